@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// Dates are stored as ISO text ("2026-12-14", date-times "2026-12-14 08:03:09"),
+// so that they sort and compare; screens show them in the forms below.
+
+// "2016-05-07 08:03:09": four-digit year, the other parts with two digits.
+QString FormatDateTimeText(const QDateTime& time = QDateTime::currentDateTime());
+
+// "2016年5月7日": no leading zeros.
+QString DateText(const QDate& date);
+
+// The date text followed by 8时3分9秒, no leading zeros; a zero second is left out,
+// zero minute and second leave the hour alone, and at midnight the date stands alone.
+QString FullDateTimeText(const QDateTime& time);
+
+// "2016-05-07", the stored form of a date.
+QString IsoDate(const QDate& date);
+
+// Reads a stored date or date-time (ISO text, or a date value); invalid when it is none.
+QDate StoredDate(const QVariant& value);
+QDateTime StoredDateTime(const QVariant& value);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+enum class ColumnKind {
+    Counter,   // auto-numbered key; a key is never handed out twice
+    Key,       // integer key given by the program
+    Integer,
+    Real,      // quantities, prices, limits: double precision
+    Text,
+    Date,      // ISO text "2026-12-14"
+    DateTime,  // ISO text "2026-12-14 08:03:09"
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnKind kind;
+    QString notNullDefault;  // non-empty: NOT NULL with this default text
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+};
+
+// The thirteen tables, each with its columns in the binding order.
+const QList<TableDef>& SchemaTables();
+
+// The CREATE TABLE statement of one table for the connection's database.
+QString CreateTableSql(const TableDef& table, bool sqlite);
+
+// Creates every table, its indexes and the rows a new database holds, in one transaction.
+bool CreateSchema(Database& db, QString* error = nullptr);
+
+// Makes the database file with the whole schema when it does not exist yet. The file
+// is built under a temporary name and moved into place complete, so the program never
+// finds a half-made database.
+bool EnsureDatabaseFile(const QString& path, QString* error = nullptr);

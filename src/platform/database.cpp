@@ -1,0 +1,199 @@
+#include "platform/database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/file_system.h"
+
+namespace {
+
+QString NextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("reagent-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString ErrorText(const QSqlError& error) {
+    QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+bool Prepare(QSqlQuery& q, const QString& sql, const QVariantList& params, QString& error) {
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = ErrorText(q.lastError());
+        return false;
+    }
+    for (const QVariant& p : params) q.addBindValue(p);
+    return true;
+}
+
+}  // namespace
+
+QVariant Recordset::value(int column) const {
+    if (atEnd() || column < 1 || column > names_.size()) return {};
+    return rows_[pos_][column - 1];
+}
+
+QVariant Recordset::value(const QString& name) const {
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return value(static_cast<int>(i + 1));
+    }
+    return {};
+}
+
+Database::Database() : name_(NextConnectionName()) {}
+
+Database::~Database() {
+    close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool Database::open(const QString& file) {
+    close();
+    if (!QFileInfo(file).isFile()) {
+        lastError_ = QStringLiteral("database file not found: %1").arg(file);
+        return false;
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(file);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db_.open()) {
+        lastError_ = ErrorText(db_.lastError());
+        return false;
+    }
+    // WAL lets the windows' connections read while one of them writes. It needs
+    // shared memory, which network file systems do not offer reliably.
+    const bool network = IsOnNetworkFileSystem(file);
+    QSqlQuery pragma(db_);
+    pragma.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A plain probe tells a file that is no database from one that is.
+    if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        lastError_ = ErrorText(pragma.lastError());
+        db_.close();
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+bool Database::isOpen() const { return db_.isOpen(); }
+
+void Database::close() {
+    if (db_.isOpen()) {
+        while (transactionDepth_ > 0) rollback();
+        db_.close();
+    }
+}
+
+bool Database::isSqlite() const { return db_.driverName() == QLatin1String("QSQLITE"); }
+
+Recordset Database::query(const QString& sql, const QVariantList& params) {
+    Recordset rs;
+    QSqlQuery q(db_);
+    if (!Prepare(q, sql, params, rs.error_) || !q.exec()) {
+        if (rs.error_.isEmpty()) rs.error_ = ErrorText(q.lastError());
+        lastError_ = rs.error_;
+        return rs;
+    }
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    for (int i = 0; i < columns; ++i) rs.names_.append(record.fieldName(i));
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) row.append(q.value(i));
+        rs.rows_.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        rs.error_ = ErrorText(q.lastError());
+        lastError_ = rs.error_;
+    }
+    q.finish();
+    return rs;
+}
+
+bool Database::execute(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db_);
+    QString error;
+    if (!Prepare(q, sql, params, error) || !q.exec()) {
+        lastError_ = error.isEmpty() ? ErrorText(q.lastError()) : error;
+        return false;
+    }
+    lastInsertId_ = q.lastInsertId().toLongLong();
+    rowsAffected_ = q.numRowsAffected();
+    q.finish();
+    return true;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params, const QVariant& fallback) {
+    Recordset rs = query(sql, params);
+    if (!rs.ok() || rs.atEnd() || rs.columnCount() == 0) return fallback;
+    const QVariant v = rs.value(1);
+    return v.isNull() ? fallback : v;
+}
+
+bool Database::beginTransaction() {
+    if (transactionDepth_ > 0) {
+        ++transactionDepth_;
+        return true;
+    }
+    bool ok;
+    if (isSqlite()) {
+        // Take the write lock at once, so that a read-then-write unit never meets a
+        // snapshot that another connection has overtaken meanwhile.
+        QSqlQuery q(db_);
+        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!ok) lastError_ = ErrorText(q.lastError());
+    } else {
+        ok = db_.transaction();
+        if (!ok) lastError_ = ErrorText(db_.lastError());
+    }
+    if (ok) transactionDepth_ = 1;
+    return ok;
+}
+
+bool Database::commit() {
+    if (transactionDepth_ == 0) return false;
+    if (--transactionDepth_ > 0) return true;
+    bool ok;
+    if (isSqlite()) {
+        QSqlQuery q(db_);
+        ok = q.exec(QStringLiteral("COMMIT"));
+        if (!ok) {
+            lastError_ = ErrorText(q.lastError());
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    } else {
+        ok = db_.commit();
+        if (!ok) lastError_ = ErrorText(db_.lastError());
+    }
+    return ok;
+}
+
+bool Database::rollback() {
+    if (transactionDepth_ == 0) return false;
+    transactionDepth_ = 0;  // an inner rollback abandons the whole unit
+    if (isSqlite()) {
+        QSqlQuery q(db_);
+        return q.exec(QStringLiteral("ROLLBACK"));
+    }
+    return db_.rollback();
+}
+
+Transaction::Transaction(Database& db) : db_(db), ok_(db.beginTransaction()) {}
+
+Transaction::~Transaction() {
+    if (ok_ && !finished_) db_.rollback();
+}
+
+bool Transaction::commit() {
+    if (!ok_ || finished_) return false;
+    finished_ = true;
+    return db_.commit();
+}

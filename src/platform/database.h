@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+// The rows of one query, read in full when the query runs, so that no statement is
+// left open while the same or another connection writes. Walk it with
+// MoveFirst / AtEnd / Read / MoveNext; columns are read by name or 1-based number.
+class Recordset {
+public:
+    Recordset() = default;
+
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+
+    void moveFirst() { pos_ = 0; }
+    void moveLast() { pos_ = rows_.isEmpty() ? 0 : rows_.size() - 1; }
+    void moveNext() {
+        if (pos_ < rows_.size()) ++pos_;
+    }
+    bool atEnd() const { return pos_ >= rows_.size(); }
+
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int columnCount() const { return static_cast<int>(names_.size()); }
+    const QStringList& columnNames() const { return names_; }
+
+    // The value of the current row; a null variant past the end or for an unknown column.
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+
+    // Text of a column; NULL reads as empty text.
+    QString text(int column) const { return value(column).toString(); }
+    QString text(const QString& name) const { return value(name).toString(); }
+
+    // Number of a column; NULL or text that is no number reads as 0.
+    double number(int column) const { return value(column).toDouble(); }
+    double number(const QString& name) const { return value(name).toDouble(); }
+    qint64 integer(int column) const { return value(column).toLongLong(); }
+    qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+
+    void close() {
+        rows_.clear();
+        pos_ = 0;
+    }
+
+private:
+    friend class Database;
+    QStringList names_;
+    QList<QVariantList> rows_;
+    qsizetype pos_ = 0;
+    QString error_;
+};
+
+// One connection to the database file. Every window opens its own, with a name of
+// its own, and keeps it while it lives. Values always travel as bound parameters
+// ("?" placeholders); table and column names stay fixed text.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an SQLite file (the embedded default). The file must exist.
+    bool open(const QString& file);
+    bool isOpen() const;
+    void close();
+
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    bool execute(const QString& sql, const QVariantList& params = {});
+
+    // The key of the row inserted by the last successful execute.
+    qint64 lastInsertId() const { return lastInsertId_; }
+    // Rows changed by the last successful execute.
+    int rowsAffected() const { return rowsAffected_; }
+    const QString& lastError() const { return lastError_; }
+
+    // A value of the first column of the first row, or `fallback` when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}, const QVariant& fallback = {});
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+    QSqlDatabase& handle() { return db_; }
+    const QString& connectionName() const { return name_; }
+    bool isSqlite() const;
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+    qint64 lastInsertId_ = 0;
+    int rowsAffected_ = 0;
+    QString lastError_;
+    int transactionDepth_ = 0;
+};
+
+// Runs a unit of work in one transaction: commits when `commit()` is called,
+// rolls back when it goes out of scope without. Nested units join the outer one.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool ok() const { return ok_; }
+    bool commit();
+
+private:
+    Database& db_;
+    bool ok_ = false;
+    bool finished_ = false;
+};

@@ -1,0 +1,129 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+MessageScript*& ActiveScript() {
+    static MessageScript* script = nullptr;
+    return script;
+}
+
+int Buttons(int flags) { return flags & 0x0F; }
+
+int NegativeAnswer(int flags) {
+    switch (Buttons(flags)) {
+    case Mb::YesNo:
+        return Mb::IdNo;
+    case Mb::OkCancel:
+    case Mb::YesNoCancel:
+        return Mb::IdCancel;
+    default:
+        return Mb::IdOk;
+    }
+}
+
+QMessageBox::Icon IconOf(int flags) {
+    switch (flags & 0xF0) {
+    case Mb::IconError:
+        return QMessageBox::Critical;
+    case Mb::IconQuestion:
+        return QMessageBox::Question;
+    case Mb::IconWarning:
+        return QMessageBox::Warning;
+    case Mb::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+MessageScript::MessageScript() : previous_(ActiveScript()) { ActiveScript() = this; }
+
+MessageScript::~MessageScript() { ActiveScript() = previous_; }
+
+MessageScript* MessageScript::active() { return ActiveScript(); }
+
+void MessageScript::answer(int result) { answers_.append(result); }
+
+void MessageScript::answerInput(const QString& text) { inputs_.append({true, text}); }
+
+void MessageScript::cancelInput() { inputs_.append({false, QString()}); }
+
+QStringList MessageScript::texts() const {
+    QStringList out;
+    for (const ShownMessage& m : shown_) out.append(m.text);
+    return out;
+}
+
+int ShowMessage(const QString& text, const QString& title, int flags, QWidget* parent) {
+    const QString caption = title.isEmpty() ? QStringLiteral("信息：") : title;
+    if (MessageScript* script = ActiveScript()) {
+        ShownMessage shown{text, caption, flags, false, true};
+        int result = Mb::IdOk;
+        if (Buttons(flags) != Mb::Ok) {
+            if (script->answers_.isEmpty()) {
+                shown.answered = false;
+                result = NegativeAnswer(flags);
+            } else {
+                result = script->answers_.takeFirst();
+            }
+        }
+        script->shown_.append(shown);
+        return result;
+    }
+
+    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    QList<std::pair<QMessageBox::StandardButton, int>> buttons;
+    switch (Buttons(flags)) {
+    case Mb::OkCancel:
+        buttons = {{QMessageBox::Ok, Mb::IdOk}, {QMessageBox::Cancel, Mb::IdCancel}};
+        break;
+    case Mb::YesNoCancel:
+        buttons = {{QMessageBox::Yes, Mb::IdYes}, {QMessageBox::No, Mb::IdNo}, {QMessageBox::Cancel, Mb::IdCancel}};
+        break;
+    case Mb::YesNo:
+        buttons = {{QMessageBox::Yes, Mb::IdYes}, {QMessageBox::No, Mb::IdNo}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, Mb::IdOk}};
+        break;
+    }
+    for (const auto& [button, id] : buttons) box.addButton(button);
+    const int defaultIndex = (flags & Mb::DefaultButton2) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex].first);
+    box.setEscapeButton(box.button(buttons.last().first));
+    box.exec();
+    const auto chosen = box.standardButton(box.clickedButton());
+    for (const auto& [button, id] : buttons) {
+        if (button == chosen) return id;
+    }
+    return NegativeAnswer(flags);
+}
+
+bool AskInput(const QString& prompt, const QString& title, QString& text, bool masked, QWidget* parent) {
+    if (MessageScript* script = ActiveScript()) {
+        ShownMessage shown{prompt, title, 0, true, true};
+        bool accepted = false;
+        if (script->inputs_.isEmpty()) {
+            shown.answered = false;
+        } else {
+            const auto [ok, typed] = script->inputs_.takeFirst();
+            accepted = ok;
+            if (ok) text = typed;
+        }
+        script->shown_.append(shown);
+        return accepted;
+    }
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent ? parent : QApplication::activeWindow(), title, prompt,
+                                                masked ? QLineEdit::Password : QLineEdit::Normal, text, &ok);
+    if (ok) text = typed;
+    return ok;
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "platform/database.h"
+#include "support/temp_program.h"
+
+TEST(Database, ReadsRowsByNameAndNumberWithNullsAsEmpty) {
+    TempProgram program;
+    auto db = program.open();
+    ASSERT_TRUE(db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 数量, 单价) VALUES (?, ?, ?, ?)",
+                            {"2", "[出]20261214-001", 2.5, 10.25}));
+    Recordset rs = db->query("SELECT * FROM 试剂变动");
+    ASSERT_TRUE(rs.ok());
+    rs.moveFirst();
+    ASSERT_FALSE(rs.atEnd());
+    EXPECT_EQ(rs.text("单号"), "[出]20261214-001");
+    EXPECT_EQ(rs.text("发票号"), "");    // NULL reads as empty text
+    EXPECT_DOUBLE_EQ(rs.number(9), 2.5);  // by 1-based number
+    EXPECT_DOUBLE_EQ(rs.number("单价"), 10.25);
+    EXPECT_EQ(rs.number("入库ID"), 0);
+    rs.moveNext();
+    EXPECT_TRUE(rs.atEnd());
+}
+
+TEST(Database, QuotesInValuesAreData) {
+    TempProgram program;
+    auto db = program.open();
+    const QString name = "O'Brien's \"试剂\"; DROP TABLE 试剂信息表; --";
+    ASSERT_TRUE(db->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES (?)", {name}));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 试剂信息表 WHERE 试剂名称 = ?", {name}).toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 试剂信息表 WHERE 试剂名称 LIKE ?", {"%'Brien%"}).toInt(), 1);
+}
+
+TEST(Database, NewKeysComeFromTheInsertAndAreNeverReused) {
+    TempProgram program;
+    auto db = program.open();
+    ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('a')"));
+    const qint64 first = db->lastInsertId();
+    ASSERT_TRUE(db->execute("DELETE FROM 运行信息 WHERE ID = ?", {first}));
+    ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('b')"));
+    EXPECT_GT(db->lastInsertId(), first);
+}
+
+TEST(Database, TransactionsCommitOrRollBackAsAUnit) {
+    TempProgram program;
+    auto db = program.open();
+    {
+        Transaction tx(*db);
+        ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('lost')"));
+        // no commit: rolled back on scope exit
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 0);
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('kept')"));
+        {
+            Transaction inner(*db);  // joins the outer unit
+            ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('kept too')"));
+            ASSERT_TRUE(inner.commit());
+        }
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 2);
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('gone')"));
+        { Transaction inner(*db); }  // an inner failure abandons the whole unit
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 2);
+}
+
+TEST(Database, ConnectionsOnOneFileDoNotBlockEachOther) {
+    TempProgram program;
+    auto a = program.open();
+    auto b = program.open();
+    ASSERT_TRUE(a->execute("INSERT INTO 运行信息 (内容) VALUES ('x')"));
+    Recordset open = b->query("SELECT * FROM 运行信息");  // read fully, holds no lock
+    ASSERT_TRUE(a->execute("INSERT INTO 运行信息 (内容) VALUES ('y')"));
+    Transaction tx(*b);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(b->execute("INSERT INTO 运行信息 (内容) VALUES ('z')"));
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(a->scalar("SELECT count(*) FROM 运行信息").toInt(), 3);
+    EXPECT_EQ(open.rowCount(), 1);
+}
+
+TEST(Database, ErrorsAreReportedNotThrown) {
+    TempProgram program;
+    auto db = program.open();
+    EXPECT_FALSE(db->execute("INSERT INTO 没有的表 VALUES (1)"));
+    EXPECT_FALSE(db->lastError().isEmpty());
+    Recordset rs = db->query("SELECT nope FROM 运行信息");
+    EXPECT_FALSE(rs.ok());
+    EXPECT_TRUE(rs.atEnd());
+    Database missing;
+    EXPECT_FALSE(missing.open(program.path("date/none.mdb")));
+}
