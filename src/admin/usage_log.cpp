@@ -1,0 +1,70 @@
+#include "admin/usage_log.h"
+
+#include "app/globals.h"
+#include "data/usage_log.h"
+#include "platform/database.h"
+
+namespace {
+
+QStringList FirstColumn(Recordset rs) {
+    QStringList out;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append(rs.text(1));
+    return out;
+}
+
+bool DeleteAndLog(Database& db, const QString& sql, const QVariantList& params, const QString& logItem) {
+    Transaction tx(db);
+    if (!tx.ok() || !db.execute(sql, params)) return false;
+    if (!WriteUsageLog(db, QStringLiteral("软件设置"), logItem)) return false;
+    return tx.commit();
+}
+
+}  // namespace
+
+bool IsAdministrator(const QString& user) { return user == kAdministratorName; }
+
+QStringList UsageLogCategories(Database& db, const QString& viewer) {
+    if (IsAdministrator(viewer))
+        return FirstColumn(db.query("SELECT 操作类别 FROM 用户操作信息 GROUP BY 操作类别 ORDER BY 操作类别"));
+    return FirstColumn(db.query(
+        "SELECT 操作类别 FROM 用户操作信息 WHERE 用户名 = ? GROUP BY 操作类别 ORDER BY 操作类别", {viewer}));
+}
+
+QStringList UsageLogUsers(Database& db, const QString& category, const QString& viewer) {
+    if (IsAdministrator(viewer))
+        return FirstColumn(db.query(
+            "SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? GROUP BY 用户名 ORDER BY 用户名", {category}));
+    return FirstColumn(db.query(
+        "SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? AND 用户名 = ? GROUP BY 用户名", {category, viewer}));
+}
+
+QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer) {
+    // Anyone but the administrator sees only his own rows, whatever was chosen.
+    const QString only = IsAdministrator(viewer) ? user : viewer;
+    QString sql = "SELECT ID, 计算机名, 用户名, 操作时间, 操作事项 FROM 用户操作信息 WHERE 操作类别 = ?";
+    QVariantList params{category};
+    if (!only.isEmpty()) {
+        sql += " AND 用户名 = ?";
+        params.append(only);
+    }
+    sql += " ORDER BY 操作时间, ID";
+    QList<UsageLogRow> rows;
+    Recordset rs = db.query(sql, params);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
+        rows.append({rs.integer(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)});
+    return rows;
+}
+
+bool DeleteUsageLogRow(Database& db, qint64 id, const QString& item) {
+    return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE ID = ?", {id}, "将日志名为[" + item + "]的操作信息删除");
+}
+
+bool DeleteUsageLogCategory(Database& db, const QString& category) {
+    return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE 操作类别 = ?", {category},
+                        "将操作类别为[" + category + "]的操作信息删除");
+}
+
+bool DeleteUsageLogUserRows(Database& db, const QString& category, const QString& user) {
+    return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE 用户名 = ? AND 操作类别 = ?", {user, category},
+                        "将操作用户为[" + user + "]的操作信息删除");
+}

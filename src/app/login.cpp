@@ -1,0 +1,44 @@
+#include "app/login.h"
+
+#include <QDir>
+
+#include "app/globals.h"
+#include "data/control_info.h"
+#include "data/usage_log.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "platform/password_hash.h"
+
+QList<LoginUser> ListLoginUsers(Database& db) {
+    QList<LoginUser> users;
+    Recordset rs = db.query("SELECT ID, 用户 FROM 用户名称及权限");
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) users.append({rs.integer(1), rs.text(2)});
+    return users;
+}
+
+void LoadControlInfoGlobals(Database& db) {
+    const ControlInfoRecord info = ReadControlInfo(db);
+    ExpiryReminderDays = ReminderDaysFromText(info.TXTS);
+    UnitName = info.DWMC;
+    ReportTitlePrefix = info.YJDM;
+}
+
+bool TryLogin(Database& db, qint64 userId, const QString& password) {
+    Recordset rs = db.query("SELECT 密码, 用户, ID, 权限 FROM 用户名称及权限 WHERE ID = ?", {userId});
+    if (!rs.ok() || rs.atEnd()) return false;
+    if (!VerifyPassword(rs.text(1), password)) return false;
+    CurrentUserName = rs.text(2);
+    CurrentUserId = QString::number(rs.integer(3));
+    CurrentUserRights = rs.text(4);
+    WriteUsageLog(db, QStringLiteral("登陆退出"), QStringLiteral("登陆管理系统"));
+    return true;
+}
+
+QString DefaultBackupFolder() { return QDir::home().filePath(QStringLiteral("试剂管理系统数据_备份")); }
+
+void PrepareStartupSettings() {
+    const QString configured = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径"));
+    QDir().mkpath(configured.isEmpty() ? DefaultBackupFolder() : configured);
+    const int runs = ReadIni(QStringLiteral("运行次数"), QStringLiteral("次数")).toInt();
+    WriteIni(QStringLiteral("运行次数"), QStringLiteral("次数"), QString::number(runs + 1));
+}

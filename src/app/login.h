@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+struct LoginUser {
+    qint64 id = 0;
+    QString name;
+};
+
+// The users of the login list, in the order the database returns them.
+QList<LoginUser> ListLoginUsers(Database& db);
+
+// Reads the control row into ExpiryReminderDays, UnitName and ReportTitlePrefix.
+void LoadControlInfoGlobals(Database& db);
+
+// Checks the password of the chosen user. On success sets CurrentUserName,
+// CurrentUserId and CurrentUserRights and writes the login's usage-log row.
+// A user that no longer exists, or no user at all, fails like a wrong password.
+bool TryLogin(Database& db, qint64 userId, const QString& password);
+
+// The backup folder used while qkpz.ini names none: "试剂管理系统数据_备份" in the home folder.
+QString DefaultBackupFolder();
+
+// Start-up housekeeping: makes sure the backup folder exists and counts the run.
+void PrepareStartupSettings();

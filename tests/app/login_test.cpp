@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/globals.h"
+#include "app/login.h"
+#include "data/control_info.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "platform/password_hash.h"
+#include "support/temp_program.h"
+
+namespace {
+
+qint64 AddUser(Database& db, const QString& name, const QVariant& stored, const QString& rights = QString(33, '1')) {
+    EXPECT_TRUE(db.execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)", {name, stored, rights}));
+    return db.lastInsertId();
+}
+
+int LogRows(Database& db) { return db.scalar("SELECT count(*) FROM 用户操作信息").toInt(); }
+
+void ClearUser() {
+    CurrentUserName.clear();
+    CurrentUserId.clear();
+    CurrentUserRights.clear();
+}
+
+}  // namespace
+
+TEST(Login, ListsUsersInDatabaseOrder) {
+    TempProgram program;
+    auto db = program.open();
+    AddUser(*db, "张三", HashPassword("1"));
+    AddUser(*db, "李四", HashPassword("2"));
+    const QList<LoginUser> users = ListLoginUsers(*db);
+    ASSERT_EQ(users.size(), 3);
+    EXPECT_EQ(users[0].name, "管理员");
+    EXPECT_EQ(users[0].id, 1);
+    EXPECT_EQ(users[2].name, "李四");
+}
+
+TEST(Login, RightPasswordSetsTheCurrentUserAndLogsTheLogin) {
+    TempProgram program;
+    auto db = program.open();
+    ClearUser();
+    const qint64 id = AddUser(*db, "张三", HashPassword("abc"), "1010");
+    ASSERT_TRUE(TryLogin(*db, id, "abc"));
+    EXPECT_EQ(CurrentUserName, "张三");
+    EXPECT_EQ(CurrentUserId, QString::number(id));
+    EXPECT_EQ(CurrentUserRights, "1010");
+    Recordset log = db->query("SELECT 用户名, 操作类别, 操作事项 FROM 用户操作信息");
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.text(1), "张三");
+    EXPECT_EQ(log.text(2), "登陆退出");
+    EXPECT_EQ(log.text(3), "登陆管理系统");
+}
+
+TEST(Login, RefusesWithoutChangingAnything) {
+    TempProgram program;
+    auto db = program.open();
+    ClearUser();
+    const qint64 nullPassword = AddUser(*db, "空", QVariant());
+    const qint64 foreign = AddUser(*db, "旧", "YtD8nZ1Oa6QQ95E20QohxXJYjOo9");  // an enciphered, not hashed, value
+    const qint64 gone = AddUser(*db, "已删", HashPassword("x"));
+    ASSERT_TRUE(db->execute("DELETE FROM 用户名称及权限 WHERE ID = ?", {gone}));
+
+    const std::pair<qint64, QString> refused[] = {
+        {1, "3918"}, {1, ""}, {1, " 3917"}, {nullPassword, "x"}, {foreign, "检验科试剂库存"}, {gone, "x"}, {0, ""}, {-1, "3917"},
+    };
+    for (const auto& [id, password] : refused) {
+        EXPECT_FALSE(TryLogin(*db, id, password)) << id << " " << password.toStdString();
+    }
+    EXPECT_TRUE(CurrentUserName.isEmpty());
+    EXPECT_EQ(LogRows(*db), 0);
+
+    EXPECT_TRUE(TryLogin(*db, nullPassword, ""));  // a user without a password logs in with an empty box
+    EXPECT_TRUE(TryLogin(*db, 1, "3917"));
+}
+
+TEST(Login, ControlInfoFillsTheLaboratoryGlobals) {
+    TempProgram program;
+    auto db = program.open();
+    ControlInfoRecord info = ReadControlInfo(*db);
+    info.TXTS = "15.9";
+    info.DWMC = "第一人民医院检验科";
+    info.YJDM = "一院";
+    ASSERT_TRUE(WriteControlInfo(*db, info));
+    LoadControlInfoGlobals(*db);
+    EXPECT_EQ(ExpiryReminderDays, 15);
+    EXPECT_EQ(UnitName, "第一人民医院检验科");
+    EXPECT_EQ(ReportTitlePrefix, "一院");
+
+    ASSERT_TRUE(db->execute("DELETE FROM KZXX"));
+    LoadControlInfoGlobals(*db);
+    EXPECT_EQ(ExpiryReminderDays, 0);
+    EXPECT_EQ(UnitName, "");
+}
+
+TEST(Login, StartupMakesTheBackupFolderAndCountsRuns) {
+    TempProgram program(false);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    PrepareStartupSettings();
+    qputenv("HOME", oldHome);
+    EXPECT_TRUE(QDir(home.filePath("试剂管理系统数据_备份")).exists());
+    EXPECT_EQ(ReadIni("运行次数", "次数"), "1");
+    EXPECT_EQ(ReadIni("数据备份目录", "路径"), "");  // the key stays empty
+
+    const QString configured = program.path("备份/检验科");
+    WriteIni("数据备份目录", "路径", configured);
+    PrepareStartupSettings();
+    EXPECT_TRUE(QDir(configured).exists());
+    EXPECT_EQ(ReadIni("运行次数", "次数"), "2");
+}
