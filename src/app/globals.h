@@ -32,3 +32,11 @@ inline const QString kProgramVersion = QStringLiteral("4.2");
 // The standard titles of the program's message boxes.
 inline const QString kTipTitle = QStringLiteral("朔禾软件友情提示：");
 inline const QString kTipTitleAscii = QStringLiteral("朔禾软件友情提示:");
+
+#include <QRandomGenerator>
+
+// The program's random generator, seeded at start.
+inline QRandomGenerator& ProgramRandom() {
+    static QRandomGenerator generator;
+    return generator;
+}

@@ -1,0 +1,171 @@
+#include "app/login_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QWindow>
+
+#include "app/frame_art.h"
+#include "app/globals.h"
+#include "app/login.h"
+#include "app/main_window.h"
+#include "data/schema.h"
+#include "platform/built_in_settings.h"
+#include "platform/clickable_label.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "platform/item_combo_box.h"
+#include "platform/message_box.h"
+#include "platform/program_folder.h"
+
+namespace {
+
+QLabel* Caption(QWidget* parent, const QString& text, const QRect& at) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(at);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: #184d8f;"));
+    return label;
+}
+
+}  // namespace
+
+LoginWindow::LoginWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), users_(new ItemComboBox(this)),
+      password_(new QLineEdit(this)), loginButton_(new QPushButton(QStringLiteral("登 陆"), this)),
+      exitButton_(new QPushButton(QStringLiteral("退 出"), this)),
+      helpSwitch_(new QCheckBox(QStringLiteral("开启使用帮助提示框"), this)),
+      titleStrip_(new ClickableLabel(QStringLiteral("  ") + kProgramTitle, this)) {
+    setObjectName(QStringLiteral("LoginWindow"));
+    setWindowTitle(kProgramTitle);
+    setWindowIcon(ProgramIcon());
+    setFixedSize(404, 244);
+
+    users_->setObjectName(QStringLiteral("组合框_用户名称"));
+    users_->setGeometry(273, 86, 115, 26);
+    password_->setObjectName(QStringLiteral("编辑框_登陆密码"));
+    password_->setGeometry(273, 118, 115, 26);
+    password_->setEchoMode(QLineEdit::Password);
+    Caption(this, QStringLiteral("用户名称："), QRect(190, 86, 80, 26));
+    Caption(this, QStringLiteral("登陆密码："), QRect(190, 118, 80, 26));
+    loginButton_->setObjectName(QStringLiteral("图形按钮_登陆软件"));
+    loginButton_->setGeometry(294, 160, 80, 30);
+    loginButton_->setDefault(true);
+    exitButton_->setObjectName(QStringLiteral("图形按钮_退出登陆"));
+    exitButton_->setGeometry(195, 161, 80, 30);
+    helpSwitch_->setObjectName(QStringLiteral("选择框_使用说明开关"));
+    helpSwitch_->setGeometry(16, 212, 168, 24);
+    auto* version = new QLabel(QStringLiteral("版本：") + kProgramVersion, this);
+    version->setObjectName(QStringLiteral("透明标签_显示登陆密码"));
+    version->setGeometry(203, 207, 176, 32);
+    version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    version->setStyleSheet(QStringLiteral("color: #5a6b80; background: transparent;"));
+    titleStrip_->setObjectName(QStringLiteral("透明标签1"));
+    titleStrip_->setGeometry(0, 0, 440, 32);
+    titleStrip_->setStyleSheet(FrameStyle::StripText + " font-size: 12pt; font-weight: bold;");
+
+    connect(loginButton_, &QPushButton::clicked, this, &LoginWindow::OnLoginClicked);
+    connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::OnLoginClicked);
+    connect(exitButton_, &QPushButton::clicked, this, [this] {
+        close();
+        QCoreApplication::exit(0);
+    });
+    connect(users_, &QComboBox::activated, password_, &QLineEdit::clear);
+    connect(helpSwitch_, &QCheckBox::clicked, this, &LoginWindow::OnLoginHelpSwitchClicked);
+    connect(titleStrip_, &ClickableLabel::pressed, this, [this] {
+        if (windowHandle()) windowHandle()->startSystemMove();
+    });
+}
+
+LoginWindow::~LoginWindow() { delete main_; }
+
+bool LoginWindow::Initialize() {
+    PrepareStartupSettings();
+    const QString file = DatabaseFilePath();
+    QString error;
+    if (!EnsureDatabaseFile(file, &error)) {
+        ShowMessage("数据库文件〖" + file + "〗无法建立：" + error, kTipTitle, 16, this);
+        return false;
+    }
+    db_ = std::make_unique<Database>();
+    if (!db_->open(file)) {
+        ShowMessage("数据库文件〖" + file + "〗打不开：" + db_->lastError(), kTipTitle, 16, this);
+        return false;
+    }
+    LoadUsersAndControlInfo();
+    SetLoginHelpTips();
+    return true;
+}
+
+void LoginWindow::LoadUsersAndControlInfo() {
+    users_->clear();
+    for (const LoginUser& user : ListLoginUsers(*db_)) users_->addItemWithValue(user.name, user.id);
+    users_->setCurrentIndex(users_->count() > 0 ? 0 : -1);
+    LoadControlInfoGlobals(*db_);
+    helpSwitch_->setChecked(ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"));
+}
+
+void LoginWindow::SetLoginHelpTips() {
+    password_->setToolTip(QStringLiteral("初始登陆密码为：") + InitialAdminPassword() +
+                          QStringLiteral("，登陆后可以在〖用户管理〗窗口修改密码。"));
+    helpSwitch_->setToolTip(
+        QStringLiteral("当为选中状态时，登陆软件后将启动鼠标悬停帮助功能，建议熟悉软件功能后关闭。"));
+    loginButton_->setToolTip(QStringLiteral("单击这里进入") + kProgramTitle);
+    exitButton_->setToolTip(QStringLiteral("单击这里退出") + kProgramTitle);
+}
+
+void LoginWindow::OnLoginClicked() {
+    const bool chosen = users_->currentIndex() >= 0;
+    if (!chosen || !TryLogin(*db_, users_->currentValue(), password_->text())) {
+        ShowMessage(QStringLiteral("登陆密码不正确，不能进入试剂管理系统！"), kTipTitle, 16, this);
+        password_->clear();
+        return;
+    }
+    hide();
+    main_ = new MainWindow;
+    if (!main_->ok()) {
+        ShowMessage(QStringLiteral("数据库文件打不开，不能进入试剂管理系统！"), kTipTitle, 16, this);
+        delete main_;
+        main_ = nullptr;
+        QCoreApplication::exit(1);
+        return;
+    }
+    main_->show();
+}
+
+void LoginWindow::OnLoginHelpSwitchClicked(bool checked) {
+    WriteIni(QStringLiteral("设置"), QStringLiteral("帮助提醒"), checked ? QStringLiteral("打开") : QStringLiteral("关闭"));
+}
+
+void LoginWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient body(0, 0, 0, height());
+    body.setColorAt(0, QColor(236, 243, 252));
+    body.setColorAt(1, QColor(208, 224, 244));
+    p.fillRect(rect(), body);
+    QLinearGradient strip(0, 0, 0, 32);
+    strip.setColorAt(0, QColor(61, 134, 214));
+    strip.setColorAt(1, QColor(28, 90, 163));
+    p.fillRect(QRect(0, 0, width(), 32), strip);
+    // The program's mark on the left half.
+    const QIcon icon = ProgramIcon();
+    icon.paint(&p, QRect(48, 60, 96, 96));
+    p.setPen(QColor(24, 77, 143));
+    QFont font = p.font();
+    font.setPointSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(8, 160, 190, 30), Qt::AlignCenter, QStringLiteral("检验科试剂管理"));
+}
+
+void LoginWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), 5, 5);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+class Database;
+class QWidget;
+
+// What the work pages need of the main window that hosts them.
+class MainFrame {
+public:
+    // Tags of the navigation labels, in the order they stand on the top bar.
+    enum NavTag { NavStockIn = 1, NavStockOut, NavWriteOff, NavPurchase, NavReports, NavBarcode, NavSettings };
+    // Pages of the page control.
+    enum Page { PageStockIn = 0, PageStockOut, PageWriteOff, PagePurchase, PageReports, PageUnused, PageBarcode };
+
+    virtual ~MainFrame() = default;
+
+    // The main window's connection, shared by every page.
+    virtual Database& database() = 0;
+
+    // Gives every navigation label its normal look.
+    virtual void ResetNavigationLabels() = 0;
+    // Gives one navigation label the highlighted look.
+    virtual void HighlightNavigationLabel(int tag) = 0;
+    // Selects a page of the page control.
+    virtual void SelectPage(int page) = 0;
+
+    // The window that owns the pages' messages and dialogs.
+    virtual QWidget* frameWindow() = 0;
+};
