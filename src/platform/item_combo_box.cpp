@@ -1,1 +1,48 @@
-// placeholder
+#include "platform/item_combo_box.h"
+
+#include <QFocusEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+
+ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void ItemComboBox::addItemWithValue(const QString& text, qint64 value) { addItem(text, QVariant(value)); }
+
+qint64 ItemComboBox::valueAt(int index) const {
+    if (index < 0 || index >= count()) return 0;
+    return itemData(index).toLongLong();
+}
+
+bool ItemComboBox::selectByText(const QString& text) {
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).startsWith(text)) {
+            setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ItemComboBox::setCurrentIndexQuietly(int index) {
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+void ItemComboBox::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    // A mouse click opens the list by itself, and the focus coming back from the closed
+    // list or from another window must not drop it again.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        break;
+    default:
+        return;
+    }
+    if (!dropOnFocus_) return;
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus() && isVisible()) showPopup();
+    });
+}

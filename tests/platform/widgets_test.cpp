@@ -1,4 +1,340 @@
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include "platform/data_grid.h"
+#include "platform/date_box.h"
+#include "platform/focus_highlight.h"
+#include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
+
+namespace {
+
+// A grid of `dataRows` data rows and 3 columns whose cells read "r,c".
+void Fill(DataGrid& grid, int dataRows) {
+    grid.setCols(3);
+    grid.setRows(dataRows + 1);
+    for (int c = 0; c < 3; ++c) grid.setCell(0, c, QString("T%1").arg(c));
+    for (int r = 1; r <= dataRows; ++r)
+        for (int c = 0; c < 3; ++c) grid.setCell(r, c, QString("%1,%2").arg(r).arg(c));
+}
+
+QPoint CellCentre(DataGrid& grid, int row, int col) {
+    return grid.visualRect(grid.model()->index(row - 1, col)).center();
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void gridNumbersTitleRowAsRowZero() {
+        DataGrid grid;
+        Fill(grid, 2);
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.cell(0, 1), QString("T1"));
+        QCOMPARE(grid.horizontalHeaderItem(1)->text(), QString("T1"));
+        QCOMPARE(grid.cell(1, 2), QString("1,2"));
+        QCOMPARE(grid.item(1, 0)->text(), QString("2,0"));
+        QCOMPARE(grid.cell(3, 0), QString());  // outside: empty, no crash
+        grid.setCell(9, 0, "x");                // ignored
+        QCOMPARE(grid.rows(), 3);
+
+        QCOMPARE(grid.appendRow(), 3);
+        grid.setCell(3, 1, "new");
+        QCOMPARE(grid.cell(3, 1), QString("new"));
+        QCOMPARE(grid.cell(3, 0), QString());
+        grid.removeDataRow(1);
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.cell(1, 0), QString("2,0"));
+        grid.removeDataRow(0);  // the title row cannot be removed
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.cell(0, 0), QString("T0"));
+        QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!grid.horizontalHeader()->stretchLastSection());
+    }
+
+    void programAndClickRaiseTheSameSignal() {
+        DataGrid grid;
+        Fill(grid, 3);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy moved(&grid, &DataGrid::currentCellMoved);
+
+        grid.setCurrentCellAt(0, 2);  // title row: the first data row instead
+        QCOMPARE(grid.currentRowNumber(), 1);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.takeFirst(), (QList<QVariant>{1, 2}));
+        grid.setCurrentCellAt(1, 2);  // already current: nothing, as a click on it
+        QCOMPARE(moved.size(), 0);
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 3, 1));
+        QCOMPARE(grid.currentRowNumber(), 3);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.takeFirst(), (QList<QVariant>{3, 1}));
+        QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);  // the whole row
+
+        QSignalSpy doubled(&grid, &DataGrid::cellDoubleClickedAt);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 0));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 0));
+        QCOMPARE(doubled.size(), 1);
+        QCOMPARE(doubled.first(), (QList<QVariant>{2, 0}));
+    }
+
+    void cuttingBackToTitleRowLeavesNoCurrentRow() {
+        DataGrid grid;
+        Fill(grid, 3);
+        grid.setCurrentCellAt(2, 0);
+        QCOMPARE(grid.currentRowNumber(), 2);
+        grid.setRows(1);
+        QCOMPARE(grid.rows(), 1);
+        QCOMPARE(grid.currentRowNumber(), 0);
+        QCOMPARE(grid.cell(0, 1), QString("T1"));  // titles stay
+
+        QSignalSpy moved(&grid, &DataGrid::currentCellMoved);
+        Fill(grid, 2);  // refilling does not make a row current by itself ...
+        QCOMPARE(grid.currentRowNumber(), 0);
+        QCOMPARE(moved.size(), 0);
+        grid.setCurrentCellAt(1, 0);  // ... so a request for the old current cell is a change
+        QCOMPARE(moved.size(), 1);
+
+        grid.setCurrentCellAt(5, 0);  // beyond the last row: the last row
+        QCOMPARE(grid.currentRowNumber(), 2);
+    }
+
+    void onlyUserDragsReportWidthChanges() {
+        DataGrid grid;
+        Fill(grid, 2);
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy user(&grid, &DataGrid::columnWidthsChangedByUser);
+
+        grid.setColumnWidthPx(0, 80);
+        grid.setColumnWidthPx(1, 0);
+        QVERIFY(grid.isColumnHidden(1));
+        QCOMPARE(grid.columnWidthPx(1), 0);
+        grid.setColumnWidthPx(1, 5);  // small widths are kept, and the column shows again
+        QCOMPARE(grid.columnWidthPx(1), 5);
+        grid.setColumnWidthPx(1, 70);
+        QCOMPARE(user.size(), 0);
+
+        // Drag the right border of column 0 by 30 pixels.
+        QWidget* header = grid.horizontalHeader()->viewport();
+        const QPoint border(grid.horizontalHeader()->sectionViewportPosition(0) + 79, header->height() / 2);
+        SendMouse(header, QEvent::MouseButtonPress, border, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(header, QEvent::MouseMove, border + QPoint(15, 0), Qt::NoButton, Qt::LeftButton);
+        SendMouse(header, QEvent::MouseMove, border + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(user.size(), 0);  // reported once, when the drag ends
+        SendMouse(header, QEvent::MouseButtonRelease, border + QPoint(30, 0), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(grid.columnWidthPx(0), 110);
+        QCOMPARE(user.size(), 1);
+
+        // A click on a title without resizing reports nothing.
+        const QPoint title(grid.horizontalHeader()->sectionViewportPosition(2) + 10, header->height() / 2);
+        SendMouse(header, QEvent::MouseButtonPress, title, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(header, QEvent::MouseButtonRelease, title, Qt::LeftButton, Qt::NoButton);
+        grid.setColumnWidthPx(2, 40);
+        QCOMPARE(user.size(), 1);
+    }
+
+    void gridRectanglesIgnoreCellsOutside() {
+        DataGrid grid;
+        Fill(grid, 2);
+        grid.setTextColorRect(1, 1, 9, 9, QColor(255, 0, 0));
+        grid.setAlignmentRect(-3, 2, 0, 2, Qt::AlignRight);
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.cols(), 3);
+        QCOMPARE(grid.item(1, 2)->foreground().color(), QColor(255, 0, 0));
+        QVERIFY(grid.item(0, 0)->foreground().color() != QColor(255, 0, 0));
+        QCOMPARE(grid.horizontalHeaderItem(2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(grid.item(0, 2)->textAlignment() != int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    void treeReloadsChildrenOnEveryExpansion() {
+        LazyTree tree;
+        QTreeWidgetItem* year = tree.addItem(nullptr, "2026年", 2026, true);
+        tree.addItem(nullptr, "2025年", 2025, true);
+        QCOMPARE(year->childCount(), 1);
+        QCOMPARE(year->child(0)->text(0), QString("正在读取...."));
+
+        int loads = 0;
+        connect(&tree, &LazyTree::expanding, &tree, [&](QTreeWidgetItem* item) {
+            ++loads;
+            QCOMPARE(item->childCount(), 0);  // the old children are gone before the handler runs
+            for (int m = 1; m <= loads; ++m)
+                tree.addItem(item, QString("%1月").arg(m), m, true);
+        });
+        year->setExpanded(true);
+        QCOMPARE(loads, 1);
+        QCOMPARE(year->childCount(), 1);
+        QCOMPARE(LazyTree::valueOf(year->child(0)), 1);
+        QCOMPARE(LazyTree::levelOf(year), 1);
+        QCOMPARE(LazyTree::levelOf(year->child(0)), 2);
+        QCOMPARE(LazyTree::levelOf(year->child(0)->child(0)), 3);
+
+        year->setExpanded(false);
+        year->setExpanded(true);  // data may have changed meanwhile: loaded afresh
+        QCOMPARE(loads, 2);
+        QCOMPARE(year->childCount(), 2);
+
+        // Display order over all items: 2026年, 1月, placeholder, 2月, placeholder, 2025年, placeholder.
+        QCOMPARE(tree.itemAtIndex(0), year);
+        QCOMPARE(tree.itemAtIndex(3), year->child(1));
+        QCOMPARE(tree.itemAtIndex(5)->text(0), QString("2025年"));
+        QCOMPARE(tree.indexOfItem(tree.topLevelItem(1)->child(0)), 6);
+        QVERIFY(!tree.itemAtIndex(7));
+
+        LazyTree detailed;
+        detailed.setPlaceholderText("正在加载数据......");
+        QCOMPARE(detailed.addItem(nullptr, "x", 0, true)->child(0)->text(0), QString("正在加载数据......"));
+        QCOMPARE(tree.addPlaceholder(year, "正在加载数据......")->text(0), QString("正在加载数据......"));
+    }
+
+    void treeSelectionAndRightClick() {
+        LazyTree tree;
+        QTreeWidgetItem* a = tree.addItem(nullptr, "a", 1);
+        QTreeWidgetItem* b = tree.addItem(nullptr, "b", 2);
+        QTreeWidgetItem* c = tree.addItem(nullptr, "c", 3);
+        tree.resize(200, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QSignalSpy moved(&tree, &LazyTree::selectionMoved);
+        QList<QTreeWidgetItem*> order;  // what was current when each signal came
+        connect(&tree, &LazyTree::rightClicked, &tree, [&](QTreeWidgetItem* item, QPoint) {
+            order.append(tree.currentItem());
+            QCOMPARE(item, b);
+        });
+
+        tree.setCurrentItem(c);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.takeFirst().first().value<QTreeWidgetItem*>(), c);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(a).center());
+        QCOMPARE(moved.size(), 1);  // the user's choice raises the same signal
+        QCOMPARE(moved.takeFirst().first().value<QTreeWidgetItem*>(), a);
+
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(a).center());  // again
+        QCOMPARE(moved.size(), 0);
+
+        QSignalSpy right(&tree, &LazyTree::rightClicked);
+        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(b).center());
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(right.size(), 1);
+        QCOMPARE(order, QList<QTreeWidgetItem*>{b});  // already current when the right click is reported
+        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(b).center());
+        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(b).center());
+        QCOMPARE(moved.size(), 1);  // b was current already
+        QCOMPARE(right.size(), 2);
+        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(b).center());
+    }
+
+    void comboSelectsFirstItemBeginningWithText() {
+        ItemComboBox combo;
+        combo.addItemWithValue("青霉素", 11);
+        combo.addItemWithValue("青霉素钠", 12);
+        combo.addItemWithValue("葡萄糖", 13);
+        combo.setCurrentIndexQuietly(2);
+        QSignalSpy activated(&combo, &QComboBox::activated);
+
+        struct Case {
+            const char* text;
+            int index;
+            bool found;
+        };
+        const Case cases[] = {
+            {"青霉", 0, true},     {"青霉素钠", 1, true},           {"葡", 2, true},  // the first match wins
+            {"霉素", 2, false},    {"青霉素钠注射液", 2, false},  // no match: the choice stays
+        };
+        for (const Case& c : cases) {
+            combo.setCurrentIndexQuietly(2);
+            QCOMPARE(combo.selectByText(QString::fromUtf8(c.text)), c.found);
+            QCOMPARE(combo.currentIndex(), c.index);
+        }
+        QCOMPARE(combo.valueAt(1), 12);
+        QCOMPARE(combo.valueAt(7), 0);
+        combo.setCurrentIndexQuietly(0);
+        QCOMPARE(combo.currentValue(), 11);
+        QCOMPARE(activated.size(), 0);  // the program's choices never look like the user's
+    }
+
+    void quietSettersRaiseNothing() {
+        ItemComboBox combo;
+        combo.addItemWithValue("a", 1);
+        combo.addItemWithValue("b", 2);
+        QSignalSpy index(&combo, &QComboBox::currentIndexChanged);
+        combo.setCurrentIndexQuietly(1);
+        QCOMPARE(combo.currentIndex(), 1);
+        QCOMPARE(index.size(), 0);
+
+        DateBox date;
+        QCOMPARE(date.displayFormat(), QString("yyyy-MM-dd"));
+        QVERIFY(date.calendarPopup());
+        QSignalSpy changed(&date, &QDateEdit::dateChanged);
+        date.setDateQuietly(QDate(2016, 5, 7));
+        QCOMPARE(date.date(), QDate(2016, 5, 7));
+        QCOMPARE(date.text(), QString("2016-05-07"));
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void focusHighlightAndChain() {
+        QWidget pane;
+        auto* name = new QLineEdit(&pane);
+        auto* unit = new ItemComboBox(&pane);
+        auto* batch = new QLineEdit(&pane);
+        auto* other = new QLineEdit(&pane);
+        unit->addItemWithValue("盒", 1);
+        unit->setDropOnFocus(true);
+        for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(unit), static_cast<QWidget*>(batch)})
+            w->setFocusPolicy(Qt::StrongFocus);
+        FocusHighlighter highlighter;
+        highlighter.addWidget(name);
+        highlighter.addWidget(unit);
+        highlighter.addWidget(batch);
+        FocusChain chain({name, unit, batch});
+        chain.setBackKeys({Qt::Key_Up});
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+
+        const QColor pink(255, 168, 255), white(255, 255, 255);
+        name->setFocus();
+        QCOMPARE(FocusHighlighter::backgroundOf(name), pink);
+        QCOMPARE(FocusHighlighter::backgroundOf(unit), white);
+
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(unit->hasFocus());
+        QCOMPARE(FocusHighlighter::backgroundOf(name), white);
+        QCOMPARE(FocusHighlighter::backgroundOf(unit), pink);
+        QTRY_VERIFY(unit->view()->isVisible());  // reached by Enter: the list drops
+        unit->hidePopup();
+        QTRY_VERIFY(!unit->view()->isVisible());
+        QVERIFY(unit->hasFocus());
+
+        QTest::keyClick(unit, Qt::Key_Enter);
+        QVERIFY(batch->hasFocus());
+        QTest::keyClick(batch, Qt::Key_Return);  // last field: the focus stays
+        QVERIFY(batch->hasFocus());
+        QTest::keyClick(batch, Qt::Key_Up);
+        QVERIFY(unit->hasFocus());
+        QTRY_VERIFY(unit->view()->isVisible());
+        unit->hidePopup();
+        QTRY_VERIFY(!unit->view()->isVisible());
+
+        other->setFocus();  // not registered: the last highlight stays
+        QCOMPARE(FocusHighlighter::backgroundOf(unit), pink);
+        highlighter.resetAll();
+        QCOMPARE(FocusHighlighter::backgroundOf(unit), white);
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
 #include "widgets_test.moc"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPoint>
+#include <QTreeWidget>
+
+// A tree of years, months and documents filled lazily from the database.
+//
+// Items carry a text and an integer value. An item that has children to load gets a
+// placeholder child ("正在读取...." unless another text is given). Every expansion of an
+// item, by the user or the program, first removes all its children and then raises
+// expanding(item), whose handler loads them again, so each expansion shows current data.
+//
+// selectionMoved is raised whenever another item becomes current, by mouse, keyboard or
+// program; clicking the current item again raises nothing. A right-button press on an
+// item first makes it current, then raises rightClicked.
+//
+// Items are numbered from 0 in display order: a pre-order walk over all items, top-level
+// items in order with each one's descendants right after it, whether it is expanded or
+// not; placeholders count like any other item.
+class LazyTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    static const QString kPlaceholder;
+
+    explicit LazyTree(QWidget* parent = nullptr);
+
+    // The placeholder text addItem uses; kPlaceholder unless changed.
+    void setPlaceholderText(const QString& text) { placeholder_ = text; }
+    const QString& placeholderText() const { return placeholder_; }
+
+    // parent null: a top-level item.
+    QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, qint64 value = 0,
+                             bool withPlaceholder = false);
+    // Adds a placeholder child; an empty text means the tree's placeholder text.
+    QTreeWidgetItem* addPlaceholder(QTreeWidgetItem* item, const QString& text = QString());
+
+    static int levelOf(const QTreeWidgetItem* item);  // top level 1, its children 2, ...; null 0
+    static qint64 valueOf(const QTreeWidgetItem* item);
+    static void setValue(QTreeWidgetItem* item, qint64 value);
+
+    QTreeWidgetItem* itemAtIndex(int index) const;  // null when out of range
+    int indexOfItem(const QTreeWidgetItem* item) const;  // -1 when not in the tree
+
+signals:
+    void expanding(QTreeWidgetItem* item);
+    void selectionMoved(QTreeWidgetItem* current);
+    void rightClicked(QTreeWidgetItem* item, QPoint globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString placeholder_ = kPlaceholder;
+};
