@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include <QApplication>
+
+#include "app/program.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("reagent-stock"));
+    QApplication::setApplicationDisplayName(QStringLiteral("检验科试剂管理系统"));
+    return RunProgram(app);
+}

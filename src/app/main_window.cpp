@@ -191,25 +191,24 @@ void MainWindow::BuildFrame() {
     bottomRow->setContentsMargins(0, 0, 0, 0);
     userLabel_ = new ClickableLabel(QString(), bottom);
     userLabel_->setObjectName(QStringLiteral("透明标签_当前用户"));
-    userLabel_->setFixedWidth(300);
+    userLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hintLabel_ = new ClickableLabel(QStringLiteral("试剂使用信息一览"), bottom);
     hintLabel_->setObjectName(QStringLiteral("透明标签_底部提示信息"));
-    hintLabel_->setFixedWidth(360);
+    hintLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hintLabel_->setAlignment(Qt::AlignCenter);
     hintLabel_->setCursor(Qt::PointingHandCursor);
     timeLabel_ = new ClickableLabel(QString(), bottom);
     timeLabel_->setObjectName(QStringLiteral("透明标签_时间提示"));
-    timeLabel_->setFixedWidth(305);
+    timeLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     timeLabel_->setCursor(Qt::PointingHandCursor);
     for (QLabel* label : {static_cast<QLabel*>(userLabel_), static_cast<QLabel*>(hintLabel_),
                           static_cast<QLabel*>(timeLabel_)})
         label->setStyleSheet(FrameStyle::StripText);
-    bottomRow->addWidget(userLabel_);
-    bottomRow->addStretch();
-    bottomRow->addWidget(hintLabel_);
-    bottomRow->addStretch();
-    bottomRow->addWidget(timeLabel_);
+    // Shares in the proportions of the designed widths, so that a narrow screen still fits.
+    bottomRow->addWidget(userLabel_, 300);
+    bottomRow->addWidget(hintLabel_, 360);
+    bottomRow->addWidget(timeLabel_, 305);
     connect(timeLabel_, &ClickableLabel::pressed, this, &MainWindow::OpenVersionInfoWindow);
     root->addWidget(bottom);
 }

@@ -7,6 +7,7 @@ const QString LazyTree::kPlaceholder = QStringLiteral("正在读取....");
 
 namespace {
 constexpr int kValueRole = Qt::UserRole;
+constexpr int kLazyRole = Qt::UserRole + 1;
 }
 
 LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent) {
@@ -15,6 +16,7 @@ LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (!isLazy(item)) return;
         const QList<QTreeWidgetItem*> children = item->takeChildren();
         qDeleteAll(children);
         emit expanding(item);
@@ -39,9 +41,14 @@ QTreeWidgetItem* LazyTree::addItem(QTreeWidgetItem* parent, const QString& text,
 QTreeWidgetItem* LazyTree::addPlaceholder(QTreeWidgetItem* item, const QString& text) {
     if (!item) return nullptr;
     auto* child = new QTreeWidgetItem(QStringList{text.isEmpty() ? placeholder_ : text});
+    item->setData(0, kLazyRole, true);
+    // Keep the expand mark even when a reload finds nothing, so it can be opened again.
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     item->addChild(child);
     return child;
 }
+
+bool LazyTree::isLazy(const QTreeWidgetItem* item) { return item && item->data(0, kLazyRole).toBool(); }
 
 int LazyTree::levelOf(const QTreeWidgetItem* item) {
     int level = 0;

@@ -5,10 +5,12 @@
 
 // A tree of years, months and documents filled lazily from the database.
 //
-// Items carry a text and an integer value. An item that has children to load gets a
-// placeholder child ("正在读取...." unless another text is given). Every expansion of an
-// item, by the user or the program, first removes all its children and then raises
-// expanding(item), whose handler loads them again, so each expansion shows current data.
+// Items carry a text and an integer value. An item whose children come from the database
+// gets a placeholder child ("正在读取...." unless another text is given) and is lazy from
+// then on: every expansion of it, by the user or the program, first removes all its
+// children and then raises expanding(item), whose handler loads them again, so each
+// expansion shows current data. Items filled when the tree was built (a root holding
+// its categories) keep their children when expanded.
 //
 // selectionMoved is raised whenever another item becomes current, by mouse, keyboard or
 // program; clicking the current item again raises nothing. A right-button press on an
@@ -33,6 +35,8 @@ public:
                              bool withPlaceholder = false);
     // Adds a placeholder child; an empty text means the tree's placeholder text.
     QTreeWidgetItem* addPlaceholder(QTreeWidgetItem* item, const QString& text = QString());
+
+    static bool isLazy(const QTreeWidgetItem* item);
 
     static int levelOf(const QTreeWidgetItem* item);  // top level 1, its children 2, ...; null 0
     static qint64 valueOf(const QTreeWidgetItem* item);

@@ -193,6 +193,15 @@ private slots:
         QCOMPARE(tree.indexOfItem(tree.topLevelItem(1)->child(0)), 6);
         QVERIFY(!tree.itemAtIndex(7));
 
+        // A root filled when the tree was built keeps its children on expansion.
+        LazyTree plain;
+        QTreeWidgetItem* root = plain.addItem(nullptr, "软件使用日志");
+        plain.addItem(root, "试剂入库", 0, true);
+        QSignalSpy plainLoads(&plain, &LazyTree::expanding);
+        root->setExpanded(true);
+        QCOMPARE(root->childCount(), 1);
+        QCOMPARE(plainLoads.count(), 0);
+
         LazyTree detailed;
         detailed.setPlaceholderText("正在加载数据......");
         QCOMPARE(detailed.addItem(nullptr, "x", 0, true)->child(0)->text(0), QString("正在加载数据......"));

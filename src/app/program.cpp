@@ -1,0 +1,62 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/frame_art.h"
+#include "app/globals.h"
+#include "app/login_window.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "platform/message_box.h"
+#include "platform/program_folder.h"
+
+void InstallChineseUi(QApplication& app) {
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    QApplication::setWindowIcon(ProgramIcon());
+    static QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtbase);
+}
+
+void CreateGlobalObjects() {}
+
+void ReleaseGlobalObjects() {}
+
+void InitRandomSeed() {
+    const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
+    ProgramRandom().seed(static_cast<quint32>(now ^ (now >> 32)));
+}
+
+int RunProgram(QApplication& app) {
+    InstallChineseUi(app);
+    CreateGlobalObjects();
+    InitRandomSeed();
+
+    SingleInstance instance(ProgramFolder());
+    if (!instance.acquire()) {
+        ShowMessage(QStringLiteral("《") + kProgramTitle + QStringLiteral("》已运行，请在托盘区将其激活!"), kTipTitle, 64);
+        ReleaseGlobalObjects();
+        return 0;
+    }
+
+    LoginWindow login;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &login, [&login] {
+        QWidget* shown = login.mainWindow() ? static_cast<QWidget*>(login.mainWindow()) : &login;
+        shown->showNormal();
+        shown->raise();
+        shown->activateWindow();
+    });
+    int result = 1;
+    if (login.Initialize()) {
+        login.show();
+        result = app.exec();
+    }
+    ReleaseGlobalObjects();
+    return result;
+}

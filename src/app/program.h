@@ -1,0 +1,17 @@
+#pragma once
+
+class QApplication;
+
+// Chinese font, Qt's Chinese translations and the program's icon.
+void InstallChineseUi(QApplication& app);
+
+// The objects that live for the whole run: the report print layout and the two
+// barcode controls. Released when the program ends.
+void CreateGlobalObjects();
+void ReleaseGlobalObjects();
+
+// Seeds the program's random generator from the clock.
+void InitRandomSeed();
+
+// The whole start: the single-copy check, the login window and the event loop.
+int RunProgram(QApplication& app);

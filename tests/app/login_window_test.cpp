@@ -1,0 +1,151 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/globals.h"
+#include "app/login_window.h"
+#include "app/main_window.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "platform/item_combo_box.h"
+#include "platform/message_box.h"
+#include "platform/password_hash.h"
+#include "support/temp_program.h"
+
+class LoginWindowTest : public QObject {
+    Q_OBJECT
+
+    // A program folder whose backup folder lies inside it.
+    static std::unique_ptr<TempProgram> Program(bool withDatabase = true) {
+        auto program = std::make_unique<TempProgram>(withDatabase);
+        WriteIni("数据备份目录", "路径", program->path("backup"));
+        return program;
+    }
+
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+
+private slots:
+    void firstStartMakesTheDatabaseAndListsTheAdministrator() {
+        auto program = Program(false);
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        QVERIFY(QFile::exists(program->databasePath()));
+        auto* users = login.findChild<ItemComboBox*>("组合框_用户名称");
+        QVERIFY(users);
+        QCOMPARE(users->count(), 1);
+        QCOMPARE(users->currentText(), QString("管理员"));
+        QCOMPARE(users->currentValue(), 1);
+        QCOMPARE(ReadIni("运行次数", "次数"), QString("1"));
+        QVERIFY(login.findChild<QLineEdit*>("编辑框_登陆密码")->toolTip().contains("3917"));
+        QCOMPARE(ExpiryReminderDays, 30);
+    }
+
+    void wrongPasswordIsRefusedAndTheBoxEmptied() {
+        auto program = Program();
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        login.show();
+        auto* password = login.findChild<QLineEdit*>("编辑框_登陆密码");
+        MessageScript script;
+        Type(password, "1234");
+        QTest::mouseClick(login.findChild<QPushButton*>("图形按钮_登陆软件"), Qt::LeftButton);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, QString("登陆密码不正确，不能进入试剂管理系统！"));
+        QCOMPARE(script.last().title, QString("朔禾软件友情提示："));
+        QCOMPARE(script.last().flags, 16);
+        QVERIFY(password->text().isEmpty());
+        QVERIFY(!login.mainWindow());
+        QVERIFY(login.isVisible());
+        QCOMPARE(program->open()->scalar("SELECT count(*) FROM 用户操作信息").toInt(), 0);
+    }
+
+    void rightPasswordByEnterOpensTheMainWindowAndLogs() {
+        auto program = Program();
+        {
+            auto db = program->open();
+            QVERIFY(db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES ('张三', ?, ?)",
+                                {HashPassword("zs"), QString(33, '1')}));
+        }
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        login.show();
+        auto* users = login.findChild<ItemComboBox*>("组合框_用户名称");
+        auto* password = login.findChild<QLineEdit*>("编辑框_登陆密码");
+        MessageScript script;
+        users->setCurrentIndex(1);
+        Type(password, "zs");
+        QTest::keyClick(password, Qt::Key_Return);
+        QVERIFY(script.shown().isEmpty());
+        QVERIFY(login.mainWindow());
+        QVERIFY(login.mainWindow()->isVisible());
+        QVERIFY(!login.isVisible());
+        QCOMPARE(CurrentUserName, QString("张三"));
+        Recordset log = program->open()->query("SELECT 用户名, 操作类别, 操作事项 FROM 用户操作信息");
+        QCOMPARE(log.rowCount(), 1);
+        QCOMPARE(log.text(1), QString("张三"));
+        QCOMPARE(log.text(3), QString("登陆管理系统"));
+        login.mainWindow()->ExitProgram();
+    }
+
+    void choosingAnotherUserEmptiesThePassword() {
+        auto program = Program();
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        auto* users = login.findChild<ItemComboBox*>("组合框_用户名称");
+        auto* password = login.findChild<QLineEdit*>("编辑框_登陆密码");
+        password->setText("abc");
+        emit users->activated(0);
+        QVERIFY(password->text().isEmpty());
+    }
+
+    void userDeletedMeanwhileIsRefused() {
+        auto program = Program();
+        {
+            auto db = program->open();
+            QVERIFY(db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES ('临时', '', ?)", {QString(33, '1')}));
+        }
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        program->open()->execute("DELETE FROM 用户名称及权限 WHERE 用户 = '临时'");
+        login.findChild<ItemComboBox*>("组合框_用户名称")->setCurrentIndex(1);
+        MessageScript script;
+        login.OnLoginClicked();
+        QCOMPARE(script.last().text, QString("登陆密码不正确，不能进入试剂管理系统！"));
+        QVERIFY(!login.mainWindow());
+    }
+
+    void helpSwitchIsWrittenToTheIniFile() {
+        auto program = Program();
+        WriteIni("设置", "帮助提醒", "打开");
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        auto* help = login.findChild<QCheckBox*>("选择框_使用说明开关");
+        QVERIFY(help->isChecked());
+        login.show();
+        QTest::mouseClick(help, Qt::LeftButton);
+        QCOMPARE(ReadIni("设置", "帮助提醒"), QString("关闭"));
+        QVERIFY(program->readIni().contains("[设置]"));
+    }
+
+    void anUnreadableDatabaseEndsWithAMessage() {
+        auto program = Program(false);
+        QDir().mkpath(program->path("date"));
+        QFile bad(program->databasePath());
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("this is not a database file, only some text that is long enough to be read as one....");
+        bad.close();
+        MessageScript script;
+        LoginWindow login;
+        QVERIFY(!login.Initialize());
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.contains("打不开"));
+    }
+};
+
+QTEST_MAIN(LoginWindowTest)
+#include "login_window_test.moc"

@@ -1,0 +1,147 @@
+#include <QtTest>
+
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/clickable_label.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "reports/report_query_page.h"
+#include "support/temp_program.h"
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<MainWindow> window_;
+
+    ClickableLabel* Nav(const char* name) const { return window_->findChild<ClickableLabel*>(QString::fromUtf8(name)); }
+    QTabWidget* Pages() const { return window_->findChild<QTabWidget*>("高级选择夹_界面"); }
+    static bool Highlighted(QLabel* label) { return label->styleSheet().contains("rgb(128,0,0)"); }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        WriteIni("数据备份目录", "路径", program_->path("backup"));
+        CurrentUserName = "管理员";
+        CurrentUserId = "1";
+        UnitName = "检验科";
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() {
+        window_.reset();
+        program_.reset();
+    }
+
+    void opensOnTheStockInPageFillingTheWorkArea() {
+        QVERIFY(window_->ok());
+        QCOMPARE(window_->geometry(), window_->screen()->availableGeometry());
+        QCOMPARE(Pages()->currentIndex(), 0);
+        QCOMPARE(Pages()->count(), 7);
+        QVERIFY(Highlighted(Nav("标签_试剂入库")));
+        QVERIFY(!Highlighted(Nav("标签_试剂出库")));
+        QCOMPARE(CurrentNavPage, 1);
+        QCOMPARE(MainWindowState, QString("最大化"));
+        QVERIFY(AskPasswordBeforeEdit);
+        QCOMPARE(window_->findChild<QLabel*>("透明标签_当前用户")->text(), QString(" 当前用户：检验科[管理员]"));
+        QCOMPARE(window_->findChild<QLabel*>("透明标签_底部提示信息")->toolTip(), QString("单击这里弹出试剂使用信息一览表"));
+        const QString line = window_->findChild<QLabel*>("透明标签_时间提示")->text();
+        QVERIFY(line.contains("  版本：4.2"));
+        QVERIFY(line.contains(MainWindow::WeekdayNameOf(QDate::currentDate())));
+    }
+
+    void navigationLabelsSwitchPages() {
+        const struct {
+            const char* label;
+            int page;
+            int nav;
+        } cases[] = {
+            {"标签_试剂出库", 1, 2}, {"标签_试剂报损", 2, 3}, {"标签_试剂采购", 3, 4},
+            {"标签_报表查询", 4, 5}, {"标签_条码打印", 6, 6}, {"标签_试剂入库", 0, 1},
+        };
+        for (const auto& c : cases) {
+            QTest::mouseClick(Nav(c.label), Qt::LeftButton);
+            QCOMPARE(Pages()->currentIndex(), c.page);
+            QCOMPARE(CurrentNavPage, c.nav);
+            QVERIFY(Highlighted(Nav(c.label)));
+            int highlighted = 0;
+            for (ClickableLabel* l : window_->findChildren<ClickableLabel*>())
+                if (Highlighted(l)) ++highlighted;
+            QCOMPARE(highlighted, 1);
+        }
+    }
+
+    void settingsLabelHighlightsItselfAndKeepsThePage() {
+        QTest::mouseClick(Nav("标签_试剂采购"), Qt::LeftButton);
+        QTimer::singleShot(50, window_->settingsMenu(), &QMenu::close);
+        QTest::mouseClick(Nav("标签_软件设置"), Qt::LeftButton);
+        QCOMPARE(CurrentNavPage, 7);
+        QCOMPARE(Pages()->currentIndex(), 3);
+        QVERIFY(Highlighted(Nav("标签_软件设置")));
+        QVERIFY(!Highlighted(Nav("标签_试剂采购")));
+        window_->ToggleMainWindowSize();  // lays nothing out on the settings entry
+        QCOMPARE(Pages()->currentIndex(), 3);
+        QStringList entries;
+        for (QAction* a : window_->settingsMenu()->actions()) entries << a->text();
+        QCOMPARE(entries, QStringList({"警示窗口", "试剂信息一览", "软件使用日志", "软件设置", "基础设置", "辅助工具"}));
+    }
+
+    void reportLabelRebuildsTheViewLastShown() {
+        auto* views = window_->findChild<QTabWidget*>("高级选择夹_查询");
+        QTest::mouseClick(Nav("标签_报表查询"), Qt::LeftButton);
+        QCOMPARE(views->currentIndex(), 0);
+        QCOMPARE(LastQueryKind, 1);
+        QTest::mouseClick(window_->findChild<QWidget*>("单选框_图文报表"), Qt::LeftButton);
+        QCOMPARE(views->currentIndex(), 4);
+        QCOMPARE(ReportSubPage, 5);
+        QTest::mouseClick(Nav("标签_试剂入库"), Qt::LeftButton);
+        QTest::mouseClick(Nav("标签_报表查询"), Qt::LeftButton);
+        QCOMPARE(views->currentIndex(), 4);
+        QCOMPARE(LastQueryKind, 7);
+    }
+
+    void sizeToggleAlternatesAndRelaysTheCurrentPage() {
+        QTest::mouseClick(Nav("标签_试剂报损"), Qt::LeftButton);
+        auto* strip = window_->findChild<ClickableLabel*>("透明标签");
+        QTest::mouseDClick(strip, Qt::LeftButton);
+        QCOMPARE(MainWindowState, QString("原始"));
+        QCOMPARE(window_->size(), QSize(1000, 640));
+        QCOMPARE(window_->geometry().center(), window_->screen()->geometry().center());
+        QCOMPARE(Pages()->currentIndex(), 2);
+        QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_还原"), Qt::LeftButton);
+        QCOMPARE(MainWindowState, QString("最大化"));
+        QCOMPARE(window_->geometry(), window_->screen()->availableGeometry());
+    }
+
+    void trayOpenRestoresTheOriginalState() {
+        QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_最小化"), Qt::LeftButton);
+        QVERIFY(window_->isMinimized());
+        window_->trayMenu()->actions().at(0)->trigger();  // 打开软件
+        QCOMPARE(MainWindowState, QString("原始"));
+        QVERIFY(!window_->isMinimized());
+    }
+
+    void exitWritesItsLogRowOnce() {
+        QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_关闭"), Qt::LeftButton);
+        window_->trayMenu()->actions().at(1)->trigger();  // 退出软件: already ending
+        auto db = program_->open();
+        QCOMPARE(db->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作事项 = '退出管理系统' AND 操作类别 = '登陆退出'").toInt(), 1);
+        QVERIFY(!window_->trayIcon()->isVisible());
+    }
+
+    void weekdayNames() {
+        QCOMPARE(MainWindow::WeekdayNameOf(QDate(2016, 5, 8)), QString("星期日"));
+        QCOMPARE(MainWindow::WeekdayNameOf(QDate(2016, 5, 7)), QString("星期六"));
+        QCOMPARE(MainWindow::WeekdayNameOf(QDate(2016, 5, 9)), QString("星期一"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
