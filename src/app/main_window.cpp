@@ -36,6 +36,7 @@
 #include "stockin/barcode_print_page.h"
 #include "stockin/stock_in_page.h"
 #include "stockout/stock_out_page.h"
+#include "ui/barcode_control.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     BuildFrame();
     BuildMenus();
+    if (BarcodeControl* control = MainBarcodeControl()) control->host(barcode_->board(), 3, 5, 210, 70);
 
     db_ = std::make_unique<Database>();
     db_->open(DatabaseFilePath());

@@ -14,6 +14,7 @@
 #include "app/single_instance.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "ui/barcode_control.h"
 
 void InstallChineseUi(QApplication& app) {
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
@@ -24,9 +25,9 @@ void InstallChineseUi(QApplication& app) {
         app.installTranslator(&qtbase);
 }
 
-void CreateGlobalObjects() {}
+void CreateGlobalObjects() { CreateBarcodeControls(); }
 
-void ReleaseGlobalObjects() {}
+void ReleaseGlobalObjects() { ReleaseBarcodeControls(); }
 
 void InitRandomSeed() {
     const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
