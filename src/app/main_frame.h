@@ -23,6 +23,13 @@ public:
     // Selects a page of the page control.
     virtual void SelectPage(int page) = 0;
 
+    // What every page set-up starts with: its own label highlighted, its page selected.
+    void ShowNavigationPage(int tag, int page) {
+        ResetNavigationLabels();
+        HighlightNavigationLabel(tag);
+        SelectPage(page);
+    }
+
     // The window that owns the pages' messages and dialogs.
     virtual QWidget* frameWindow() = 0;
 };

@@ -7,7 +7,5 @@ PurchasePage::PurchasePage(MainFrame& frame, QWidget* parent) : QWidget(parent),
 }
 
 void PurchasePage::ShowPurchasePage() {
-    frame_.ResetNavigationLabels();
-    frame_.HighlightNavigationLabel(MainFrame::NavPurchase);
-    frame_.SelectPage(MainFrame::PagePurchase);
+    frame_.ShowNavigationPage(MainFrame::NavPurchase, MainFrame::PagePurchase);
 }

@@ -106,9 +106,7 @@ void ReportQueryPage::OnReportQueryNavLabelClicked() {
 }
 
 void ReportQueryPage::ShowReportQueryPage() {
-    frame_.ResetNavigationLabels();
-    frame_.HighlightNavigationLabel(MainFrame::NavReports);
-    frame_.SelectPage(MainFrame::PageReports);
+    frame_.ShowNavigationPage(MainFrame::NavReports, MainFrame::PageReports);
 }
 
 void ReportQueryPage::FillMovementQueryFilters() {}

@@ -18,7 +18,5 @@ BarcodePrintPage::BarcodePrintPage(MainFrame& frame, QWidget* parent)
 }
 
 void BarcodePrintPage::ShowBarcodePrintPage() {
-    frame_.ResetNavigationLabels();
-    frame_.HighlightNavigationLabel(MainFrame::NavBarcode);
-    frame_.SelectPage(MainFrame::PageBarcode);
+    frame_.ShowNavigationPage(MainFrame::NavBarcode, MainFrame::PageBarcode);
 }

@@ -7,7 +7,5 @@ StockInPage::StockInPage(MainFrame& frame, QWidget* parent) : QWidget(parent), f
 }
 
 void StockInPage::ShowStockInPage() {
-    frame_.ResetNavigationLabels();
-    frame_.HighlightNavigationLabel(MainFrame::NavStockIn);
-    frame_.SelectPage(MainFrame::PageStockIn);
+    frame_.ShowNavigationPage(MainFrame::NavStockIn, MainFrame::PageStockIn);
 }

@@ -7,9 +7,7 @@ StockOutPage::StockOutPage(MainFrame& frame, QWidget* parent) : QWidget(parent),
 }
 
 void StockOutPage::ShowStockOutPage() {
-    frame_.ResetNavigationLabels();
-    frame_.HighlightNavigationLabel(MainFrame::NavStockOut);
-    frame_.SelectPage(MainFrame::PageStockOut);
+    frame_.ShowNavigationPage(MainFrame::NavStockOut, MainFrame::PageStockOut);
 }
 
 WriteOffPage::WriteOffPage(MainFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
@@ -17,7 +15,5 @@ WriteOffPage::WriteOffPage(MainFrame& frame, QWidget* parent) : QWidget(parent),
 }
 
 void WriteOffPage::ShowWriteOffPage() {
-    frame_.ResetNavigationLabels();
-    frame_.HighlightNavigationLabel(MainFrame::NavWriteOff);
-    frame_.SelectPage(MainFrame::PageWriteOff);
+    frame_.ShowNavigationPage(MainFrame::NavWriteOff, MainFrame::PageWriteOff);
 }
