@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/frame_art.h"
@@ -34,7 +35,7 @@ void InitRandomSeed() {
     ProgramRandom().seed(static_cast<quint32>(now ^ (now >> 32)));
 }
 
-int RunProgram(QApplication& app) {
+int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& afterShown) {
     InstallChineseUi(app);
     CreateGlobalObjects();
     InitRandomSeed();
@@ -56,6 +57,7 @@ int RunProgram(QApplication& app) {
     int result = 1;
     if (login.Initialize()) {
         login.show();
+        if (afterShown) QTimer::singleShot(0, &login, [&] { afterShown(login); });
         result = app.exec();
     }
     ReleaseGlobalObjects();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class LoginWindow;
 class QApplication;
 
 // Chinese font, Qt's Chinese translations and the program's icon.
@@ -14,4 +17,6 @@ void ReleaseGlobalObjects();
 void InitRandomSeed();
 
 // The whole start: the single-copy check, the login window and the event loop.
-int RunProgram(QApplication& app);
+// `afterShown`, when given, runs once the login window has been shown (start-up
+// measurements use it).
+int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& afterShown = {});
