@@ -1,4 +1,413 @@
+#include "ui/print_layout.h"
+#include "ui/report_printer.h"
+
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+
+namespace {
+
+const QString kTitle = QStringLiteral("检验科试剂采购申请表");
+const QStringList kHeadings = {QStringLiteral("序号"), QStringLiteral("试剂名称"), QStringLiteral("试剂规格"),
+                               QStringLiteral("生产厂家"), QStringLiteral("库存"), QStringLiteral("拟购"),
+                               QStringLiteral("单价"), QStringLiteral("单位"), QStringLiteral("金额")};
+
+QString BodyName(int n)
+{
+    return QStringLiteral("青霉素皮试液%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// A requisition-like sheet: title, condition line and heading as head rows, then `bodyRows`
+// rows whose second cell reads BodyName(1), BodyName(2), ...
+void BuildSheet(ReportGrid& grid, int bodyRows)
+{
+    grid.reset(2, 9);
+    grid.mergeRow(1);
+    grid.setRowHeight(1, 50);
+    grid.setText(1, 1, kTitle);
+    grid.setFontSize(1, 1, 1, 9, 35);
+    grid.setBold(1, 1, 1, 9, true);
+    grid.setAlignment(1, 1, 1, 9, 5);
+    grid.mergeRow(2);
+    grid.setRowHeight(2, 40);
+    grid.setText(2, 1, QStringLiteral("  采购单位：检验科      供应商：华东医药"));
+    grid.setFontSize(2, 1, 2, 9, 24);
+    const double widths[] = {80, 200, 160, 170, 80, 80, 120, 80, 170};
+    for (int c = 1; c <= 9; ++c)
+        grid.setColumnWidth(c, widths[c - 1]);
+    int row = grid.appendRow();
+    for (int c = 1; c <= 9; ++c)
+        grid.setText(row, c, kHeadings[c - 1]);
+    for (int n = 1; n <= bodyRows; ++n) {
+        row = grid.appendRow();
+        grid.setText(row, 1, QString::number(n));
+        grid.setText(row, 2, BodyName(n));
+        grid.setText(row, 3, QStringLiteral("1ml*10支"));
+        grid.setText(row, 9, QStringLiteral("12.50"));
+    }
+    grid.setRowHeights(3, grid.rowCount(), 50);
+    grid.setFontSize(3, 1, 3, 9, 25);
+    grid.setBold(3, 1, 3, 9, true);
+    grid.setFontSize(4, 1, grid.rowCount(), 9, 22);
+    grid.setAlignment(3, 1, grid.rowCount(), 9, 5);
+    grid.setBackground(1, 1, grid.rowCount(), 9, Qt::white);
+    grid.setLines(3, 1, grid.rowCount(), 9, ReportLine::All);
+    grid.setHeadRowCount(3);
+}
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PdfInfo {
+    int pages = 0;
+    double width = 0, height = 0;  // points
+};
+
+PdfInfo ReadPdfInfo(const QString& path)
+{
+    const QString text = Run(QStringLiteral("pdfinfo"), {path});
+    PdfInfo info;
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
+    if (pages.hasMatch())
+        info.pages = pages.captured(1).toInt();
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(text);
+    if (size.hasMatch()) {
+        info.width = size.captured(1).toDouble();
+        info.height = size.captured(2).toDouble();
+    }
+    return info;
+}
+
+// Qt's PDF writer maps a glyph that a radical shares with an ideograph (页 and ⻚, 生 and ⽣)
+// back to the radical; the extracted text is turned back into the ideographs here.
+QString Readable(const QString& extracted)
+{
+    static const QHash<QChar, QChar> supplement = {  // simplified-form radicals
+        {QChar(0x2ED8), QChar(0x9752)}, {QChar(0x2EDA), QChar(0x9875)}, {QChar(0x2EC5), QChar(0x89C1)},
+        {QChar(0x2EC9), QChar(0x8D1D)}, {QChar(0x2ECB), QChar(0x8F66)}, {QChar(0x2ED3), QChar(0x957F)},
+        {QChar(0x2ED4), QChar(0x95E8)}, {QChar(0x2EDB), QChar(0x98CE)}, {QChar(0x2EDC), QChar(0x98DE)},
+        {QChar(0x2EE2), QChar(0x9A6C)}, {QChar(0x2EE5), QChar(0x9C7C)}, {QChar(0x2EE6), QChar(0x9E1F)},
+        {QChar(0x2EE9), QChar(0x9EC4)},
+    };
+    QString text;
+    for (QChar ch : extracted) {
+        if (ch.unicode() >= 0x2F00 && ch.unicode() <= 0x2FDF)
+            text += QString(ch).normalized(QString::NormalizationForm_KC);  // Kangxi radicals
+        else
+            text += supplement.value(ch, ch);
+    }
+    return text;
+}
+
+// The text of each page, laid out as printed.
+QStringList PageTexts(const QString& path)
+{
+    QStringList pages =
+        Readable(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}))
+            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString WithoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QStringList NonEmptyLines(const QString& page)
+{
+    QStringList lines;
+    for (const QString& line : page.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    return lines;
+}
+
+int WidestLine(const QStringList& lines)
+{
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, static_cast<int>(line.trimmed().size() + line.indexOf(line.trimmed())));
+    return widest;
+}
+
+// The body rows named on a page, in order.
+QList<int> BodyRowsOn(const QString& page)
+{
+    QList<int> rows;
+    static const QRegularExpression name(QStringLiteral("青霉素皮试液(\\d{3})"));
+    for (auto it = name.globalMatch(page); it.hasNext();)
+        rows << it.next().captured(1).toInt();
+    return rows;
+}
+
+int ExpectedPageCount(ReportPrinter& printer)
+{
+    QPrinter probe(QPrinter::HighResolution);
+    printer.configurePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    return static_cast<int>(printer.paginate(probe).size());
+}
+
+}  // namespace
+
+class ReportPrinterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        CreatePrintLayout();
+        QVERIFY(dir_.isValid());
+    }
+    void cleanup() { ReleasePrintLayout(); }
+
+    void landscapeReportRepeatsHeadRowsAndNumbersPagesBottomRight()
+    {
+        ReportGrid grid;
+        BuildSheet(grid, 60);
+        PrepareReportPrint(grid, 1);
+        QCOMPARE(PrintLayout(), grid.printRecord());
+
+        ReportPrinter printer(grid);
+        const QString pdf = dir_.filePath(QStringLiteral("采购申请.pdf"));
+        QVERIFY(printer.printToPdf(pdf));
+
+        const PdfInfo info = ReadPdfInfo(pdf);
+        QCOMPARE(qRound(info.width), 842);  // A4 landscape
+        QCOMPARE(qRound(info.height), 595);
+        QVERIFY2(info.pages >= 3, qPrintable(QString::number(info.pages)));
+        QCOMPARE(info.pages, ExpectedPageCount(printer));
+
+        const QStringList pages = PageTexts(pdf);
+        QCOMPARE(pages.size(), info.pages);
+        QList<int> printed;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString& page = pages[i];
+            QVERIFY2(page.contains(kTitle), qPrintable(page));
+            QVERIFY(page.contains(QStringLiteral("采购单位：检验科")));
+            for (const QString& heading : kHeadings)
+                QVERIFY2(page.contains(heading), qPrintable(heading));
+            const QStringList lines = NonEmptyLines(page);
+            QVERIFY(lines.first().contains(kTitle));  // head rows come first
+            const QString last = lines.last();
+            QCOMPARE(WithoutSpaces(last), WithoutSpaces(PageNumberText(i + 1)));
+            QVERIFY2(last.indexOf(last.trimmed()) > WidestLine(lines) * 3 / 4, qPrintable(last));  // at the right
+            printed << BodyRowsOn(page);
+        }
+        QList<int> all;
+        for (int n = 1; n <= 60; ++n)
+            all << n;
+        QCOMPARE(printed, all);  // every body row once, in order, none lost at a page break
+    }
+
+    void portraitRowRangeRowsPerPageAndTopCentreNumbers()
+    {
+        ReportGrid grid;
+        BuildSheet(grid, 40);
+        PrepareReportPrint(grid, 2);
+        PrintLayoutRecord record = grid.printRecord();
+        record.setWord(PrintWord::RowsPerPage, 4);
+        record.setWord(PrintWord::PrintRange, 2);
+        record.setWord(PrintWord::RangeFirst, 10);  // grid rows 10..21 are body rows 7..18
+        record.setWord(PrintWord::RangeLast, 21);
+        record.setWord(PrintWord::PageNumberPosition, 2);
+        record.setWord(PrintWord::FirstPageNumber, 3);
+        grid.setPrintRecord(record);
+
+        ReportPrinter printer(grid);
+        const QString pdf = dir_.filePath(QStringLiteral("range.pdf"));
+        QVERIFY(printer.printToPdf(pdf));
+
+        const PdfInfo info = ReadPdfInfo(pdf);
+        QCOMPARE(qRound(info.width), 595);  // A4 portrait
+        QCOMPARE(qRound(info.height), 842);
+        QCOMPARE(info.pages, 3);
+
+        const QStringList pages = PageTexts(pdf);
+        QCOMPARE(pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList lines = NonEmptyLines(pages[i]);
+            const QString first = lines.first();
+            QCOMPARE(WithoutSpaces(first), WithoutSpaces(PageNumberText(3 + i)));
+            const double centre = first.indexOf(first.trimmed()) + first.trimmed().size() / 2.0;
+            const double widest = WidestLine(lines);
+            QVERIFY2(centre > widest * 0.4 && centre < widest * 0.6, qPrintable(first));
+            QVERIFY(lines[1].contains(kTitle));
+            QVERIFY(pages[i].contains(QStringLiteral("试剂名称")));
+            const int firstBody = 7 + 4 * i;
+            QCOMPARE(BodyRowsOn(pages[i]), (QList<int>{firstBody, firstBody + 1, firstBody + 2, firstBody + 3}));
+        }
+    }
+
+    void paperWordAndPrintToFile_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("A3") << 1 << 842 << 1191;
+        QTest::newRow("A5") << 3 << 420 << 595;
+        QTest::newRow("Letter") << 9 << 612 << 792;
+        QTest::newRow("Legal") << 10 << 612 << 1008;
+        QTest::newRow("system code 9 (A4)") << 999 + 9 << 595 << 842;
+        QTest::newRow("system code 5 (Legal)") << 999 + 5 << 612 << 1008;
+        QTest::newRow("unknown system code") << 999 + 5000 << 595 << 842;
+    }
+
+    void paperWordAndPrintToFile()
+    {
+        QFETCH(int, paper);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        ReportGrid grid;
+        BuildSheet(grid, 3);
+        PrintLayoutRecord record = grid.printRecord();
+        record.setWord(PrintWord::Paper, paper);
+        record.setWord(PrintWord::Orientation, 2);
+        record.setWord(PrintWord::Scaling, -2);
+        record.setWord(PrintWord::PrintToFile, 1);
+        record.fileName = dir_.filePath(QStringLiteral("打印到文件.pdf"));
+        grid.setPrintRecord(record);
+
+        ReportPrinter printer(grid);
+        QVERIFY(printer.printDirect());
+        const PdfInfo info = ReadPdfInfo(record.fileName);
+        QCOMPARE(info.pages, 1);
+        QCOMPARE(qRound(info.width), width);
+        QCOMPARE(qRound(info.height), height);
+        const QString text = PageTexts(record.fileName).value(0);
+        QVERIFY(text.contains(BodyName(3)));
+        QVERIFY(text.contains(QStringLiteral("1ml*10支")));
+        QVERIFY(!text.contains(QStringLiteral("页")));  // page-number position 0 of the start-up record
+        QVERIFY(QFile::remove(record.fileName));
+    }
+
+    // A 3 x 3 table of 100-unit cells at natural size, one inch from the paper's corner,
+    // rendered at 96 dpi so that a grid unit is one pixel.
+    void linesFollowTheBitsAndMerges()
+    {
+        ReportGrid grid;
+        grid.reset(3, 3);
+        for (int i = 1; i <= 3; ++i) {
+            grid.setColumnWidth(i, 100);
+            grid.setRowHeight(i, 100);
+        }
+        grid.setLines(3, 3, 1, 1, ReportLine::Left | ReportLine::Top | ReportLine::Right | ReportLine::Bottom);
+        grid.setLines(2, 1, 2, 3, ReportLine::InnerVertical);
+        grid.merge(3, 1, 3, 3);
+        grid.setLines(3, 1, 3, 3, ReportLine::All);
+        grid.setBackground(1, 3, 1, 3, QColor(255, 0, 0));
+        PrintLayoutRecord record = StartupPrintLayout();
+        record.setWord(PrintWord::Paper, PrintPaper::A4);
+        for (int w : {PrintWord::LeftMargin, PrintWord::TopMargin, PrintWord::RightMargin, PrintWord::BottomMargin})
+            record.setWord(w, 254);
+        record.setWord(PrintWord::Scaling, 100);
+        grid.setPrintRecord(record);
+
+        auto renderPage = [&](const QString& name) {
+            ReportPrinter printer(grid);
+            const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
+            if (!printer.printToPdf(pdf))
+                return QImage();
+            const QString prefix = dir_.filePath(name);
+            Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, prefix});
+            return QImage(prefix + QStringLiteral(".png"));
+        };
+        // Darkest grey level near a point (lines are thinner than a pixel and anti-aliased).
+        auto darkest = [](const QImage& image, int x, int y) {
+            int level = 255;
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    level = std::min(level, qGray(image.pixel(x + dx, y + dy)));
+            return level;
+        };
+
+        QImage page = renderPage(QStringLiteral("lines"));
+        QVERIFY(!page.isNull());
+        struct Probe {
+            const char* what;
+            int x, y;
+            bool line;
+        };
+        const Probe probes[] = {
+            {"outer left", 96, 150, true},          {"outer top", 150, 96, true},
+            {"outer right", 396, 250, true},        {"outer bottom", 250, 396, true},
+            {"row 1 inner vertical", 196, 150, false}, {"row 2 inner vertical", 196, 250, true},
+            {"row 2 second inner vertical", 296, 250, true}, {"inside the merged row 3", 196, 350, false},
+            {"between rows 1 and 2", 150, 196, false}, {"top of row 3", 150, 296, true},
+        };
+        for (const Probe& p : probes) {
+            const int level = darkest(page, p.x, p.y);
+            QVERIFY2(p.line ? level < 160 : level > 240, qPrintable(QStringLiteral("%1: %2").arg(p.what).arg(level)));
+        }
+        QCOMPARE(page.pixelColor(350, 150), QColor(255, 0, 0));
+        QCOMPARE(page.pixelColor(250, 150), QColor(255, 255, 255));
+
+        record.setWord(PrintWord::GridLines, 1);
+        grid.setPrintRecord(record);
+        page = renderPage(QStringLiteral("gridlines"));
+        QVERIFY(!page.isNull());
+        QVERIFY(darkest(page, 196, 150) < 160);  // every cell framed
+        QVERIFY(darkest(page, 150, 196) < 160);
+        QVERIFY(darkest(page, 196, 350) > 240);  // but not inside a merged range
+    }
+
+    void previewIsModelessMaximisedAndReused()
+    {
+        QWidget owner;
+        owner.show();
+        ReportGrid grid;
+        BuildSheet(grid, 30);
+        PrepareReportPrint(grid, 2);
+        ReportPrinter printer(grid);
+
+        printer.showPreview(&owner);  // returns at once: the preview does not block
+        QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("打印预览"));
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        auto* view = dialog->findChild<QPrintPreviewWidget*>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->pageCount(), ExpectedPageCount(printer));
+        const int shortCount = view->pageCount();
+
+        // Asked again for a rebuilt sheet: the same window, showing the new contents, in front.
+        BuildSheet(grid, 120);
+        dialog->showMinimized();
+        printer.showPreview(&owner);
+        QCOMPARE(printer.previewDialog(), dialog.data());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!(dialog->windowState() & Qt::WindowMinimized));
+        QTRY_COMPARE(view->pageCount(), ExpectedPageCount(printer));
+        QVERIFY(view->pageCount() > shortCount);
+
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!printer.previewDialog());
+        printer.showPreview(&owner);
+        QVERIFY(printer.previewDialog());
+        QVERIFY(printer.previewDialog()->isVisible());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(ReportPrinterTest)
 #include "report_printer_test.moc"

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "ui/print_layout.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPageSize>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+
+// Line bits of ReportGrid::setLines.
+namespace ReportLine {
+constexpr int Left = 1, Top = 2, Right = 4, Bottom = 8, InnerHorizontal = 16, InnerVertical = 32, All = 63;
+}
+
+// The table a report sheet is built in: text cells with merged ranges, row heights, column
+// widths, font size and bold, alignment, background colour and lines, a count of head rows
+// printed at the top of every page, and the print settings record of its printer.
+//
+// Rows and columns count from 1, as the sheets number them. Heights, widths and font sizes
+// are in the grid's own unit (at 100 % one unit is 1/96 inch; font sizes are the height of
+// the font in the same unit); fitting to the paper width scales them together.
+// Alignment codes: 1-3 top left/centre/right, 4-6 middle, 7-9 bottom; other codes count as 4.
+// Range setters take the corners in any order and ignore cells outside the grid.
+class ReportGrid {
+public:
+    static constexpr double kDefaultRowHeight = 30;
+    static constexpr double kDefaultColumnWidth = 80;
+    static constexpr double kDefaultFontSize = 18;
+    static constexpr int kDefaultAlignment = 4;
+
+    ReportGrid();
+
+    // Empties the grid (cells, merges, formats, head rows) and gives it rows x columns of
+    // default cells. The print record is kept.
+    void reset(int rows = 0, int columns = 0);
+    int rowCount() const { return rows_; }
+    int columnCount() const { return columns_; }
+    void setRowCount(int rows);        // new rows have default cells and height
+    void setColumnCount(int columns);  // new columns have default cells and width
+    int appendRow();                   // returns the new row's number
+
+    void setText(int row, int column, const QString& text);
+    QString text(int row, int column) const;
+
+    void setRowHeight(int row, double height);
+    void setRowHeights(int firstRow, int lastRow, double height);
+    double rowHeight(int row) const;
+    void setColumnWidth(int column, double width);
+    double columnWidth(int column) const;
+    double totalWidth() const;
+
+    // Merged ranges show the text of their top-left cell over the whole range; a new merge
+    // that overlaps older ones replaces them.
+    void merge(int top, int left, int bottom, int right);
+    void mergeRow(int row) { merge(row, 1, row, columns_); }
+    struct Range {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        bool contains(int row, int column) const
+        {
+            return row >= top && row <= bottom && column >= left && column <= right;
+        }
+        bool operator==(const Range&) const = default;
+    };
+    const std::vector<Range>& merges() const { return merges_; }
+    const Range* mergeAt(int row, int column) const;
+
+    void setFontSize(int top, int left, int bottom, int right, double size);
+    void setBold(int top, int left, int bottom, int right, bool bold);
+    void setAlignment(int top, int left, int bottom, int right, int code);
+    void setBackground(int top, int left, int bottom, int right, const QColor& colour);
+    // Adds the chosen lines (ReportLine bits) of the range; lines already there stay.
+    void setLines(int top, int left, int bottom, int right, int bits);
+
+    double fontSize(int row, int column) const;
+    bool bold(int row, int column) const;
+    int alignment(int row, int column) const;
+    QColor background(int row, int column) const;  // invalid = none
+    // The cell's own edges as ReportLine::Left/Top/Right/Bottom bits.
+    int edges(int row, int column) const;
+
+    void setHeadRowCount(int count) { headRows_ = count; }
+    int headRowCount() const { return headRows_; }
+
+    const PrintLayoutRecord& printRecord() const { return record_; }
+    void setPrintRecord(const PrintLayoutRecord& record) { record_ = record; }
+
+private:
+    struct Cell {
+        QString text;
+        double fontSize = kDefaultFontSize;
+        bool bold = false;
+        int alignment = kDefaultAlignment;
+        QColor background;
+        int edges = 0;
+    };
+    bool validCell(int row, int column) const;
+    Cell& cell(int row, int column);
+    const Cell& cell(int row, int column) const;
+    template <typename F>
+    void forRange(int top, int left, int bottom, int right, F apply);
+
+    int rows_ = 0;
+    int columns_ = 0;
+    std::vector<std::vector<Cell>> cells_;  // [row - 1][column - 1]
+    std::vector<double> rowHeights_;
+    std::vector<double> columnWidths_;
+    std::vector<Range> merges_;
+    int headRows_ = 0;
+    PrintLayoutRecord record_;
+};
+
+// The report print sequence on a grid: its record goes through PrepareReportPrintLayout
+// (it becomes PrintLayout) and comes back; orientation 1 landscape, 2 portrait.
+void PrepareReportPrint(ReportGrid& grid, int orientation);
+
+// The page size a paper word stands for; an invalid size for 0 (keep the printer's own).
+// Codes from 1000 on are system paper codes + 999; a code Qt does not know gives A4.
+QPageSize ReportPaperSize(int paperWord);
+
+// Prints a ReportGrid under its print record: pagination with head rows on every page,
+// page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
+// The grid must outlive the printer.
+class ReportPrinter : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportPrinter(const ReportGrid& grid, QObject* parent = nullptr);
+    ~ReportPrinter() override;
+
+    // Writes the report as a PDF file (whatever words 9 and 10 say). False when the file
+    // cannot be written or no page is selected.
+    bool printToPdf(const QString& path);
+    // Prints without asking: to word 10's file as PDF when word 9 is set, otherwise to the
+    // system's default printer.
+    bool printDirect();
+    // Asks for the printer in a print dialog, then prints. False when cancelled.
+    bool print(QWidget* parent = nullptr);
+
+    // Shows the print preview window: titled "打印预览", maximised, not modal. Asked for
+    // again while open, it shows the grid's current contents and comes to the front.
+    void showPreview(QWidget* parent = nullptr);
+    QPrintPreviewDialog* previewDialog() const;  // null while no preview is open
+
+    // Applies the record's paper, orientation, margins, copies and output file to a printer.
+    void configurePrinter(QPrinter& printer) const;
+    // The pages the printer's current page layout gives.
+    std::vector<ReportPage> paginate(QPrinter& printer) const;
+    // Paints all selected pages on the printer. False when nothing was painted.
+    bool render(QPrinter* printer) const;
+
+private:
+    struct Geometry;
+    Geometry geometry(QPrinter& printer) const;
+    void paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const;
+
+    const ReportGrid& grid_;
+    std::unique_ptr<QPrinter> previewPrinter_;
+    QPointer<QPrintPreviewDialog> preview_;
+};
