@@ -19,6 +19,7 @@
 
 #include "admin/info_windows.h"
 #include "admin/usage_log_window.h"
+#include "admin/user_windows.h"
 #include "app/frame_art.h"
 #include "app/globals.h"
 #include "app/login.h"
@@ -194,6 +195,7 @@ void MainWindow::BuildFrame() {
     userLabel_ = new ClickableLabel(QString(), bottom);
     userLabel_->setObjectName(QStringLiteral("透明标签_当前用户"));
     userLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    userLabel_->setCursor(Qt::PointingHandCursor);
     hintLabel_ = new ClickableLabel(QStringLiteral("试剂使用信息一览"), bottom);
     hintLabel_->setObjectName(QStringLiteral("透明标签_底部提示信息"));
     hintLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -212,6 +214,7 @@ void MainWindow::BuildFrame() {
     bottomRow->addWidget(hintLabel_, 360);
     bottomRow->addWidget(timeLabel_, 305);
     connect(timeLabel_, &ClickableLabel::pressed, this, &MainWindow::OpenVersionInfoWindow);
+    connect(userLabel_, &ClickableLabel::pressed, this, [this] { OnChangePasswordMenuSelected(this); });
     root->addWidget(bottom);
 }
 
@@ -227,8 +230,10 @@ void MainWindow::BuildMenus() {
 
     QMenu* software = settingsMenu_->addMenu(QStringLiteral("软件设置"));
     unavailable(software->addAction(QStringLiteral("软件选项")));
-    unavailable(software->addAction(QStringLiteral("用户管理")));
-    unavailable(software->addAction(QStringLiteral("修改登陆密码")));
+    connect(software->addAction(QStringLiteral("用户管理")), &QAction::triggered, this,
+            [this] { OnUserManagementMenuSelected(this); });
+    connect(software->addAction(QStringLiteral("修改登陆密码")), &QAction::triggered, this,
+            [this] { OnChangePasswordMenuSelected(this); });
     connect(software->addAction(QStringLiteral("软件常见问题解答")), &QAction::triggered, this,
             &MainWindow::OpenFaqWindow);
     connect(software->addAction(QStringLiteral("软件版本信息")), &QAction::triggered, this,

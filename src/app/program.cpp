@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "ui/barcode_control.h"
+#include "ui/print_layout.h"
 
 void InstallChineseUi(QApplication& app) {
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
@@ -26,9 +27,15 @@ void InstallChineseUi(QApplication& app) {
         app.installTranslator(&qtbase);
 }
 
-void CreateGlobalObjects() { CreateBarcodeControls(); }
+void CreateGlobalObjects() {
+    CreatePrintLayout();
+    CreateBarcodeControls();
+}
 
-void ReleaseGlobalObjects() { ReleaseBarcodeControls(); }
+void ReleaseGlobalObjects() {
+    ReleaseBarcodeControls();
+    ReleasePrintLayout();
+}
 
 void InitRandomSeed() {
     const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
