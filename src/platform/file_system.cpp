@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/program_folder.h"
+
 #include <sys/vfs.h>
 
 #include <QDir>
@@ -29,3 +31,5 @@ bool IsOnNetworkFileSystem(const QString& path) {
     const long type = static_cast<long>(static_cast<unsigned int>(fs.f_type));
     return type == kNfs || type == kSmb || type == kCifs || type == kSmb2 || type == kFuse;
 }
+
+int IsRunningOnClient() { return IsOnNetworkFileSystem(DatabaseFilePath()) ? 1 : 0; }
