@@ -22,11 +22,11 @@ bool PrepareData() {
     const QByteArray dir = qgetenv("REAGENT_BENCH_DIR");
     g_folder = dir.isEmpty() ? QStringLiteral("/tmp/reagent-bench") : QString::fromLocal8Bit(dir);
     const QString file = g_folder + "/date/qksjk.mdb";
-    SampleDataSpec spec;
+    SampleDataSpec plan;
     {
         Database db;
         if (QFile::exists(file) && db.open(file) &&
-            db.scalar("SELECT count(*) FROM 试剂变动").toLongLong() >= spec.movements)
+            db.scalar("SELECT count(*) FROM 试剂变动").toLongLong() >= plan.movements)
             return true;
     }
     QDir(g_folder).removeRecursively();
@@ -35,10 +35,10 @@ bool PrepareData() {
         std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(file), qPrintable(error));
         return false;
     }
-    std::fprintf(stderr, "generating %d reagents and %lld movements over %d years into %s ...\n", spec.reagents,
-                 static_cast<long long>(spec.movements), spec.years, qPrintable(g_folder));
+    std::fprintf(stderr, "generating %d reagents and %lld movements over %d years into %s ...\n", plan.reagents,
+                 static_cast<long long>(plan.movements), plan.years, qPrintable(g_folder));
     Database db;
-    if (!db.open(file) || !FillSampleData(db, spec, &error)) {
+    if (!db.open(file) || !FillSampleData(db, plan, &error)) {
         std::fprintf(stderr, "cannot fill %s: %s\n", qPrintable(file), qPrintable(error));
         return false;
     }

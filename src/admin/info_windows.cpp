@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/globals.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ const char* const kFaq =
     "答：权限由管理员在〖用户管理〗窗口中按功能分配，请与管理员联系。\n"
     "\n"
     "问：数据保存在哪里？如何备份？\n"
-    "答：全部业务数据保存在程序目录下的 date/qksjk.mdb 文件中。退出软件时可以按提示备份，也可以在〖软件选项〗中随时备份；"
+    "答：全部业务数据保存在程序目录下的 date/qksjk.mdb "
+    "文件中。退出软件时可以按提示备份，也可以在〖软件选项〗中随时备份；"
     "备份文件保存在设置的数据备份文件夹中，菜单“辅助工具 → 进入数据备份文件夹”可以直接打开。\n"
     "\n"
     "问：列表的列宽调整后下次还在吗？\n"
@@ -38,21 +40,12 @@ const char* const kFaq =
     "问：条码标签打印不出来？\n"
     "答：请在条码打印页面选择标签打印机，并确认试剂已经定义了条形码。\n";
 
-QLabel* Heading(QWidget* parent, const QString& text, int height) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("标签_主标题"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedHeight(height);
-    label->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #184d8f;"));
-    return label;
-}
-
 void Build(QDialog* window, const QString& heading, int headingHeight, const char* body, const QString& footer) {
     window->setWindowTitle(QStringLiteral("升级版本信息"));
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(2, 0, 2, 2);
     layout->setSpacing(0);
-    layout->addWidget(Heading(window, heading, headingHeight));
+    layout->addWidget(MakeHeadingLabel(window, heading, headingHeight));
     auto* text = new QPlainTextEdit(QString::fromUtf8(body), window);
     text->setObjectName(QStringLiteral("编辑框1"));
     text->setReadOnly(true);

@@ -26,16 +26,16 @@ bool IsAdministrator(const QString& user) { return user == kAdministratorName; }
 QStringList UsageLogCategories(Database& db, const QString& viewer) {
     if (IsAdministrator(viewer))
         return FirstColumn(db.query("SELECT 操作类别 FROM 用户操作信息 GROUP BY 操作类别 ORDER BY 操作类别"));
-    return FirstColumn(db.query(
-        "SELECT 操作类别 FROM 用户操作信息 WHERE 用户名 = ? GROUP BY 操作类别 ORDER BY 操作类别", {viewer}));
+    return FirstColumn(
+        db.query("SELECT 操作类别 FROM 用户操作信息 WHERE 用户名 = ? GROUP BY 操作类别 ORDER BY 操作类别", {viewer}));
 }
 
 QStringList UsageLogUsers(Database& db, const QString& category, const QString& viewer) {
     if (IsAdministrator(viewer))
-        return FirstColumn(db.query(
-            "SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? GROUP BY 用户名 ORDER BY 用户名", {category}));
-    return FirstColumn(db.query(
-        "SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? AND 用户名 = ? GROUP BY 用户名", {category, viewer}));
+        return FirstColumn(
+            db.query("SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? GROUP BY 用户名 ORDER BY 用户名", {category}));
+    return FirstColumn(db.query("SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? AND 用户名 = ? GROUP BY 用户名",
+                                {category, viewer}));
 }
 
 QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer) {

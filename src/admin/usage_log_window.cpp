@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -26,22 +27,22 @@ constexpr int kIdColumn = 5;
 }  // namespace
 
 UsageLogWindow::UsageLogWindow(QWidget* parent)
-    : QDialog(parent), db_(std::make_unique<Database>()), tree_(new LazyTree(this)), grid_(new DataGrid(this)),
+    : QDialog(parent),
+      db_(std::make_unique<Database>()),
+      tree_(new LazyTree(this)),
+      grid_(new DataGrid(this)),
       deleteMenu_(new QMenu(QStringLiteral("删除"), this)) {
     setObjectName(QStringLiteral("UsageLogWindow"));
     setWindowTitle(QStringLiteral("软件使用日志"));
     resize(832, 479);
 
-    auto* heading = new QLabel(QStringLiteral("软件使用日志"), this);
-    heading->setObjectName(QStringLiteral("标签_主标题"));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setFixedHeight(44);
-    heading->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #184d8f;"));
+    QLabel* heading = MakeHeadingLabel(this, QStringLiteral("软件使用日志"), 44);
     tree_->setObjectName(QStringLiteral("树型框_软件日志"));
     tree_->setHeaderHidden(true);
     tree_->setFixedWidth(176);
     grid_->setObjectName(QStringLiteral("高级表格_日志信息"));
-    auto* hint = new QLabel(QStringLiteral("友情提示：管理员角色双击列表可以删除日志信息,右键单击左侧项目批量删除"), this);
+    auto* hint =
+        new QLabel(QStringLiteral("友情提示：管理员角色双击列表可以删除日志信息,右键单击左侧项目批量删除"), this);
     hint->setObjectName(QStringLiteral("标签5"));
     deleteMenu_->setObjectName(QStringLiteral("删除"));
     connect(deleteMenu_->addAction(QStringLiteral("删除所选日志")), &QAction::triggered, this,
@@ -72,11 +73,12 @@ UsageLogWindow::~UsageLogWindow() = default;
 void UsageLogWindow::LoadUsageLogTree() {
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, QStringLiteral("软件使用日志"));
-    for (const QString& category : UsageLogCategories(*db_, CurrentUserName))
-        tree_->addItem(root, category, 0, true);
+    for (const QString& category : UsageLogCategories(*db_, CurrentUserName)) tree_->addItem(root, category, 0, true);
     root->setExpanded(true);
-    if (root->childCount() > 0) tree_->setCurrentItem(root->child(0));
-    else tree_->setCurrentItem(root);
+    if (root->childCount() > 0)
+        tree_->setCurrentItem(root->child(0));
+    else
+        tree_->setCurrentItem(root);
 }
 
 void UsageLogWindow::OnUsageLogTreeExpanding(QTreeWidgetItem* item) {
@@ -97,14 +99,14 @@ void UsageLogWindow::OnUsageLogTreeSelected(QTreeWidgetItem* item) {
     if (!item) return;
     QList<UsageLogRow> rows;
     switch (LazyTree::levelOf(item)) {
-    case 2:
-        rows = UsageLogRows(*db_, item->text(0), QString(), CurrentUserName);
-        break;
-    case 3:
-        rows = UsageLogRows(*db_, item->parent()->text(0), item->text(0), CurrentUserName);
-        break;
-    default:
-        return;  // the root lists nothing
+        case 2:
+            rows = UsageLogRows(*db_, item->text(0), QString(), CurrentUserName);
+            break;
+        case 3:
+            rows = UsageLogRows(*db_, item->parent()->text(0), item->text(0), CurrentUserName);
+            break;
+        default:
+            return;  // the root lists nothing
     }
     grid_->setRows(static_cast<int>(rows.size()) + 1);
     for (int i = 0; i < rows.size(); ++i) {
@@ -152,8 +154,8 @@ void UsageLogWindow::OnDeleteSelectedLogsMenuSelected() {
     const QString text = item->text(0);
     const QString what = level == 2 ? QStringLiteral("操作类别为[") : QStringLiteral("操作用户为[");
     if (ShowMessage("你确定将" + what + text + "]的操作信息从列表中删除吗？", kTipTitle, 52, this) != Mb::IdYes) return;
-    const bool deleted = level == 2 ? DeleteUsageLogCategory(*db_, text)
-                                    : DeleteUsageLogUserRows(*db_, item->parent()->text(0), text);
+    const bool deleted =
+        level == 2 ? DeleteUsageLogCategory(*db_, text) : DeleteUsageLogUserRows(*db_, item->parent()->text(0), text);
     if (deleted) {
         ShowMessage(what + text + "]的操作信息删除成功！", kResultTitle, 16, this);
         grid_->setRows(1);

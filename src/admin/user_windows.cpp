@@ -15,6 +15,7 @@
 #include "admin/rights_check.h"
 #include "admin/users.h"
 #include "app/globals.h"
+#include "ui/window_parts.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
@@ -26,15 +27,6 @@ namespace {
 const QString kAddCaption = QStringLiteral("新增用户及权限");
 const QString kSaveCaption = QStringLiteral("保存新增用户");
 constexpr int kIdColumn = 2;
-
-QLabel* Heading(QWidget* parent, const QString& text, int height) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("标签_主标题"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedHeight(height);
-    label->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #184d8f;"));
-    return label;
-}
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text) {
     auto* button = new QPushButton(text, parent);
@@ -62,8 +54,12 @@ void LayOutGroup(QGroupBox* group, const QList<std::pair<QCheckBox*, QPoint>>& b
 }  // namespace
 
 UserAdminWindow::UserAdminWindow(QWidget* parent)
-    : QDialog(parent), db_(std::make_unique<Database>()), list_(new DataGrid(this)), name_(new QLineEdit(this)),
-      password_(new QLineEdit(this)), selectAll_(new QCheckBox(QStringLiteral("全选权限"), this)),
+    : QDialog(parent),
+      db_(std::make_unique<Database>()),
+      list_(new DataGrid(this)),
+      name_(new QLineEdit(this)),
+      password_(new QLineEdit(this)),
+      selectAll_(new QCheckBox(QStringLiteral("全选权限"), this)),
       add_(Button(this, QStringLiteral("超级按钮_新增用户"), kAddCaption)),
       remove_(Button(this, QStringLiteral("超级按钮_删除用户"), QStringLiteral("删除用户资料"))),
       modify_(Button(this, QStringLiteral("超级按钮_修改信息"), QStringLiteral("修改用户及权限"))) {
@@ -101,8 +97,10 @@ UserAdminWindow::UserAdminWindow(QWidget* parent)
 
     auto* rightsFrame = new QFrame(this);
     rightsFrame->setObjectName(QStringLiteral("外形框3"));
-    const QList<std::pair<QString, QString>> groups = {{"基础设置", "外形框4"}, {"报表查询", "外形框6"},
-                                                       {"数据和用户", "外形框7"}, {"单据打印", "外形框8"},
+    const QList<std::pair<QString, QString>> groups = {{"基础设置", "外形框4"},
+                                                       {"报表查询", "外形框6"},
+                                                       {"数据和用户", "外形框7"},
+                                                       {"单据打印", "外形框8"},
                                                        {"业务操作", "外形框5"}};
     std::map<QString, QGroupBox*> groupBoxes;
     std::map<QString, QList<std::pair<QCheckBox*, QPoint>>> members;
@@ -134,7 +132,7 @@ UserAdminWindow::UserAdminWindow(QWidget* parent)
     body->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 0, 3, 3);
-    layout->addWidget(Heading(this, QStringLiteral("用户及权限管理"), 46));
+    layout->addWidget(MakeHeadingLabel(this, QStringLiteral("用户及权限管理"), 46));
     layout->addLayout(body, 1);
 
     connect(list_, &DataGrid::currentCellMoved, this, [this](int, int) { OnUserGridRowSelected(); });
@@ -199,8 +197,10 @@ void UserAdminWindow::ShowSelectedUser() {
     name_->setText(user->name);
     password_->clear();  // a stored password is never shown; empty keeps it
     password_->setPlaceholderText(QStringLiteral("不修改请留空"));
-    if (user->rights == QString(kRightsLength, '1')) selectAll_->setChecked(true);
-    else if (user->rights == QString(kRightsLength, '0')) selectAll_->setChecked(false);
+    if (user->rights == QString(kRightsLength, '1'))
+        selectAll_->setChecked(true);
+    else if (user->rights == QString(kRightsLength, '0'))
+        selectAll_->setChecked(false);
     for (int i = 0; i < boxes_.size(); ++i) boxes_[i]->setChecked(user->rights.mid(i, 1) == QLatin1String("1"));
     UpdateEditability();
 }
@@ -292,14 +292,18 @@ void UserAdminWindow::OnDeleteUserClicked() {
         Report(check);
         return;
     }
-    if (ShowMessage("您真的要删除〖" + name + "〗的用户信息吗？", QStringLiteral("删除提示:"), 49, this) != Mb::IdOk) return;
+    if (ShowMessage("您真的要删除〖" + name + "〗的用户信息吗？", QStringLiteral("删除提示:"), 49, this) != Mb::IdOk)
+        return;
     const UserOutcome outcome = DeleteUser(*db_, id, name);
     Report(outcome);
     if (outcome.ok) LoadUserList();
 }
 
 PasswordChangeWindow::PasswordChangeWindow(QWidget* parent)
-    : QDialog(parent), db_(std::make_unique<Database>()), old_(new QLineEdit(this)), new_(new QLineEdit(this)),
+    : QDialog(parent),
+      db_(std::make_unique<Database>()),
+      old_(new QLineEdit(this)),
+      new_(new QLineEdit(this)),
       confirm_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("PasswordChangeWindow"));
     setWindowTitle(QStringLiteral("密码修改"));
@@ -327,7 +331,7 @@ PasswordChangeWindow::PasswordChangeWindow(QWidget* parent)
     version->setObjectName(QStringLiteral("标签5"));
     version->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Heading(this, QStringLiteral("密码修改"), 40));
+    layout->addWidget(MakeHeadingLabel(this, QStringLiteral("密码修改"), 40));
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->addWidget(version);
@@ -355,8 +359,8 @@ void OnUserManagementMenuSelected(QWidget* owner) {
 
 void OnChangePasswordMenuSelected(QWidget* owner) {
     if (CurrentUserName == kAdministratorName) {
-        ShowMessage(QStringLiteral("你是管理员,请到软件设置中的用户管理中修改密码!"), QStringLiteral("朔禾软件友情提示"),
-                    64, owner);
+        ShowMessage(QStringLiteral("你是管理员,请到软件设置中的用户管理中修改密码!"),
+                    QStringLiteral("朔禾软件友情提示"), 64, owner);
         return;
     }
     PasswordChangeWindow window(owner);

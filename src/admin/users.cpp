@@ -55,10 +55,10 @@ UserOutcome AddUser(Database& db, const QString& name, const QString& password, 
     if (UsersNamed(db, trimmed, 0) > 0)
         return Refuse("用户列表中已有用户名为〖" + trimmed + "〗的用户！", 64, kTipTitle, kNameBox);
     Transaction tx(db);
-    const bool stored =
-        tx.ok() &&
-        db.execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)", {trimmed, HashPassword(password), rights}) &&
-        WriteUsageLog(db, QStringLiteral("软件设置"), "新增用户[" + trimmed + "]") && tx.commit();
+    const bool stored = tx.ok() &&
+                        db.execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)",
+                                   {trimmed, HashPassword(password), rights}) &&
+                        WriteUsageLog(db, QStringLiteral("软件设置"), "新增用户[" + trimmed + "]") && tx.commit();
     if (!stored) return Refuse("用户〖" + trimmed + "〗添加失败!", 64, kTipTitleAscii);
     return Done("用户〖" + trimmed + "〗添加成功，请牢记你的登陆密码！", kTipTitleAscii);
 }

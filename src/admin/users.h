@@ -18,10 +18,10 @@ struct UserRow {
 
 struct UserOutcome {
     bool ok = false;
-    QString message;  // shown to the user, success or refusal
-    int flags = 64;   // message-box flags
-    QString title;    // message-box title
-    QString field;    // object name of the box at fault, when there is one
+    QString message;            // shown to the user, success or refusal
+    int flags = 64;             // message-box flags
+    QString title;              // message-box title
+    QString field;              // object name of the box at fault, when there is one
     bool missingInput = false;  // a required box was empty
 };
 

@@ -47,8 +47,8 @@ QIcon ProgramIcon() {
 }
 
 namespace FrameStyle {
-const QString TopBar = QStringLiteral(
-    "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d86d6, stop:1 #1c5aa3);");
+const QString TopBar =
+    QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d86d6, stop:1 #1c5aa3);");
 const QString BottomBar = QStringLiteral(
     "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a6cba, stop:1 #184d8f); color: white;");
 const QString Edge = QStringLiteral("background: #1f5fa8;");

@@ -18,12 +18,12 @@ inline QString ReportTitlePrefix;
 inline bool AskPasswordBeforeEdit = false;
 
 // The main window's navigation and report state.
-inline int CurrentNavPage = 1;       // 1 stock-in ... 6 barcode labels, 7 the settings menu
-inline QString MainWindowState;      // "最大化" or "原始"
-inline int ReportSubPage = 1;        // 1 movement queries, 2 stock, 3 general ledger, 4 reagent ledger, 5 charts
-inline int LastQueryKind = 0;        // the report view laid out last (1 to 7)
-inline QString StockReportMode;      // layout of the stock and ledger grids
-inline QString WeekdayName;          // today's weekday, "星期日" to "星期六"
+inline int CurrentNavPage = 1;   // 1 stock-in ... 6 barcode labels, 7 the settings menu
+inline QString MainWindowState;  // "最大化" or "原始"
+inline int ReportSubPage = 1;    // 1 movement queries, 2 stock, 3 general ledger, 4 reagent ledger, 5 charts
+inline int LastQueryKind = 0;    // the report view laid out last (1 to 7)
+inline QString StockReportMode;  // layout of the stock and ledger grids
+inline QString WeekdayName;      // today's weekday, "星期日" to "星期六"
 
 inline const QString kAdministratorName = QStringLiteral("管理员");
 inline const QString kProgramTitle = QStringLiteral("检验科试剂管理系统");

@@ -35,8 +35,10 @@ QLabel* Caption(QWidget* parent, const QString& text, const QRect& at) {
 }  // namespace
 
 LoginWindow::LoginWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), users_(new ItemComboBox(this)),
-      password_(new QLineEdit(this)), loginButton_(new QPushButton(QStringLiteral("登 陆"), this)),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      users_(new ItemComboBox(this)),
+      password_(new QLineEdit(this)),
+      loginButton_(new QPushButton(QStringLiteral("登 陆"), this)),
       exitButton_(new QPushButton(QStringLiteral("退 出"), this)),
       helpSwitch_(new QCheckBox(QStringLiteral("开启使用帮助提示框"), this)),
       titleStrip_(new ClickableLabel(QStringLiteral("  ") + kProgramTitle, this)) {
@@ -138,7 +140,8 @@ void LoginWindow::OnLoginClicked() {
 }
 
 void LoginWindow::OnLoginHelpSwitchClicked(bool checked) {
-    WriteIni(QStringLiteral("设置"), QStringLiteral("帮助提醒"), checked ? QStringLiteral("打开") : QStringLiteral("关闭"));
+    WriteIni(QStringLiteral("设置"), QStringLiteral("帮助提醒"),
+             checked ? QStringLiteral("打开") : QStringLiteral("关闭"));
 }
 
 void LoginWindow::paintEvent(QPaintEvent*) {

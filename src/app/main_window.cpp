@@ -139,12 +139,12 @@ void MainWindow::BuildFrame() {
         navLabels_.append(label);
         ++tag;
     }
-    minimizeButton_ = CaptionButton(topBar_, QStringLiteral("图形按钮_最小化"), QStringLiteral("—"),
-                                    FrameStyle::CaptionButton);
-    restoreButton_ = CaptionButton(topBar_, QStringLiteral("图形按钮_还原"), QStringLiteral("□"),
-                                   FrameStyle::CaptionButton);
-    closeButton_ = CaptionButton(topBar_, QStringLiteral("图形按钮_关闭"), QStringLiteral("✕"),
-                                 FrameStyle::CloseButton);
+    minimizeButton_ =
+        CaptionButton(topBar_, QStringLiteral("图形按钮_最小化"), QStringLiteral("—"), FrameStyle::CaptionButton);
+    restoreButton_ =
+        CaptionButton(topBar_, QStringLiteral("图形按钮_还原"), QStringLiteral("□"), FrameStyle::CaptionButton);
+    closeButton_ =
+        CaptionButton(topBar_, QStringLiteral("图形按钮_关闭"), QStringLiteral("✕"), FrameStyle::CloseButton);
     minimizeButton_->setToolTip(QStringLiteral("最小化到托盘"));
     restoreButton_->setToolTip(QStringLiteral("切换窗口大小"));
     closeButton_->setToolTip(QStringLiteral("退出软件"));
@@ -206,8 +206,8 @@ void MainWindow::BuildFrame() {
     timeLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     timeLabel_->setCursor(Qt::PointingHandCursor);
-    for (QLabel* label : {static_cast<QLabel*>(userLabel_), static_cast<QLabel*>(hintLabel_),
-                          static_cast<QLabel*>(timeLabel_)})
+    for (QLabel* label :
+         {static_cast<QLabel*>(userLabel_), static_cast<QLabel*>(hintLabel_), static_cast<QLabel*>(timeLabel_)})
         label->setStyleSheet(FrameStyle::StripText);
     // Shares in the proportions of the designed widths, so that a narrow screen still fits.
     bottomRow->addWidget(userLabel_, 300);
@@ -250,8 +250,7 @@ void MainWindow::BuildMenus() {
     QMenu* tools = settingsMenu_->addMenu(QStringLiteral("辅助工具"));
     connect(tools->addAction(QStringLiteral("计算器")), &QAction::triggered, this,
             &MainWindow::OnCalculatorMenuSelected);
-    connect(tools->addAction(QStringLiteral("记事本")), &QAction::triggered, this,
-            &MainWindow::OnNotepadMenuSelected);
+    connect(tools->addAction(QStringLiteral("记事本")), &QAction::triggered, this, &MainWindow::OnNotepadMenuSelected);
     connect(tools->addAction(QStringLiteral("打开安装目录")), &QAction::triggered, this,
             &MainWindow::OnOpenInstallFolderMenuSelected);
     connect(tools->addAction(QStringLiteral("进入数据备份文件夹")), &QAction::triggered, this,
@@ -273,7 +272,8 @@ void MainWindow::BuildMenus() {
 void MainWindow::LayoutTopBar() {
     const int w = topBar_->width();
     auto place = [this](const char* name, int x, int y, int width, int height) {
-        if (auto* widget = topBar_->findChild<QWidget*>(QString::fromUtf8(name))) widget->setGeometry(x, y, width, height);
+        if (auto* widget = topBar_->findChild<QWidget*>(QString::fromUtf8(name)))
+            widget->setGeometry(x, y, width, height);
     };
     place("标签_上左", -1, 0, 298, 80);
     place("标签_上中", 297, 0, qMax(0, w - 399), 80);
@@ -347,87 +347,87 @@ void MainWindow::ToggleMainWindowSize() {
         MainWindowState = kOriginal;
     }
     switch (CurrentNavPage) {
-    case 1:
-        stockIn_->ShowStockInPage();
-        break;
-    case 2:
-        stockOut_->ShowStockOutPage();
-        break;
-    case 3:
-        writeOff_->ShowWriteOffPage();
-        break;
-    case 4:
-        purchase_->ShowPurchasePage();
-        break;
-    case 5:
-        reports_->ShowReportQueryPage();
-        switch (LastQueryKind) {
         case 1:
-            reports_->FillMovementQueryFilters();
-            reports_->SetupStockInQueryTree();
+            stockIn_->ShowStockInPage();
             break;
         case 2:
-            reports_->FillMovementQueryFilters();
-            reports_->SetupStockOutQueryTree();
+            stockOut_->ShowStockOutPage();
             break;
         case 3:
-            reports_->FillMovementQueryFilters();
-            reports_->SetupWriteOffQueryTree();
+            writeOff_->ShowWriteOffPage();
             break;
         case 4:
-            reports_->stockQuery()->ShowStockQuerySubPage();
+            purchase_->ShowPurchasePage();
             break;
         case 5:
-            reports_->ShowGeneralLedgerSubPage();
+            reports_->ShowReportQueryPage();
+            switch (LastQueryKind) {
+                case 1:
+                    reports_->FillMovementQueryFilters();
+                    reports_->SetupStockInQueryTree();
+                    break;
+                case 2:
+                    reports_->FillMovementQueryFilters();
+                    reports_->SetupStockOutQueryTree();
+                    break;
+                case 3:
+                    reports_->FillMovementQueryFilters();
+                    reports_->SetupWriteOffQueryTree();
+                    break;
+                case 4:
+                    reports_->stockQuery()->ShowStockQuerySubPage();
+                    break;
+                case 5:
+                    reports_->ShowGeneralLedgerSubPage();
+                    break;
+                case 6:
+                    reports_->ShowReagentLedgerSubPage();
+                    break;
+                case 7:
+                    reports_->charts()->ShowChartReportSubPage();
+                    break;
+                default:
+                    break;
+            }
             break;
         case 6:
-            reports_->ShowReagentLedgerSubPage();
-            break;
-        case 7:
-            reports_->charts()->ShowChartReportSubPage();
+            barcode_->ShowBarcodePrintPage();
             break;
         default:
             break;
-        }
-        break;
-    case 6:
-        barcode_->ShowBarcodePrintPage();
-        break;
-    default:
-        break;
     }
 }
 
 void MainWindow::OnNavLabelPressed(int tag, QPoint globalPos) {
     switch (tag) {
-    case NavStockIn:
-        CurrentNavPage = 1;
-        stockIn_->ShowStockInPage();
-        break;
-    case NavStockOut:
-        CurrentNavPage = 2;
-        stockOut_->ShowStockOutPage();
-        break;
-    case NavWriteOff:
-        CurrentNavPage = 3;
-        writeOff_->ShowWriteOffPage();
-        break;
-    case NavPurchase:
-        CurrentNavPage = 4;
-        purchase_->ShowPurchasePage();
-        break;
-    case NavReports:
-        reports_->OnReportQueryNavLabelClicked();
-        break;
-    case NavBarcode:
-        CurrentNavPage = 6;
-        barcode_->ShowBarcodePrintPage();
-        break;
-    case NavSettings:
-        OnSettingsNavLabelClicked(globalPos);
-        break;
-    default:
-        break;
+        case NavStockIn:
+            CurrentNavPage = 1;
+            stockIn_->ShowStockInPage();
+            break;
+        case NavStockOut:
+            CurrentNavPage = 2;
+            stockOut_->ShowStockOutPage();
+            break;
+        case NavWriteOff:
+            CurrentNavPage = 3;
+            writeOff_->ShowWriteOffPage();
+            break;
+        case NavPurchase:
+            CurrentNavPage = 4;
+            purchase_->ShowPurchasePage();
+            break;
+        case NavReports:
+            reports_->OnReportQueryNavLabelClicked();
+            break;
+        case NavBarcode:
+            CurrentNavPage = 6;
+            barcode_->ShowBarcodePrintPage();
+            break;
+        case NavSettings:
+            OnSettingsNavLabelClicked(globalPos);
+            break;
+        default:
+            break;
     }
 }
 
@@ -474,9 +474,7 @@ void MainWindow::OnNotepadMenuSelected() {
         ShowMessage(QStringLiteral("没有找到可以运行的文本编辑器程序！"), kTipTitle, 48, this);
 }
 
-void MainWindow::OnOpenInstallFolderMenuSelected() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder()));
-}
+void MainWindow::OnOpenInstallFolderMenuSelected() { QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder())); }
 
 void MainWindow::OnOpenBackupFolderMenuSelected() {
     QString folder = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径"));

@@ -49,7 +49,8 @@ int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& after
 
     SingleInstance instance(ProgramFolder());
     if (!instance.acquire()) {
-        ShowMessage(QStringLiteral("《") + kProgramTitle + QStringLiteral("》已运行，请在托盘区将其激活!"), kTipTitle, 64);
+        ShowMessage(QStringLiteral("《") + kProgramTitle + QStringLiteral("》已运行，请在托盘区将其激活!"), kTipTitle,
+                    64);
         ReleaseGlobalObjects();
         return 0;
     }

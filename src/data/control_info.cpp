@@ -8,7 +8,8 @@
 #include "platform/database.h"
 
 ControlInfoRecord NewDatabaseControlInfo() {
-    return {QStringLiteral("30"), QStringLiteral("检验科"), {}, {}, QStringLiteral("加载窗口"), QStringLiteral("检验科")};
+    return {QStringLiteral("30"),       QStringLiteral("检验科"), {}, {},
+            QStringLiteral("加载窗口"), QStringLiteral("检验科")};
 }
 
 ControlInfoRecord ReadControlInfo(Database& db) {

@@ -20,7 +20,8 @@ QList<ColumnDef> Texts(const QStringList& names) {
     return out;
 }
 
-const QStringList kMerchantContact = {"名称", "拼音代码", "地址", "电话", "传真", "联系人", "邮政编码", "电子邮件", "主页", "全称"};
+const QStringList kMerchantContact = {"名称",   "拼音代码", "地址",     "电话", "传真",
+                                      "联系人", "邮政编码", "电子邮件", "主页", "全称"};
 
 QList<TableDef> BuildTables() {
     return {
@@ -62,22 +63,20 @@ QList<TableDef> BuildTables() {
           {"单价", K::Real, {}},
           {"存放地点", K::Text, {}},
           {"供应商ID", K::Integer, {}}}},
-        {"供应商",
-         QList<ColumnDef>{{"供应商ID", K::Counter, {}}} + Texts(kMerchantContact) +
-             QList<ColumnDef>{{"停用", K::Text, "使用中"}} +
-             Texts({"组织机构", "法人营业执照", "税务登记", "器械许可", "序号"}) +
-             QList<ColumnDef>{{"组织效期", K::Date, {}},
-                              {"法人效期", K::Date, {}},
-                              {"税务效期", K::Date, {}},
-                              {"经许效期", K::Date, {}}}},
-        {"厂商",
-         QList<ColumnDef>{{"厂商ID", K::Counter, {}}} + Texts(kMerchantContact) +
-             QList<ColumnDef>{{"停用", K::Text, "使用中"}} +
-             Texts({"组织机构", "法人营业执照", "生产许可证", "经营许可证"}) +
-             QList<ColumnDef>{{"组织效期", K::Date, {}},
-                              {"营业效期", K::Date, {}},
-                              {"生许效期", K::Date, {}},
-                              {"经许效期", K::Date, {}}}},
+        {"供应商", QList<ColumnDef>{{"供应商ID", K::Counter, {}}} + Texts(kMerchantContact) +
+                       QList<ColumnDef>{{"停用", K::Text, "使用中"}} +
+                       Texts({"组织机构", "法人营业执照", "税务登记", "器械许可", "序号"}) +
+                       QList<ColumnDef>{{"组织效期", K::Date, {}},
+                                        {"法人效期", K::Date, {}},
+                                        {"税务效期", K::Date, {}},
+                                        {"经许效期", K::Date, {}}}},
+        {"厂商", QList<ColumnDef>{{"厂商ID", K::Counter, {}}} + Texts(kMerchantContact) +
+                     QList<ColumnDef>{{"停用", K::Text, "使用中"}} +
+                     Texts({"组织机构", "法人营业执照", "生产许可证", "经营许可证"}) +
+                     QList<ColumnDef>{{"组织效期", K::Date, {}},
+                                      {"营业效期", K::Date, {}},
+                                      {"生许效期", K::Date, {}},
+                                      {"经许效期", K::Date, {}}}},
         {"订单明细",
          {{"ID", K::Counter, {}},
           {"下单时间", K::DateTime, {}},
@@ -102,9 +101,8 @@ QList<TableDef> BuildTables() {
         {"模块名称", QList<ColumnDef>{{"ID", K::Counter, {}}} + Texts({"名称", "模块类型", "生成人员"})},
         {"关联",
          {{"ID", K::Counter, {}}, {"试剂ID", K::Integer, {}}, {"测试", K::Integer, {}}, {"模块ID", K::Integer, {}}}},
-        {"用户操作信息",
-         QList<ColumnDef>{{"ID", K::Counter, {}}} + Texts({"计算机名", "用户名"}) +
-             QList<ColumnDef>{{"操作时间", K::DateTime, {}}} + Texts({"操作类别", "操作事项"})},
+        {"用户操作信息", QList<ColumnDef>{{"ID", K::Counter, {}}} + Texts({"计算机名", "用户名"}) +
+                             QList<ColumnDef>{{"操作时间", K::DateTime, {}}} + Texts({"操作类别", "操作事项"})},
         {"试剂基础设置",
          {{"试剂基础设置ID", K::Counter, {}}, {"FID", K::Text, {}}, {"内容", K::Text, {}}, {"序号", K::Integer, {}}}},
         {"KZXX", QList<ColumnDef>{{"ID", K::Key, {}}} + Texts({"TXTS", "DWMC", "DWJC", "BFCK", "JSCK", "YJDM"})},
@@ -129,18 +127,18 @@ const QStringList kCategoryRows = {"领取部门", "领取人员", "试剂组别
 
 QString SqlType(ColumnKind kind, bool sqlite) {
     switch (kind) {
-    case K::Counter:
-        return sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "SERIAL PRIMARY KEY";
-    case K::Key:
-        return sqlite ? "INTEGER PRIMARY KEY" : "BIGINT PRIMARY KEY";
-    case K::Integer:
-        return sqlite ? "INTEGER" : "BIGINT";
-    case K::Real:
-        return sqlite ? "REAL" : "DOUBLE PRECISION";
-    case K::Text:
-    case K::Date:
-    case K::DateTime:
-        return "TEXT";
+        case K::Counter:
+            return sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "SERIAL PRIMARY KEY";
+        case K::Key:
+            return sqlite ? "INTEGER PRIMARY KEY" : "BIGINT PRIMARY KEY";
+        case K::Integer:
+            return sqlite ? "INTEGER" : "BIGINT";
+        case K::Real:
+            return sqlite ? "REAL" : "DOUBLE PRECISION";
+        case K::Text:
+        case K::Date:
+        case K::DateTime:
+            return "TEXT";
     }
     return "TEXT";
 }

@@ -6,10 +6,10 @@
 class Database;
 
 enum class ColumnKind {
-    Counter,   // auto-numbered key; a key is never handed out twice
-    Key,       // integer key given by the program
+    Counter,  // auto-numbered key; a key is never handed out twice
+    Key,      // integer key given by the program
     Integer,
-    Real,      // quantities, prices, limits: double precision
+    Real,  // quantities, prices, limits: double precision
     Text,
     Date,      // ISO text "2026-12-14"
     DateTime,  // ISO text "2026-12-14 08:03:09"

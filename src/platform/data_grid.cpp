@@ -30,21 +30,21 @@ DataGrid::DataGrid(QWidget* parent) : QTableWidget(parent) {
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == horizontalHeader()->viewport()) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            headerPressed_ = true;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && headerPressed_) {
-                // Let the header finish its own release handling first.
-                const bool resized = resizedWhilePressed_;
-                headerPressed_ = false;
-                resizedWhilePressed_ = false;
-                if (resized) emit columnWidthsChangedByUser();
-            }
-            break;
-        default:
-            break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                headerPressed_ = true;
+                break;
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton && headerPressed_) {
+                    // Let the header finish its own release handling first.
+                    const bool resized = resizedWhilePressed_;
+                    headerPressed_ = false;
+                    resizedWhilePressed_ = false;
+                    if (resized) emit columnWidthsChangedByUser();
+                }
+                break;
+            default:
+                break;
         }
     }
     return QTableWidget::eventFilter(watched, event);

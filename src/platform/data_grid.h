@@ -24,8 +24,8 @@ public:
     int cols() const { return columnCount(); }
     void setCols(int n);
 
-    QString cell(int row, int col) const;                      // row 0: the column title
-    void setCell(int row, int col, const QString& text);     // ignored outside the grid
+    QString cell(int row, int col) const;                 // row 0: the column title
+    void setCell(int row, int col, const QString& text);  // ignored outside the grid
     // The cell's item, made on demand (row 0: the header item); null outside the grid.
     QTableWidgetItem* cellItem(int row, int col);
 

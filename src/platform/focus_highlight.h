@@ -12,13 +12,13 @@
 class FocusHighlighter : public QObject {
     Q_OBJECT
 public:
-    static const QColor kFocusColour;  // RGB(255,168,255)
+    static const QColor kFocusColour;   // RGB(255,168,255)
     static const QColor kNormalColour;  // white
 
     explicit FocusHighlighter(QObject* parent = nullptr);
 
     void addWidget(QWidget* widget);
-    void resetAll();  // every registered box back to white
+    void resetAll();                  // every registered box back to white
     void highlight(QWidget* widget);  // resetAll, then highlights `widget`
 
     static QColor backgroundOf(const QWidget* widget);

@@ -33,13 +33,13 @@ void ItemComboBox::focusInEvent(QFocusEvent* event) {
     // A mouse click opens the list by itself, and the focus coming back from the closed
     // list or from another window must not drop it again.
     switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason:
-        break;
-    default:
-        return;
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            break;
+        default:
+            return;
     }
     if (!dropOnFocus_) return;
     QTimer::singleShot(0, this, [this] {

@@ -8,7 +8,7 @@ const QString LazyTree::kPlaceholder = QStringLiteral("正在读取....");
 namespace {
 constexpr int kValueRole = Qt::UserRole;
 constexpr int kLazyRole = Qt::UserRole + 1;
-}
+}  // namespace
 
 LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -26,8 +26,7 @@ LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
-QTreeWidgetItem* LazyTree::addItem(QTreeWidgetItem* parent, const QString& text, qint64 value,
-                                   bool withPlaceholder) {
+QTreeWidgetItem* LazyTree::addItem(QTreeWidgetItem* parent, const QString& text, qint64 value, bool withPlaceholder) {
     auto* item = new QTreeWidgetItem(QStringList{text});
     setValue(item, value);
     if (parent)
@@ -56,9 +55,7 @@ int LazyTree::levelOf(const QTreeWidgetItem* item) {
     return level;
 }
 
-qint64 LazyTree::valueOf(const QTreeWidgetItem* item) {
-    return item ? item->data(0, kValueRole).toLongLong() : 0;
-}
+qint64 LazyTree::valueOf(const QTreeWidgetItem* item) { return item ? item->data(0, kValueRole).toLongLong() : 0; }
 
 void LazyTree::setValue(QTreeWidgetItem* item, qint64 value) {
     if (item) item->setData(0, kValueRole, value);

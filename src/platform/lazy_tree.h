@@ -42,7 +42,7 @@ public:
     static qint64 valueOf(const QTreeWidgetItem* item);
     static void setValue(QTreeWidgetItem* item, qint64 value);
 
-    QTreeWidgetItem* itemAtIndex(int index) const;  // null when out of range
+    QTreeWidgetItem* itemAtIndex(int index) const;       // null when out of range
     int indexOfItem(const QTreeWidgetItem* item) const;  // -1 when not in the tree
 
 signals:

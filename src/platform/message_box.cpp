@@ -17,28 +17,28 @@ int Buttons(int flags) { return flags & 0x0F; }
 
 int NegativeAnswer(int flags) {
     switch (Buttons(flags)) {
-    case Mb::YesNo:
-        return Mb::IdNo;
-    case Mb::OkCancel:
-    case Mb::YesNoCancel:
-        return Mb::IdCancel;
-    default:
-        return Mb::IdOk;
+        case Mb::YesNo:
+            return Mb::IdNo;
+        case Mb::OkCancel:
+        case Mb::YesNoCancel:
+            return Mb::IdCancel;
+        default:
+            return Mb::IdOk;
     }
 }
 
 QMessageBox::Icon IconOf(int flags) {
     switch (flags & 0xF0) {
-    case Mb::IconError:
-        return QMessageBox::Critical;
-    case Mb::IconQuestion:
-        return QMessageBox::Question;
-    case Mb::IconWarning:
-        return QMessageBox::Warning;
-    case Mb::IconInformation:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+        case Mb::IconError:
+            return QMessageBox::Critical;
+        case Mb::IconQuestion:
+            return QMessageBox::Question;
+        case Mb::IconWarning:
+            return QMessageBox::Warning;
+        case Mb::IconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -79,21 +79,22 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
         return result;
     }
 
-    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton,
+                    parent ? parent : QApplication::activeWindow());
     QList<std::pair<QMessageBox::StandardButton, int>> buttons;
     switch (Buttons(flags)) {
-    case Mb::OkCancel:
-        buttons = {{QMessageBox::Ok, Mb::IdOk}, {QMessageBox::Cancel, Mb::IdCancel}};
-        break;
-    case Mb::YesNoCancel:
-        buttons = {{QMessageBox::Yes, Mb::IdYes}, {QMessageBox::No, Mb::IdNo}, {QMessageBox::Cancel, Mb::IdCancel}};
-        break;
-    case Mb::YesNo:
-        buttons = {{QMessageBox::Yes, Mb::IdYes}, {QMessageBox::No, Mb::IdNo}};
-        break;
-    default:
-        buttons = {{QMessageBox::Ok, Mb::IdOk}};
-        break;
+        case Mb::OkCancel:
+            buttons = {{QMessageBox::Ok, Mb::IdOk}, {QMessageBox::Cancel, Mb::IdCancel}};
+            break;
+        case Mb::YesNoCancel:
+            buttons = {{QMessageBox::Yes, Mb::IdYes}, {QMessageBox::No, Mb::IdNo}, {QMessageBox::Cancel, Mb::IdCancel}};
+            break;
+        case Mb::YesNo:
+            buttons = {{QMessageBox::Yes, Mb::IdYes}, {QMessageBox::No, Mb::IdNo}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, Mb::IdOk}};
+            break;
     }
     for (const auto& [button, id] : buttons) box.addButton(button);
     const int defaultIndex = (flags & Mb::DefaultButton2) && buttons.size() > 1 ? 1 : 0;

@@ -27,8 +27,8 @@ struct ShownMessage {
     QString text;
     QString title;
     int flags = 0;
-    bool input = false;     // an input box rather than a message
-    bool answered = true;   // false when a question found no scripted answer
+    bool input = false;    // an input box rather than a message
+    bool answered = true;  // false when a question found no scripted answer
 };
 
 // While a script lives, message and input boxes show nothing: they are recorded, and
@@ -42,7 +42,7 @@ public:
     MessageScript(const MessageScript&) = delete;
     MessageScript& operator=(const MessageScript&) = delete;
 
-    void answer(int result);            // the next question's answer (Mb::IdYes ...)
+    void answer(int result);  // the next question's answer (Mb::IdYes ...)
     void answerInput(const QString& text);
     void cancelInput();
 

@@ -36,13 +36,9 @@ QString ProgramFolder() {
     return folder;
 }
 
-void SetProgramFolder(const QString& folder) {
-    OverriddenFolder() = QDir::cleanPath(QDir(folder).absolutePath());
-}
+void SetProgramFolder(const QString& folder) { OverriddenFolder() = QDir::cleanPath(QDir(folder).absolutePath()); }
 
-QString ProgramPath(const QString& relative) {
-    return QDir::cleanPath(ProgramFolder() + "/" + relative);
-}
+QString ProgramPath(const QString& relative) { return QDir::cleanPath(ProgramFolder() + "/" + relative); }
 
 QString DatabaseFilePath() { return ProgramPath("date/qksjk.mdb"); }
 

@@ -12,13 +12,13 @@ QString FindDesktopProgram(const QStringList& candidates) {
 }
 
 QString DesktopCalculator() {
-    return FindDesktopProgram({"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "speedcrunch",
-                               "xcalc"});
+    return FindDesktopProgram(
+        {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "speedcrunch", "xcalc"});
 }
 
 QString DesktopTextEditor() {
-    return FindDesktopProgram({"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
-                               "featherpad", "leafpad", "xedit"});
+    return FindDesktopProgram(
+        {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad", "xedit"});
 }
 
 bool StartDetached(const QString& program, const QStringList& arguments) {

@@ -6,6 +6,4 @@ PurchasePage::PurchasePage(MainFrame& frame, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("PurchasePage"));
 }
 
-void PurchasePage::ShowPurchasePage() {
-    frame_.ShowNavigationPage(MainFrame::NavPurchase, MainFrame::PagePurchase);
-}
+void PurchasePage::ShowPurchasePage() { frame_.ShowNavigationPage(MainFrame::NavPurchase, MainFrame::PagePurchase); }

@@ -82,26 +82,29 @@ void ReportQueryPage::OnReportQueryNavLabelClicked() {
     CurrentNavPage = 5;
     ShowReportQueryPage();
     switch (ReportSubPage) {
-    case 1:
-        FillMovementQueryFilters();
-        if (stockInRadio_->isChecked()) SetupStockInQueryTree();
-        else if (stockOutRadio_->isChecked()) SetupStockOutQueryTree();
-        else if (writeOffRadio_->isChecked()) SetupWriteOffQueryTree();
-        break;
-    case 2:
-        stockQuery_->ShowStockQuerySubPage();
-        break;
-    case 3:
-        ShowGeneralLedgerSubPage();
-        break;
-    case 4:
-        ShowReagentLedgerSubPage();
-        break;
-    case 5:
-        charts_->ShowChartReportSubPage();
-        break;
-    default:
-        break;
+        case 1:
+            FillMovementQueryFilters();
+            if (stockInRadio_->isChecked())
+                SetupStockInQueryTree();
+            else if (stockOutRadio_->isChecked())
+                SetupStockOutQueryTree();
+            else if (writeOffRadio_->isChecked())
+                SetupWriteOffQueryTree();
+            break;
+        case 2:
+            stockQuery_->ShowStockQuerySubPage();
+            break;
+        case 3:
+            ShowGeneralLedgerSubPage();
+            break;
+        case 4:
+            ShowReagentLedgerSubPage();
+            break;
+        case 5:
+            charts_->ShowChartReportSubPage();
+            break;
+        default:
+            break;
     }
 }
 
@@ -113,9 +116,12 @@ void ReportQueryPage::FillMovementQueryFilters() {}
 
 void ReportQueryPage::SetupMovementTree(int kind) {
     ReportSubPage = 1;
-    if (kind == 1) SetupStockInQueryTree();
-    else if (kind == 2) SetupStockOutQueryTree();
-    else SetupWriteOffQueryTree();
+    if (kind == 1)
+        SetupStockInQueryTree();
+    else if (kind == 2)
+        SetupStockOutQueryTree();
+    else
+        SetupWriteOffQueryTree();
 }
 
 void ReportQueryPage::SetupStockInQueryTree() {

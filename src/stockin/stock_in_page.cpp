@@ -6,6 +6,4 @@ StockInPage::StockInPage(MainFrame& frame, QWidget* parent) : QWidget(parent), f
     setObjectName(QStringLiteral("StockInPage"));
 }
 
-void StockInPage::ShowStockInPage() {
-    frame_.ShowNavigationPage(MainFrame::NavStockIn, MainFrame::PageStockIn);
-}
+void StockInPage::ShowStockInPage() { frame_.ShowNavigationPage(MainFrame::NavStockIn, MainFrame::PageStockIn); }

@@ -6,14 +6,10 @@ StockOutPage::StockOutPage(MainFrame& frame, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("StockOutPage"));
 }
 
-void StockOutPage::ShowStockOutPage() {
-    frame_.ShowNavigationPage(MainFrame::NavStockOut, MainFrame::PageStockOut);
-}
+void StockOutPage::ShowStockOutPage() { frame_.ShowNavigationPage(MainFrame::NavStockOut, MainFrame::PageStockOut); }
 
 WriteOffPage::WriteOffPage(MainFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
     setObjectName(QStringLiteral("WriteOffPage"));
 }
 
-void WriteOffPage::ShowWriteOffPage() {
-    frame_.ShowNavigationPage(MainFrame::NavWriteOff, MainFrame::PageWriteOff);
-}
+void WriteOffPage::ShowWriteOffPage() { frame_.ShowNavigationPage(MainFrame::NavWriteOff, MainFrame::PageWriteOff); }

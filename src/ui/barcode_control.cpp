@@ -20,35 +20,28 @@ constexpr char kDigitFont[] = "Noto Sans CJK SC";
 // they keep their proportions at any resolution.
 constexpr double kReferencePixels = 100.0;
 
-bool IsAllDigits(const QString& text)
-{
+bool IsAllDigits(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // The 13 digits a text stands for, or empty text when it must draw nothing.
-QString SymbolDigitsOf(const QString& text)
-{
-    if (!IsAllDigits(text))
-        return QString();
-    if (text.size() == 12)
-        return text + QString::number(ComputeEan13CheckDigit(text));
-    if (text.size() == 13 && IsValidEan13(text))
-        return text;
+QString SymbolDigitsOf(const QString& text) {
+    if (!IsAllDigits(text)) return QString();
+    if (text.size() == 12) return text + QString::number(ComputeEan13CheckDigit(text));
+    if (text.size() == 13 && IsValidEan13(text)) return text;
     return QString();
 }
 
 // The window the control shows on its board: it only paints the control's symbol.
 class BarcodeWindow final : public QWidget {
 public:
-    BarcodeWindow(const BarcodeControl* control, QWidget* board) : QWidget(board), control_(control)
-    {
+    BarcodeWindow(const BarcodeControl* control, QWidget* board) : QWidget(board), control_(control) {
         setObjectName(QStringLiteral("barcodeControl"));
         setAttribute(Qt::WA_OpaquePaintEvent);  // paint() covers every pixel
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         control_->paint(painter, QRectF(rect()));
     }
@@ -84,11 +77,9 @@ private:
     double roomFor(const Digits& digits) const;
 };
 
-std::unique_ptr<BarcodeControl::Symbol> BarcodeControl::Symbol::Encode(const QString& digits)
-{
+std::unique_ptr<BarcodeControl::Symbol> BarcodeControl::Symbol::Encode(const QString& digits) {
     zint_symbol* z = ZBarcode_Create();
-    if (!z)
-        return nullptr;
+    if (!z) return nullptr;
     const auto cleanup = qScopeGuard([z] { ZBarcode_Delete(z); });
     z->symbology = BARCODE_EANX;
     z->output_options = BARCODE_QUIET_ZONES;
@@ -111,36 +102,35 @@ std::unique_ptr<BarcodeControl::Symbol> BarcodeControl::Symbol::Encode(const QSt
         symbol->shortBarBottom = std::min(symbol->shortBarBottom, double(r->y) + r->height);
     }
     for (const zint_vector_string* s = z->vector->strings; s; s = s->next) {
-        symbol->texts.append({QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length), s->x, s->y,
-                              s->halign});
+        symbol->texts.append(
+            {QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length), s->x, s->y, s->halign});
         symbol->fontSize = std::max(symbol->fontSize, double(s->fsize));
     }
-    if (symbol->bars.isEmpty() || symbol->width <= 0 || symbol->height <= 0)
-        return nullptr;
+    if (symbol->bars.isEmpty() || symbol->width <= 0 || symbol->height <= 0) return nullptr;
     return symbol;
 }
 
 // The width a digit group may take without running into a guard bar or off the symbol.
-double BarcodeControl::Symbol::roomFor(const Digits& digits) const
-{
+double BarcodeControl::Symbol::roomFor(const Digits& digits) const {
     double leftLimit = 0, rightLimit = width;
     for (const Bar& bar : bars) {
-        if (bar.bottom <= shortBarBottom)
-            continue;  // only the guard bars reach down beside the digits
+        if (bar.bottom <= shortBarBottom) continue;  // only the guard bars reach down beside the digits
         if (bar.right <= digits.x)
             leftLimit = std::max(leftLimit, bar.right);
         else if (bar.left >= digits.x)
             rightLimit = std::min(rightLimit, bar.left);
     }
     switch (digits.align) {
-    case 1: return rightLimit - digits.x;
-    case 2: return digits.x - leftLimit;
-    default: return 2 * std::min(digits.x - leftLimit, rightLimit - digits.x);
+        case 1:
+            return rightLimit - digits.x;
+        case 2:
+            return digits.x - leftLimit;
+        default:
+            return 2 * std::min(digits.x - leftLimit, rightLimit - digits.x);
     }
 }
 
-void BarcodeControl::Symbol::paint(QPainter& painter, const QRectF& target) const
-{
+void BarcodeControl::Symbol::paint(QPainter& painter, const QRectF& target) const {
     // Across, the symbol fills the target. Down, the digits and the stretch of the guard bars
     // keep their size relative to the bars' width (smaller when the target is low), and the
     // ordinary bars take the rest of the height.
@@ -160,19 +150,16 @@ void BarcodeControl::Symbol::paint(QPainter& painter, const QRectF& target) cons
         painter.fillRect(QRectF(QPointF(mapX(bar.left), mapY(bar.top)), QPointF(mapX(bar.right), mapY(bar.bottom))),
                          Qt::black);
 
-    if (texts.isEmpty() || fontSize <= 0)
-        return;
+    if (texts.isEmpty() || fontSize <= 0) return;
     QFont font(QString::fromLatin1(kDigitFont));
     font.setPixelSize(int(kReferencePixels));
     const QFontMetricsF metrics(font, painter.device());
     double scale = fontSize * unit / kReferencePixels;
     for (const Digits& d : texts) {
         const double advance = metrics.horizontalAdvance(d.text);
-        if (advance > 0)
-            scale = std::min(scale, 0.92 * roomFor(d) * sx / advance);
+        if (advance > 0) scale = std::min(scale, 0.92 * roomFor(d) * sx / advance);
     }
-    if (scale <= 0)
-        return;
+    if (scale <= 0) return;
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -189,123 +176,86 @@ void BarcodeControl::Symbol::paint(QPainter& painter, const QRectF& target) cons
 
 BarcodeControl::BarcodeControl() = default;
 
-BarcodeControl::~BarcodeControl()
-{
-    release();
-}
+BarcodeControl::~BarcodeControl() { release(); }
 
-void BarcodeControl::host(QWidget* board, int left, int top, int width, int height)
-{
+void BarcodeControl::host(QWidget* board, int left, int top, int width, int height) {
     release();
     geometry_ = QRect(left, top, width, height);
-    if (!board)
-        return;
+    if (!board) return;
     widget_ = new BarcodeWindow(this, board);
     widget_->setGeometry(geometry_);
     widget_->show();
 }
 
-void BarcodeControl::place(int left, int top, int width, int height)
-{
+void BarcodeControl::place(int left, int top, int width, int height) {
     geometry_ = QRect(left, top, width, height);
-    if (widget_)
-        widget_->setGeometry(geometry_);
+    if (widget_) widget_->setGeometry(geometry_);
 }
 
-void BarcodeControl::setText(const QString& text)
-{
+void BarcodeControl::setText(const QString& text) {
     text_ = text;
     const QString digits = SymbolDigitsOf(text.trimmed());
     if (digits.isEmpty())
         symbol_.reset();
     else if (!symbol_ || symbol_->digits != digits)
         symbol_ = Symbol::Encode(digits);
-    if (widget_)
-        widget_->update();
+    if (widget_) widget_->update();
 }
 
-QString BarcodeControl::checkCharacter() const
-{
+QString BarcodeControl::checkCharacter() const {
     const QString text = text_.trimmed();
-    if ((text.size() != 12 && text.size() != 13) || !IsAllDigits(text))
-        return QString();
+    if ((text.size() != 12 && text.size() != 13) || !IsAllDigits(text)) return QString();
     return QString::number(ComputeEan13CheckDigit(text.left(12)));
 }
 
-QString BarcodeControl::symbolDigits() const
-{
-    return symbol_ ? symbol_->digits : QString();
+QString BarcodeControl::symbolDigits() const { return symbol_ ? symbol_->digits : QString(); }
+
+bool BarcodeControl::hasSymbol() const { return symbol_ != nullptr; }
+
+void BarcodeControl::redraw() {
+    if (widget_) widget_->update();
 }
 
-bool BarcodeControl::hasSymbol() const
-{
-    return symbol_ != nullptr;
-}
-
-void BarcodeControl::redraw()
-{
-    if (widget_)
-        widget_->update();
-}
-
-void BarcodeControl::paint(QPainter& painter, const QRectF& target) const
-{
-    if (target.width() <= 0 || target.height() <= 0)
-        return;
+void BarcodeControl::paint(QPainter& painter, const QRectF& target) const {
+    if (target.width() <= 0 || target.height() <= 0) return;
     painter.save();
     painter.fillRect(target, Qt::white);
-    if (symbol_)
-        symbol_->paint(painter, target);
+    if (symbol_) symbol_->paint(painter, target);
     painter.restore();
 }
 
-QWidget* BarcodeControl::widget() const
-{
-    return widget_.data();
-}
+QWidget* BarcodeControl::widget() const { return widget_.data(); }
 
-void BarcodeControl::release()
-{
+void BarcodeControl::release() {
     delete widget_.data();  // null when never hosted or when the board took it along
     widget_ = nullptr;
 }
 
 namespace {
 
-std::unique_ptr<BarcodeControl>& MainControlSlot()
-{
+std::unique_ptr<BarcodeControl>& MainControlSlot() {
     static std::unique_ptr<BarcodeControl> control;
     return control;
 }
 
-std::unique_ptr<BarcodeControl>& ReagentControlSlot()
-{
+std::unique_ptr<BarcodeControl>& ReagentControlSlot() {
     static std::unique_ptr<BarcodeControl> control;
     return control;
 }
 
 }  // namespace
 
-BarcodeControl* MainBarcodeControl()
-{
-    return MainControlSlot().get();
-}
+BarcodeControl* MainBarcodeControl() { return MainControlSlot().get(); }
 
-BarcodeControl* ReagentBarcodeControl()
-{
-    return ReagentControlSlot().get();
-}
+BarcodeControl* ReagentBarcodeControl() { return ReagentControlSlot().get(); }
 
-void CreateBarcodeControls()
-{
+void CreateBarcodeControls() {
     for (auto* slot : {&MainControlSlot(), &ReagentControlSlot()}) {
-        if (!*slot)
-            *slot = std::make_unique<BarcodeControl>();
+        if (!*slot) *slot = std::make_unique<BarcodeControl>();
     }
 }
 
-void ReleaseBarcodeControls()
-{
+void ReleaseBarcodeControls() {
     for (auto* slot : {&MainControlSlot(), &ReagentControlSlot()})
         slot->reset();  // the destructor destroys a hosted window
 }

@@ -3,24 +3,19 @@
 #include <algorithm>
 #include <optional>
 
-qint32 PrintLayoutRecord::word(int index) const
-{
+qint32 PrintLayoutRecord::word(int index) const {
     Q_ASSERT(index >= 0 && index < PrintWord::Count);
-    if (index < 0 || index >= PrintWord::Count || index == PrintWord::FileName)
-        return 0;
+    if (index < 0 || index >= PrintWord::Count || index == PrintWord::FileName) return 0;
     return words[static_cast<size_t>(index)];
 }
 
-void PrintLayoutRecord::setWord(int index, qint32 value)
-{
+void PrintLayoutRecord::setWord(int index, qint32 value) {
     Q_ASSERT(index >= 0 && index < PrintWord::Count);
-    if (index < 0 || index >= PrintWord::Count || index == PrintWord::FileName)
-        return;
+    if (index < 0 || index >= PrintWord::Count || index == PrintWord::FileName) return;
     words[static_cast<size_t>(index)] = value;
 }
 
-PrintLayoutRecord StartupPrintLayout()
-{
+PrintLayoutRecord StartupPrintLayout() {
     PrintLayoutRecord record;
     record.words = {0, 0, 230, 230, 230, 230, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     return record;
@@ -30,30 +25,18 @@ namespace {
 std::optional<PrintLayoutRecord> currentPrintLayout;
 }  // namespace
 
-void CreatePrintLayout()
-{
-    currentPrintLayout = StartupPrintLayout();
-}
+void CreatePrintLayout() { currentPrintLayout = StartupPrintLayout(); }
 
-void ReleasePrintLayout()
-{
-    currentPrintLayout.reset();
-}
+void ReleasePrintLayout() { currentPrintLayout.reset(); }
 
-bool HasPrintLayout()
-{
-    return currentPrintLayout.has_value();
-}
+bool HasPrintLayout() { return currentPrintLayout.has_value(); }
 
-PrintLayoutRecord& PrintLayout()
-{
-    if (!currentPrintLayout)
-        currentPrintLayout = StartupPrintLayout();
+PrintLayoutRecord& PrintLayout() {
+    if (!currentPrintLayout) currentPrintLayout = StartupPrintLayout();
     return *currentPrintLayout;
 }
 
-void SetReportPrintLayout(int orientation, int paper, int left, int right, int top, int bottom, int scaling)
-{
+void SetReportPrintLayout(int orientation, int paper, int left, int right, int top, int bottom, int scaling) {
     PrintLayoutRecord& record = PrintLayout();
     record.setWord(PrintWord::Orientation, orientation);
     record.setWord(PrintWord::Paper, paper);
@@ -64,8 +47,7 @@ void SetReportPrintLayout(int orientation, int paper, int left, int right, int t
     record.setWord(PrintWord::Scaling, scaling);
 }
 
-void PrepareReportPrintLayout(PrintLayoutRecord& gridRecord, int orientation)
-{
+void PrepareReportPrintLayout(PrintLayoutRecord& gridRecord, int orientation) {
     currentPrintLayout = gridRecord;  // the previous record, text and all, is dropped here
     SetReportPrintLayout(orientation, PrintPaper::A4, 160, 160, 150, 200, -1);
     PrintLayoutRecord& record = PrintLayout();
@@ -75,10 +57,8 @@ void PrepareReportPrintLayout(PrintLayoutRecord& gridRecord, int orientation)
     gridRecord = record;
 }
 
-int ClampPaperWord(int value)
-{
-    if ((value >= PrintPaper::PrinterDefault && value <= PrintPaper::LastListed) ||
-        value > PrintPaper::SystemCodeBase)
+int ClampPaperWord(int value) {
+    if ((value >= PrintPaper::PrinterDefault && value <= PrintPaper::LastListed) || value > PrintPaper::SystemCodeBase)
         return value;
     return PrintPaper::PrinterDefault;
 }
@@ -93,15 +73,12 @@ int ClampRangeFirst(int value) { return std::max(value, 1); }
 int ClampRangeLast(int value) { return std::max(value, 0); }
 int ClampRowsPerPage(int value) { return std::max(value, 0); }
 
-int ClampScaling(int value)
-{
-    if (value == -1 || value == -2 || value >= 1)
-        return value;
+int ClampScaling(int value) {
+    if (value == -1 || value == -2 || value >= 1) return value;
     return 100;  // 0 (the start-up value) and unknown negative codes print at natural size
 }
 
-ResolvedPrintLayout ResolvePrintLayout(const PrintLayoutRecord& record)
-{
+ResolvedPrintLayout ResolvePrintLayout(const PrintLayoutRecord& record) {
     ResolvedPrintLayout r;
     r.paper = ClampPaperWord(record.word(PrintWord::Paper));
     r.landscape = record.word(PrintWord::Orientation) == 1;
@@ -125,10 +102,7 @@ ResolvedPrintLayout ResolvePrintLayout(const PrintLayoutRecord& record)
     return r;
 }
 
-QString PageNumberText(int number)
-{
-    return QStringLiteral("第 %1 页").arg(number);
-}
+QString PageNumberText(int number) { return QStringLiteral("第 %1 页").arg(number); }
 
 namespace {
 
@@ -140,30 +114,25 @@ bool InRange(int value, int first, int last)  // last 0 = no upper bound
 }  // namespace
 
 std::vector<ReportPage> PaginateReport(const std::vector<double>& rowHeights, int headRowCount, double pageHeight,
-                                       const ResolvedPrintLayout& layout)
-{
+                                       const ResolvedPrintLayout& layout) {
     const int rowCount = static_cast<int>(rowHeights.size());
     const int headRows = std::clamp(headRowCount, 0, rowCount);
     auto heightOf = [&](int row) { return std::max(rowHeights[static_cast<size_t>(row - 1)], 0.0); };
 
     double headHeight = 0;
-    for (int row = 1; row <= headRows; ++row)
-        headHeight += heightOf(row);
+    for (int row = 1; row <= headRows; ++row) headHeight += heightOf(row);
     const double bodyHeight = pageHeight - headHeight;
 
     std::vector<int> body;
     for (int row = headRows + 1; row <= rowCount; ++row) {
-        if (layout.printRange == 2 && !InRange(row, layout.rangeFirst, layout.rangeLast))
-            continue;
+        if (layout.printRange == 2 && !InRange(row, layout.rangeFirst, layout.rangeLast)) continue;
         body.push_back(row);
     }
 
     // A page takes rows while they fit and the cap allows, and always at least one.
     auto pageHasRoom = [&](const std::vector<int>& rows, double used, int next) {
-        if (rows.empty())
-            return true;
-        if (layout.rowsPerPage > 0 && static_cast<int>(rows.size()) >= layout.rowsPerPage)
-            return false;
+        if (rows.empty()) return true;
+        if (layout.rowsPerPage > 0 && static_cast<int>(rows.size()) >= layout.rowsPerPage) return false;
         return used + heightOf(next) <= bodyHeight + 1e-9;
     };
 
@@ -187,14 +156,12 @@ std::vector<ReportPage> PaginateReport(const std::vector<double>& rowHeights, in
             used += heightOf(last);
         }
     }
-    if (!current.empty() || pages.empty())
-        pages.push_back(std::move(current));
+    if (!current.empty() || pages.empty()) pages.push_back(std::move(current));
 
     std::vector<ReportPage> result;
     for (size_t i = 0; i < pages.size(); ++i) {
         const int position = static_cast<int>(i) + 1;
-        if (layout.printRange == 1 && !InRange(position, layout.rangeFirst, layout.rangeLast))
-            continue;
+        if (layout.printRange == 1 && !InRange(position, layout.rangeFirst, layout.rangeLast)) continue;
         if ((layout.oddEvenPages == 1 && position % 2 == 0) || (layout.oddEvenPages == 2 && position % 2 == 1))
             continue;
         result.push_back(ReportPage{layout.firstPageNumber + position - 1, std::move(pages[i])});

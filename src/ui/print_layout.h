@@ -10,25 +10,25 @@
 // name for printing to a file); it lives in `fileName`, and its slot in `words` stays 0.
 // Margins are in tenths of a millimetre.
 namespace PrintWord {
-constexpr int Paper = 0;               // 0 printer default, 1 A3 ... 16 Folio, >= 1000 system paper code + 999
-constexpr int Orientation = 1;         // 1 landscape, any other value portrait
+constexpr int Paper = 0;        // 0 printer default, 1 A3 ... 16 Folio, >= 1000 system paper code + 999
+constexpr int Orientation = 1;  // 1 landscape, any other value portrait
 constexpr int LeftMargin = 2;
 constexpr int TopMargin = 3;
 constexpr int RightMargin = 4;
 constexpr int BottomMargin = 5;
 constexpr int PageNumberPosition = 6;  // 0 none, 1-3 top left/centre/right, 4-6 bottom left/centre/right
 constexpr int Copies = 7;
-constexpr int FirstPageNumber = 8;     // the number printed on the first page
-constexpr int PrintToFile = 9;         // 0 no, other yes
-constexpr int FileName = 10;           // the text word
-constexpr int FillLastPage = 11;       // repeat the last row to fill the last page
-constexpr int GridLines = 12;          // draw every cell's lines
-constexpr int OddEvenPages = 13;       // 0 all, 1 odd only, 2 even only
-constexpr int PrintRange = 14;         // 0 all pages, 1 a range of pages, 2 a range of rows
+constexpr int FirstPageNumber = 8;  // the number printed on the first page
+constexpr int PrintToFile = 9;      // 0 no, other yes
+constexpr int FileName = 10;        // the text word
+constexpr int FillLastPage = 11;    // repeat the last row to fill the last page
+constexpr int GridLines = 12;       // draw every cell's lines
+constexpr int OddEvenPages = 13;    // 0 all, 1 odd only, 2 even only
+constexpr int PrintRange = 14;      // 0 all pages, 1 a range of pages, 2 a range of rows
 constexpr int RangeFirst = 15;
-constexpr int RangeLast = 16;          // 0 = to the end
-constexpr int RowsPerPage = 17;        // 0 = as many as fit
-constexpr int Scaling = 18;            // -1 fit to the paper width, -2 shrink only when wider, >= 0 percent
+constexpr int RangeLast = 16;    // 0 = to the end
+constexpr int RowsPerPage = 17;  // 0 = as many as fit
+constexpr int Scaling = 18;      // -1 fit to the paper width, -2 shrink only when wider, >= 0 percent
 constexpr int Count = 19;
 }  // namespace PrintWord
 
@@ -74,9 +74,9 @@ void PrepareReportPrintLayout(PrintLayoutRecord& gridRecord, int orientation);
 
 // The words as the printer applies them, out-of-range values clamped.
 struct ResolvedPrintLayout {
-    int paper = 0;               // 0..16 or >= 1000; any other value counts as 0 (printer default)
+    int paper = 0;  // 0..16 or >= 1000; any other value counts as 0 (printer default)
     bool landscape = false;
-    int leftMargin = 0;          // 0.1 mm, never negative
+    int leftMargin = 0;  // 0.1 mm, never negative
     int topMargin = 0;
     int rightMargin = 0;
     int bottomMargin = 0;
@@ -87,12 +87,12 @@ struct ResolvedPrintLayout {
     QString fileName;
     bool fillLastPage = false;
     bool gridLines = false;
-    int oddEvenPages = 0;        // 0..2
-    int printRange = 0;          // 0..2
-    int rangeFirst = 1;          // >= 1
-    int rangeLast = 0;           // 0 = to the end; negative counts as 0
-    int rowsPerPage = 0;         // 0 = as many as fit; negative counts as 0
-    int scaling = 0;             // -1, -2 or a percentage >= 1 (0 and values below -2 mean 100)
+    int oddEvenPages = 0;  // 0..2
+    int printRange = 0;    // 0..2
+    int rangeFirst = 1;    // >= 1
+    int rangeLast = 0;     // 0 = to the end; negative counts as 0
+    int rowsPerPage = 0;   // 0 = as many as fit; negative counts as 0
+    int scaling = 0;       // -1, -2 or a percentage >= 1 (0 and values below -2 mean 100)
 };
 
 int ClampPaperWord(int value);

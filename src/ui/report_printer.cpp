@@ -14,16 +14,15 @@
 namespace {
 
 const QString kReportFontFamily = QStringLiteral("Noto Sans CJK SC");
-constexpr double kUnitsPerInch = 96;      // one grid unit at 100 %
+constexpr double kUnitsPerInch = 96;  // one grid unit at 100 %
 constexpr double kPageNumberPoints = 10;
-constexpr double kCellPaddingX = 3;       // grid units
+constexpr double kCellPaddingX = 3;  // grid units
 constexpr double kCellPaddingY = 1;
 constexpr double kLineWidthMm = 0.2;
 
 // Without shaping the glyphs are the font's plain ones, so a PDF's text keeps every
 // character: shaped Latin runs such as "1ml*10" lose their digits on extraction.
-QFont ReportFont(double pointSize, bool bold = false)
-{
+QFont ReportFont(double pointSize, bool bold = false) {
     QFont font(kReportFontFamily);
     font.setStyleStrategy(QFont::PreferNoShaping);
     font.setPointSizeF(pointSize);
@@ -31,10 +30,8 @@ QFont ReportFont(double pointSize, bool bold = false)
     return font;
 }
 
-Qt::Alignment AlignmentOfCode(int code)
-{
-    if (code < 1 || code > 9)
-        code = ReportGrid::kDefaultAlignment;
+Qt::Alignment AlignmentOfCode(int code) {
+    if (code < 1 || code > 9) code = ReportGrid::kDefaultAlignment;
     static constexpr Qt::AlignmentFlag horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static constexpr Qt::AlignmentFlag vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontal[(code - 1) % 3] | vertical[(code - 1) / 3];
@@ -47,8 +44,7 @@ Qt::Alignment AlignmentOfCode(int code)
 
 ReportGrid::ReportGrid() : record_(StartupPrintLayout()) {}
 
-void ReportGrid::reset(int rows, int columns)
-{
+void ReportGrid::reset(int rows, int columns) {
     rows_ = 0;
     columns_ = 0;
     cells_.clear();
@@ -60,8 +56,7 @@ void ReportGrid::reset(int rows, int columns)
     setRowCount(rows);
 }
 
-void ReportGrid::setRowCount(int rows)
-{
+void ReportGrid::setRowCount(int rows) {
     rows = std::max(rows, 0);
     cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(columns_)));
     rowHeights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
@@ -69,183 +64,132 @@ void ReportGrid::setRowCount(int rows)
     std::erase_if(merges_, [rows](const Range& m) { return m.bottom > rows; });
 }
 
-void ReportGrid::setColumnCount(int columns)
-{
+void ReportGrid::setColumnCount(int columns) {
     columns = std::max(columns, 0);
-    for (auto& row : cells_)
-        row.resize(static_cast<size_t>(columns));
+    for (auto& row : cells_) row.resize(static_cast<size_t>(columns));
     columnWidths_.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
     columns_ = columns;
     std::erase_if(merges_, [columns](const Range& m) { return m.right > columns; });
 }
 
-int ReportGrid::appendRow()
-{
+int ReportGrid::appendRow() {
     setRowCount(rows_ + 1);
     return rows_;
 }
 
-bool ReportGrid::validCell(int row, int column) const
-{
+bool ReportGrid::validCell(int row, int column) const {
     return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
 }
 
-ReportGrid::Cell& ReportGrid::cell(int row, int column)
-{
+ReportGrid::Cell& ReportGrid::cell(int row, int column) {
     return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
 }
 
-const ReportGrid::Cell& ReportGrid::cell(int row, int column) const
-{
+const ReportGrid::Cell& ReportGrid::cell(int row, int column) const {
     static const Cell empty;
-    if (!validCell(row, column))
-        return empty;
+    if (!validCell(row, column)) return empty;
     return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const {
+    if (top > bottom) std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
+    top = std::max(top, 1);
+    left = std::max(left, 1);
+    bottom = std::min(bottom, rows_);
+    right = std::min(right, columns_);
 }
 
 template <typename F>
-void ReportGrid::forRange(int top, int left, int bottom, int right, F apply)
-{
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (left > right)
-        std::swap(left, right);
-    top = std::max(top, 1);
-    left = std::max(left, 1);
-    bottom = std::min(bottom, rows_);
-    right = std::min(right, columns_);
+void ReportGrid::forRange(int top, int left, int bottom, int right, F apply) {
+    clampRange(top, left, bottom, right);
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c)
-            apply(cell(r, c));
+        for (int c = left; c <= right; ++c) apply(cell(r, c));
 }
 
-void ReportGrid::setText(int row, int column, const QString& text)
-{
-    if (validCell(row, column))
-        cell(row, column).text = text;
+void ReportGrid::setText(int row, int column, const QString& text) {
+    if (validCell(row, column)) cell(row, column).text = text;
 }
 
-QString ReportGrid::text(int row, int column) const
-{
-    return cell(row, column).text;
+QString ReportGrid::text(int row, int column) const { return cell(row, column).text; }
+
+void ReportGrid::setRowHeight(int row, double height) {
+    if (row >= 1 && row <= rows_) rowHeights_[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
 }
 
-void ReportGrid::setRowHeight(int row, double height)
-{
-    if (row >= 1 && row <= rows_)
-        rowHeights_[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
+void ReportGrid::setRowHeights(int firstRow, int lastRow, double height) {
+    if (firstRow > lastRow) std::swap(firstRow, lastRow);
+    for (int row = firstRow; row <= lastRow; ++row) setRowHeight(row, height);
 }
 
-void ReportGrid::setRowHeights(int firstRow, int lastRow, double height)
-{
-    if (firstRow > lastRow)
-        std::swap(firstRow, lastRow);
-    for (int row = firstRow; row <= lastRow; ++row)
-        setRowHeight(row, height);
-}
-
-double ReportGrid::rowHeight(int row) const
-{
+double ReportGrid::rowHeight(int row) const {
     return row >= 1 && row <= rows_ ? rowHeights_[static_cast<size_t>(row - 1)] : 0;
 }
 
-void ReportGrid::setColumnWidth(int column, double width)
-{
-    if (column >= 1 && column <= columns_)
-        columnWidths_[static_cast<size_t>(column - 1)] = std::max(width, 0.0);
+void ReportGrid::setColumnWidth(int column, double width) {
+    if (column >= 1 && column <= columns_) columnWidths_[static_cast<size_t>(column - 1)] = std::max(width, 0.0);
 }
 
-double ReportGrid::columnWidth(int column) const
-{
+double ReportGrid::columnWidth(int column) const {
     return column >= 1 && column <= columns_ ? columnWidths_[static_cast<size_t>(column - 1)] : 0;
 }
 
-double ReportGrid::totalWidth() const
-{
+double ReportGrid::totalWidth() const {
     double total = 0;
-    for (double width : columnWidths_)
-        total += width;
+    for (double width : columnWidths_) total += width;
     return total;
 }
 
-void ReportGrid::merge(int top, int left, int bottom, int right)
-{
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (left > right)
-        std::swap(left, right);
+void ReportGrid::merge(int top, int left, int bottom, int right) {
+    if (top > bottom) std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
     Range range{std::max(top, 1), std::max(left, 1), std::min(bottom, rows_), std::min(right, columns_)};
-    if (range.top > range.bottom || range.left > range.right)
-        return;
+    if (range.top > range.bottom || range.left > range.right) return;
     std::erase_if(merges_, [&range](const Range& m) {
         return m.top <= range.bottom && range.top <= m.bottom && m.left <= range.right && range.left <= m.right;
     });
-    if (range.top != range.bottom || range.left != range.right)
-        merges_.push_back(range);
+    if (range.top != range.bottom || range.left != range.right) merges_.push_back(range);
 }
 
-const ReportGrid::Range* ReportGrid::mergeAt(int row, int column) const
-{
+const ReportGrid::Range* ReportGrid::mergeAt(int row, int column) const {
     for (const Range& m : merges_)
-        if (m.contains(row, column))
-            return &m;
+        if (m.contains(row, column)) return &m;
     return nullptr;
 }
 
-void ReportGrid::setFontSize(int top, int left, int bottom, int right, double size)
-{
+void ReportGrid::setFontSize(int top, int left, int bottom, int right, double size) {
     forRange(top, left, bottom, right, [size](Cell& c) { c.fontSize = std::max(size, 0.0); });
 }
 
-void ReportGrid::setBold(int top, int left, int bottom, int right, bool bold)
-{
+void ReportGrid::setBold(int top, int left, int bottom, int right, bool bold) {
     forRange(top, left, bottom, right, [bold](Cell& c) { c.bold = bold; });
 }
 
-void ReportGrid::setAlignment(int top, int left, int bottom, int right, int code)
-{
-    if (code < 1 || code > 9)
-        code = kDefaultAlignment;
+void ReportGrid::setAlignment(int top, int left, int bottom, int right, int code) {
+    if (code < 1 || code > 9) code = kDefaultAlignment;
     forRange(top, left, bottom, right, [code](Cell& c) { c.alignment = code; });
 }
 
-void ReportGrid::setBackground(int top, int left, int bottom, int right, const QColor& colour)
-{
+void ReportGrid::setBackground(int top, int left, int bottom, int right, const QColor& colour) {
     forRange(top, left, bottom, right, [&colour](Cell& c) { c.background = colour; });
 }
 
-void ReportGrid::setLines(int top, int left, int bottom, int right, int bits)
-{
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (left > right)
-        std::swap(left, right);
-    top = std::max(top, 1);
-    left = std::max(left, 1);
-    bottom = std::min(bottom, rows_);
-    right = std::min(right, columns_);
+void ReportGrid::setLines(int top, int left, int bottom, int right, int bits) {
+    clampRange(top, left, bottom, right);
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             int& e = cell(r, c).edges;
-            if ((bits & ReportLine::Left) && c == left)
-                e |= ReportLine::Left;
-            if ((bits & ReportLine::Right) && c == right)
-                e |= ReportLine::Right;
-            if ((bits & ReportLine::Top) && r == top)
-                e |= ReportLine::Top;
-            if ((bits & ReportLine::Bottom) && r == bottom)
-                e |= ReportLine::Bottom;
+            if ((bits & ReportLine::Left) && c == left) e |= ReportLine::Left;
+            if ((bits & ReportLine::Right) && c == right) e |= ReportLine::Right;
+            if ((bits & ReportLine::Top) && r == top) e |= ReportLine::Top;
+            if ((bits & ReportLine::Bottom) && r == bottom) e |= ReportLine::Bottom;
             if (bits & ReportLine::InnerHorizontal) {
-                if (r > top)
-                    e |= ReportLine::Top;
-                if (r < bottom)
-                    e |= ReportLine::Bottom;
+                if (r > top) e |= ReportLine::Top;
+                if (r < bottom) e |= ReportLine::Bottom;
             }
             if (bits & ReportLine::InnerVertical) {
-                if (c > left)
-                    e |= ReportLine::Left;
-                if (c < right)
-                    e |= ReportLine::Right;
+                if (c > left) e |= ReportLine::Left;
+                if (c < right) e |= ReportLine::Right;
             }
         }
     }
@@ -257,8 +201,7 @@ int ReportGrid::alignment(int row, int column) const { return cell(row, column).
 QColor ReportGrid::background(int row, int column) const { return cell(row, column).background; }
 int ReportGrid::edges(int row, int column) const { return cell(row, column).edges; }
 
-void PrepareReportPrint(ReportGrid& grid, int orientation)
-{
+void PrepareReportPrint(ReportGrid& grid, int orientation) {
     PrintLayoutRecord record = grid.printRecord();
     PrepareReportPrintLayout(record, orientation);
     grid.setPrintRecord(record);
@@ -267,19 +210,30 @@ void PrepareReportPrint(ReportGrid& grid, int orientation)
 // ---------------------------------------------------------------------------------------------
 // Paper
 
-QPageSize ReportPaperSize(int paperWord)
-{
+QPageSize ReportPaperSize(int paperWord) {
     using P = QPageSize;
     static const P::PageSizeId listed[] = {
-        P::A3,     P::A4,           P::A5,        P::JisB4,   P::JisB5, P::Quarto, P::Prc16K, P::Prc32K,
-        P::Letter, P::Legal, P::ExecutiveStandard, P::Statement, P::Tabloid, P::Note, P::Ledger, P::Folio,
+        P::A3,
+        P::A4,
+        P::A5,
+        P::JisB4,
+        P::JisB5,
+        P::Quarto,
+        P::Prc16K,
+        P::Prc32K,
+        P::Letter,
+        P::Legal,
+        P::ExecutiveStandard,
+        P::Statement,
+        P::Tabloid,
+        P::Note,
+        P::Ledger,
+        P::Folio,
     };
     static_assert(std::size(listed) == PrintPaper::LastListed);
     paperWord = ClampPaperWord(paperWord);
-    if (paperWord == PrintPaper::PrinterDefault)
-        return QPageSize();
-    if (paperWord <= PrintPaper::LastListed)
-        return QPageSize(listed[paperWord - 1]);
+    if (paperWord == PrintPaper::PrinterDefault) return QPageSize();
+    if (paperWord <= PrintPaper::LastListed) return QPageSize(listed[paperWord - 1]);
     const P::PageSizeId id = P::id(paperWord - PrintPaper::SystemCodeBase);
     return QPageSize(id == P::Custom ? P::A4 : id);
 }
@@ -299,22 +253,17 @@ struct ReportPrinter::Geometry {
 
 ReportPrinter::ReportPrinter(const ReportGrid& grid, QObject* parent) : QObject(parent), grid_(grid) {}
 
-ReportPrinter::~ReportPrinter()
-{
-    delete preview_.data();
-}
+ReportPrinter::~ReportPrinter() { delete preview_.data(); }
 
-void ReportPrinter::configurePrinter(QPrinter& printer) const
-{
+void ReportPrinter::configurePrinter(QPrinter& printer) const {
     const ResolvedPrintLayout r = ResolvePrintLayout(grid_.printRecord());
     printer.setFullPage(true);  // the record's margins are applied by the renderer
     const QPageSize size = ReportPaperSize(r.paper);
-    if (size.isValid())
-        printer.setPageSize(size);
+    if (size.isValid()) printer.setPageSize(size);
     printer.setPageOrientation(r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(r.leftMargin / 10.0, r.topMargin / 10.0, r.rightMargin / 10.0,
-                                     r.bottomMargin / 10.0),
-                           QPageLayout::Millimeter);
+    printer.setPageMargins(
+        QMarginsF(r.leftMargin / 10.0, r.topMargin / 10.0, r.rightMargin / 10.0, r.bottomMargin / 10.0),
+        QPageLayout::Millimeter);
     printer.setCopyCount(std::max(r.copies, 1));
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
@@ -326,8 +275,7 @@ void ReportPrinter::configurePrinter(QPrinter& printer) const
         printer.setDocName(grid_.text(1, 1));
 }
 
-ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const
-{
+ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
     Geometry g;
     g.layout = ResolvePrintLayout(grid_.printRecord());
     g.dpi = printer.resolution();
@@ -357,23 +305,26 @@ ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const
     const double width = grid_.totalWidth();
     const double fit = width > 0 ? g.content.width() / width : natural;
     switch (g.layout.scaling) {
-    case -1: g.scale = fit; break;
-    case -2: g.scale = std::min(natural, fit); break;
-    default: g.scale = natural * g.layout.scaling / 100.0; break;
+        case -1:
+            g.scale = fit;
+            break;
+        case -2:
+            g.scale = std::min(natural, fit);
+            break;
+        default:
+            g.scale = natural * g.layout.scaling / 100.0;
+            break;
     }
     g.valid = g.content.width() > 0 && g.content.height() > 0 && g.scale > 0;
     return g;
 }
 
-std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const
-{
+std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const {
     const Geometry g = geometry(printer);
-    if (!g.valid)
-        return {};
+    if (!g.valid) return {};
     std::vector<double> heights;
     heights.reserve(static_cast<size_t>(grid_.rowCount()));
-    for (int row = 1; row <= grid_.rowCount(); ++row)
-        heights.push_back(grid_.rowHeight(row));
+    for (int row = 1; row <= grid_.rowCount(); ++row) heights.push_back(grid_.rowHeight(row));
     std::vector<ReportPage> pages =
         PaginateReport(heights, grid_.headRowCount(), g.content.height() / g.scale, g.layout);
 
@@ -389,27 +340,21 @@ std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const
     return pages;
 }
 
-bool ReportPrinter::render(QPrinter* printer) const
-{
-    if (!printer)
-        return false;
+bool ReportPrinter::render(QPrinter* printer) const {
+    if (!printer) return false;
     const Geometry g = geometry(*printer);
     const std::vector<ReportPage> pages = paginate(*printer);
-    if (!g.valid || pages.empty())
-        return false;
+    if (!g.valid || pages.empty()) return false;
     QPainter painter;
-    if (!painter.begin(printer))
-        return false;
+    if (!painter.begin(printer)) return false;
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer->newPage())
-            break;
+        if (i > 0 && !printer->newPage()) break;
         paintPage(painter, g, pages[i]);
     }
     return painter.end();
 }
 
-void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const
-{
+void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const {
     struct Placed {
         int row;
         double top;
@@ -422,21 +367,18 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
         placed.push_back({row, y, h});
         y += h;
     };
-    for (int row = 1; row <= std::min(grid_.headRowCount(), grid_.rowCount()); ++row)
-        place(row);
-    for (int row : page.bodyRows)
-        place(row);
+    for (int row = 1; row <= std::min(grid_.headRowCount(), grid_.rowCount()); ++row) place(row);
+    for (int row : page.bodyRows) place(row);
 
     std::vector<double> columnX{g.content.left()};
-    for (int c = 1; c <= grid_.columnCount(); ++c)
-        columnX.push_back(columnX.back() + grid_.columnWidth(c) * g.scale);
+    for (int c = 1; c <= grid_.columnCount(); ++c) columnX.push_back(columnX.back() + grid_.columnWidth(c) * g.scale);
 
     // Cells and merged ranges become blocks; a merged range cut by a page break or a head row
     // boundary is drawn once per run of consecutive grid rows on the page.
     struct Block {
         size_t first, last;  // indexes into placed
         int left, right;
-        int row, column;     // the cell whose text and format the block shows
+        int row, column;  // the cell whose text and format the block shows
         QRectF rect;
     };
     std::vector<Block> blocks;
@@ -448,8 +390,7 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
                 blocks.push_back({i, i, c, c, row, c, {}});
                 continue;
             }
-            if (c != m->left)
-                continue;
+            if (c != m->left) continue;
             if (i > 0 && placed[i - 1].row == row - 1 && m->contains(row - 1, c))
                 continue;  // part of the run started above
             size_t last = i;
@@ -472,24 +413,21 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
 
     for (const Block& b : blocks) {
         const QColor colour = grid_.background(b.row, b.column);
-        if (colour.isValid())
-            painter.fillRect(b.rect, colour);
+        if (colour.isValid()) painter.fillRect(b.rect, colour);
     }
 
     painter.setPen(Qt::black);
     const double logicalDpi = painter.device() ? painter.device()->logicalDpiY() : g.dpi;
     for (const Block& b : blocks) {
         const QString text = grid_.text(b.row, b.column);
-        if (text.isEmpty())
-            continue;
+        if (text.isEmpty()) continue;
         const double pixels = grid_.fontSize(b.row, b.column) * g.scale;
-        if (pixels <= 0)
-            continue;
+        if (pixels <= 0) continue;
         painter.setFont(ReportFont(pixels * 72.0 / logicalDpi, grid_.bold(b.row, b.column)));
-        const QRectF inner = b.rect.adjusted(kCellPaddingX * g.scale, kCellPaddingY * g.scale,
-                                             -kCellPaddingX * g.scale, -kCellPaddingY * g.scale);
-        painter.drawText(inner, static_cast<int>(AlignmentOfCode(grid_.alignment(b.row, b.column))) |
-                                    Qt::TextWordWrap, text);
+        const QRectF inner = b.rect.adjusted(kCellPaddingX * g.scale, kCellPaddingY * g.scale, -kCellPaddingX * g.scale,
+                                             -kCellPaddingY * g.scale);
+        painter.drawText(inner, static_cast<int>(AlignmentOfCode(grid_.alignment(b.row, b.column))) | Qt::TextWordWrap,
+                         text);
     }
 
     QPen pen(Qt::black);
@@ -515,14 +453,10 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
                      (grid_.edges(lastRow + 1, c) & ReportLine::Top);
         }
         const QRectF& r = b.rect;
-        if (left)
-            painter.drawLine(r.topLeft(), r.bottomLeft());
-        if (right)
-            painter.drawLine(r.topRight(), r.bottomRight());
-        if (top)
-            painter.drawLine(r.topLeft(), r.topRight());
-        if (bottom)
-            painter.drawLine(r.bottomLeft(), r.bottomRight());
+        if (left) painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (right) painter.drawLine(r.topRight(), r.bottomRight());
+        if (top) painter.drawLine(r.topLeft(), r.topRight());
+        if (bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
     }
     painter.restore();
 
@@ -531,16 +465,14 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
         painter.setFont(ReportFont(kPageNumberPoints));
         painter.setPen(Qt::black);
         static constexpr Qt::AlignmentFlag horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-        painter.drawText(g.numberBand, horizontal[(position - 1) % 3] | Qt::AlignVCenter,
-                         PageNumberText(page.number));
+        painter.drawText(g.numberBand, horizontal[(position - 1) % 3] | Qt::AlignVCenter, PageNumberText(page.number));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Output
 
-bool ReportPrinter::printToPdf(const QString& path)
-{
+bool ReportPrinter::printToPdf(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -548,41 +480,31 @@ bool ReportPrinter::printToPdf(const QString& path)
     return render(&printer);
 }
 
-bool ReportPrinter::printDirect()
-{
+bool ReportPrinter::printDirect() {
     const ResolvedPrintLayout r = ResolvePrintLayout(grid_.printRecord());
-    if (r.printToFile && r.fileName.isEmpty())
-        return false;
+    if (r.printToFile && r.fileName.isEmpty()) return false;
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
     return render(&printer);
 }
 
-bool ReportPrinter::print(QWidget* parent)
-{
+bool ReportPrinter::print(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
     QPrintDialog dialog(&printer, parent);
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (dialog.exec() != QDialog::Accepted) return false;
     return render(&printer);
 }
 
-QPrintPreviewDialog* ReportPrinter::previewDialog() const
-{
-    return preview_.data();
-}
+QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data(); }
 
-void ReportPrinter::showPreview(QWidget* parent)
-{
-    if (!previewPrinter_)
-        previewPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+void ReportPrinter::showPreview(QWidget* parent) {
+    if (!previewPrinter_) previewPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     configurePrinter(*previewPrinter_);
     if (preview_) {
-        if (auto* view = preview_->findChild<QPrintPreviewWidget*>())
-            view->updatePreview();
+        if (auto* view = preview_->findChild<QPrintPreviewWidget*>()) view->updatePreview();
         preview_->showMaximized();
         preview_->raise();
         preview_->activateWindow();

@@ -64,8 +64,7 @@ public:
     void mergeRow(int row) { merge(row, 1, row, columns_); }
     struct Range {
         int top = 0, left = 0, bottom = 0, right = 0;
-        bool contains(int row, int column) const
-        {
+        bool contains(int row, int column) const {
             return row >= top && row <= bottom && column >= left && column <= right;
         }
         bool operator==(const Range&) const = default;
@@ -105,6 +104,8 @@ private:
     bool validCell(int row, int column) const;
     Cell& cell(int row, int column);
     const Cell& cell(int row, int column) const;
+    // Orders the corners and cuts the range to the grid.
+    void clampRange(int& top, int& left, int& bottom, int& right) const;
     template <typename F>
     void forRange(int top, int left, int bottom, int right, F apply);
 

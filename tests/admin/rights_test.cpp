@@ -15,8 +15,8 @@ TEST(Rights, TheTwoTestFormsAgreeOnFullStringsAndDifferOnMissingPositions) {
         {full, 19, RightTest::RefusedOnZero, true},  {full, 19, RightTest::RunsOnOne, true},
         {"1111", 5, RightTest::RefusedOnZero, true},  // missing: only "0" refuses
         {"1111", 5, RightTest::RunsOnOne, false},     // missing: only "1" runs
-        {"11x1", 3, RightTest::RefusedOnZero, true},  {"11x1", 3, RightTest::RunsOnOne, false},
-        {"", 1, RightTest::RunsOnOne, false},         {full, 0, RightTest::RefusedOnZero, false},
+        {"11x1", 3, RightTest::RefusedOnZero, true}, {"11x1", 3, RightTest::RunsOnOne, false},
+        {"", 1, RightTest::RunsOnOne, false},        {full, 0, RightTest::RefusedOnZero, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RightGranted(c.rights, c.position, c.test), c.granted)

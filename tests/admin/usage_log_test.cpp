@@ -60,14 +60,16 @@ TEST(UsageLogView, DeletionsLogThemselvesAfterwards) {
 
     // Deleting the settings category leaves exactly the row that records it.
     ASSERT_TRUE(DeleteUsageLogCategory(*db, "软件设置"));
-    EXPECT_EQ(Items(UsageLogRows(*db, "软件设置", "", "管理员")), QStringList({"将操作类别为[软件设置]的操作信息删除"}));
+    EXPECT_EQ(Items(UsageLogRows(*db, "软件设置", "", "管理员")),
+              QStringList({"将操作类别为[软件设置]的操作信息删除"}));
 }
 
 TEST(UsageLogView, AFailedDeletionChangesNothing) {
     TempProgram program;
     auto db = program.open();
     Fill(*db);
-    ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE DELETE ON 用户操作信息 BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    ASSERT_TRUE(
+        db->execute("CREATE TRIGGER refuse BEFORE DELETE ON 用户操作信息 BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     EXPECT_FALSE(DeleteUsageLogCategory(*db, "试剂入库"));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM 用户操作信息").toInt(), 4);
 }

@@ -95,7 +95,8 @@ private slots:
         MessageScript script;
         w.OnUsageLogGridDoubleClicked(1);
         w.OnDeleteSelectedLogsMenuSelected();
-        QCOMPARE(script.texts(), QStringList({"只有管理员才能删除软件使用日志信息！", "只有管理员才能删除软件使用日志信息！"}));
+        QCOMPARE(script.texts(),
+                 QStringList({"只有管理员才能删除软件使用日志信息！", "只有管理员才能删除软件使用日志信息！"}));
         QCOMPARE(script.last().flags, 64);
         QCOMPARE(Count(), 3);
     }
@@ -154,7 +155,8 @@ private slots:
         w.tree()->setCurrentItem(Category(w, "登陆退出"));
         script.answer(Mb::IdYes);
         action->trigger();
-        QCOMPARE(script.shown().at(script.shown().size() - 2).text, QString("你确定将操作类别为[登陆退出]的操作信息从列表中删除吗？"));
+        QCOMPARE(script.shown().at(script.shown().size() - 2).text,
+                 QString("你确定将操作类别为[登陆退出]的操作信息从列表中删除吗？"));
         QCOMPARE(Count("操作类别 = '登陆退出'"), 0);
         QCOMPARE(Count("操作类别 = '软件设置'"), 2);
 

@@ -26,7 +26,8 @@ class UserWindowsTest : public QObject {
     }
     qint64 AddRow(const QString& name, const QString& rights) {
         auto db = program_->open();
-        db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)", {name, HashPassword("pw"), rights});
+        db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)",
+                    {name, HashPassword("pw"), rights});
         return db->lastInsertId();
     }
 

@@ -66,7 +66,8 @@ TEST(Login, RefusesWithoutChangingAnything) {
     ASSERT_TRUE(db->execute("DELETE FROM 用户名称及权限 WHERE ID = ?", {gone}));
 
     const std::pair<qint64, QString> refused[] = {
-        {1, "3918"}, {1, ""}, {1, " 3917"}, {nullPassword, "x"}, {foreign, "检验科试剂库存"}, {gone, "x"}, {0, ""}, {-1, "3917"},
+        {1, "3918"}, {1, ""}, {1, " 3917"}, {nullPassword, "x"}, {foreign, "检验科试剂库存"},
+        {gone, "x"}, {0, ""}, {-1, "3917"},
     };
     for (const auto& [id, password] : refused) {
         EXPECT_FALSE(TryLogin(*db, id, password)) << id << " " << password.toStdString();

@@ -107,7 +107,8 @@ private slots:
         auto program = Program();
         {
             auto db = program->open();
-            QVERIFY(db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES ('临时', '', ?)", {QString(33, '1')}));
+            QVERIFY(db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES ('临时', '', ?)",
+                                {QString(33, '1')}));
         }
         LoginWindow login;
         QVERIFY(login.Initialize());

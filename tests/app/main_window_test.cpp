@@ -51,7 +51,8 @@ private slots:
         QCOMPARE(MainWindowState, QString("最大化"));
         QVERIFY(AskPasswordBeforeEdit);
         QCOMPARE(window_->findChild<QLabel*>("透明标签_当前用户")->text(), QString(" 当前用户：检验科[管理员]"));
-        QCOMPARE(window_->findChild<QLabel*>("透明标签_底部提示信息")->toolTip(), QString("单击这里弹出试剂使用信息一览表"));
+        QCOMPARE(window_->findChild<QLabel*>("透明标签_底部提示信息")->toolTip(),
+                 QString("单击这里弹出试剂使用信息一览表"));
         const QString line = window_->findChild<QLabel*>("透明标签_时间提示")->text();
         QVERIFY(line.contains("  版本：4.2"));
         QVERIFY(line.contains(MainWindow::WeekdayNameOf(QDate::currentDate())));
@@ -90,7 +91,8 @@ private slots:
         QCOMPARE(Pages()->currentIndex(), 3);
         QStringList entries;
         for (QAction* a : window_->settingsMenu()->actions()) entries << a->text();
-        QCOMPARE(entries, QStringList({"警示窗口", "试剂信息一览", "软件使用日志", "软件设置", "基础设置", "辅助工具"}));
+        QCOMPARE(entries,
+                 QStringList({"警示窗口", "试剂信息一览", "软件使用日志", "软件设置", "基础设置", "辅助工具"}));
     }
 
     void reportLabelRebuildsTheViewLastShown() {
@@ -132,7 +134,10 @@ private slots:
         QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_关闭"), Qt::LeftButton);
         window_->trayMenu()->actions().at(1)->trigger();  // 退出软件: already ending
         auto db = program_->open();
-        QCOMPARE(db->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作事项 = '退出管理系统' AND 操作类别 = '登陆退出'").toInt(), 1);
+        QCOMPARE(
+            db->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作事项 = '退出管理系统' AND 操作类别 = '登陆退出'")
+                .toInt(),
+            1);
         QVERIFY(!window_->trayIcon()->isVisible());
     }
 

@@ -25,7 +25,10 @@ private slots:
 
     void theLockIsFreedWhenTheFirstCopyEnds() {
         TempProgram program(false);
-        { SingleInstance first(program.folder()); QVERIFY(first.acquire()); }
+        {
+            SingleInstance first(program.folder());
+            QVERIFY(first.acquire());
+        }
         SingleInstance next(program.folder());
         QVERIFY(next.acquire());
     }

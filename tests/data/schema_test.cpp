@@ -23,8 +23,9 @@ QStringList ColumnsOf(Database& db, const QString& table) {
 TEST(Schema, NewDatabaseHasEveryTableWithColumnsInTheirBindingOrder) {
     TempProgram program;
     auto db = program.open();
-    const QStringList tables = {"试剂信息表", "试剂变动", "库存表", "供应商", "厂商", "订单明细", "用户名称及权限",
-                                "模块名称", "关联", "用户操作信息", "试剂基础设置", "KZXX", "运行信息"};
+    const QStringList tables = {"试剂信息表",   "试剂变动",       "库存表",   "供应商", "厂商",
+                                "订单明细",     "用户名称及权限", "模块名称", "关联",   "用户操作信息",
+                                "试剂基础设置", "KZXX",           "运行信息"};
     for (const QString& t : tables) EXPECT_FALSE(ColumnsOf(*db, t).isEmpty()) << t.toStdString();
 
     // Positions that readers of "select *" take by number.
@@ -34,12 +35,12 @@ TEST(Schema, NewDatabaseHasEveryTableWithColumnsInTheirBindingOrder) {
         QString column;
     };
     const Probe probes[] = {
-        {"试剂信息表", 1, "试剂ID"},   {"试剂信息表", 9, "条形码"},   {"试剂信息表", 10, "停用"},
-        {"试剂信息表", 14, "条码输出"}, {"试剂信息表", 17, "证书效期"}, {"试剂变动", 6, "试剂ID"},
-        {"试剂变动", 13, "供应商ID"},   {"试剂变动", 15, "存放地点"},  {"试剂变动", 18, "入库ID"},
-        {"库存表", 5, "数量"},          {"库存表", 6, "单价"},          {"供应商", 12, "停用"},
-        {"供应商", 16, "器械许可"},     {"供应商", 21, "经许效期"},    {"厂商", 15, "生产许可证"},
-        {"厂商", 20, "经许效期"},       {"订单明细", 19, "订单类型"},  {"用户名称及权限", 4, "权限"},
+        {"试剂信息表", 1, "试剂ID"},     {"试剂信息表", 9, "条形码"},     {"试剂信息表", 10, "停用"},
+        {"试剂信息表", 14, "条码输出"},  {"试剂信息表", 17, "证书效期"},  {"试剂变动", 6, "试剂ID"},
+        {"试剂变动", 13, "供应商ID"},    {"试剂变动", 15, "存放地点"},    {"试剂变动", 18, "入库ID"},
+        {"库存表", 5, "数量"},           {"库存表", 6, "单价"},           {"供应商", 12, "停用"},
+        {"供应商", 16, "器械许可"},      {"供应商", 21, "经许效期"},      {"厂商", 15, "生产许可证"},
+        {"厂商", 20, "经许效期"},        {"订单明细", 19, "订单类型"},    {"用户名称及权限", 4, "权限"},
         {"用户操作信息", 4, "操作时间"}, {"用户操作信息", 6, "操作事项"}, {"试剂基础设置", 4, "序号"},
     };
     for (const Probe& p : probes) {
@@ -54,8 +55,10 @@ TEST(Schema, StockJoinedWithReagentsGivesQuantityAndPriceFifthAndSixth) {
     auto db = program.open();
     ASSERT_TRUE(db->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES ('葡萄糖')"));
     const qint64 reagent = db->lastInsertId();
-    ASSERT_TRUE(db->execute("INSERT INTO 库存表 VALUES (7, ?, 'B1', '2027-01-31', 12.5, 3.25, '冷藏柜', 1)", {reagent}));
-    Recordset rs = db->query("SELECT 库存表.*, 试剂信息表.试剂名称 FROM 库存表, 试剂信息表 WHERE 库存表.试剂ID = 试剂信息表.试剂ID");
+    ASSERT_TRUE(
+        db->execute("INSERT INTO 库存表 VALUES (7, ?, 'B1', '2027-01-31', 12.5, 3.25, '冷藏柜', 1)", {reagent}));
+    Recordset rs = db->query(
+        "SELECT 库存表.*, 试剂信息表.试剂名称 FROM 库存表, 试剂信息表 WHERE 库存表.试剂ID = 试剂信息表.试剂ID");
     ASSERT_FALSE(rs.atEnd());
     EXPECT_DOUBLE_EQ(rs.number(5), 12.5);
     EXPECT_DOUBLE_EQ(rs.number(6), 3.25);

@@ -13,7 +13,7 @@ TEST(Database, ReadsRowsByNameAndNumberWithNullsAsEmpty) {
     rs.moveFirst();
     ASSERT_FALSE(rs.atEnd());
     EXPECT_EQ(rs.text("单号"), "[出]20261214-001");
-    EXPECT_EQ(rs.text("发票号"), "");    // NULL reads as empty text
+    EXPECT_EQ(rs.text("发票号"), "");     // NULL reads as empty text
     EXPECT_DOUBLE_EQ(rs.number(9), 2.5);  // by 1-based number
     EXPECT_DOUBLE_EQ(rs.number("单价"), 10.25);
     EXPECT_EQ(rs.number("入库ID"), 0);

@@ -7,7 +7,8 @@
 
 TEST(IniFile, ReadsChineseNamesCommentsAndAbsentKeys) {
     TempProgram program(false);
-    program.writeIni("; workstation settings\r\n[设置]\r\n帮助提醒 = 打开\r\n[软件使用日志表]\r\n列宽=20,60,60,100,120,0\r\n");
+    program.writeIni(
+        "; workstation settings\r\n[设置]\r\n帮助提醒 = 打开\r\n[软件使用日志表]\r\n列宽=20,60,60,100,120,0\r\n");
     EXPECT_EQ(ReadIni("设置", "帮助提醒"), "打开");
     EXPECT_EQ(ReadIni("软件使用日志表", "列宽"), "20,60,60,100,120,0");
     EXPECT_EQ(ReadIni("设置", "没有的键"), "");
@@ -18,7 +19,8 @@ TEST(IniFile, WriteRewritesOneLineAndKeepsTheRest) {
     TempProgram program(false);
     program.writeIni("\xEF\xBB\xBF; keep me\r\n[设置]\r\n帮助提醒=关闭\r\n\r\n[其他]\r\nx=1\r\n");
     ASSERT_TRUE(WriteIni("设置", "帮助提醒", "打开"));
-    EXPECT_EQ(program.readIni(), QByteArray("\xEF\xBB\xBF; keep me\r\n[设置]\r\n帮助提醒=打开\r\n\r\n[其他]\r\nx=1\r\n"));
+    EXPECT_EQ(program.readIni(),
+              QByteArray("\xEF\xBB\xBF; keep me\r\n[设置]\r\n帮助提醒=打开\r\n\r\n[其他]\r\nx=1\r\n"));
 
     ASSERT_TRUE(WriteIni("设置", "新键", "值"));     // a new key joins its section
     ASSERT_TRUE(WriteIni("运行次数", "次数", "1"));  // a new section goes at the end

@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(grid.cell(1, 2), QString("1,2"));
         QCOMPARE(grid.item(1, 0)->text(), QString("2,0"));
         QCOMPARE(grid.cell(3, 0), QString());  // outside: empty, no crash
-        grid.setCell(9, 0, "x");                // ignored
+        grid.setCell(9, 0, "x");               // ignored
         QCOMPARE(grid.rows(), 3);
 
         QCOMPARE(grid.appendRow(), 3);
@@ -170,8 +170,7 @@ private slots:
         connect(&tree, &LazyTree::expanding, &tree, [&](QTreeWidgetItem* item) {
             ++loads;
             QCOMPARE(item->childCount(), 0);  // the old children are gone before the handler runs
-            for (int m = 1; m <= loads; ++m)
-                tree.addItem(item, QString("%1月").arg(m), m, true);
+            for (int m = 1; m <= loads; ++m) tree.addItem(item, QString("%1月").arg(m), m, true);
         });
         year->setExpanded(true);
         QCOMPARE(loads, 1);
@@ -259,8 +258,8 @@ private slots:
             bool found;
         };
         const Case cases[] = {
-            {"青霉", 0, true},     {"青霉素钠", 1, true},           {"葡", 2, true},  // the first match wins
-            {"霉素", 2, false},    {"青霉素钠注射液", 2, false},  // no match: the choice stays
+            {"青霉", 0, true},  {"青霉素钠", 1, true},        {"葡", 2, true},  // the first match wins
+            {"霉素", 2, false}, {"青霉素钠注射液", 2, false},                   // no match: the choice stays
         };
         for (const Case& c : cases) {
             combo.setCurrentIndexQuietly(2);

@@ -14,14 +14,14 @@
 namespace {
 
 SampleDataSpec SmallSpec() {
-    SampleDataSpec spec;
-    spec.reagents = 40;
-    spec.suppliers = 8;
-    spec.manufacturers = 12;
-    spec.movements = 3000;
-    spec.years = 2;
-    spec.lastDate = QDate(2026, 12, 14);
-    return spec;
+    SampleDataSpec plan;
+    plan.reagents = 40;
+    plan.suppliers = 8;
+    plan.manufacturers = 12;
+    plan.movements = 3000;
+    plan.years = 2;
+    plan.lastDate = QDate(2026, 12, 14);
+    return plan;
 }
 
 QSet<QString> Column(Database& db, const QString& sql, const QVariantList& params = {}) {
@@ -61,9 +61,9 @@ struct Batch {
 TEST(SampleData, MovementsAndStockAreConsistent) {
     TempProgram program;
     auto db = program.open();
-    const SampleDataSpec spec = SmallSpec();
+    const SampleDataSpec plan = SmallSpec();
     QString error;
-    ASSERT_TRUE(FillSampleData(*db, spec, &error)) << error.toStdString();
+    ASSERT_TRUE(FillSampleData(*db, plan, &error)) << error.toStdString();
 
     QSet<QString> lookups[6];
     for (int c = 1; c <= 5; ++c) {
@@ -92,7 +92,7 @@ TEST(SampleData, MovementsAndStockAreConsistent) {
         EXPECT_EQ(rs.text("拼音代码"), rs.text("拼音代码").toUpper());
         makerOf.insert(rs.integer("试剂ID"), rs.text("厂商ID"));
     }
-    EXPECT_EQ(reagents, spec.reagents);
+    EXPECT_EQ(reagents, plan.reagents);
     EXPECT_EQ(barcodes.size(), reagents);
     for (const char* table : {"供应商", "厂商"}) {
         const QString t = QString::fromUtf8(table);
@@ -109,7 +109,7 @@ TEST(SampleData, MovementsAndStockAreConsistent) {
     QMap<QString, QSet<int>> slipNumbers;  // kind and day -> numbers used
     QString lastDate;
     int counts[4] = {0, 0, 0, 0};
-    const QString first = spec.lastDate.addYears(-spec.years).toString(Qt::ISODate);
+    const QString first = plan.lastDate.addYears(-plan.years).toString(Qt::ISODate);
     for (Recordset rs = db->query("SELECT * FROM 试剂变动 ORDER BY 变动ID"); !rs.atEnd(); rs.moveNext()) {
         const qint64 id = rs.integer("变动ID");
         const int kind = rs.text("变动标志").toInt();
@@ -118,7 +118,7 @@ TEST(SampleData, MovementsAndStockAreConsistent) {
         const QString date = rs.text("登记日期");
         ASSERT_GE(date, lastDate) << "booked out of date order: " << id;
         ASSERT_GT(date, first);
-        ASSERT_LE(date, spec.lastDate.toString(Qt::ISODate));
+        ASSERT_LE(date, plan.lastDate.toString(Qt::ISODate));
         lastDate = date;
 
         const auto slip = slipPattern.match(rs.text("单号"));
@@ -158,10 +158,10 @@ TEST(SampleData, MovementsAndStockAreConsistent) {
         batch->remaining -= quantity;
         ASSERT_GE(batch->remaining, -1e-7) << "batch " << batch.key() << " overdrawn by movement " << id;
     }
-    EXPECT_EQ(counts[1] + counts[2] + counts[3], spec.movements);
-    EXPECT_NEAR(counts[1] / double(spec.movements), 0.40, 0.03);
-    EXPECT_NEAR(counts[2] / double(spec.movements), 0.55, 0.03);
-    EXPECT_NEAR(counts[3] / double(spec.movements), 0.05, 0.02);
+    EXPECT_EQ(counts[1] + counts[2] + counts[3], plan.movements);
+    EXPECT_NEAR(counts[1] / double(plan.movements), 0.40, 0.03);
+    EXPECT_NEAR(counts[2] / double(plan.movements), 0.55, 0.03);
+    EXPECT_NEAR(counts[3] / double(plan.movements), 0.05, 0.02);
     for (auto it = slipNumbers.cbegin(); it != slipNumbers.cend(); ++it) {
         // Documents of a kind are numbered 001, 002, ... within their day.
         EXPECT_EQ(*std::max_element(it->begin(), it->end()), it->size()) << it.key().toStdString();
@@ -190,18 +190,18 @@ TEST(SampleData, MovementsAndStockAreConsistent) {
 }
 
 TEST(SampleData, SameSeedSameDataOtherSeedOtherData) {
-    const auto checksum = [](const SampleDataSpec& spec) {
+    const auto checksum = [](const SampleDataSpec& plan) {
         TempProgram program;
         auto db = program.open();
         QString error;
-        EXPECT_TRUE(FillSampleData(*db, spec, &error)) << error.toStdString();
+        EXPECT_TRUE(FillSampleData(*db, plan, &error)) << error.toStdString();
         return Checksum(*db);
     };
-    SampleDataSpec spec = SmallSpec();
-    const QByteArray first = checksum(spec);
-    EXPECT_EQ(checksum(spec), first);
-    spec.seed += 1;
-    EXPECT_NE(checksum(spec), first);
+    SampleDataSpec plan = SmallSpec();
+    const QByteArray first = checksum(plan);
+    EXPECT_EQ(checksum(plan), first);
+    plan.seed += 1;
+    EXPECT_NE(checksum(plan), first);
 }
 
 TEST(SampleData, RefusesFilledDatabaseAndKeepsExistingItems) {

@@ -18,15 +18,13 @@ const QString kFont = QStringLiteral("Noto Sans CJK SC");
 // A drawing board as the windows use it: white, with a text line under the control.
 class Board : public QWidget {
 public:
-    Board()
-    {
+    Board() {
         resize(230, 128);
         setFont(QFont(kFont, 10));
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         painter.setPen(Qt::black);
@@ -35,30 +33,24 @@ protected:
 };
 
 // What a scanner reads from a picture: zbarimg's text, empty when it finds no barcode.
-QString Scan(const QString& pngPath)
-{
+QString Scan(const QString& pngPath) {
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), pngPath});
-    if (!zbar.waitForFinished(30000))
-        return QStringLiteral("<zbarimg did not finish>");
+    if (!zbar.waitForFinished(30000)) return QStringLiteral("<zbarimg did not finish>");
     return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
 }
 
-QString ScanImage(const QImage& image, const QTemporaryDir& dir, const QString& name)
-{
+QString ScanImage(const QImage& image, const QTemporaryDir& dir, const QString& name) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (!image.save(path))
-        return QStringLiteral("<not saved>");
+    if (!image.save(path)) return QStringLiteral("<not saved>");
     return Scan(path);
 }
 
 // True when no pixel of `area` is darker than light grey.
-bool AllWhite(const QImage& image, const QRect& area)
-{
+bool AllWhite(const QImage& image, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 200)
-                return false;
+            if (qGray(image.pixel(x, y)) < 200) return false;
     return true;
 }
 
@@ -68,16 +60,13 @@ class BarcodeControlTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QApplication::setFont(QFont(kFont, 10));
-        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-            QSKIP("zbarimg is not installed");
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) QSKIP("zbarimg is not installed");
         QVERIFY(dir_.isValid());
     }
 
-    void capturedBoardScans_data()
-    {
+    void capturedBoardScans_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("scanned");
@@ -87,8 +76,7 @@ private slots:
         QTest::newRow("other stored code") << "4006381333931" << 70 << "4006381333931";
     }
 
-    void capturedBoardScans()
-    {
+    void capturedBoardScans() {
         QFETCH(QString, text);
         QFETCH(int, height);
         QFETCH(QString, scanned);
@@ -115,8 +103,7 @@ private slots:
         QCOMPARE(ScanImage(large, dir_, QStringLiteral("large")), scanned);
     }
 
-    void hostPlaceRedrawRelease()
-    {
+    void hostPlaceRedrawRelease() {
         Board board;
         BarcodeControl control;
         QVERIFY(!control.widget());
@@ -158,8 +145,7 @@ private slots:
         control.release();
     }
 
-    void printedLabelScans_data()
-    {
+    void printedLabelScans_data() {
         QTest::addColumn<QString>("capture");
         QTest::newRow("board grabbed as a pixmap") << "pixmap";
         QTest::newRow("board recorded as a picture") << "picture";
@@ -167,8 +153,7 @@ private slots:
     }
 
     // A label: the board drawn on 48 x 25 mm paper at 0.3 mm, 0.5 mm, 48 x 25 mm.
-    void printedLabelScans()
-    {
+    void printedLabelScans() {
         QFETCH(QString, capture);
         Board board;
         BarcodeControl control;
@@ -219,8 +204,7 @@ private slots:
         QCOMPARE(Scan(dir_.filePath(capture + QStringLiteral(".png"))), QStringLiteral("9625168100006"));
     }
 
-    void textThatIsNotACodeDrawsNoBars_data()
-    {
+    void textThatIsNotACodeDrawsNoBars_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("eleven digits") << "96251681000";
         QTest::newRow("wrong check digit") << "9625168100007";
@@ -231,8 +215,7 @@ private slots:
         QTest::newRow("empty") << "";
     }
 
-    void textThatIsNotACodeDrawsNoBars()
-    {
+    void textThatIsNotACodeDrawsNoBars() {
         QFETCH(QString, text);
         Board board;
         BarcodeControl control;
@@ -247,22 +230,28 @@ private slots:
         QCOMPARE(ScanImage(grabbed, dir_, QStringLiteral("none")), QString());
     }
 
-    void checkCharacter_data()
-    {
+    void checkCharacter_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("check");
-        QTest::newRow("body") << "962516810000" << "6";
-        QTest::newRow("body, check 0") << "962516899999" << "0";
-        QTest::newRow("spaces around") << " 590123412345 " << "7";
-        QTest::newRow("stored code") << "9625168100006" << "6";
-        QTest::newRow("stored code, wrong digit") << "9625168100007" << "6";
-        QTest::newRow("short body") << "96251681000" << "";
-        QTest::newRow("letter") << "96251681000a" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("body") << "962516810000"
+                              << "6";
+        QTest::newRow("body, check 0") << "962516899999"
+                                       << "0";
+        QTest::newRow("spaces around") << " 590123412345 "
+                                       << "7";
+        QTest::newRow("stored code") << "9625168100006"
+                                     << "6";
+        QTest::newRow("stored code, wrong digit") << "9625168100007"
+                                                  << "6";
+        QTest::newRow("short body") << "96251681000"
+                                    << "";
+        QTest::newRow("letter") << "96251681000a"
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
-    void checkCharacter()
-    {
+    void checkCharacter() {
         QFETCH(QString, text);
         QFETCH(QString, check);
         BarcodeControl control;  // no window needed
@@ -270,8 +259,7 @@ private slots:
         QCOMPARE(control.checkCharacter(), check);
     }
 
-    void programControls()
-    {
+    void programControls() {
         QVERIFY(!MainBarcodeControl());
         QVERIFY(!ReagentBarcodeControl());
         CreateBarcodeControls();

@@ -6,11 +6,9 @@
 
 namespace {
 
-std::vector<qint32> Words(const PrintLayoutRecord& record)
-{
+std::vector<qint32> Words(const PrintLayoutRecord& record) {
     std::vector<qint32> words;
-    for (int i = 0; i < PrintWord::Count; ++i)
-        words.push_back(record.word(i));
+    for (int i = 0; i < PrintWord::Count; ++i) words.push_back(record.word(i));
     return words;
 }
 
@@ -20,8 +18,7 @@ protected:
     void TearDown() override { ReleasePrintLayout(); }
 };
 
-TEST_F(PrintLayoutTest, StartupRecord)
-{
+TEST_F(PrintLayoutTest, StartupRecord) {
     const PrintLayoutRecord record = StartupPrintLayout();
     EXPECT_EQ(Words(record), (std::vector<qint32>{0, 0, 230, 230, 230, 230, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_TRUE(record.fileName.isEmpty());
@@ -31,8 +28,7 @@ TEST_F(PrintLayoutTest, StartupRecord)
     EXPECT_FALSE(HasPrintLayout());
 }
 
-TEST_F(PrintLayoutTest, FileNameIsTheTextWord)
-{
+TEST_F(PrintLayoutTest, FileNameIsTheTextWord) {
     PrintLayoutRecord record;
     record.setWord(PrintWord::FileName, 77);
     record.fileName = QStringLiteral("报表.pdf");
@@ -40,8 +36,7 @@ TEST_F(PrintLayoutTest, FileNameIsTheTextWord)
     EXPECT_EQ(ResolvePrintLayout(record).fileName, QStringLiteral("报表.pdf"));
 }
 
-TEST_F(PrintLayoutTest, SetReportPrintLayoutTakesLeftRightTopBottom)
-{
+TEST_F(PrintLayoutTest, SetReportPrintLayoutTakesLeftRightTopBottom) {
     SetReportPrintLayout(2, 2, 160, 160, 150, 200, -1);
     EXPECT_EQ(Words(PrintLayout()),
               (std::vector<qint32>{2, 2, 160, 150, 160, 200, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, -1}));
@@ -58,8 +53,7 @@ TEST_F(PrintLayoutTest, SetReportPrintLayoutTakesLeftRightTopBottom)
     EXPECT_EQ(r.word(PrintWord::Scaling), 75);
 }
 
-TEST_F(PrintLayoutTest, PreparationReplacesPrintLayoutAndHandsTheRecordBack)
-{
+TEST_F(PrintLayoutTest, PreparationReplacesPrintLayoutAndHandsTheRecordBack) {
     PrintLayout().setWord(PrintWord::Copies, 9);  // the previous print's record
 
     PrintLayoutRecord grid = StartupPrintLayout();
@@ -82,8 +76,7 @@ TEST_F(PrintLayoutTest, PreparationReplacesPrintLayoutAndHandsTheRecordBack)
     EXPECT_EQ(PrintLayout(), grid);
 }
 
-TEST(PrintLayoutClamp, WordsOutOfRange)
-{
+TEST(PrintLayoutClamp, WordsOutOfRange) {
     struct Case {
         int word;
         qint32 value;
@@ -125,10 +118,25 @@ TEST(PrintLayoutClamp, WordsOutOfRange)
         PrintLayoutRecord record = StartupPrintLayout();
         record.setWord(c.word, c.value);
         const ResolvedPrintLayout r = ResolvePrintLayout(record);
-        const int resolved[] = {r.paper, r.landscape, r.leftMargin, r.topMargin, r.rightMargin, r.bottomMargin,
-                                r.pageNumberPosition, r.copies, r.firstPageNumber, r.printToFile, 0,
-                                r.fillLastPage, r.gridLines, r.oddEvenPages, r.printRange, r.rangeFirst,
-                                r.rangeLast, r.rowsPerPage, r.scaling};
+        const int resolved[] = {r.paper,
+                                r.landscape,
+                                r.leftMargin,
+                                r.topMargin,
+                                r.rightMargin,
+                                r.bottomMargin,
+                                r.pageNumberPosition,
+                                r.copies,
+                                r.firstPageNumber,
+                                r.printToFile,
+                                0,
+                                r.fillLastPage,
+                                r.gridLines,
+                                r.oddEvenPages,
+                                r.printRange,
+                                r.rangeFirst,
+                                r.rangeLast,
+                                r.rowsPerPage,
+                                r.scaling};
         EXPECT_EQ(resolved[c.word], c.expected);
     }
 
@@ -157,48 +165,84 @@ struct PageCase {
     std::vector<ReportPage> expected;
 };
 
-ResolvedPrintLayout Layout(std::initializer_list<std::pair<int, int>> words)
-{
+ResolvedPrintLayout Layout(std::initializer_list<std::pair<int, int>> words) {
     PrintLayoutRecord record = StartupPrintLayout();
-    for (auto [word, value] : words)
-        record.setWord(word, value);
+    for (auto [word, value] : words) record.setWord(word, value);
     return ResolvePrintLayout(record);
 }
 
-TEST(PaginateReport, Cases)
-{
+TEST(PaginateReport, Cases) {
     const std::vector<double> tenRows(10, 10.0);  // rows 1-2 head, 3-10 body
     using W = std::pair<int, int>;
     const PageCase cases[] = {
         {"fit by height", tenRows, 2, 50, Layout({}), {{1, {3, 4, 5}}, {2, {6, 7, 8}}, {3, {9, 10}}}},
-        {"exact fit keeps the row", tenRows, 2, 49.999999999999, Layout({}),
+        {"exact fit keeps the row",
+         tenRows,
+         2,
+         49.999999999999,
+         Layout({}),
          {{1, {3, 4, 5}}, {2, {6, 7, 8}}, {3, {9, 10}}}},
         {"tall row moves on", {10, 10, 10, 25, 10, 10}, 2, 50, Layout({}), {{1, {3}}, {2, {4}}, {3, {5, 6}}}},
         {"row taller than the page still prints", {10, 10, 90, 10}, 2, 50, Layout({}), {{1, {3}}, {2, {4}}}},
-        {"rows per page", tenRows, 2, 1000, Layout({W{PrintWord::RowsPerPage, 5}}),
+        {"rows per page",
+         tenRows,
+         2,
+         1000,
+         Layout({W{PrintWord::RowsPerPage, 5}}),
          {{1, {3, 4, 5, 6, 7}}, {2, {8, 9, 10}}}},
-        {"rows per page never overfills", tenRows, 2, 50, Layout({W{PrintWord::RowsPerPage, 5}}),
+        {"rows per page never overfills",
+         tenRows,
+         2,
+         50,
+         Layout({W{PrintWord::RowsPerPage, 5}}),
          {{1, {3, 4, 5}}, {2, {6, 7, 8}}, {3, {9, 10}}}},
-        {"fill the last page", tenRows, 2, 50, Layout({W{PrintWord::FillLastPage, 1}}),
+        {"fill the last page",
+         tenRows,
+         2,
+         50,
+         Layout({W{PrintWord::FillLastPage, 1}}),
          {{1, {3, 4, 5}}, {2, {6, 7, 8}}, {3, {9, 10, 10}}}},
-        {"fill up to rows per page", tenRows, 2, 1000,
+        {"fill up to rows per page",
+         tenRows,
+         2,
+         1000,
          Layout({W{PrintWord::FillLastPage, 1}, W{PrintWord::RowsPerPage, 6}}),
          {{1, {3, 4, 5, 6, 7, 8}}, {2, {9, 10, 10, 10, 10, 10}}}},
-        {"first page number", tenRows, 2, 50, Layout({W{PrintWord::FirstPageNumber, 0}}),
+        {"first page number",
+         tenRows,
+         2,
+         50,
+         Layout({W{PrintWord::FirstPageNumber, 0}}),
          {{0, {3, 4, 5}}, {1, {6, 7, 8}}, {2, {9, 10}}}},
-        {"range of rows counts grid rows", tenRows, 2, 50,
+        {"range of rows counts grid rows",
+         tenRows,
+         2,
+         50,
          Layout({W{PrintWord::PrintRange, 2}, W{PrintWord::RangeFirst, 1}, W{PrintWord::RangeLast, 6}}),
          {{1, {3, 4, 5}}, {2, {6}}}},
-        {"range of rows to the end", tenRows, 2, 50, Layout({W{PrintWord::PrintRange, 2}, W{PrintWord::RangeFirst, 8}}),
+        {"range of rows to the end",
+         tenRows,
+         2,
+         50,
+         Layout({W{PrintWord::PrintRange, 2}, W{PrintWord::RangeFirst, 8}}),
          {{1, {8, 9, 10}}}},
-        {"range of pages keeps numbers", tenRows, 2, 50,
+        {"range of pages keeps numbers",
+         tenRows,
+         2,
+         50,
          Layout({W{PrintWord::PrintRange, 1}, W{PrintWord::RangeFirst, 2}, W{PrintWord::RangeLast, 2}}),
          {{2, {6, 7, 8}}}},
-        {"range words ignored when printing all", tenRows, 2, 50,
+        {"range words ignored when printing all",
+         tenRows,
+         2,
+         50,
          Layout({W{PrintWord::RangeFirst, 2}, W{PrintWord::RangeLast, 2}}),
          {{1, {3, 4, 5}}, {2, {6, 7, 8}}, {3, {9, 10}}}},
         {"odd pages", tenRows, 2, 50, Layout({W{PrintWord::OddEvenPages, 1}}), {{1, {3, 4, 5}}, {3, {9, 10}}}},
-        {"even pages of a page range", tenRows, 2, 50,
+        {"even pages of a page range",
+         tenRows,
+         2,
+         50,
          Layout({W{PrintWord::OddEvenPages, 2}, W{PrintWord::PrintRange, 1}, W{PrintWord::RangeFirst, 1}}),
          {{2, {6, 7, 8}}}},
         {"only head rows", {10, 10}, 2, 50, Layout({W{PrintWord::FillLastPage, 1}}), {{1, {}}}},

@@ -13,19 +13,15 @@
 namespace {
 
 const QString kTitle = QStringLiteral("检验科试剂采购申请表");
-const QStringList kHeadings = {QStringLiteral("序号"), QStringLiteral("试剂名称"), QStringLiteral("试剂规格"),
-                               QStringLiteral("生产厂家"), QStringLiteral("库存"), QStringLiteral("拟购"),
-                               QStringLiteral("单价"), QStringLiteral("单位"), QStringLiteral("金额")};
+const QStringList kHeadings = {QStringLiteral("序号"),     QStringLiteral("试剂名称"), QStringLiteral("试剂规格"),
+                               QStringLiteral("生产厂家"), QStringLiteral("库存"),     QStringLiteral("拟购"),
+                               QStringLiteral("单价"),     QStringLiteral("单位"),     QStringLiteral("金额")};
 
-QString BodyName(int n)
-{
-    return QStringLiteral("青霉素皮试液%1").arg(n, 3, 10, QLatin1Char('0'));
-}
+QString BodyName(int n) { return QStringLiteral("青霉素皮试液%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 // A requisition-like sheet: title, condition line and heading as head rows, then `bodyRows`
 // rows whose second cell reads BodyName(1), BodyName(2), ...
-void BuildSheet(ReportGrid& grid, int bodyRows)
-{
+void BuildSheet(ReportGrid& grid, int bodyRows) {
     grid.reset(2, 9);
     grid.mergeRow(1);
     grid.setRowHeight(1, 50);
@@ -38,11 +34,9 @@ void BuildSheet(ReportGrid& grid, int bodyRows)
     grid.setText(2, 1, QStringLiteral("  采购单位：检验科      供应商：华东医药"));
     grid.setFontSize(2, 1, 2, 9, 24);
     const double widths[] = {80, 200, 160, 170, 80, 80, 120, 80, 170};
-    for (int c = 1; c <= 9; ++c)
-        grid.setColumnWidth(c, widths[c - 1]);
+    for (int c = 1; c <= 9; ++c) grid.setColumnWidth(c, widths[c - 1]);
     int row = grid.appendRow();
-    for (int c = 1; c <= 9; ++c)
-        grid.setText(row, c, kHeadings[c - 1]);
+    for (int c = 1; c <= 9; ++c) grid.setText(row, c, kHeadings[c - 1]);
     for (int n = 1; n <= bodyRows; ++n) {
         row = grid.appendRow();
         grid.setText(row, 1, QString::number(n));
@@ -60,12 +54,10 @@ void BuildSheet(ReportGrid& grid, int bodyRows)
     grid.setHeadRowCount(3);
 }
 
-QString Run(const QString& program, const QStringList& arguments)
-{
+QString Run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -74,13 +66,11 @@ struct PdfInfo {
     double width = 0, height = 0;  // points
 };
 
-PdfInfo ReadPdfInfo(const QString& path)
-{
+PdfInfo ReadPdfInfo(const QString& path) {
     const QString text = Run(QStringLiteral("pdfinfo"), {path});
     PdfInfo info;
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
-    if (pages.hasMatch())
-        info.pages = pages.captured(1).toInt();
+    if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
     const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(text);
     if (size.hasMatch()) {
         info.width = size.captured(1).toDouble();
@@ -91,9 +81,9 @@ PdfInfo ReadPdfInfo(const QString& path)
 
 // Qt's PDF writer maps a glyph that a radical shares with an ideograph (页 and ⻚, 生 and ⽣)
 // back to the radical; the extracted text is turned back into the ideographs here.
-QString Readable(const QString& extracted)
-{
-    static const QHash<QChar, QChar> supplement = {  // simplified-form radicals
+QString Readable(const QString& extracted) {
+    static const QHash<QChar, QChar> supplement = {
+        // simplified-form radicals
         {QChar(0x2ED8), QChar(0x9752)}, {QChar(0x2EDA), QChar(0x9875)}, {QChar(0x2EC5), QChar(0x89C1)},
         {QChar(0x2EC9), QChar(0x8D1D)}, {QChar(0x2ECB), QChar(0x8F66)}, {QChar(0x2ED3), QChar(0x957F)},
         {QChar(0x2ED4), QChar(0x95E8)}, {QChar(0x2EDB), QChar(0x98CE)}, {QChar(0x2EDC), QChar(0x98DE)},
@@ -111,32 +101,24 @@ QString Readable(const QString& extracted)
 }
 
 // The text of each page, laid out as printed.
-QStringList PageTexts(const QString& path)
-{
+QStringList PageTexts(const QString& path) {
     QStringList pages =
         Readable(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}))
             .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
 
-QString WithoutSpaces(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
+QString WithoutSpaces(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
-QStringList NonEmptyLines(const QString& page)
-{
+QStringList NonEmptyLines(const QString& page) {
     QStringList lines;
     for (const QString& line : page.split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            lines << line;
+        if (!line.trimmed().isEmpty()) lines << line;
     return lines;
 }
 
-int WidestLine(const QStringList& lines)
-{
+int WidestLine(const QStringList& lines) {
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, static_cast<int>(line.trimmed().size() + line.indexOf(line.trimmed())));
@@ -144,17 +126,14 @@ int WidestLine(const QStringList& lines)
 }
 
 // The body rows named on a page, in order.
-QList<int> BodyRowsOn(const QString& page)
-{
+QList<int> BodyRowsOn(const QString& page) {
     QList<int> rows;
     static const QRegularExpression name(QStringLiteral("青霉素皮试液(\\d{3})"));
-    for (auto it = name.globalMatch(page); it.hasNext();)
-        rows << it.next().captured(1).toInt();
+    for (auto it = name.globalMatch(page); it.hasNext();) rows << it.next().captured(1).toInt();
     return rows;
 }
 
-int ExpectedPageCount(ReportPrinter& printer)
-{
+int ExpectedPageCount(ReportPrinter& printer) {
     QPrinter probe(QPrinter::HighResolution);
     printer.configurePrinter(probe);
     probe.setOutputFormat(QPrinter::PdfFormat);
@@ -167,15 +146,13 @@ class ReportPrinterTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         CreatePrintLayout();
         QVERIFY(dir_.isValid());
     }
     void cleanup() { ReleasePrintLayout(); }
 
-    void landscapeReportRepeatsHeadRowsAndNumbersPagesBottomRight()
-    {
+    void landscapeReportRepeatsHeadRowsAndNumbersPagesBottomRight() {
         ReportGrid grid;
         BuildSheet(grid, 60);
         PrepareReportPrint(grid, 1);
@@ -198,8 +175,7 @@ private slots:
             const QString& page = pages[i];
             QVERIFY2(page.contains(kTitle), qPrintable(page));
             QVERIFY(page.contains(QStringLiteral("采购单位：检验科")));
-            for (const QString& heading : kHeadings)
-                QVERIFY2(page.contains(heading), qPrintable(heading));
+            for (const QString& heading : kHeadings) QVERIFY2(page.contains(heading), qPrintable(heading));
             const QStringList lines = NonEmptyLines(page);
             QVERIFY(lines.first().contains(kTitle));  // head rows come first
             const QString last = lines.last();
@@ -208,13 +184,11 @@ private slots:
             printed << BodyRowsOn(page);
         }
         QList<int> all;
-        for (int n = 1; n <= 60; ++n)
-            all << n;
+        for (int n = 1; n <= 60; ++n) all << n;
         QCOMPARE(printed, all);  // every body row once, in order, none lost at a page break
     }
 
-    void portraitRowRangeRowsPerPageAndTopCentreNumbers()
-    {
+    void portraitRowRangeRowsPerPageAndTopCentreNumbers() {
         ReportGrid grid;
         BuildSheet(grid, 40);
         PrepareReportPrint(grid, 2);
@@ -252,8 +226,7 @@ private slots:
         }
     }
 
-    void paperWordAndPrintToFile_data()
-    {
+    void paperWordAndPrintToFile_data() {
         QTest::addColumn<int>("paper");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -266,8 +239,7 @@ private slots:
         QTest::newRow("unknown system code") << 999 + 5000 << 595 << 842;
     }
 
-    void paperWordAndPrintToFile()
-    {
+    void paperWordAndPrintToFile() {
         QFETCH(int, paper);
         QFETCH(int, width);
         QFETCH(int, height);
@@ -296,8 +268,7 @@ private slots:
 
     // A 3 x 3 table of 100-unit cells at natural size, one inch from the paper's corner,
     // rendered at 96 dpi so that a grid unit is one pixel.
-    void linesFollowTheBitsAndMerges()
-    {
+    void linesFollowTheBitsAndMerges() {
         ReportGrid grid;
         grid.reset(3, 3);
         for (int i = 1; i <= 3; ++i) {
@@ -319,8 +290,7 @@ private slots:
         auto renderPage = [&](const QString& name) {
             ReportPrinter printer(grid);
             const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
-            if (!printer.printToPdf(pdf))
-                return QImage();
+            if (!printer.printToPdf(pdf)) return QImage();
             const QString prefix = dir_.filePath(name);
             Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
                                              QStringLiteral("-singlefile"), pdf, prefix});
@@ -330,8 +300,7 @@ private slots:
         auto darkest = [](const QImage& image, int x, int y) {
             int level = 255;
             for (int dx = -2; dx <= 2; ++dx)
-                for (int dy = -2; dy <= 2; ++dy)
-                    level = std::min(level, qGray(image.pixel(x + dx, y + dy)));
+                for (int dy = -2; dy <= 2; ++dy) level = std::min(level, qGray(image.pixel(x + dx, y + dy)));
             return level;
         };
 
@@ -343,11 +312,16 @@ private slots:
             bool line;
         };
         const Probe probes[] = {
-            {"outer left", 96, 150, true},          {"outer top", 150, 96, true},
-            {"outer right", 396, 250, true},        {"outer bottom", 250, 396, true},
-            {"row 1 inner vertical", 196, 150, false}, {"row 2 inner vertical", 196, 250, true},
-            {"row 2 second inner vertical", 296, 250, true}, {"inside the merged row 3", 196, 350, false},
-            {"between rows 1 and 2", 150, 196, false}, {"top of row 3", 150, 296, true},
+            {"outer left", 96, 150, true},
+            {"outer top", 150, 96, true},
+            {"outer right", 396, 250, true},
+            {"outer bottom", 250, 396, true},
+            {"row 1 inner vertical", 196, 150, false},
+            {"row 2 inner vertical", 196, 250, true},
+            {"row 2 second inner vertical", 296, 250, true},
+            {"inside the merged row 3", 196, 350, false},
+            {"between rows 1 and 2", 150, 196, false},
+            {"top of row 3", 150, 296, true},
         };
         for (const Probe& p : probes) {
             const int level = darkest(page, p.x, p.y);
@@ -365,8 +339,7 @@ private slots:
         QVERIFY(darkest(page, 196, 350) > 240);  // but not inside a merged range
     }
 
-    void previewIsModelessMaximisedAndReused()
-    {
+    void previewIsModelessMaximisedAndReused() {
         QWidget owner;
         owner.show();
         ReportGrid grid;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
-    SampleDataSpec spec;
+    SampleDataSpec plan;
     QString folder;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -45,19 +45,19 @@ int main(int argc, char** argv) {
         const QString value = args[++i];
         bool ok = false;
         if (arg == "--reagents") {
-            spec.reagents = value.toInt(&ok);
-            ok = ok && spec.reagents > 0;
+            plan.reagents = value.toInt(&ok);
+            ok = ok && plan.reagents > 0;
         } else if (arg == "--movements") {
-            spec.movements = value.toLongLong(&ok);
-            ok = ok && spec.movements >= 0;
+            plan.movements = value.toLongLong(&ok);
+            ok = ok && plan.movements >= 0;
         } else if (arg == "--years") {
-            spec.years = value.toInt(&ok);
-            ok = ok && spec.years > 0;
+            plan.years = value.toInt(&ok);
+            ok = ok && plan.years > 0;
         } else if (arg == "--seed") {
-            spec.seed = value.toUInt(&ok);
+            plan.seed = value.toUInt(&ok);
         } else if (arg == "--last-date") {
-            spec.lastDate = QDate::fromString(value, Qt::ISODate);
-            ok = spec.lastDate.isValid();
+            plan.lastDate = QDate::fromString(value, Qt::ISODate);
+            ok = plan.lastDate.isValid();
         } else {
             return Fail(QStringLiteral("unknown option %1\n%2").arg(arg, kUsage));
         }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
             QStringLiteral("%1 already holds %2 movements; use an empty program folder").arg(file).arg(existing));
     }
     const qint64 fillStart = timer.elapsed();
-    if (!FillSampleData(db, spec, &error)) return Fail("filling failed: " + error);
+    if (!FillSampleData(db, plan, &error)) return Fail("filling failed: " + error);
     const qint64 fillTime = timer.elapsed() - fillStart;
 
     const auto count = [&](const QString& sql) { return db.scalar(sql, {}, 0).toLongLong(); };

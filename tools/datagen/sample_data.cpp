@@ -420,8 +420,8 @@ struct Batch {
 
 class Generator {
 public:
-    Generator(Database& db, const SampleDataSpec& spec)
-        : db_(db), spec_(spec), writer_(db), catalogRandom_(spec.seed), moveRandom_(spec.seed ^ 0x5bd1e995u) {}
+    Generator(Database& db, const SampleDataSpec& plan)
+        : db_(db), spec_(plan), writer_(db), catalogRandom_(plan.seed), moveRandom_(plan.seed ^ 0x5bd1e995u) {}
 
     bool run(QString* error);
 
@@ -493,7 +493,7 @@ bool Generator::run(QString* error) {
     };
     if (spec_.reagents < 1 || spec_.suppliers < 1 || spec_.manufacturers < 1 || spec_.itemsPerCategory < 1 ||
         spec_.persons < 1 || spec_.movements < 0 || spec_.years < 1 || !spec_.lastDate.isValid()) {
-        return fail(QStringLiteral("invalid sample data spec"));
+        return fail(QStringLiteral("invalid sample data plan"));
     }
     firstDate_ = spec_.lastDate.addYears(-spec_.years).addDays(1);
     days_ = int(firstDate_.daysTo(spec_.lastDate)) + 1;
@@ -939,18 +939,19 @@ bool Generator::stockInDocument(int day, int maxLines, int& lines) {
         batch.expiryText = IsoDay(expiry);
         const QString ymd = IsoDay(made).remove('-');
         switch (maker.batchStyle) {
-        case 0:
-            batch.number = ymd;
-            break;
-        case 1:
-            batch.number = ymd.mid(2) + Padded(random.between(1, 9), 2);
-            break;
-        case 2:
-            batch.number = QChar('A' + reagent.manufacturer % 26) + ymd.mid(2, 4) + Padded(random.between(1, 999), 3);
-            break;
-        default:
-            batch.number = ymd.left(6) + Padded(random.between(1, 999), 3);
-            break;
+            case 0:
+                batch.number = ymd;
+                break;
+            case 1:
+                batch.number = ymd.mid(2) + Padded(random.between(1, 9), 2);
+                break;
+            case 2:
+                batch.number =
+                    QChar('A' + reagent.manufacturer % 26) + ymd.mid(2, 4) + Padded(random.between(1, 999), 3);
+                break;
+            default:
+                batch.number = ymd.left(6) + Padded(random.between(1, 999), 3);
+                break;
         }
         double price = double(reagent.basePriceCents) * (1.0 + 0.025 * yearsIn);
         if (random.chance(0.15)) price *= random.uniform(0.95, 1.05);
@@ -1177,7 +1178,7 @@ bool Generator::makeStock() {
 
 }  // namespace
 
-bool FillSampleData(Database& db, const SampleDataSpec& spec, QString* error) {
-    Generator generator(db, spec);
+bool FillSampleData(Database& db, const SampleDataSpec& plan, QString* error) {
+    Generator generator(db, plan);
     return generator.run(error);
 }

@@ -5,7 +5,7 @@
 
 class Database;
 
-// What the sample data generator makes. The same spec with the same seed gives the
+// What the sample data generator makes. The same plan with the same seed gives the
 // same data, row for row, on a new database.
 struct SampleDataSpec {
     int reagents = 5000;
@@ -21,8 +21,8 @@ struct SampleDataSpec {
 };
 
 // Fills a database made by EnsureDatabaseFile with lookup items, suppliers,
-// manufacturers, reagents, `spec.movements` movement rows in date order, the stock
+// manufacturers, reagents, `plan.movements` movement rows in date order, the stock
 // rows that follow from them and (optionally) usage-log rows, all in one transaction.
 // Refuses a database that already holds movements or stock. Items, names and barcodes
 // already present are kept and not made twice.
-bool FillSampleData(Database& db, const SampleDataSpec& spec, QString* error = nullptr);
+bool FillSampleData(Database& db, const SampleDataSpec& plan, QString* error = nullptr);
