@@ -40,3 +40,9 @@ inline QRandomGenerator& ProgramRandom() {
     static QRandomGenerator generator;
     return generator;
 }
+
+// Hand-over values of the catalogue windows, written by their openers.
+inline int BaseFieldStartCategory = 0;  // lookup list to show first: 0 the root, 1 to 5 the categories
+inline QString BaseFieldOpener;         // "主窗口" or "试剂编辑窗口"
+inline QString BaseFieldCategoryName;   // the lookup list chosen last
+inline QString MerchantEditorOpener;    // "主窗口" or "试剂编辑窗口"

@@ -21,6 +21,9 @@
 #include "admin/usage_log_window.h"
 #include "admin/user_windows.h"
 #include "app/frame_art.h"
+#include "catalog/base_fields_window.h"
+#include "catalog/merchant_editor_window.h"
+#include "catalog/reagent_editor_window.h"
 #include "app/globals.h"
 #include "app/login.h"
 #include "data/date_text.h"
@@ -241,11 +244,16 @@ void MainWindow::BuildMenus() {
 
     QMenu* basics = settingsMenu_->addMenu(QStringLiteral("基础设置"));
     basics->addSeparator();
-    unavailable(basics->addAction(QStringLiteral("供应商设置")));
-    unavailable(basics->addAction(QStringLiteral("生产厂家设置")));
+    connect(basics->addAction(QStringLiteral("供应商设置")), &QAction::triggered, this, [this] {
+        OpenMerchantEditor(this, MerchantMode::Supplier, QStringLiteral("主窗口"), [this] { ReloadSupplierCombo(); });
+    });
+    connect(basics->addAction(QStringLiteral("生产厂家设置")), &QAction::triggered, this,
+            [this] { OpenMerchantEditor(this, MerchantMode::Manufacturer, QStringLiteral("主窗口"), {}); });
     basics->addSeparator();
-    unavailable(basics->addAction(QStringLiteral("基础字段设置")));
-    unavailable(basics->addAction(QStringLiteral("试剂信息编辑")));
+    connect(basics->addAction(QStringLiteral("基础字段设置")), &QAction::triggered, this,
+            [this] { OnBaseFieldSettingsMenuSelected(this, [this] { ReloadLookupCombos(); }); });
+    connect(basics->addAction(QStringLiteral("试剂信息编辑")), &QAction::triggered, this,
+            [this] { OpenReagentEditor(this); });
 
     QMenu* tools = settingsMenu_->addMenu(QStringLiteral("辅助工具"));
     connect(tools->addAction(QStringLiteral("计算器")), &QAction::triggered, this,
@@ -453,6 +461,14 @@ void MainWindow::OnTrayOpenMenuSelected() {
     setWindowState(Qt::WindowNoState);
     raise();
     activateWindow();
+}
+
+void MainWindow::ReloadLookupCombos() {
+    // The work pages gain their lookup lists with their own builds.
+}
+
+void MainWindow::ReloadSupplierCombo() {
+    // The stock-in page gains its supplier list with its own build.
 }
 
 void MainWindow::ExitProgram() {

@@ -43,6 +43,10 @@ public:
     void ShowCurrentUserLabel();
     void ShowDateAndVersion();
 
+    // Refill the work pages' drop-down lists after the lookup lists or the suppliers change.
+    void ReloadLookupCombos();
+    void ReloadSupplierCombo();
+
     // The closing steps: the exit row of the usage log, the tray icon removed, the end.
     void ExitProgram();
 

@@ -118,7 +118,8 @@ const QStringList kIndexes = {
     "CREATE INDEX 试剂变动_入库 ON 试剂变动 (入库ID)",
     "CREATE INDEX 试剂变动_供应商 ON 试剂变动 (供应商ID)",
     "CREATE INDEX 库存表_试剂 ON 库存表 (试剂ID)",
-    "CREATE INDEX 试剂信息表_条形码 ON 试剂信息表 (条形码)",
+    // A barcode names one reagent; reagents without one are left out.
+    "CREATE UNIQUE INDEX 试剂信息表_条形码 ON 试剂信息表 (条形码) WHERE 条形码 <> ''",
     "CREATE INDEX 订单明细_订单号 ON 订单明细 (订单号)",
     "CREATE INDEX 用户操作信息_类别 ON 用户操作信息 (操作类别, 用户名)",
 };

@@ -1,0 +1,5 @@
+#include "catalog/certificate_preview.h"
+
+CertificatePreviewWindow::CertificatePreviewWindow(QWidget* parent) : QDialog(parent) {}
+
+void ShowCertificatePreview(QWidget*) {}
