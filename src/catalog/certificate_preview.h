@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 // What the preview shows, written by its opener just before it opens.
@@ -13,7 +15,30 @@ class CertificatePreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit CertificatePreviewWindow(QWidget* parent = nullptr);
+
+    // The outer rectangle the window takes: the screen's top-left corner and width, down to
+    // the bottom of the work area, so that a taskbar at the bottom stays visible.
+    QRect targetGeometry() const { return target_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QRect target_;
+    bool maximised_ = false;
+    bool placed_ = false;
 };
 
 // Opens the preview modally with PreviewCaption and PreviewPicture.
 void ShowCertificatePreview(QWidget* owner);
+
+// The window's outer rectangle for a screen and its work area (the screen less the taskbar).
+QRect PreviewWindowGeometry(const QRect& screen, const QRect& workArea);
+
+// Where an image of `image` size is drawn in `area`: centred at its own size when it fits,
+// else shrunk by the smaller of the width and height ratios and centred; never enlarged.
+QRect FitPictureRect(const QSize& image, const QRect& area);
+
+// Desktops that place windows themselves (Wayland) ignore a requested position; the
+// preview opens maximised there.
+bool DesktopIgnoresWindowPositions();
