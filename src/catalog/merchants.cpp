@@ -49,8 +49,10 @@ MerchantOutcome Refuse(const QString& message, int flags, const QString& title, 
 // Every column the editor writes, in one order, with the record's values.
 void ColumnsAndValues(const MerchantTable& t, const MerchantRecord& r, QStringList& columns, QVariantList& values) {
     columns = kContactColumns;
-    const QString pinyin = r.pinyin.isEmpty() ? PinyinSearchCode(r.name) : r.pinyin;
-    values = {r.name, pinyin, r.address, r.phone, r.fax, r.contact, r.postcode, r.email, r.homepage, r.fullName};
+    // Names are stored trimmed, so that two merchants never look alike in the lists.
+    const QString name = r.name.trimmed();
+    const QString pinyin = r.pinyin.isEmpty() ? PinyinSearchCode(name) : r.pinyin;
+    values = {name, pinyin, r.address, r.phone, r.fax, r.contact, r.postcode, r.email, r.homepage, r.fullName};
     columns.append(QStringLiteral("停用"));
     values.append(r.state.isEmpty() ? kMerchantInUse : r.state);
     for (int i = 0; i < kCertificateCount; ++i) {
@@ -67,7 +69,8 @@ void ColumnsAndValues(const MerchantTable& t, const MerchantRecord& r, QStringLi
 MerchantOutcome CheckName(Database& db, MerchantMode mode, const QString& name, qint64 exceptId) {
     const MerchantTable& t = TableOf(mode);
     const QString action = exceptId > 0 ? QStringLiteral("修改") : QStringLiteral("添加");
-    if (name.isEmpty()) return Refuse("请输入名称内容后再进行" + action + "操作！", 64, kTipTitleAscii, kNameBox);
+    if (name.trimmed().isEmpty())
+        return Refuse("请输入名称内容后再进行" + action + "操作！", 64, kTipTitleAscii, kNameBox);
     // Names compare as the database of the first installations did: ASCII letters without case.
     const int named =
         db.scalar("SELECT count(名称) FROM " + t.table + " WHERE 名称 = ? COLLATE NOCASE AND " + t.key + " <> ?",
@@ -163,7 +166,7 @@ MerchantOutcome AddMerchant(Database& db, MerchantMode mode, const MerchantRecor
         tx.ok() && db.execute("INSERT INTO " + t.table + " (" + columns.join(',') + ") VALUES (" + marks + ")", values);
     const qint64 id = stored ? db.lastInsertId() : 0;
     stored = stored && id > 0 &&
-             WriteUsageLog(db, MerchantLogCategory(mode), "添加了" + t.noun + "[" + record.name + "]") && tx.commit();
+             WriteUsageLog(db, MerchantLogCategory(mode), "添加了" + t.noun + "[" + record.name.trimmed() + "]") && tx.commit();
     if (!stored) return Refuse(t.noun + "资料添加失败！", 64, title);
     return {true, t.noun + "资料添加成功！", 64, title, {}, id};
 }
@@ -183,7 +186,7 @@ MerchantOutcome ModifyMerchant(Database& db, MerchantMode mode, qint64 id, const
         tx.ok() &&
         db.execute("UPDATE " + t.table + " SET " + columns.join(", ") + " WHERE " + t.key + " = ?", values) &&
         db.rowsAffected() == 1 &&
-        WriteUsageLog(db, MerchantLogCategory(mode), "修改了" + t.noun + "[" + record.name + "]") && tx.commit();
+        WriteUsageLog(db, MerchantLogCategory(mode), "修改了" + t.noun + "[" + record.name.trimmed() + "]") && tx.commit();
     if (!stored) return Refuse(t.noun + "信息资料修改失败", 64, QStringLiteral("失败"));
     return {true, t.noun + "信息资料修改成功", 64, QStringLiteral("成功"), {}, id};
 }

@@ -53,7 +53,7 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         SCOPED_TRACE(Mode(mode));
         const QString noun = Table(mode);
         Add(mode, Named("华康"));
-        Add(mode, Named(" 远方 "));  // stored with its blanks
+        Add(mode, Named(" 远方 "));  // stored trimmed
 
         struct Case {
             QString name, message;
@@ -62,6 +62,8 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         };
         const Case refused[] = {
             {"", "请输入名称内容后再进行添加操作！", 64, "朔禾软件友情提示:"},
+            {"   ", "请输入名称内容后再进行添加操作！", 64, "朔禾软件友情提示:"},
+            {"远方", "列表中已有 【远方】" + noun + "记录，请检查后再执行添加操作！", 48, "朔禾软件友情提示："},
             {" 华康 ", "列表中已有 【 华康 】" + noun + "记录，请检查后再执行添加操作！", 48, "朔禾软件友情提示："},
         };
         for (const Case& c : refused) {
@@ -74,8 +76,6 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         }
         EXPECT_EQ(Rows(*db_, mode), 2);
 
-        // The typed name is trimmed for the test, the stored ones are compared as stored.
-        Add(mode, Named("远方"));
 
         MerchantRecord r = Named("  新 星", "");  // no state chosen
         r.pinyin = "";                            // empty code: the code of the name
@@ -97,8 +97,8 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
 
         const std::optional<MerchantRecord> back = ReadMerchant(*db_, mode, added.id);
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->name, "  新 星");
-        EXPECT_EQ(back->pinyin, PinyinSearchCode("  新 星"));
+        EXPECT_EQ(back->name, "新 星");
+        EXPECT_EQ(back->pinyin, PinyinSearchCode("新 星"));
         EXPECT_EQ(back->state, "使用中");
         EXPECT_EQ(back->fullName, r.fullName);
         EXPECT_EQ(back->contact, "王五");
@@ -113,8 +113,7 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         EXPECT_EQ(raw.text(12), "使用中");  // 停用 is column 12 in both tables
 
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)),
-                  QStringList({"添加了" + noun + "[华康]", "添加了" + noun + "[ 远方 ]", "添加了" + noun + "[远方]",
-                               "添加了" + noun + "[  新 星]"}));
+                  QStringList({"添加了" + noun + "[华康]", "添加了" + noun + "[远方]", "添加了" + noun + "[新 星]"}));
     }
 }
 
