@@ -81,8 +81,9 @@ NewReagentBarcode GenerateNewReagentBarcode(Database& db, QRandomGenerator& rand
     }
     const QString code = CodePool(StoredCodes(db)).take(random, 0);
     if (!code.isEmpty()) return {code.left(12), {}};
-    return {{}, QStringLiteral("条码号码〖") + kReagentBarcodePrefix + "10000〗至〖" + kReagentBarcodePrefix +
-                    "99999〗已全部被使用，无法自动生成条码，请手工输入12位条码！"};
+    return {{},
+            QStringLiteral("条码号码〖") + kReagentBarcodePrefix + "10000〗至〖" + kReagentBarcodePrefix +
+                "99999〗已全部被使用，无法自动生成条码，请手工输入12位条码！"};
 }
 
 NewReagentBarcode GenerateNewReagentBarcode(Database& db) { return GenerateNewReagentBarcode(db, ProgramRandom()); }

@@ -31,10 +31,10 @@ NewReagentBarcode GenerateNewReagentBarcode(Database& db, QRandomGenerator& rand
 NewReagentBarcode GenerateNewReagentBarcode(Database& db);
 
 struct BarcodeRenumbering {
-    bool ok = false;      // false: nothing was written (the transaction failed)
-    int renumbered = 0;   // reagents given a new code
-    int skipped = 0;      // reagents that kept their code (no free number, or the update failed)
-    QStringList codes;    // per reagent in `ids` order: the new 13-digit code, or empty when skipped
+    bool ok = false;     // false: nothing was written (the transaction failed)
+    int renumbered = 0;  // reagents given a new code
+    int skipped = 0;     // reagents that kept their code (no free number, or the update failed)
+    QStringList codes;   // per reagent in `ids` order: the new 13-digit code, or empty when skipped
 };
 
 // Gives each reagent of `ids`, in order, a new free code drawn from `random` (seeded once by

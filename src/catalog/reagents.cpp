@@ -43,26 +43,27 @@ const QString kRowColumns = QStringLiteral(
 // 厂商ID is kept as text in the catalogue; compared with the integer key it reads as a number.
 const QString kRowSource = QStringLiteral(" FROM 试剂信息表 r LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID");
 
+// Columns by their place in kRowColumns: a listing reads thousands of rows.
 ReagentRow RowOf(const Recordset& rs) {
     ReagentRow row;
-    row.id = rs.integer("试剂ID");
-    row.name = rs.text("试剂名称");
-    row.pinyin = rs.text("拼音代码");
-    row.specification = rs.text("规格");
-    row.unit = rs.text("单位");
-    row.group = rs.text("组别");
-    row.manufacturerId = rs.integer("厂商ID");
-    row.manufacturerName = rs.text("厂商名称");
-    row.approval = rs.text("批准文号");
-    row.barcode = rs.text("条形码");
-    row.state = rs.text("停用");
-    row.lower = rs.number("下限");
-    row.upper = rs.number("上限");
-    row.tests = rs.integer("测试");
-    row.printBarcode = rs.text("条码输出") == QLatin1String("1");
-    row.certificatePath = rs.text("注册证");
-    row.formPath = rs.text("登记表");
-    row.certificateExpiry = StoredDate(rs.value("证书效期"));
+    row.id = rs.integer(1);
+    row.name = rs.text(2);
+    row.pinyin = rs.text(3);
+    row.specification = rs.text(4);
+    row.unit = rs.text(5);
+    row.group = rs.text(6);
+    row.manufacturerId = rs.integer(7);
+    row.approval = rs.text(8);
+    row.barcode = rs.text(9);
+    row.state = rs.text(10);
+    row.lower = rs.number(11);
+    row.upper = rs.number(12);
+    row.tests = rs.integer(13);
+    row.printBarcode = rs.text(14) == QLatin1String("1");
+    row.certificatePath = rs.text(15);
+    row.formPath = rs.text(16);
+    row.certificateExpiry = StoredDate(rs.value(17));
+    row.manufacturerName = rs.text(18);
     return row;
 }
 
@@ -118,7 +119,8 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
     const QString title = kTipTitleAscii;
     const auto empty = [&](const QString& what) { return "请输入" + what + "才能进行〖" + action + "〗操作!"; };
     if (in.name.trimmed().isEmpty()) return Refuse(empty(QStringLiteral("试剂名称")), 64, title, kName);
-    if (in.specification.trimmed().isEmpty()) return Refuse(empty(QStringLiteral("试剂规格")), 64, title, kSpecification);
+    if (in.specification.trimmed().isEmpty())
+        return Refuse(empty(QStringLiteral("试剂规格")), 64, title, kSpecification);
     if (in.unit.isEmpty()) return Refuse(empty(QStringLiteral("试剂单位")), 64, title, kUnit, true);
     if (Number(in.tests).value_or(0) < -kEpsilon)
         return Refuse(QStringLiteral("可测次数不能为负数!"), 64, title, kTests);
@@ -127,7 +129,8 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
     const double upper = Number(in.upper).value_or(0);
     const double lower = Number(in.lower).value_or(0);
     if (upper < -kEpsilon || lower < -kEpsilon)
-        return Refuse(QStringLiteral("试剂上下限值不能小于0,请重新输入!"), 64, title, upper < -kEpsilon ? kUpper : kLower);
+        return Refuse(QStringLiteral("试剂上下限值不能小于0,请重新输入!"), 64, title,
+                      upper < -kEpsilon ? kUpper : kLower);
     // An upper limit of 0 means that the reagent has none.
     if (std::abs(upper) > kEpsilon && upper - lower < -kEpsilon)
         return Refuse(QStringLiteral("试剂上限值不能小于下限值,请重新输入!"), 64, title, kUpper);
@@ -171,9 +174,7 @@ QVariantList RowValues(const ReagentInput& in, const CheckedInput& checked) {
             in.certificateExpiry.isValid() ? IsoDate(in.certificateExpiry) : QString()};
 }
 
-int Count(Database& db, const QString& sql, const QVariantList& params) {
-    return db.scalar(sql, params, 0).toInt();
-}
+int Count(Database& db, const QString& sql, const QVariantList& params) { return db.scalar(sql, params, 0).toInt(); }
 
 // ---- Quick additions ----
 
@@ -265,8 +266,7 @@ std::optional<ReagentRow> ReadReagent(Database& db, qint64 id) {
 ReagentGroupCounts CountReagentGroups(Database& db) {
     ReagentGroupCounts counts;
     counts.total = db.scalar("SELECT count(*) FROM 试剂信息表", {}, 0).toInt();
-    Recordset rs = db.query(
-        "SELECT 组别, count(*) FROM 试剂信息表 WHERE 组别 IS NOT NULL GROUP BY 组别 ORDER BY 组别");
+    Recordset rs = db.query("SELECT 组别, count(*) FROM 试剂信息表 WHERE 组别 IS NOT NULL GROUP BY 组别 ORDER BY 组别");
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) counts.groups.append({rs.text(1), int(rs.integer(2))});
     return counts;
 }
@@ -294,10 +294,11 @@ ReagentOutcome ModifyReagent(Database& db, qint64 id, const QString& listedName,
     Transaction tx(db);
     const bool stored =
         tx.ok() &&
-        db.execute("UPDATE 试剂信息表 SET 试剂名称 = ?, 拼音代码 = ?, 规格 = ?, 单位 = ?, 组别 = ?, 厂商ID = ?, "
-                   "批准文号 = ?, 条形码 = ?, 停用 = ?, 下限 = ?, 上限 = ?, 测试 = ?, 条码输出 = ?, 注册证 = ?, "
-                   "登记表 = ?, 证书效期 = ? WHERE 试剂ID = ?",
-                   params) &&
+        db.execute(
+            "UPDATE 试剂信息表 SET 试剂名称 = ?, 拼音代码 = ?, 规格 = ?, 单位 = ?, 组别 = ?, 厂商ID = ?, "
+            "批准文号 = ?, 条形码 = ?, 停用 = ?, 下限 = ?, 上限 = ?, 测试 = ?, 条码输出 = ?, 注册证 = ?, "
+            "登记表 = ?, 证书效期 = ? WHERE 试剂ID = ?",
+            params) &&
         db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "修改[" + input.name.trimmed() + "]试剂信息") &&
         tx.commit();
     if (!stored) return Failed(failure, kTipTitle);
@@ -311,11 +312,12 @@ ReagentOutcome AddReagent(Database& db, const ReagentInput& input) {
     if (auto refused = CheckInput(db, 0, input, QStringLiteral("保存新增"), failure, checked)) return *refused;
 
     Transaction tx(db);
-    bool stored = tx.ok() &&
-                  db.execute("INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 批准文号, 条形码, "
-                             "停用, 下限, 上限, 测试, 条码输出, 注册证, 登记表, 证书效期) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                             RowValues(input, checked));
+    bool stored =
+        tx.ok() && db.execute(
+                       "INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 批准文号, 条形码, "
+                       "停用, 下限, 上限, 测试, 条码输出, 注册证, 登记表, 证书效期) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       RowValues(input, checked));
     const qint64 id = stored ? db.lastInsertId() : 0;
     stored = stored && id > 0 && WriteUsageLog(db, kLogCategory, "新增[" + name + "]试剂信息") && tx.commit();
     if (!stored) return Failed(failure, kTipTitle);
@@ -394,15 +396,17 @@ ReagentOutcome SetStockLimits(Database& db, const QList<qint64>& ids, StockLimit
 std::optional<QuickAddResult> FindManufacturer(Database& db, const QString& text) {
     const QString name = text.trimmed();
     if (name.isEmpty()) return std::nullopt;
-    return Found(db.query("SELECT 厂商ID, 名称 FROM 厂商 WHERE 名称 = ? COLLATE NOCASE ORDER BY 厂商ID LIMIT 1", {name}));
+    return Found(
+        db.query("SELECT 厂商ID, 名称 FROM 厂商 WHERE 名称 = ? COLLATE NOCASE ORDER BY 厂商ID LIMIT 1", {name}));
 }
 
 std::optional<QuickAddResult> FindLookupItem(Database& db, int category, const QString& text) {
     const QString item = text.trimmed();
     if (item.isEmpty()) return std::nullopt;
-    return Found(db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? AND 内容 = ? COLLATE NOCASE "
-                          "ORDER BY 序号, 试剂基础设置ID LIMIT 1",
-                          {LookupCategoryText(category), item}));
+    return Found(
+        db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? AND 内容 = ? COLLATE NOCASE "
+                 "ORDER BY 序号, 试剂基础设置ID LIMIT 1",
+                 {LookupCategoryText(category), item}));
 }
 
 QuickAddResult QuickAddManufacturer(Database& db, const QString& text) {

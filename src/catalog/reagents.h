@@ -125,10 +125,10 @@ struct ReagentOutcome {
     QString message;
     int flags = 64;
     QString title;
-    QString field;          // object name of the control at fault
-    bool dropList = false;  // the control at fault is a combo box whose list drops
-    qint64 id = 0;          // the reagent written (the new key after an add)
-    bool attempted = false; // every check passed and the statement ran, whatever its result
+    QString field;           // object name of the control at fault
+    bool dropList = false;   // the control at fault is a combo box whose list drops
+    qint64 id = 0;           // the reagent written (the new key after an add)
+    bool attempted = false;  // every check passed and the statement ran, whatever its result
 };
 
 // Object names of the detail fields, as the outcomes name them.

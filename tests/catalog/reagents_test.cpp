@@ -43,10 +43,11 @@ protected:
     // A reagent row written directly, as older data or other windows leave it.
     qint64 Insert(const QString& name, const QString& pinyin, const QVariant& group, const QString& barcode,
                   const QString& state = QStringLiteral("1"), qint64 makerId = 0) {
-        EXPECT_TRUE(db->execute("INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 条形码, 停用, 下限, "
-                                "上限, 测试, 条码输出) VALUES (?, ?, '100T', '盒', ?, ?, ?, ?, 0, 0, 100, '1')",
-                                {name, pinyin.isNull() ? QVariant() : QVariant(pinyin), group,
-                                 QString::number(makerId ? makerId : maker), barcode, state}))
+        EXPECT_TRUE(
+            db->execute("INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 条形码, 停用, 下限, "
+                        "上限, 测试, 条码输出) VALUES (?, ?, '100T', '盒', ?, ?, ?, ?, 0, 0, 100, '1')",
+                        {name, pinyin.isNull() ? QVariant() : QVariant(pinyin), group,
+                         QString::number(makerId ? makerId : maker), barcode, state}))
             << qPrintable(db->lastError());
         return db->lastInsertId();
     }
@@ -172,8 +173,8 @@ TEST_F(ReagentsTest, ModifyStoresTheFieldsWithTheCheckDigitAndLogsIt) {
 }
 
 TEST_F(ReagentsTest, ModifyPassesTheLimitAndBarcodeEdgeCases) {
-    const qint64 id = Insert(QStringLiteral("甲"), QStringLiteral("J"), QStringLiteral("生化"),
-                             QStringLiteral("9625168123456"));
+    const qint64 id =
+        Insert(QStringLiteral("甲"), QStringLiteral("J"), QStringLiteral("生化"), QStringLiteral("9625168123456"));
     struct Case {
         const char* why;
         std::function<void(ReagentInput&)> change;
@@ -302,8 +303,8 @@ TEST_F(ReagentsTest, ListingAppliesStateTextAndGroupAndSortsInUseFirst) {
     const qint64 alb = Insert(QStringLiteral("白蛋白"), QStringLiteral("ALB"), QStringLiteral("免疫"),
                               QStringLiteral("9625168999990"), QStringLiteral("1"), stoppedMaker);
     const qint64 under = Insert(QStringLiteral("下划线"), QStringLiteral("A_B"), QStringLiteral("免疫"), {});
-    const qint64 noMaker = Insert(QStringLiteral("无厂家"), QStringLiteral("WCJ"), QStringLiteral("免疫"), {},
-                                  QStringLiteral("1"), 9999);
+    const qint64 noMaker =
+        Insert(QStringLiteral("无厂家"), QStringLiteral("WCJ"), QStringLiteral("免疫"), {}, QStringLiteral("1"), 9999);
     Insert(QStringLiteral("无组别"), QStringLiteral("TPW"), QVariant(), {});
     Insert(QStringLiteral("无代码"), QString(), QStringLiteral("生化"), {});
     ASSERT_TRUE(db->execute("UPDATE 试剂信息表 SET 停用 = NULL WHERE 试剂名称 = '无代码'"));
@@ -389,7 +390,7 @@ TEST_F(ReagentsTest, SearchOnFiveThousandReagentsFindsExactlyTheMatchingRows) {
         for (const Made& m : made) {
             const QString field = search.text.kind == ReagentTextCondition::Kind::Pinyin    ? m.code
                                   : search.text.kind == ReagentTextCondition::Kind::Barcode ? m.barcode
-                                                                                             : m.name;
+                                                                                            : m.name;
             if (!field.contains(q.typed, Qt::CaseInsensitive)) continue;
             if (!q.group.isEmpty() && m.group != q.group) continue;
             if (q.state == ReagentStateFilter::InUse && !m.inUse) continue;
@@ -445,9 +446,7 @@ TEST_F(ReagentsTest, BulkLimitsChangeOnlyTheListedReagentsAndLogOnce) {
     const qint64 a = Insert("A", "A", QStringLiteral("生化"), {});
     const qint64 b = Insert("B", "B", QStringLiteral("生化"), {});
     const qint64 other = Insert("C", "C", QStringLiteral("免疫"), {});
-    const auto limits = [&](qint64 id) {
-        return std::pair{ReadReagent(*db, id)->lower, ReadReagent(*db, id)->upper};
-    };
+    const auto limits = [&](qint64 id) { return std::pair{ReadReagent(*db, id)->lower, ReadReagent(*db, id)->upper}; };
     ReagentOutcome outcome = SetStockLimits(*db, {a, b}, StockLimit::Upper, 12);
     EXPECT_EQ(outcome.message, QStringLiteral("试剂上限值设置成功!"));
     outcome = SetStockLimits(*db, {a, b}, StockLimit::Lower, 2.5);
@@ -459,9 +458,9 @@ TEST_F(ReagentsTest, BulkLimitsChangeOnlyTheListedReagentsAndLogOnce) {
     EXPECT_EQ(outcome.message, QStringLiteral("你已成功取消试剂上下限报警设置!"));
     EXPECT_EQ(limits(b), std::pair(0.0, 0.0));
     EXPECT_EQ(limits(a), std::pair(2.5, 12.0));
-    EXPECT_EQ(LogItems(), (QStringList{QStringLiteral("试剂编辑|一键设置试剂上限"),
-                                       QStringLiteral("试剂编辑|一键设置试剂下限"),
-                                       QStringLiteral("试剂编辑|一键取消试剂上下限")}));
+    EXPECT_EQ(LogItems(),
+              (QStringList{QStringLiteral("试剂编辑|一键设置试剂上限"), QStringLiteral("试剂编辑|一键设置试剂下限"),
+                           QStringLiteral("试剂编辑|一键取消试剂上下限")}));
 }
 
 // ---- Quick additions ----
@@ -472,7 +471,7 @@ TEST_F(ReagentsTest, QuickAddMatchesExistingItemsExactlyIgnoringCase) {
     EXPECT_TRUE(same.ok && same.existed);
     EXPECT_EQ(same.text, QStringLiteral("Roche"));
     EXPECT_EQ(FindManufacturer(*db, QStringLiteral("旧厂家"))->id, stoppedMaker);  // stopped ones count too
-    EXPECT_FALSE(FindManufacturer(*db, QStringLiteral("Roch")).has_value());     // no prefix match
+    EXPECT_FALSE(FindManufacturer(*db, QStringLiteral("Roch")).has_value());       // no prefix match
 
     const QuickAddResult added = QuickAddManufacturer(*db, QStringLiteral("Roch"));
     ASSERT_TRUE(added.ok);
@@ -489,9 +488,9 @@ TEST_F(ReagentsTest, QuickAddMatchesExistingItemsExactlyIgnoringCase) {
     EXPECT_TRUE(QuickAddLookupItem(*db, 4, QStringLiteral("ML")).existed);
     EXPECT_FALSE(QuickAddLookupItem(*db, 3, QStringLiteral("mL")).existed);  // another list
     EXPECT_TRUE(QuickAddLookupItem(*db, 3, QStringLiteral("生化")).existed);
-    EXPECT_EQ(LogItems(), (QStringList{QStringLiteral("试剂编辑|添加生产厂家[Roch]"),
-                                       QStringLiteral("试剂编辑|添加试剂单位[mL]"),
-                                       QStringLiteral("试剂编辑|添加试剂组别[mL]")}));
+    EXPECT_EQ(LogItems(),
+              (QStringList{QStringLiteral("试剂编辑|添加生产厂家[Roch]"), QStringLiteral("试剂编辑|添加试剂单位[mL]"),
+                           QStringLiteral("试剂编辑|添加试剂组别[mL]")}));
 }
 
 // ---- Barcode numbers ----
