@@ -1,1 +1,460 @@
-// placeholder
+#include "catalog/reagents.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <cmath>
+
+#include "app/globals.h"
+#include "catalog/ean13.h"
+#include "catalog/pinyin.h"
+#include "data/date_text.h"
+#include "data/usage_log.h"
+#include "platform/database.h"
+
+namespace {
+
+constexpr double kEpsilon = 1e-7;
+const QString kLogCategory = QStringLiteral("试剂编辑");
+
+// ---- Search text ----
+
+// The code of a character after turning the full-width forms to ASCII.
+int HalfWidthCode(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E) return u - 0xFF01 + 0x21;
+    if (u == 0x3000) return 0x20;
+    return u;
+}
+
+// A LIKE pattern that finds `text` anywhere, its own % and _ taken literally.
+QString ContainsPattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// ---- Reading rows ----
+
+const QString kRowColumns = QStringLiteral(
+    "r.试剂ID, r.试剂名称, r.拼音代码, r.规格, r.单位, r.组别, r.厂商ID, r.批准文号, r.条形码, r.停用, r.下限, "
+    "r.上限, r.测试, r.条码输出, r.注册证, r.登记表, r.证书效期, m.名称 AS 厂商名称");
+// 厂商ID is kept as text in the catalogue; compared with the integer key it reads as a number.
+const QString kRowSource = QStringLiteral(" FROM 试剂信息表 r LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID");
+
+// Columns by their place in kRowColumns: a listing reads thousands of rows.
+ReagentRow RowOf(const Recordset& rs) {
+    ReagentRow row;
+    row.id = rs.integer(1);
+    row.name = rs.text(2);
+    row.pinyin = rs.text(3);
+    row.specification = rs.text(4);
+    row.unit = rs.text(5);
+    row.group = rs.text(6);
+    row.manufacturerId = rs.integer(7);
+    row.approval = rs.text(8);
+    row.barcode = rs.text(9);
+    row.state = rs.text(10);
+    row.lower = rs.number(11);
+    row.upper = rs.number(12);
+    row.tests = rs.integer(13);
+    row.printBarcode = rs.text(14) == QLatin1String("1");
+    row.certificatePath = rs.text(15);
+    row.formPath = rs.text(16);
+    row.certificateExpiry = StoredDate(rs.value(17));
+    row.manufacturerName = rs.text(18);
+    return row;
+}
+
+QList<ReagentRow> RowsOf(Recordset rs) {
+    QList<ReagentRow> rows;
+    rows.reserve(rs.rowCount());
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) rows.append(RowOf(rs));
+    return rows;
+}
+
+// ---- Checks ----
+
+ReagentOutcome Refuse(const QString& message, int flags, const QString& title, const QString& field = {},
+                      bool dropList = false) {
+    return {false, message, flags, title, field, dropList, 0, false};
+}
+
+ReagentOutcome Failed(const QString& message, const QString& title) {
+    ReagentOutcome outcome = Refuse(message, 64, title);
+    outcome.attempted = true;
+    return outcome;
+}
+
+ReagentOutcome Succeeded(const QString& message, const QString& title, qint64 id) {
+    return {true, message, 64, title, {}, false, id, true};
+}
+
+std::optional<double> Number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+bool AllDigits(const QString& text) {
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// The values a save writes, once every check has passed.
+struct CheckedInput {
+    double lower = 0, upper = 0;
+    qint64 tests = 0;
+    QString barcode;
+};
+
+// The checks of a save in their order. `action` names the operation in the messages of the
+// empty fields, `failure` is the operation's failure message for a box that holds no number.
+std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentInput& in, const QString& action,
+                                         const QString& failure, CheckedInput& out) {
+    using namespace ReagentField;
+    const QString title = kTipTitleAscii;
+    const auto empty = [&](const QString& what) { return "请输入" + what + "才能进行〖" + action + "〗操作!"; };
+    if (in.name.trimmed().isEmpty()) return Refuse(empty(QStringLiteral("试剂名称")), 64, title, kName);
+    if (in.specification.trimmed().isEmpty())
+        return Refuse(empty(QStringLiteral("试剂规格")), 64, title, kSpecification);
+    if (in.unit.isEmpty()) return Refuse(empty(QStringLiteral("试剂单位")), 64, title, kUnit, true);
+    if (Number(in.tests).value_or(0) < -kEpsilon)
+        return Refuse(QStringLiteral("可测次数不能为负数!"), 64, title, kTests);
+    if (in.group.isEmpty()) return Refuse(empty(QStringLiteral("试剂组别")), 64, title, kGroup, true);
+    if (in.manufacturerId <= 0) return Refuse(empty(QStringLiteral("试剂生产厂家")), 64, title, kManufacturer, true);
+    const double upper = Number(in.upper).value_or(0);
+    const double lower = Number(in.lower).value_or(0);
+    if (upper < -kEpsilon || lower < -kEpsilon)
+        return Refuse(QStringLiteral("试剂上下限值不能小于0,请重新输入!"), 64, title,
+                      upper < -kEpsilon ? kUpper : kLower);
+    // An upper limit of 0 means that the reagent has none.
+    if (std::abs(upper) > kEpsilon && upper - lower < -kEpsilon)
+        return Refuse(QStringLiteral("试剂上限值不能小于下限值,请重新输入!"), 64, title, kUpper);
+    const QString body = in.barcodeBody.trimmed();
+    if (!body.isEmpty() && (body.size() != 12 || !AllDigits(body)))
+        return Refuse("条码〖" + body + "〗必须是12位数字,请重新输入!", 64, title, kBarcode);
+    const QString barcode = StoredBarcode(body);
+    if (!barcode.isEmpty() &&
+        db.scalar("SELECT count(*) FROM 试剂信息表 WHERE 条形码 = ? AND 试剂ID <> ?", {barcode, id}, 0).toDouble() >
+            kEpsilon)
+        return Refuse("条码〖" + body + "〗已被使用,请重新输入!", 64, title, kBarcode);
+
+    // The boxes must hold numbers before anything is written; an empty box is no number.
+    const std::optional<double> testsValue = Number(in.tests);
+    if (!testsValue || *testsValue != std::floor(*testsValue)) return Refuse(failure, 64, kTipTitle, kTests);
+    const std::optional<double> lowerValue = Number(in.lower);
+    if (!lowerValue) return Refuse(failure, 64, kTipTitle, kLower);
+    const std::optional<double> upperValue = Number(in.upper);
+    if (!upperValue) return Refuse(failure, 64, kTipTitle, kUpper);
+    out = {*lowerValue, *upperValue, static_cast<qint64>(*testsValue), barcode};
+    return std::nullopt;
+}
+
+// The written columns, in the order of the statements below, without the key.
+QVariantList RowValues(const ReagentInput& in, const CheckedInput& checked) {
+    return {in.name.trimmed(),
+            in.pinyin,
+            in.specification.trimmed(),
+            in.unit,
+            in.group,
+            QString::number(in.manufacturerId),
+            in.approval,
+            checked.barcode,
+            in.state == 0 ? QStringLiteral("0") : QStringLiteral("1"),
+            checked.lower,
+            checked.upper,
+            checked.tests,
+            in.printBarcode ? QStringLiteral("1") : QStringLiteral("0"),
+            in.certificatePath,
+            in.formPath,
+            in.certificateExpiry.isValid() ? IsoDate(in.certificateExpiry) : QString()};
+}
+
+int Count(Database& db, const QString& sql, const QVariantList& params) { return db.scalar(sql, params, 0).toInt(); }
+
+// ---- Quick additions ----
+
+std::optional<QuickAddResult> Found(Recordset rs) {
+    if (!rs.ok() || rs.atEnd()) return std::nullopt;
+    return QuickAddResult{true, true, rs.integer(1), rs.text(2)};
+}
+
+QString LookupCategoryText(int category) { return QString::number(category); }
+
+}  // namespace
+
+// ---- Listing ----
+
+QString ReagentRow::stateText() const {
+    if (state == QLatin1String("1")) return QStringLiteral("使用中");
+    if (state == QLatin1String("0")) return QStringLiteral("已停用");
+    return {};
+}
+
+ReagentTextCondition ClassifyReagentSearch(const QString& typed, const ReagentTextCondition& previous) {
+    QString text = typed;
+    text.remove(QLatin1Char(' '));
+    if (text.isEmpty()) return {ReagentTextCondition::Kind::AnyCode, {}};
+    const int code = HalfWidthCode(text.at(0));
+    if (code > 127) return {ReagentTextCondition::Kind::Name, text};
+    if (code >= 48 && code <= 57) return {ReagentTextCondition::Kind::Barcode, text};
+    if (code >= 65 && code <= 122) return {ReagentTextCondition::Kind::Pinyin, text};
+    return previous;
+}
+
+QList<ReagentRow> ListReagents(Database& db, const ReagentSearch& search) {
+    QString sql = "SELECT " + kRowColumns + kRowSource + " WHERE ";
+    QVariantList params;
+    switch (search.state) {
+        case ReagentStateFilter::Stopped:
+            sql += QStringLiteral("r.停用 = '0'");
+            break;
+        case ReagentStateFilter::InUse:
+            sql += QStringLiteral("r.停用 = '1'");
+            break;
+        case ReagentStateFilter::All:
+            sql += QStringLiteral("r.停用 IS NOT NULL");
+            break;
+    }
+    using Kind = ReagentTextCondition::Kind;
+    switch (search.text.kind) {
+        case Kind::None:
+            break;
+        case Kind::AnyCode:
+            sql += QStringLiteral(" AND r.拼音代码 IS NOT NULL");
+            break;
+        case Kind::Name:
+            sql += QStringLiteral(" AND r.试剂名称 LIKE ? ESCAPE '\\'");
+            params.append(ContainsPattern(search.text.text));
+            break;
+        case Kind::Barcode:
+            sql += QStringLiteral(" AND r.条形码 LIKE ? ESCAPE '\\'");
+            params.append(ContainsPattern(search.text.text));
+            break;
+        case Kind::Pinyin:
+            sql += QStringLiteral(" AND r.拼音代码 LIKE ? ESCAPE '\\'");
+            params.append(ContainsPattern(search.text.text));
+            break;
+    }
+    if (search.allGroups) {
+        sql += QStringLiteral(" AND r.组别 IS NOT NULL");
+    } else {
+        sql += QStringLiteral(" AND r.组别 = ?");
+        params.append(search.group);
+    }
+    sql += QStringLiteral(" ORDER BY r.停用 DESC, r.拼音代码 ASC, r.试剂ID ASC");
+    return RowsOf(db.query(sql, params));
+}
+
+QList<ReagentRow> ListExpiredCertificates(Database& db, const QString& group, const QDate& today) {
+    return RowsOf(db.query("SELECT " + kRowColumns + kRowSource +
+                               " WHERE r.证书效期 IS NOT NULL AND r.证书效期 <> '' AND r.证书效期 <= ? AND r.组别 = ?"
+                               " ORDER BY r.停用 DESC, r.拼音代码 ASC, r.试剂ID ASC",
+                           {IsoDate(today), group}));
+}
+
+std::optional<ReagentRow> ReadReagent(Database& db, qint64 id) {
+    Recordset rs = db.query("SELECT " + kRowColumns + kRowSource + " WHERE r.试剂ID = ?", {id});
+    if (!rs.ok() || rs.atEnd()) return std::nullopt;
+    return RowOf(rs);
+}
+
+ReagentGroupCounts CountReagentGroups(Database& db) {
+    ReagentGroupCounts counts;
+    counts.total = db.scalar("SELECT count(*) FROM 试剂信息表", {}, 0).toInt();
+    Recordset rs = db.query("SELECT 组别, count(*) FROM 试剂信息表 WHERE 组别 IS NOT NULL GROUP BY 组别 ORDER BY 组别");
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) counts.groups.append({rs.text(1), int(rs.integer(2))});
+    return counts;
+}
+
+// ---- Changes ----
+
+QString StoredBarcode(const QString& body) {
+    const QString trimmed = body.trimmed();
+    if (trimmed.isEmpty()) return {};
+    return trimmed + QString::number(ComputeEan13CheckDigit(trimmed));
+}
+
+ReagentOutcome ModifyReagent(Database& db, qint64 id, const QString& listedName, const ReagentInput& input,
+                             bool adding) {
+    if (adding)
+        return Refuse(QStringLiteral("你处于新增编辑状态，不能进行修改试剂信息操作，单击表项可以取消新增！"), 48,
+                      kTipTitle);
+    if (id <= 0) return Refuse(QStringLiteral("请选择你要修改的试剂信息记录！"), 48, kTipTitle);
+    const QString failure = "试剂名称为[" + listedName + "]信息修改失败！";
+    CheckedInput checked;
+    if (auto refused = CheckInput(db, id, input, QStringLiteral("修改记录"), failure, checked)) return *refused;
+
+    QVariantList params = RowValues(input, checked);
+    params.append(id);
+    Transaction tx(db);
+    const bool stored =
+        tx.ok() &&
+        db.execute(
+            "UPDATE 试剂信息表 SET 试剂名称 = ?, 拼音代码 = ?, 规格 = ?, 单位 = ?, 组别 = ?, 厂商ID = ?, "
+            "批准文号 = ?, 条形码 = ?, 停用 = ?, 下限 = ?, 上限 = ?, 测试 = ?, 条码输出 = ?, 注册证 = ?, "
+            "登记表 = ?, 证书效期 = ? WHERE 试剂ID = ?",
+            params) &&
+        db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "修改[" + input.name.trimmed() + "]试剂信息") &&
+        tx.commit();
+    if (!stored) return Failed(failure, kTipTitle);
+    return Succeeded("试剂名称为[" + listedName + "]信息修改成功！", kTipTitle, id);
+}
+
+ReagentOutcome AddReagent(Database& db, const ReagentInput& input) {
+    const QString name = input.name.trimmed();
+    const QString failure = "试剂名称为[" + name + "]信息添加失败！";
+    CheckedInput checked;
+    if (auto refused = CheckInput(db, 0, input, QStringLiteral("保存新增"), failure, checked)) return *refused;
+
+    Transaction tx(db);
+    bool stored =
+        tx.ok() && db.execute(
+                       "INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 批准文号, 条形码, "
+                       "停用, 下限, 上限, 测试, 条码输出, 注册证, 登记表, 证书效期) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       RowValues(input, checked));
+    const qint64 id = stored ? db.lastInsertId() : 0;
+    stored = stored && id > 0 && WriteUsageLog(db, kLogCategory, "新增[" + name + "]试剂信息") && tx.commit();
+    if (!stored) return Failed(failure, kTipTitle);
+    return Succeeded("试剂名称为[" + name + "]信息添加成功！", kTipTitle, id);
+}
+
+ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name) {
+    if (id <= 0) return Refuse(QStringLiteral("请选择你要删除的试剂信息！"), 48, kTipTitle);
+    // Movements, order lines and module links name the reagent by its key; none may be orphaned.
+    const int uses = Count(db, "SELECT count(*) FROM 试剂变动 WHERE 试剂ID = ?", {id}) +
+                     Count(db, "SELECT count(*) FROM 订单明细 WHERE 试剂ID = ?", {id}) +
+                     Count(db, "SELECT count(*) FROM 关联 WHERE 试剂ID = ?", {id});
+    if (uses > 0) return Refuse("〖" + name + "〗的试剂信息已被使用,不能对期进行删除操作！", 48, kTipTitle);
+    const QString title = QStringLiteral("朔禾友情提示");
+    Transaction tx(db);
+    const bool deleted = tx.ok() && db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) &&
+                         db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") &&
+                         tx.commit();
+    if (!deleted) return Failed("〖" + name + "〗删除失败！", title);
+    return Succeeded("〖" + name + "〗删除成功！", title, id);
+}
+
+// ---- Limits ----
+
+std::optional<double> ParseUpperLimitInput(const QString& input) {
+    const QString text = input.trimmed();
+    int digits = 0;
+    while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9') ++digits;
+    if (digits == 0) return std::nullopt;
+    return text.left(digits).toDouble();
+}
+
+std::optional<double> ParseLowerLimitInput(const QString& input) {
+    const std::optional<double> value = Number(input);
+    if (!value || *value < 0) return std::nullopt;
+    return value;
+}
+
+ReagentOutcome SetStockLimits(Database& db, const QList<qint64>& ids, StockLimit which, double value) {
+    QString sql, done, failed, logItem;
+    switch (which) {
+        case StockLimit::Upper:
+            sql = QStringLiteral("UPDATE 试剂信息表 SET 上限 = ? WHERE 试剂ID = ?");
+            done = QStringLiteral("试剂上限值设置成功!");
+            failed = QStringLiteral("试剂上限值设置失败,没有修改任何试剂!");
+            logItem = QStringLiteral("一键设置试剂上限");
+            break;
+        case StockLimit::Lower:
+            sql = QStringLiteral("UPDATE 试剂信息表 SET 下限 = ? WHERE 试剂ID = ?");
+            done = QStringLiteral("试剂下限值设置成功!");
+            failed = QStringLiteral("试剂下限值设置失败,没有修改任何试剂!");
+            logItem = QStringLiteral("一键设置试剂下限");
+            break;
+        case StockLimit::Both:
+            sql = QStringLiteral("UPDATE 试剂信息表 SET 下限 = ?, 上限 = ? WHERE 试剂ID = ?");
+            done = QStringLiteral("你已成功取消试剂上下限报警设置!");
+            failed = QStringLiteral("取消试剂上下限报警设置失败,没有修改任何试剂!");
+            logItem = QStringLiteral("一键取消试剂上下限");
+            break;
+    }
+    Transaction tx(db);
+    bool stored = tx.ok();
+    for (qint64 id : ids) {
+        if (!stored) break;
+        const QVariantList params =
+            which == StockLimit::Both ? QVariantList{value, value, id} : QVariantList{value, id};
+        stored = db.execute(sql, params);  // a reagent deleted meanwhile is simply not there
+    }
+    stored = stored && WriteUsageLog(db, kLogCategory, logItem) && tx.commit();
+    if (!stored) return Failed(failed, kTipTitleAscii);
+    return Succeeded(done, kTipTitleAscii, 0);
+}
+
+// ---- Quick additions ----
+
+std::optional<QuickAddResult> FindManufacturer(Database& db, const QString& text) {
+    const QString name = text.trimmed();
+    if (name.isEmpty()) return std::nullopt;
+    return Found(
+        db.query("SELECT 厂商ID, 名称 FROM 厂商 WHERE 名称 = ? COLLATE NOCASE ORDER BY 厂商ID LIMIT 1", {name}));
+}
+
+std::optional<QuickAddResult> FindLookupItem(Database& db, int category, const QString& text) {
+    const QString item = text.trimmed();
+    if (item.isEmpty()) return std::nullopt;
+    return Found(
+        db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? AND 内容 = ? COLLATE NOCASE "
+                 "ORDER BY 序号, 试剂基础设置ID LIMIT 1",
+                 {LookupCategoryText(category), item}));
+}
+
+QuickAddResult QuickAddManufacturer(Database& db, const QString& text) {
+    const QString name = text.trimmed();
+    if (name.isEmpty()) return {};
+    if (auto existing = FindManufacturer(db, name)) return *existing;
+    Transaction tx(db);
+    bool stored = tx.ok() && db.execute("INSERT INTO 厂商 (名称, 拼音代码, 停用) VALUES (?, ?, ?)",
+                                        {name, PinyinSearchCode(name), QStringLiteral("使用中")});
+    const qint64 id = stored ? db.lastInsertId() : 0;
+    stored = stored && id > 0 && WriteUsageLog(db, kLogCategory, "添加生产厂家[" + name + "]") && tx.commit();
+    if (!stored) return {};
+    return {true, false, id, name};
+}
+
+QuickAddResult QuickAddLookupItem(Database& db, int category, const QString& text) {
+    const QString item = text.trimmed();
+    if (item.isEmpty() || (category != 3 && category != 4)) return {};
+    if (auto existing = FindLookupItem(db, category, item)) return *existing;
+    const QString what = category == 3 ? QStringLiteral("试剂组别") : QStringLiteral("试剂单位");
+    Transaction tx(db);
+    const qint64 sequence = db.scalar("SELECT max(试剂基础设置ID) FROM 试剂基础设置", {}, 0).toLongLong() + 1;
+    bool stored = tx.ok() && db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
+                                        {LookupCategoryText(category), item, sequence});
+    const qint64 id = stored ? db.lastInsertId() : 0;
+    stored = stored && id > 0 && WriteUsageLog(db, kLogCategory, "添加" + what + "[" + item + "]") && tx.commit();
+    if (!stored) return {};
+    return {true, false, id, item};
+}
+
+QList<ManufacturerItem> ManufacturersInUse(Database& db) {
+    QList<ManufacturerItem> items;
+    Recordset rs = db.query("SELECT 厂商ID, 名称 FROM 厂商 WHERE 停用 = '使用中' ORDER BY 拼音代码 ASC, 厂商ID ASC");
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.integer(1), rs.text(2)});
+    return items;
+}
+
+QList<ManufacturerItem> AllManufacturers(Database& db) {
+    QList<ManufacturerItem> items;
+    Recordset rs = db.query("SELECT 厂商ID, 名称 FROM 厂商 ORDER BY 厂商ID");
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.integer(1), rs.text(2)});
+    return items;
+}
+
+QStringList LookupTexts(Database& db, int category) {
+    QStringList texts;
+    Recordset rs = db.query("SELECT 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号 ASC, 试剂基础设置ID ASC",
+                            {LookupCategoryText(category)});
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) texts.append(rs.text(1));
+    return texts;
+}

@@ -1,4 +1,651 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+#include <memory>
+
+#include "app/globals.h"
+#include "catalog/barcode_numbers.h"
+#include "catalog/certificate_preview.h"
+#include "catalog/ean13.h"
+#include "catalog/pinyin.h"
+#include "catalog/reagent_editor_window.h"
+#include "catalog/reagents.h"
+#include "platform/data_grid.h"
+#include "platform/database.h"
+#include "platform/date_box.h"
+#include "platform/focus_highlight.h"
+#include "platform/message_box.h"
+#include "platform/password_hash.h"
+#include "support/temp_program.h"
+#include "ui/barcode_control.h"
+
+namespace {
+
+const QString kFont = QStringLiteral("Noto Sans CJK SC");
+const QString kTotalProtein = ReagentBarcodeOf(12345);  // 9625168123456
+
+// What a scanner reads from a picture: zbarimg's text, empty when it finds no barcode.
+QString Scan(const QImage& image, const QString& path) {
+    if (!image.save(path)) return QStringLiteral("<not saved>");
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    if (!zbar.waitForFinished(30000)) return QStringLiteral("<zbarimg did not finish>");
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+class ReagentEditorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<Database> db_;
+    qint64 kehua_ = 0, kehuaBio_ = 0, oldMaker_ = 0;
+    qint64 protein_ = 0, albumin_ = 0, antigen_ = 0;
+
+    template <typename T>
+    static T* Child(QWidget& window, const char* name) {
+        T* child = window.findChild<T*>(QString::fromUtf8(name));
+        if (!child) qFatal("no control %s", name);
+        return child;
+    }
+
+    qint64 Maker(const QString& name, const QString& state) {
+        db_->execute("INSERT INTO 厂商 (名称, 拼音代码, 停用) VALUES (?, ?, ?)", {name, name, state});
+        return db_->lastInsertId();
+    }
+
+    qint64 Reagent(const QString& name, const QString& pinyin, const QString& group, const QString& unit, qint64 maker,
+                   const QString& barcode, const QString& state, const QString& flag, const QString& expiry) {
+        if (!db_->execute(
+                "INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 批准文号, 条形码, 停用, "
+                "下限, 上限, 测试, 条码输出, 证书效期) VALUES (?, ?, '2x50ml', ?, ?, ?, '国械注准1', ?, ?, "
+                "2, 10, 100, ?, ?)",
+                {name, pinyin, unit, group, QString::number(maker), barcode, state, flag, expiry}))
+            qFatal("%s", qPrintable(db_->lastError()));
+        return db_->lastInsertId();
+    }
+
+    int LogCount(const QString& item) {
+        return db_->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作类别 = '试剂编辑' AND 操作事项 = ?", {item})
+            .toInt();
+    }
+
+    static void Show(ReagentEditorWindow& window) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+    }
+
+    static void SelectRowOf(DataGrid* grid, qint64 id) {
+        for (int row = 1; row < grid->rows(); ++row)
+            if (grid->cell(row, 14).toLongLong() == id) return grid->setCurrentCellAt(row, 1);
+        QFAIL("reagent not listed");
+    }
+
+    static void ClosePopups() {
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+
+private slots:
+    void initTestCase() {
+        QApplication::setFont(QFont(kFont, 9));
+        CreateBarcodeControls();
+    }
+
+    // Three manufacturers (one a prefix of another, one stopped), units and groups, and
+    // three reagents: two in 免疫 (the first group of the tree), one in 生化, one without group.
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        db_ = program_->open();
+        CurrentUserName = QStringLiteral("检验员");
+        CurrentUserId = QStringLiteral("1");
+        CurrentUserRights = QString(33, '1');
+        AskBarcodePrinter = {};
+        ChooseCertificatePicture = {};
+        kehua_ = Maker(QStringLiteral("科华"), QStringLiteral("使用中"));
+        kehuaBio_ = Maker(QStringLiteral("科华生物"), QStringLiteral("使用中"));
+        oldMaker_ = Maker(QStringLiteral("旧厂"), QStringLiteral("已停用"));
+        int sequence = 1;
+        for (const char* unit : {"盒装", "盒", "瓶", "mL"})
+            db_->execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES ('4', ?, ?)",
+                         {QString::fromUtf8(unit), sequence++});
+        for (const char* group : {"生化", "免疫"})
+            db_->execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES ('3', ?, ?)",
+                         {QString::fromUtf8(group), sequence++});
+        // A hand-corrected pinyin code that the name would not give.
+        protein_ = Reagent(QStringLiteral("总蛋白"), QStringLiteral("TPX"), QStringLiteral("免疫"),
+                           QStringLiteral("盒"), kehuaBio_, kTotalProtein, "1", "1", "2027-05-06");
+        albumin_ = Reagent(QStringLiteral("白蛋白"), QStringLiteral("BDB"), QStringLiteral("免疫"),
+                           QStringLiteral("袋"), oldMaker_, ReagentBarcodeOf(22222), "0", "0", "");
+        antigen_ = Reagent(QStringLiteral("乙肝表面抗原"), QStringLiteral("YGBMKY"), QStringLiteral("生化"),
+                           QStringLiteral("瓶"), kehua_, ReagentBarcodeOf(33333), "1", "1", "");
+        db_->execute("INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 停用) VALUES ('无组别', 'WZB', '1')");
+    }
+
+    void cleanup() {
+        ClosePopups();
+        db_.reset();
+        program_.reset();
+    }
+
+    void openingIsRefusedWithoutRight4() {
+        CurrentUserRights = QString(33, '1');
+        CurrentUserRights[3] = '0';
+        MessageScript script;
+        OpenReagentEditor(nullptr);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("用户〖检验员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！"));
+        QCOMPARE(script.last().title, kTipTitle);
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<ReagentEditorWindow*>(w));
+    }
+
+    void helpTipsFollowTheIniSwitch() {
+        {
+            ReagentEditorWindow window;
+            QCOMPARE(Child<QLineEdit>(window, "编辑框_拼音检索")->toolTip(), QString());
+        }
+        program_->writeIni("[设置]\r\n帮助提醒=打开\r\n");
+        ReagentEditorWindow window;
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_拼音检索")->toolTip(),
+                 QStringLiteral("这里输入试剂名称的拼音代码，软件将自动检索相关试剂到下表中，支持模糊查询。"));
+        QVERIFY(
+            Child<QPushButton>(window, "超级按钮_修复条码显示")->toolTip().startsWith(QStringLiteral("如果条形码")));
+    }
+
+    void treeCountsAndTheListOfTheFirstGroup() {
+        ReagentEditorWindow window;
+        auto* tree = Child<QTreeWidget>(window, "树型框_试剂信息");
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("全部试剂信息[4]"));
+        QCOMPARE(root->childCount(), 2);
+        QCOMPARE(root->child(0)->text(0), QStringLiteral("免疫[2]"));
+        QCOMPARE(root->child(1)->text(0), QStringLiteral("生化[1]"));
+        QCOMPARE(tree->currentItem(), root->child(0));
+
+        // In use first, then stopped; the stopped row red from column 2 on.
+        QCOMPARE(grid->rows(), 3);
+        QCOMPARE(Child<QLabel>(window, "标签_查询信息显示")->text(), QStringLiteral("〖免疫[2]〗共有2试剂信息。"));
+        QCOMPARE(grid->cell(1, 1), QStringLiteral("总蛋白"));
+        QCOMPARE(grid->cell(1, 3), kTotalProtein);
+        QCOMPARE(grid->cell(1, 9), QStringLiteral("科华生物"));
+        QCOMPARE(grid->cell(1, 12), QStringLiteral("使用中"));
+        QCOMPARE(grid->cellItem(1, 13)->checkState(), Qt::Checked);
+        QCOMPARE(grid->cell(2, 1), QStringLiteral("白蛋白"));
+        QCOMPARE(grid->cell(2, 12), QStringLiteral("已停用"));
+        QCOMPARE(grid->cellItem(2, 13)->checkState(), Qt::Unchecked);
+        QCOMPARE(grid->cellItem(2, 2)->foreground().color(), QColor(255, 0, 0));
+        QVERIFY(grid->cellItem(2, 1)->foreground().color() != QColor(255, 0, 0));
+        QCOMPARE(grid->columnWidthPx(14), 0);
+        QCOMPARE(grid->columnWidthPx(10), 0);
+        QCOMPARE(grid->currentRowNumber(), 1);
+
+        Child<QRadioButton>(window, "单选框_停用试剂")->click();
+        QCOMPARE(grid->rows(), 2);
+        QCOMPARE(grid->cell(1, 14).toLongLong(), albumin_);
+        Child<QRadioButton>(window, "单选框_所有试剂")->click();
+        tree->setCurrentItem(root);  // every group; the reagent without one stays out
+        QCOMPARE(grid->rows(), 4);
+        Child<QLineEdit>(window, "编辑框_拼音检索")->setText(QStringLiteral(" b d"));
+        QCOMPARE(grid->rows(), 2);
+        QCOMPARE(grid->cell(1, 1), QStringLiteral("白蛋白"));
+        Child<QLineEdit>(window, "编辑框_拼音检索")->setText(QStringLiteral("-"));  // keeps the condition
+        QCOMPARE(grid->rows(), 2);
+        Child<QLineEdit>(window, "编辑框_拼音检索")->setText(QStringLiteral("3333"));
+        QCOMPARE(grid->cell(1, 14).toLongLong(), antigen_);
+    }
+
+    void showingAReagentSelectsByIdAndExactText() {
+        ReagentEditorWindow window;
+        Show(window);
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        auto* maker = Child<QComboBox>(window, "组合框_生产厂家");
+        auto* unit = Child<QComboBox>(window, "组合框_试剂单位");
+        auto* group = Child<QComboBox>(window, "组合框_试剂组别");
+        auto* state = Child<QComboBox>(window, "组合框_是否停用");
+        auto* expiry = Child<DateBox>(window, "日期框1");
+
+        SelectRowOf(grid, protein_);
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_试剂名称")->text(), QStringLiteral("总蛋白"));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_拼音代码")->text(), QStringLiteral("TPX"));  // as stored
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_条形码")->text(), kTotalProtein.left(12));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_校验")->text(), kTotalProtein.right(1));
+        QCOMPARE(maker->currentText(), QStringLiteral("科华生物"));  // by ID, not the prefix 科华
+        QCOMPARE(maker->currentData().toLongLong(), kehuaBio_);
+        QCOMPARE(unit->currentText(), QStringLiteral("盒"));  // exact, not 盒装
+        QCOMPARE(unit->currentIndex(), 1);
+        QCOMPARE(group->currentText(), QStringLiteral("免疫"));
+        QCOMPARE(state->currentText(), QStringLiteral("使用中"));
+        QCOMPARE(Child<QLabel>(window, "标签_测试单位")->text(), QStringLiteral("测试/盒"));
+        QCOMPARE(expiry->date(), QDate(2027, 5, 6));
+
+        // Nothing matches: nothing stays chosen from the reagent shown before.
+        SelectRowOf(grid, albumin_);
+        QCOMPARE(unit->currentIndex(), -1);
+        QCOMPARE(unit->currentText(), QStringLiteral("袋"));
+        QCOMPARE(maker->currentIndex(), -1);  // a stopped manufacturer is not in the list
+        QCOMPARE(state->currentText(), QStringLiteral("已停用"));
+        QCOMPARE(expiry->text().trimmed(), QString());
+        QVERIFY(!Child<QCheckBox>(window, "选择框1")->isChecked());
+
+        // Typing a name still refills the code.
+        Child<QLineEdit>(window, "编辑框_试剂名称")->setText(QStringLiteral("白蛋白2"));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_拼音代码")->text(), PinyinSearchCode(QStringLiteral("白蛋白2")));
+
+        // A save stops at the unit, which is not chosen.
+        MessageScript script;
+        Child<QPushButton>(window, "超级按钮_修改记录")->click();
+        QCOMPARE(script.last().text, QStringLiteral("请输入试剂单位才能进行〖修改记录〗操作!"));
+        QCOMPARE(window.focusWidget(), unit);
+        ClosePopups();
+
+        // A missing expiry is saved as missing.
+        SelectRowOf(grid, protein_);
+        Child<QTreeWidget>(window, "树型框_试剂信息")
+            ->setCurrentItem(Child<QTreeWidget>(window, "树型框_试剂信息")->topLevelItem(0)->child(1));
+        QCOMPARE(grid->cell(1, 14).toLongLong(), antigen_);
+        script.clear();
+        Child<QPushButton>(window, "超级按钮_修改记录")->click();
+        QCOMPARE(script.last().text, QStringLiteral("试剂名称为[乙肝表面抗原]信息修改成功！"));
+        QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), QString());
+    }
+
+    void modifyThroughTheWindowFocusesTheFieldAtFault() {
+        ReagentEditorWindow window;
+        Show(window);
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        auto* packing = Child<QLineEdit>(window, "编辑框_试题规格");
+        auto* modify = Child<QPushButton>(window, "超级按钮_修改记录");
+        SelectRowOf(grid, protein_);
+
+        MessageScript script;
+        packing->clear();
+        modify->click();
+        QCOMPARE(script.last().text, QStringLiteral("请输入试剂规格才能进行〖修改记录〗操作!"));
+        QCOMPARE(window.focusWidget(), packing);
+        QCOMPARE(FocusHighlighter::backgroundOf(packing), FocusHighlighter::kFocusColour);
+        Child<QLineEdit>(window, "编辑框_库存上限")->setText(QStringLiteral("1"));
+        packing->setText(QStringLiteral("4x20ml"));
+        modify->click();
+        QCOMPARE(script.last().text, QStringLiteral("试剂上限值不能小于下限值,请重新输入!"));
+        QCOMPARE(window.focusWidget(), Child<QLineEdit>(window, "编辑框_库存上限"));
+
+        Child<QLineEdit>(window, "编辑框_库存上限")->setText(QStringLiteral("0"));  // no upper limit
+        Child<QLineEdit>(window, "编辑框_条形码")->setText(QStringLiteral("962516899999"));
+        Child<QCheckBox>(window, "选择框1")->setChecked(false);
+        Child<QLineEdit>(window, "编辑框_试剂名称")->setText(QStringLiteral("血清总蛋白"));
+        modify->click();
+        QCOMPARE(script.last().text, QStringLiteral("试剂名称为[总蛋白]信息修改成功！"));
+        const int row = grid->currentRowNumber();
+        QCOMPARE(grid->cell(row, 1), QStringLiteral("血清总蛋白"));
+        QCOMPARE(grid->cell(row, 3), QStringLiteral("9625168999990"));
+        QCOMPARE(grid->cell(row, 4), QStringLiteral("4x20ml"));
+        QCOMPARE(grid->cell(row, 10), QStringLiteral("0"));
+        QCOMPARE(grid->cellItem(row, 13)->checkState(), Qt::Unchecked);
+        const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_);
+        QCOMPARE(stored->barcode, QStringLiteral("9625168999990"));
+        QCOMPARE(stored->certificateExpiry, QDate(2027, 5, 6));
+        QCOMPARE(LogCount(QStringLiteral("修改[血清总蛋白]试剂信息")), 1);
+
+        // The add state refuses a save until a row is clicked.
+        Child<QPushButton>(window, "超级按钮_添加记录")->click();
+        QCOMPARE(Child<QPushButton>(window, "超级按钮_添加记录")->text(), QStringLiteral("保存新增"));
+        modify->click();
+        QCOMPARE(script.last().text,
+                 QStringLiteral("你处于新增编辑状态，不能进行修改试剂信息操作，单击表项可以取消新增！"));
+        grid->setCurrentCellAt(row == 1 ? 2 : 1, 1);
+        QCOMPARE(Child<QPushButton>(window, "超级按钮_添加记录")->text(), QStringLiteral("新增记录"));
+    }
+
+    void addAndCopyThroughTheWindow() {
+        ReagentEditorWindow window;
+        Show(window);
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        auto* add = Child<QPushButton>(window, "超级按钮_添加记录");
+        auto* name = Child<QLineEdit>(window, "编辑框_试剂名称");
+        auto* barcode = Child<QLineEdit>(window, "编辑框_条形码");
+        MessageScript script;
+
+        add->click();
+        QCOMPARE(add->text(), QStringLiteral("保存新增"));
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(window.focusWidget(), name);
+        QCOMPARE(barcode->text().size(), 12);
+        QVERIFY(barcode->text().startsWith(kReagentBarcodePrefix));
+        add->click();  // nothing typed yet
+        QCOMPARE(script.last().text, QStringLiteral("请输入试剂名称才能进行〖保存新增〗操作!"));
+        QCOMPARE(window.focusWidget(), name);
+
+        name->setText(QStringLiteral("尿酸"));
+        Child<QLineEdit>(window, "编辑框_试题规格")->setText(QStringLiteral("1x100ml"));
+        auto* group = Child<QComboBox>(window, "组合框_试剂组别");
+        group->setCurrentIndex(group->findText(QStringLiteral("生化")));  // not the listed group
+        const QString body = barcode->text();
+        add->click();
+        QCOMPARE(script.last().text, QStringLiteral("试剂名称为[尿酸]信息添加成功！"));
+        QCOMPARE(add->text(), QStringLiteral("新增记录"));
+        const qint64 added = db_->scalar("SELECT 试剂ID FROM 试剂信息表 WHERE 试剂名称 = '尿酸'").toLongLong();
+        QVERIFY(added > 0);
+        QCOMPARE(grid->cell(grid->currentRowNumber(), 14).toLongLong(), added);  // shown although another group
+        QCOMPARE(grid->cell(grid->currentRowNumber(), 3), StoredBarcode(body));
+        QCOMPARE(ReadReagent(*db_, added)->unit, QStringLiteral("盒"));  // kept from the reagent shown before
+
+        // Copy: a new name, code and barcode in the add state; saving adds a second row.
+        SelectRowOf(grid, protein_);
+        Child<QPushButton>(window, "超级按钮_复制试剂信息")->click();
+        QCOMPARE(name->text(), QStringLiteral("复制的 总蛋白"));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_拼音代码")->text(),
+                 PinyinSearchCode(QStringLiteral("复制的 总蛋白")));
+        QCOMPARE(add->text(), QStringLiteral("保存新增"));
+        QVERIFY(barcode->text() != kTotalProtein.left(12));
+        add->click();
+        QCOMPARE(script.last().text, QStringLiteral("试剂名称为[复制的 总蛋白]信息添加成功！"));
+        const std::optional<ReagentRow> copy = ReadReagent(*db_, grid->cell(grid->currentRowNumber(), 14).toLongLong());
+        QCOMPARE(copy->name, QStringLiteral("复制的 总蛋白"));
+        QCOMPARE(copy->manufacturerId, kehuaBio_);
+        QCOMPARE(copy->group, QStringLiteral("免疫"));
+        QCOMPARE(LogCount(QStringLiteral("新增[复制的 总蛋白]试剂信息")), 1);
+    }
+
+    void previewBoardScansAsTheThirteenDigits() {
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) QSKIP("zbarimg is not installed");
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        ReagentBarcodeBoard* board = window.previewBoard();
+        QCOMPARE(board->nameLine(), QStringLiteral("试剂名称：总蛋白"));
+        QTemporaryDir dir;
+        QCOMPARE(Scan(board->grab().toImage(), dir.filePath("board.png")), kTotalProtein);
+        Child<QLineEdit>(window, "编辑框_条形码")->setText(QStringLiteral("962516810000"));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_校验")->text(), QStringLiteral("6"));
+        QCOMPARE(Scan(board->grab().toImage(), dir.filePath("typed.png")), QStringLiteral("9625168100006"));
+        Child<QLineEdit>(window, "编辑框_条形码")->setText(QStringLiteral("96251681"));
+        QCOMPARE(Scan(board->grab().toImage(), dir.filePath("short.png")), QString());
+    }
+
+    void deleteAsksAndRefusesAReagentInUse() {
+        db_->execute("INSERT INTO 试剂变动 (变动标志, 试剂ID, 数量) VALUES ('1', ?, 5)", {protein_});
+        ReagentEditorWindow window;
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        auto* remove = Child<QPushButton>(window, "超级按钮_删除记录");
+        MessageScript script;
+
+        SelectRowOf(grid, protein_);
+        script.answer(Mb::IdOk);
+        remove->click();
+        QCOMPARE(script.texts(), (QStringList{QStringLiteral("你直的要删除〖总蛋白〗试剂信息吗？"),
+                                              QStringLiteral("〖总蛋白〗的试剂信息已被使用,不能对期进行删除操作！")}));
+        QCOMPARE(script.shown().first().title, QStringLiteral("删除提示"));
+        QVERIFY(ReadReagent(*db_, protein_).has_value());
+
+        SelectRowOf(grid, albumin_);
+        script.clear();
+        script.answer(Mb::IdCancel);
+        remove->click();
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(ReadReagent(*db_, albumin_).has_value());
+
+        script.answer(Mb::IdOk);
+        remove->click();
+        QCOMPARE(script.last().text, QStringLiteral("〖白蛋白〗删除成功！"));
+        QVERIFY(!ReadReagent(*db_, albumin_).has_value());
+        QCOMPARE(grid->rows(), 2);
+        QCOMPARE(grid->currentRowNumber(), 0);
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_试剂名称")->text(), QString());  // the detail is cleared
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_条形码")->text(), QString());
+        QCOMPARE(LogCount(QStringLiteral("删除[白蛋白]试剂信息")), 1);
+
+        script.clear();
+        remove->click();
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("请选择你要删除的试剂信息！")});
+    }
+
+    void focusChainMovesWithEnterRightAndLeft() {
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        auto* name = Child<QLineEdit>(window, "编辑框_试剂名称");
+        auto* packing = Child<QLineEdit>(window, "编辑框_试题规格");
+        auto* unit = Child<QComboBox>(window, "组合框_试剂单位");
+        auto* group = Child<QComboBox>(window, "组合框_试剂组别");
+        auto* approval = Child<QLineEdit>(window, "编辑框_批准文号");
+        auto* maker = Child<QComboBox>(window, "组合框_生产厂家");
+        auto* barcode = Child<QLineEdit>(window, "编辑框_条形码");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(window.focusWidget(), packing);
+        QCOMPARE(FocusHighlighter::backgroundOf(packing), FocusHighlighter::kFocusColour);
+        QCOMPARE(FocusHighlighter::backgroundOf(name), QColor(Qt::white));
+        QTest::keyClick(packing, Qt::Key_Right);
+        QCOMPARE(window.focusWidget(), unit);
+        ClosePopups();
+        QTest::keyClick(unit, Qt::Key_Return);  // Enter in a list moves nothing
+        QCOMPARE(window.focusWidget(), unit);
+        QTest::keyClick(unit, Qt::Key_Right);
+        QCOMPARE(window.focusWidget(), group);
+        ClosePopups();
+        QTest::keyClick(group, Qt::Key_Left);
+        QCOMPARE(window.focusWidget(), unit);
+        ClosePopups();
+        maker->setFocus();
+        QTest::keyClick(maker, Qt::Key_Left);  // back past the tests box
+        QCOMPARE(window.focusWidget(), approval);
+        maker->setFocus();
+        QTest::keyClick(maker, Qt::Key_Right);
+        QCOMPARE(window.focusWidget(), barcode);
+        QTest::keyClick(name, Qt::Key_Left);  // nothing before the name
+        QTest::mouseDClick(approval, Qt::LeftButton);
+        QCOMPARE(approval->text(), QStringLiteral("X食药监械[准]XXXX第XXX号"));
+    }
+
+    void quickAdditionMatchesExactlyAndAsks() {
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        auto* unit = Child<QComboBox>(window, "组合框_试剂单位");
+        auto* maker = Child<QComboBox>(window, "组合框_生产厂家");
+        auto* name = Child<QLineEdit>(window, "编辑框_试剂名称");
+        MessageScript script;
+
+        unit->setFocus();
+        unit->setEditText(QStringLiteral("ML"));
+        name->setFocus();
+        QCOMPARE(unit->currentText(), QStringLiteral("mL"));  // the existing item, no question
+        QCOMPARE(script.shown().size(), 0);
+
+        unit->setFocus();
+        unit->setEditText(QStringLiteral("支"));
+        script.answer(Mb::IdYes);
+        name->setFocus();
+        QCOMPARE(script.texts(),
+                 (QStringList{QStringLiteral("试剂单位中没有单位名称为[支]信息,是否将其添加到数据库中？"),
+                              QStringLiteral("试剂单位〖支〗添加成功！")}));
+        QCOMPARE(unit->currentText(), QStringLiteral("支"));
+        QCOMPARE(unit->itemText(unit->count() - 1), QStringLiteral("支"));
+        QCOMPARE(LookupTexts(*db_, 4).last(), QStringLiteral("支"));
+
+        // A manufacturer needs right 3, as the "*" beside it does.
+        CurrentUserRights[2] = '0';
+        script.clear();
+        maker->setFocus();
+        maker->setEditText(QStringLiteral("新厂家"));
+        name->setFocus();
+        QCOMPARE(
+            script.texts(),
+            QStringList{QStringLiteral("用户〖检验员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！")});
+        QVERIFY(!FindManufacturer(*db_, QStringLiteral("新厂家")));
+        // A stopped manufacturer the list leaves out is chosen, not added twice.
+        script.clear();
+        maker->setFocus();
+        maker->setEditText(QStringLiteral("旧厂"));
+        name->setFocus();
+        QCOMPARE(script.shown().size(), 0);
+        QCOMPARE(maker->currentData().toLongLong(), oldMaker_);
+    }
+
+    void bulkLimitsValidateAndRefreshGridAndFields() {
+        ReagentEditorWindow window;
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        auto* upper = Child<QLineEdit>(window, "编辑框_库存上限");
+        MessageScript script;
+        script.answerInput(QStringLiteral("abc"));
+        Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
+        QCOMPARE(script.last().text, QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"));
+        QCOMPARE(ReadReagent(*db_, protein_)->upper, 10.0);
+
+        script.answerInput(QStringLiteral("25.9"));
+        script.answer(Mb::IdYes);
+        Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
+        QCOMPARE(script.texts().mid(3), (QStringList{QStringLiteral("所有试剂上限值将设置为:〖25〗,你确定本次操作吗?"),
+                                                     QStringLiteral("试剂上限值设置成功!")}));
+        QCOMPARE(grid->cell(1, 10), QStringLiteral("25"));
+        QCOMPARE(grid->cell(2, 10), QStringLiteral("25"));
+        QCOMPARE(upper->text(), QStringLiteral("25"));
+        QCOMPARE(ReadReagent(*db_, albumin_)->upper, 25.0);
+        QCOMPARE(ReadReagent(*db_, antigen_)->upper, 10.0);  // not listed
+
+        script.answer(Mb::IdYes);
+        Child<QPushButton>(window, "超级按钮_一键取消上下限")->click();
+        QCOMPARE(script.last().text, QStringLiteral("你已成功取消试剂上下限报警设置!"));
+        QCOMPARE(upper->text(), QStringLiteral("0"));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_库存下限")->text(), QStringLiteral("0"));
+        QCOMPARE(grid->cell(1, 11), QStringLiteral("0"));
+    }
+
+    void batchBarcodesNeedTheAdministratorAndHisPassword() {
+        db_->execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = 1", {HashPassword(QStringLiteral("pw"))});
+        ReagentEditorWindow window;
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        auto* batch = Child<QPushButton>(window, "超级按钮_批量定义条码");
+        MessageScript script;
+        batch->click();
+        QCOMPARE(script.last().text, QStringLiteral("只有系统管理员才有[批量定义条码]这个权限！"));
+
+        CurrentUserName = kAdministratorName;
+        script.answer(Mb::IdYes);
+        script.answerInput(QStringLiteral("wrong"));
+        batch->click();
+        QCOMPARE(script.last().text, QStringLiteral("密码不正确,批量定义条码信息失败，请重新输入验证密码!"));
+        QCOMPARE(grid->cell(1, 3), kTotalProtein);
+
+        script.answer(Mb::IdYes);
+        script.answerInput(QStringLiteral("pw"));
+        batch->click();
+        QVERIFY(
+            script.last().text.startsWith(QStringLiteral("〖免疫[2]〗条码信息生成成功！共为2种试剂重新定义了条码")));
+        for (int row = 1; row <= 2; ++row) {
+            QVERIFY(IsValidEan13(grid->cell(row, 3)));
+            QCOMPARE(ReadReagent(*db_, grid->cell(row, 14).toLongLong())->barcode, grid->cell(row, 3));
+        }
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_条形码")->text(), grid->cell(grid->currentRowNumber(), 3).left(12));
+        QCOMPARE(ReadReagent(*db_, antigen_)->barcode, ReagentBarcodeOf(33333));
+        QCOMPARE(LogCount(QStringLiteral("批量定义试剂条码信息")), 1);
+    }
+
+    void printRepairAndPictures() {
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        MessageScript script;
+        QTemporaryDir dir;
+
+        // A cancelled print writes no log row; a print does.
+        AskBarcodePrinter = [](QPrinter&, QWidget*) { return false; };
+        Child<QPushButton>(window, "超级按钮_打印当前条码")->click();
+        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 0);
+        const QString pdf = dir.filePath("label.pdf");
+        AskBarcodePrinter = [&pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        Child<QPushButton>(window, "超级按钮_打印当前条码")->click();
+        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 1);
+        QVERIFY(QFile(pdf).size() > 0);
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() &&
+            !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
+            QProcess raster;  // the label page as a 600 dpi scan
+            raster.start(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), pdf, dir.filePath("label")});
+            QVERIFY(raster.waitForFinished(30000));
+            const QImage page(dir.filePath("label.png"));
+            QCOMPARE(qRound(page.width() * 25.4 / 600), 48);  // 48 x 25 mm
+            QCOMPARE(qRound(page.height() * 25.4 / 600), 25);
+            QCOMPARE(Scan(page, dir.filePath("scan.png")), kTotalProtein);
+        }
+        QVERIFY(!window.previewBoard()->border());
+        CurrentUserRights[32] = '0';
+        Child<QPushButton>(window, "超级按钮_打印当前条码")->click();
+        QCOMPARE(script.last().text,
+                 QStringLiteral("用户〖检验员〗目前没有打印条形码权限，如果要使用本功能请与管理员联系！"));
+
+        script.clear();
+        Child<QPushButton>(window, "超级按钮_修复条码显示")->click();
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().flags, 64);
+
+        // Pictures: a cancelled dialog changes nothing, clear empties picture and path.
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString picture = dir.filePath("zhengshu.png");
+        QVERIFY(image.save(picture));
+        ChooseCertificatePicture = [&picture](QWidget*) { return picture; };
+        Child<QPushButton>(window, "超级按钮_加入注册证")->click();
+        QCOMPARE(window.certificatePath(), picture);
+        QVERIFY(Child<QLabel>(window, "图片框_器械注册证")->pixmap().width() > 0);
+        ChooseCertificatePicture = [](QWidget*) { return QString(); };
+        Child<QPushButton>(window, "超级按钮_加入注册证")->click();
+        QCOMPARE(window.certificatePath(), picture);
+        // The preview is modal; whatever opens is closed again.
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        QTest::mouseClick(Child<QLabel>(window, "图片框_器械注册证"), Qt::LeftButton);
+        QCOMPARE(PreviewCaption, QStringLiteral("〖总蛋白〗医疗器械注册证图片"));
+        QCOMPARE(PreviewPicture.size(), QSize(40, 30));
+        Child<QPushButton>(window, "超级按钮_修改记录")->click();
+        QCOMPARE(ReadReagent(*db_, protein_)->certificatePath, picture);
+
+        Child<QPushButton>(window, "超级按钮_清除注册证图片")->click();
+        QCOMPARE(window.certificatePath(), QString());
+        script.clear();
+        QTest::mouseClick(Child<QLabel>(window, "图片框_器械注册证"), Qt::LeftButton);
+        QCOMPARE(script.last().text, QStringLiteral("没有可预览的图片信息，请导入照片后再预览！"));
+        Child<QPushButton>(window, "超级按钮_修改记录")->click();
+        QCOMPARE(ReadReagent(*db_, protein_)->certificatePath, QString());
+    }
+
+    void expiredCertificatesNeedAGroup() {
+        db_->execute("UPDATE 试剂信息表 SET 证书效期 = '2020-01-01' WHERE 试剂ID = ?", {albumin_});
+        ReagentEditorWindow window;
+        auto* tree = Child<QTreeWidget>(window, "树型框_试剂信息");
+        auto* grid = Child<DataGrid>(window, "高级表格_试剂信息");
+        MessageScript script;
+        Child<QPushButton>(window, "超级按钮_检索过期证书")->click();
+        QCOMPARE(grid->rows(), 2);
+        QCOMPARE(grid->cell(1, 14).toLongLong(), albumin_);
+        QCOMPARE(Child<QLabel>(window, "标签_查询信息显示")->text(), QStringLiteral("免疫共有1条证书过期记录!"));
+        tree->setCurrentItem(tree->topLevelItem(0));
+        Child<QPushButton>(window, "超级按钮_检索过期证书")->click();
+        QCOMPARE(script.last().text, QStringLiteral("请选择试剂组别!"));
+    }
+};
+
+QTEST_MAIN(ReagentEditorWindowTest)
 #include "reagent_editor_window_test.moc"
