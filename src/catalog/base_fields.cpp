@@ -89,9 +89,9 @@ QList<BaseFieldCategory> ListBaseFieldCategories(Database& db) {
 QList<BaseFieldItem> ListBaseFieldItems(Database& db, qint64 categoryId) {
     QList<BaseFieldItem> items;
     if (categoryId <= 0) return items;
-    Recordset rs = db.query(
-        "SELECT 试剂基础设置ID, 内容, 序号 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
-        {Fid(categoryId)});
+    Recordset rs =
+        db.query("SELECT 试剂基础设置ID, 内容, 序号 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
+                 {Fid(categoryId)});
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.integer(1), rs.text(2), rs.integer(3)});
     return items;
 }
@@ -113,8 +113,8 @@ BaseFieldOutcome AddBaseField(Database& db, qint64 categoryId, const QString& ca
                             {Fid(categoryId), text, sequence});
         id = stored ? db.lastInsertId() : 0;
     }
-    stored = stored && WriteUsageLog(db, kLogCategory, "向〖" + categoryName + "〗中添加了[" + text + "]") &&
-             tx.commit();
+    stored =
+        stored && WriteUsageLog(db, kLogCategory, "向〖" + categoryName + "〗中添加了[" + text + "]") && tx.commit();
     if (!stored) return Refuse("〖" + categoryName + "〗添加失败！", 0, QString());
     BaseFieldOutcome done = Done("〖" + categoryName + "〗添加成功！", 0, QString());
     done.itemId = id;
@@ -124,16 +124,15 @@ BaseFieldOutcome AddBaseField(Database& db, qint64 categoryId, const QString& ca
 BaseFieldOutcome ModifyBaseField(Database& db, qint64 categoryId, const QString& categoryName, qint64 itemId,
                                  const QString& text) {
     if (auto refused = CheckText(db, categoryId, text, itemId, QStringLiteral("修改"))) return *refused;
-    if (categoryId <= 0 || itemId <= 0)
-        return Refuse("请选择你要修改的" + categoryName, 0, QString(), kBaseFieldGrid);
+    if (categoryId <= 0 || itemId <= 0) return Refuse("请选择你要修改的" + categoryName, 0, QString(), kBaseFieldGrid);
 
     Transaction tx(db);
-    const bool stored =
-        tx.ok() &&
-        db.execute("UPDATE 试剂基础设置 SET 内容 = ? WHERE 试剂基础设置ID = ? AND FID = ?",
-                   {text, itemId, Fid(categoryId)}) &&
-        db.rowsAffected() == 1 &&
-        WriteUsageLog(db, kLogCategory, "修改了〖" + categoryName + "〗中的[" + text + "]信息") && tx.commit();
+    const bool stored = tx.ok() &&
+                        db.execute("UPDATE 试剂基础设置 SET 内容 = ? WHERE 试剂基础设置ID = ? AND FID = ?",
+                                   {text, itemId, Fid(categoryId)}) &&
+                        db.rowsAffected() == 1 &&
+                        WriteUsageLog(db, kLogCategory, "修改了〖" + categoryName + "〗中的[" + text + "]信息") &&
+                        tx.commit();
     if (!stored) return Refuse("〖" + categoryName + "〗修改失败！", 64, QStringLiteral("失败"));
     return Done("〖" + categoryName + "〗修改成功！", 64, QStringLiteral("成功"));
 }
@@ -150,8 +149,8 @@ BaseFieldOutcome DeleteBaseField(Database& db, qint64 categoryId, const QString&
     const QString title = QStringLiteral("朔禾友情提示");
     Transaction tx(db);
     // The log names the item that was deleted, read inside the same unit.
-    Recordset rs = db.query("SELECT 内容 FROM 试剂基础设置 WHERE 试剂基础设置ID = ? AND FID = ?",
-                            {itemId, Fid(categoryId)});
+    Recordset rs =
+        db.query("SELECT 内容 FROM 试剂基础设置 WHERE 试剂基础设置ID = ? AND FID = ?", {itemId, Fid(categoryId)});
     const bool found = rs.ok() && !rs.atEnd();
     const QString text = found ? rs.text(1) : QString();
     const bool deleted =

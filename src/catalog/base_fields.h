@@ -34,10 +34,10 @@ struct BaseFieldItem {
 
 struct BaseFieldOutcome {
     bool ok = false;
-    QString message;  // empty: nothing to show (a successful move)
-    int flags = 0;    // message-box flags
-    QString title;    // message-box title; empty shows the default title
-    QString field;    // object name of the control at fault, when there is one
+    QString message;    // empty: nothing to show (a successful move)
+    int flags = 0;      // message-box flags
+    QString title;      // message-box title; empty shows the default title
+    QString field;      // object name of the control at fault, when there is one
     qint64 itemId = 0;  // the new item's key after an add
 };
 

@@ -238,8 +238,7 @@ void BaseFieldsWindow::OnDeleteBaseFieldClicked() {
 
 void BaseFieldsWindow::OnMoveBaseFieldUpClicked() {
     const int row = grid_->currentRowNumber();
-    const BaseFieldOutcome outcome =
-        MoveBaseFieldUp(*db_, shownCategory_, BaseFieldCategoryName, CurrentItemId());
+    const BaseFieldOutcome outcome = MoveBaseFieldUp(*db_, shownCategory_, BaseFieldCategoryName, CurrentItemId());
     Report(outcome);
     if (!outcome.ok) return;
     // The moved item stays current; positions and display-order numbers keep their rows.
@@ -249,8 +248,7 @@ void BaseFieldsWindow::OnMoveBaseFieldUpClicked() {
 
 void BaseFieldsWindow::OnMoveBaseFieldDownClicked() {
     const int row = grid_->currentRowNumber();
-    const BaseFieldOutcome outcome =
-        MoveBaseFieldDown(*db_, shownCategory_, BaseFieldCategoryName, CurrentItemId());
+    const BaseFieldOutcome outcome = MoveBaseFieldDown(*db_, shownCategory_, BaseFieldCategoryName, CurrentItemId());
     Report(outcome);
     if (!outcome.ok) return;
     SwapGridRows(grid_, row, row + 1);

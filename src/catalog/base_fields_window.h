@@ -41,7 +41,7 @@ private:
     void OnBaseFieldGridRowSelected();
     void ReloadBaseFieldCombos();
     void SetBaseFieldHelpTips();
-    qint64 CurrentItemId() const;      // 0 while no item is current
+    qint64 CurrentItemId() const;  // 0 while no item is current
     void Report(const BaseFieldOutcome& outcome);
 
     std::function<void()> reloadOpenerCombos_;

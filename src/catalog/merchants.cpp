@@ -166,7 +166,8 @@ MerchantOutcome AddMerchant(Database& db, MerchantMode mode, const MerchantRecor
         tx.ok() && db.execute("INSERT INTO " + t.table + " (" + columns.join(',') + ") VALUES (" + marks + ")", values);
     const qint64 id = stored ? db.lastInsertId() : 0;
     stored = stored && id > 0 &&
-             WriteUsageLog(db, MerchantLogCategory(mode), "添加了" + t.noun + "[" + record.name.trimmed() + "]") && tx.commit();
+             WriteUsageLog(db, MerchantLogCategory(mode), "添加了" + t.noun + "[" + record.name.trimmed() + "]") &&
+             tx.commit();
     if (!stored) return Refuse(t.noun + "资料添加失败！", 64, title);
     return {true, t.noun + "资料添加成功！", 64, title, {}, id};
 }
@@ -186,7 +187,8 @@ MerchantOutcome ModifyMerchant(Database& db, MerchantMode mode, qint64 id, const
         tx.ok() &&
         db.execute("UPDATE " + t.table + " SET " + columns.join(", ") + " WHERE " + t.key + " = ?", values) &&
         db.rowsAffected() == 1 &&
-        WriteUsageLog(db, MerchantLogCategory(mode), "修改了" + t.noun + "[" + record.name.trimmed() + "]") && tx.commit();
+        WriteUsageLog(db, MerchantLogCategory(mode), "修改了" + t.noun + "[" + record.name.trimmed() + "]") &&
+        tx.commit();
     if (!stored) return Refuse(t.noun + "信息资料修改失败", 64, QStringLiteral("失败"));
     return {true, t.noun + "信息资料修改成功", 64, QStringLiteral("成功"), {}, id};
 }

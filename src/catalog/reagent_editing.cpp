@@ -59,7 +59,7 @@ ReagentInput ReagentEditorWindow::ReadReagentInput() const {
     ReagentInput in;
     in.name = name_->text();
     in.pinyin = pinyin_->text();
-    in.specification = specification_->text();
+    in.packageSize = packageSize_->text();
     if (const int i = ChosenIndex(unit_); i >= 0) in.unit = unit_->itemText(i);
     if (const int i = ChosenIndex(group_); i >= 0) in.group = group_->itemText(i);
     if (const int i = ChosenIndex(manufacturer_); i >= 0) in.manufacturerId = manufacturer_->valueAt(i);
@@ -114,7 +114,7 @@ void ReagentEditorWindow::OnAddReagentClicked() {
         // A new reagent starts from empty fields with a new barcode; unit, group and
         // manufacturer stay, as several reagents of one kind are often entered in a row.
         SetAddState(true);
-        for (QLineEdit* box : {name_, pinyin_, specification_, approval_}) box->clear();
+        for (QLineEdit* box : {name_, pinyin_, packageSize_, approval_}) box->clear();
         for (QLineEdit* box : {tests_, lower_, upper_}) box->setText(QStringLiteral("0"));
         state_->setCurrentIndex(state_->findText(QStringLiteral("使用中")));
         SetPicture(Picture::Certificate, QImage(), QString());

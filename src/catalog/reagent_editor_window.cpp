@@ -201,8 +201,8 @@ void ReagentEditorWindow::BuildWindow() {
     name_->setObjectName(QStringLiteral("编辑框_试剂名称"));
     pinyin_ = new QLineEdit(input);
     pinyin_->setObjectName(QStringLiteral("编辑框_拼音代码"));
-    specification_ = new QLineEdit(input);
-    specification_->setObjectName(QStringLiteral("编辑框_试题规格"));
+    packageSize_ = new QLineEdit(input);
+    packageSize_->setObjectName(QStringLiteral("编辑框_试题规格"));
     unit_ = new ChainComboBox(input);
     unit_->setObjectName(QStringLiteral("组合框_试剂单位"));
     group_ = new ChainComboBox(input);
@@ -304,7 +304,7 @@ void ReagentEditorWindow::BuildWindow() {
     fields->addWidget(FieldLabel(input, QStringLiteral("拼音代码：")), 0, 2);
     fields->addWidget(pinyin_, 0, 3);
     fields->addWidget(FieldLabel(input, QStringLiteral("试剂规格：")), 0, 4);
-    fields->addWidget(specification_, 0, 5);
+    fields->addWidget(packageSize_, 0, 5);
     fields->addWidget(FieldLabel(input, QStringLiteral("试剂单位：")), 1, 0);
     fields->addLayout(Row({unit_, unitStar}), 1, 1);
     fields->addWidget(FieldLabel(input, QStringLiteral("试剂组别：")), 1, 2);
@@ -424,22 +424,22 @@ void ReagentEditorWindow::BuildWindow() {
 
 void ReagentEditorWindow::ConnectFocusChain() {
     highlighter_ = new FocusHighlighter(this);
-    for (QWidget* w : QList<QWidget*>{barcode_, upper_, search_, name_, pinyin_, specification_, approval_, lower_,
+    for (QWidget* w : QList<QWidget*>{barcode_, upper_, search_, name_, pinyin_, packageSize_, approval_, lower_,
                                       tests_, unit_, group_, manufacturer_, state_})
         highlighter_->addWidget(w);
 
     const QList<std::pair<QWidget*, QWidget*>> forward = {
-        {name_, specification_}, {specification_, unit_}, {unit_, group_},           {group_, approval_},
-        {approval_, tests_},     {tests_, manufacturer_}, {manufacturer_, barcode_}, {barcode_, lower_},
-        {lower_, upper_},        {upper_, state_}};
-    const QList<std::pair<QWidget*, QWidget*>> back = {{specification_, name_},   {unit_, specification_},
+        {name_, packageSize_}, {packageSize_, unit_},   {unit_, group_},           {group_, approval_},
+        {approval_, tests_},   {tests_, manufacturer_}, {manufacturer_, barcode_}, {barcode_, lower_},
+        {lower_, upper_},      {upper_, state_}};
+    const QList<std::pair<QWidget*, QWidget*>> back = {{packageSize_, name_},     {unit_, packageSize_},
                                                        {group_, unit_},           {approval_, group_},
                                                        {tests_, approval_},       {manufacturer_, approval_},
                                                        {barcode_, manufacturer_}, {lower_, barcode_},
                                                        {upper_, lower_},          {state_, upper_}};
     for (const auto& [from, to] : forward) forward_.insert(from, to);
     for (const auto& [from, to] : back) back_.insert(from, to);
-    for (QWidget* w : QList<QWidget*>{name_, specification_, unit_, group_, approval_, tests_, manufacturer_, barcode_,
+    for (QWidget* w : QList<QWidget*>{name_, packageSize_, unit_, group_, approval_, tests_, manufacturer_, barcode_,
                                       lower_, upper_, state_})
         w->installEventFilter(this);
 
@@ -665,7 +665,7 @@ void ReagentEditorWindow::SetGridRow(int row, const ReagentRow& r) {
                                r.name,
                                r.pinyin,
                                r.barcode,
-                               r.specification,
+                               r.packageSize,
                                QString::number(r.tests),
                                r.unit,
                                r.group,
@@ -755,7 +755,7 @@ void ReagentEditorWindow::ShowReagent(const ReagentRow& r) {
     pinyin_->setText(r.pinyin);
     approval_->setText(r.approval);
     tests_->setText(QString::number(r.tests));
-    specification_->setText(r.specification);
+    packageSize_->setText(r.packageSize);
     barcode_->setText(r.barcode.left(12));  // redraws the preview and the check character
     const int maker = manufacturer_->findData(QVariant(r.manufacturerId));
     manufacturer_->setCurrentIndex(maker);
@@ -777,7 +777,7 @@ void ReagentEditorWindow::ShowReagent(const ReagentRow& r) {
 }
 
 void ReagentEditorWindow::ClearReagentDetail() {
-    for (QLineEdit* box : {name_, pinyin_, approval_, tests_, specification_, barcode_, lower_, upper_}) box->clear();
+    for (QLineEdit* box : {name_, pinyin_, approval_, tests_, packageSize_, barcode_, lower_, upper_}) box->clear();
     for (ItemComboBox* combo : {manufacturer_, unit_, group_, state_}) {
         combo->setCurrentIndex(-1);
         if (combo->isEditable()) combo->setEditText(QString());

@@ -143,7 +143,7 @@ private:
 
     QLineEdit* name_ = nullptr;
     QLineEdit* pinyin_ = nullptr;
-    QLineEdit* specification_ = nullptr;
+    QLineEdit* packageSize_ = nullptr;
     ItemComboBox* unit_ = nullptr;
     ItemComboBox* group_ = nullptr;
     QLineEdit* approval_ = nullptr;

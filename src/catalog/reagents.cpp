@@ -49,7 +49,7 @@ ReagentRow RowOf(const Recordset& rs) {
     row.id = rs.integer(1);
     row.name = rs.text(2);
     row.pinyin = rs.text(3);
-    row.specification = rs.text(4);
+    row.packageSize = rs.text(4);
     row.unit = rs.text(5);
     row.group = rs.text(6);
     row.manufacturerId = rs.integer(7);
@@ -119,8 +119,8 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
     const QString title = kTipTitleAscii;
     const auto empty = [&](const QString& what) { return "请输入" + what + "才能进行〖" + action + "〗操作!"; };
     if (in.name.trimmed().isEmpty()) return Refuse(empty(QStringLiteral("试剂名称")), 64, title, kName);
-    if (in.specification.trimmed().isEmpty())
-        return Refuse(empty(QStringLiteral("试剂规格")), 64, title, kSpecification);
+    if (in.packageSize.trimmed().isEmpty())
+        return Refuse(empty(QStringLiteral("试剂规格")), 64, title, kPackageSizeBox);
     if (in.unit.isEmpty()) return Refuse(empty(QStringLiteral("试剂单位")), 64, title, kUnit, true);
     if (Number(in.tests).value_or(0) < -kEpsilon)
         return Refuse(QStringLiteral("可测次数不能为负数!"), 64, title, kTests);
@@ -158,7 +158,7 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
 QVariantList RowValues(const ReagentInput& in, const CheckedInput& checked) {
     return {in.name.trimmed(),
             in.pinyin,
-            in.specification.trimmed(),
+            in.packageSize.trimmed(),
             in.unit,
             in.group,
             QString::number(in.manufacturerId),

@@ -55,7 +55,7 @@ struct ReagentRow {
     qint64 id = 0;
     QString name;
     QString pinyin;
-    QString specification;  // 规格
+    QString packageSize;  // 规格
     QString unit;
     QString group;
     qint64 manufacturerId = 0;
@@ -104,7 +104,7 @@ ReagentGroupCounts CountReagentGroups(Database& db);
 struct ReagentInput {
     QString name;
     QString pinyin;
-    QString specification;
+    QString packageSize;
     QString unit;               // the chosen unit item's text; empty when none is chosen
     QString group;              // the chosen group item's text; empty when none is chosen
     qint64 manufacturerId = 0;  // the chosen manufacturer's 厂商ID; 0 when none is chosen
@@ -134,7 +134,7 @@ struct ReagentOutcome {
 // Object names of the detail fields, as the outcomes name them.
 namespace ReagentField {
 inline const QString kName = QStringLiteral("编辑框_试剂名称");
-inline const QString kSpecification = QStringLiteral("编辑框_试题规格");
+inline const QString kPackageSizeBox = QStringLiteral("编辑框_试题规格");
 inline const QString kUnit = QStringLiteral("组合框_试剂单位");
 inline const QString kGroup = QStringLiteral("组合框_试剂组别");
 inline const QString kManufacturer = QStringLiteral("组合框_生产厂家");

@@ -44,8 +44,9 @@ protected:
         return out.itemId;
     }
     void BlockLogWrites() {
-        ASSERT_TRUE(db_->execute("CREATE TRIGGER no_log BEFORE INSERT ON 用户操作信息 "
-                                 "BEGIN SELECT RAISE(ABORT, 'log refused'); END"));
+        ASSERT_TRUE(
+            db_->execute("CREATE TRIGGER no_log BEFORE INSERT ON 用户操作信息 "
+                         "BEGIN SELECT RAISE(ABORT, 'log refused'); END"));
     }
     TempProgram program_;
     std::unique_ptr<Database> db_;

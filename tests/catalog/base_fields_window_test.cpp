@@ -90,7 +90,8 @@ private slots:
             QCOMPARE(grid->currentRowNumber(), 1);
             QCOMPARE(Child<QLineEdit>(w, "编辑框_信息操作框")->text(), QString("冰箱B"));
         };
-        QVERIFY(RunModal([this] { OpenBaseFieldsFor(nullptr, 5, "试剂编辑窗口", CountReloads()); }, showsStoragePlaces));
+        QVERIFY(
+            RunModal([this] { OpenBaseFieldsFor(nullptr, 5, "试剂编辑窗口", CountReloads()); }, showsStoragePlaces));
         QCOMPARE(BaseFieldOpener, QString("试剂编辑窗口"));
         QCOMPARE(BaseFieldCategoryName, QString("存放地点"));
 
@@ -230,8 +231,7 @@ private slots:
         }
         program_->writeIni(QString("[设置]\n帮助提醒=打开\n").toUtf8());
         BaseFieldsWindow w(CountReloads());
-        QCOMPARE(Child<QPushButton>(w, "按钮_上移")->toolTip(),
-                 QString("单击上移选中的表项，建议将常用的表项上移。"));
+        QCOMPARE(Child<QPushButton>(w, "按钮_上移")->toolTip(), QString("单击上移选中的表项，建议将常用的表项上移。"));
     }
 };
 

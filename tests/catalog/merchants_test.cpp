@@ -76,7 +76,6 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         }
         EXPECT_EQ(Rows(*db_, mode), 2);
 
-
         MerchantRecord r = Named("  新 星", "");  // no state chosen
         r.pinyin = "";                            // empty code: the code of the name
         r.address = "路1号";

@@ -56,7 +56,7 @@ protected:
         ReagentInput in;
         in.name = QStringLiteral("总蛋白");
         in.pinyin = QStringLiteral("TP");
-        in.specification = QStringLiteral("2x50ml");
+        in.packageSize = QStringLiteral("2x50ml");
         in.unit = QStringLiteral("盒");
         in.group = QStringLiteral("生化");
         in.manufacturerId = maker;
@@ -107,7 +107,7 @@ TEST_F(ReagentsTest, ModifyRunsItsChecksInOrderAndWritesNothingOnRefusal) {
     const QString failure = QStringLiteral("试剂名称为[旧名]信息修改失败！");
     const QList<Check> checks = {
         {[](ReagentInput& in) { in.name = "  "; }, "请输入试剂名称才能进行〖修改记录〗操作!", kName, false},
-        {[](ReagentInput& in) { in.specification.clear(); }, "请输入试剂规格才能进行〖修改记录〗操作!", kSpecification,
+        {[](ReagentInput& in) { in.packageSize.clear(); }, "请输入试剂规格才能进行〖修改记录〗操作!", kPackageSizeBox,
          false},
         {[](ReagentInput& in) { in.unit.clear(); }, "请输入试剂单位才能进行〖修改记录〗操作!", kUnit, true},
         {[](ReagentInput& in) { in.tests = "-1"; }, "可测次数不能为负数!", kTests, false},
@@ -218,7 +218,7 @@ TEST_F(ReagentsTest, AddTakesTheNewKeyFromTheInsertAndRunsTheSameChecks) {
     const ReagentOutcome empty = AddReagent(*db, again);
     EXPECT_EQ(empty.message, QStringLiteral("试剂名称为[白蛋白]信息添加失败！"));
     EXPECT_EQ(empty.field, ReagentField::kTests);
-    again.specification.clear();
+    again.packageSize.clear();
     EXPECT_EQ(AddReagent(*db, again).message, QStringLiteral("请输入试剂规格才能进行〖保存新增〗操作!"));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM 试剂信息表").toInt(), 1);
     EXPECT_EQ(LogItems(), QStringList{QStringLiteral("试剂编辑|新增[总蛋白]试剂信息")});

@@ -157,7 +157,7 @@ const Word kSupplierTrades[] = {
 const Word kMakerTrades[] = {
     {"生物", "SW"}, {"诊断", "ZD"}, {"生物工程", "SWGC"}, {"医学", "YX"}, {"生物技术", "SWJS"}};
 
-// How reagents of one kind are packed: specification, unit, tests per unit.
+// How reagents of one kind are packed: package size, unit, tests per unit.
 struct PackSpec {
     const char* text;
     Unit unit;
