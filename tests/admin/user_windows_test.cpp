@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "support/controls.h"
 #include "support/temp_program.h"
 
 class UserWindowsTest : public QObject {
@@ -18,12 +19,6 @@ class UserWindowsTest : public QObject {
 
     std::unique_ptr<TempProgram> program_;
 
-    template <typename T>
-    static T* Child(QWidget& w, const char* name) {
-        T* child = w.findChild<T*>(QString::fromUtf8(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
-    }
     qint64 AddRow(const QString& name, const QString& rights) {
         auto db = program_->open();
         db->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)",

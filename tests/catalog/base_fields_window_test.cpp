@@ -13,6 +13,7 @@
 #include "platform/database.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "support/controls.h"
 #include "support/temp_program.h"
 
 class BaseFieldsWindowTest : public QObject {
@@ -23,12 +24,6 @@ class BaseFieldsWindowTest : public QObject {
 
     std::function<void()> CountReloads() {
         return [this] { ++reloads_; };
-    }
-    template <typename T>
-    static T* Child(QWidget& w, const char* name) {
-        T* child = w.findChild<T*>(QString::fromUtf8(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
     }
     static void Click(QWidget& w, const char* button) { Child<QPushButton>(w, button)->click(); }
     static QStringList Column(DataGrid* grid, int col) {

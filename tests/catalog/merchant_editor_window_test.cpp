@@ -14,6 +14,7 @@
 #include "platform/date_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "support/controls.h"
 #include "support/temp_program.h"
 
 class MerchantEditorWindowTest : public QObject {
@@ -21,12 +22,6 @@ class MerchantEditorWindowTest : public QObject {
 
     std::unique_ptr<TempProgram> program_;
 
-    template <typename T>
-    static T* Child(QWidget& w, const char* name) {
-        T* child = w.findChild<T*>(QString::fromUtf8(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
-    }
     QString Png(const QString& file, QColor colour, QSize size = {40, 20}) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
