@@ -428,8 +428,7 @@ void MainWindow::OnNavLabelPressed(int tag, QPoint globalPos) {
             reports_->OnReportQueryNavLabelClicked();
             break;
         case NavBarcode:
-            CurrentNavPage = 6;
-            barcode_->ShowBarcodePrintPage();
+            barcode_->OnBarcodeNavLabelClicked();
             break;
         case NavSettings:
             OnSettingsNavLabelClicked(globalPos);

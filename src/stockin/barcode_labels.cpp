@@ -1,1 +1,270 @@
-// placeholder
+#include "stockin/barcode_labels.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/date_text.h"
+#include "platform/database.h"
+
+namespace {
+
+const QString kStockIn = QStringLiteral("1");  // 变动标志 of a stock-in line
+
+// Copies beyond this are taken as this many; nobody prints more labels in one run.
+constexpr double kMostCopies = 1e9;
+
+QString YearText(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
+
+QString MonthText(int year, int month) {
+    return YearText(year) + QLatin1Char('-') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// The stored-date range of a month: from its first day up to (not including) the next month.
+// Dates are stored as ISO text, so a text range compares as a date range and uses the index.
+std::pair<QString, QString> MonthRange(int year, int month) {
+    return {MonthText(year, month), month >= 12 ? YearText(year + 1) : MonthText(year, month + 1)};
+}
+
+// The earliest stock-in date at or after `from` (and before `before` when given), or empty text.
+QString FirstStockInDate(Database& db, const QString& from, const QString& before = QString()) {
+    QString sql = QStringLiteral("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = ? AND 登记日期 >= ?");
+    QVariantList params{kStockIn, from};
+    if (!before.isEmpty()) {
+        sql += QStringLiteral(" AND 登记日期 < ?");
+        params.append(before);
+    }
+    return db.scalar(sql, params).toString();
+}
+
+}  // namespace
+
+QStringList LabelTreeModeTexts() {
+    return {QStringLiteral("按入库单号"), QStringLiteral("按供应商"), QStringLiteral("按发票号码"),
+            QStringLiteral("按存放地点")};
+}
+
+QString LabelTreeRootTitle(int mode) {
+    const QStringList texts = LabelTreeModeTexts();
+    return texts.value(std::clamp(mode, 0, int(texts.size()) - 1)) + QStringLiteral("组织查询");
+}
+
+QString LabelOrganisationHeader(int mode) {
+    switch (mode) {
+        case LabelBySupplier:
+            return QStringLiteral("供应商");
+        case LabelByInvoice:
+            return QStringLiteral("发票号码");
+        case LabelByPlace:
+            return QStringLiteral("存放地点");
+        default:
+            return QStringLiteral("入库单号");
+    }
+}
+
+// Years and months are found by stepping through the date index (one look-up per year or
+// month found) instead of grouping every stock-in line.
+QList<int> StockInYears(Database& db) {
+    QList<int> years;
+    QString from = YearText(1);
+    for (;;) {
+        const QString first = FirstStockInDate(db, from);
+        bool ok = false;
+        const int year = first.left(4).toInt(&ok);
+        if (!ok || first.size() < 4 || year >= 9999 || (!years.isEmpty() && year <= years.last())) break;
+        years.append(year);
+        from = YearText(year + 1);
+    }
+    return years;
+}
+
+QList<int> StockInMonths(Database& db, int year) {
+    QList<int> months;
+    const QString end = YearText(year + 1);
+    int month = 1;
+    while (month <= 12) {
+        const QString first = FirstStockInDate(db, MonthText(year, month), end);
+        bool ok = false;
+        const int found = first.mid(5, 2).toInt(&ok);
+        if (!ok || found < month || found > 12) break;
+        months.append(found);
+        month = found + 1;
+    }
+    return months;
+}
+
+QList<LabelTreeLeaf> StockInLeaves(Database& db, int mode, int year, int month) {
+    const auto [from, before] = MonthRange(year, month);
+    const QVariantList params{kStockIn, from, before};
+    const QString where = QStringLiteral(" WHERE v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
+    QString sql;
+    switch (mode) {
+        case LabelBySupplier:
+            sql = "SELECT v.供应商ID, s.名称 FROM 试剂变动 v LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID" + where +
+                  " GROUP BY v.供应商ID, s.名称 ORDER BY v.供应商ID";
+            break;
+        case LabelByInvoice:
+            sql = "SELECT v.发票号 FROM 试剂变动 v" + where + " GROUP BY v.发票号 ORDER BY v.发票号";
+            break;
+        case LabelByPlace:
+            sql = "SELECT v.存放地点 FROM 试剂变动 v" + where + " GROUP BY v.存放地点 ORDER BY v.存放地点";
+            break;
+        default:
+            sql = "SELECT v.单号 FROM 试剂变动 v" + where + " GROUP BY v.单号 ORDER BY v.单号";
+            break;
+    }
+    QList<LabelTreeLeaf> leaves;
+    for (Recordset rs = db.query(sql, params); !rs.atEnd(); rs.moveNext()) {
+        if (mode == LabelBySupplier)
+            leaves.append({rs.text(2), rs.integer(1)});
+        else
+            leaves.append({rs.text(1), 0});
+    }
+    return leaves;
+}
+
+QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month) {
+    QString sql = QStringLiteral(
+        "SELECT v.变动ID, v.登记日期, v.批号, v.有效期, v.数量, v.单价, v.存放地点, v.单号, v.发票号, "
+        "r.试剂名称, r.规格, r.单位, r.条形码, r.条码输出, m.名称, s.名称, u.用户 "
+        "FROM 试剂变动 v "
+        "LEFT JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID "
+        "LEFT JOIN 厂商 m ON m.厂商ID = v.厂家ID "
+        "LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID "
+        "LEFT JOIN 用户名称及权限 u ON u.ID = v.操作者ID "
+        "WHERE v.变动标志 = ? AND ");
+    QVariantList params{kStockIn};
+    if (mode == LabelByDocument) {
+        sql += QStringLiteral("v.单号 = ?");
+        params.append(leaf.text);
+    } else {
+        switch (mode) {
+            case LabelBySupplier:
+                sql += QStringLiteral("v.供应商ID = ?");
+                params.append(leaf.value);
+                break;
+            case LabelByInvoice:
+                sql += QStringLiteral("COALESCE(v.发票号, '') = ?");
+                params.append(leaf.text);
+                break;
+            default:
+                sql += QStringLiteral("COALESCE(v.存放地点, '') = ?");
+                params.append(leaf.text);
+                break;
+        }
+        const auto [from, before] = MonthRange(year, month);
+        sql += QStringLiteral(" AND v.登记日期 >= ? AND v.登记日期 < ?");
+        params << from << before;
+    }
+    sql += QStringLiteral(" ORDER BY v.变动ID");
+
+    QList<LabelLine> lines;
+    for (Recordset rs = db.query(sql, params); !rs.atEnd(); rs.moveNext()) {
+        LabelLine line;
+        line.movementId = rs.integer(1);
+        line.stockInDate = StoredDate(rs.value(2));
+        line.batch = rs.text(3);
+        line.expiry = StoredDate(rs.value(4));
+        line.quantity = rs.number(5);
+        line.price = rs.number(6);
+        line.reagentName = rs.text(10);
+        line.spec = rs.text(11);
+        line.unit = rs.text(12);
+        line.barcode = rs.text(13);
+        line.printTicked = rs.text(14) == QLatin1String("1");
+        line.manufacturer = rs.text(15);
+        line.operatorName = rs.text(17);
+        switch (mode) {
+            case LabelBySupplier:
+                line.organisation = rs.text(16);
+                break;
+            case LabelByInvoice:
+                line.organisation = rs.text(9);
+                break;
+            case LabelByPlace:
+                line.organisation = rs.text(7);
+                break;
+            default:
+                line.organisation = rs.text(8);
+                break;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString FormatLabelDate(const QDate& date) {
+    if (!date.isValid()) return QString();
+    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+QString PlainNumberText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
+
+namespace {
+
+// The number a text begins with; `wholeOnly` stops at the decimal point.
+double LeadingValue(const QString& text, bool wholeOnly) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace()) ++i;
+    QString number;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) number += text[i++];
+    bool digits = false;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        number += text[i++];
+        digits = true;
+    }
+    if (!wholeOnly && i < n && text[i] == u'.') {
+        number += text[i++];
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (number.endsWith(u'.')) number.chop(1);
+    return std::clamp(number.toDouble(), -kMostCopies, kMostCopies);
+}
+
+}  // namespace
+
+double LeadingNumber(const QString& text) { return LeadingValue(text, false); }
+
+qint64 LeadingInteger(const QString& text) { return qint64(LeadingValue(text, true)); }
+
+qint64 LabelCopiesOf(const QString& copiesText) {
+    const double copies = LeadingNumber(copiesText);
+    return copies < 1 ? 0 : qint64(std::floor(copies));
+}
+
+qint64 LabelCopyTotal(const QStringList& copiesTexts) {
+    qint64 total = 0;
+    for (const QString& text : copiesTexts) total += LabelCopiesOf(text);
+    return total;
+}
+
+QList<LabelText> LabelTexts(const LabelLine& line, qint64 copyNumber, const QString& copiesText) {
+    QList<LabelText> texts{
+        {QPoint(15, 77), QStringLiteral("试剂名称：") + line.reagentName},
+        {QPoint(15, 95), QStringLiteral("入库：") + FormatLabelDate(line.stockInDate)},
+        {QPoint(125, 95), QStringLiteral("失效：") + FormatLabelDate(line.expiry)},
+        {QPoint(15, 113), QStringLiteral("入库人员：") + line.operatorName},
+    };
+    if (copyNumber > 0)
+        texts.append(
+            {QPoint(125, 113), QStringLiteral("编号：") + QString::number(copyNumber) + QLatin1Char('/') + copiesText});
+    return texts;
+}
+
+QString LabelPrintLogItem(const QList<PrintedLabels>& printed) {
+    QStringList parts;
+    for (const PrintedLabels& p : printed) {
+        if (p.copies > 0)
+            parts.append(p.reagentName + QLatin1Char('[') + p.barcode + QLatin1Char(']') + QString::number(p.copies) +
+                         QStringLiteral("份"));
+    }
+    QString item = QStringLiteral("打印入库单形码");
+    if (!parts.isEmpty()) item += QStringLiteral("：") + parts.join(QStringLiteral("；"));
+    return item;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// What the barcode-label page lists and prints: stocked-in lines picked from a tree of
+// years, months and leaves (documents, suppliers, invoices or storage places), and the
+// texts of one label.
+
+// How the label tree is organised: the index of the page's organisation combo.
+enum LabelTreeMode { LabelByDocument = 0, LabelBySupplier = 1, LabelByInvoice = 2, LabelByPlace = 3 };
+
+// The combo's four items, "按入库单号" ... "按存放地点", in mode order.
+QStringList LabelTreeModeTexts();
+// The root's title: the mode's item text + "组织查询".
+QString LabelTreeRootTitle(int mode);
+// The title of the list's column 7: "入库单号", "供应商", "发票号码" or "存放地点".
+QString LabelOrganisationHeader(int mode);
+
+// Years and months (ascending) in which stock-ins were booked.
+QList<int> StockInYears(Database& db);
+QList<int> StockInMonths(Database& db, int year);
+
+// One leaf of a month: its text, and for suppliers the supplier's ID as value.
+struct LabelTreeLeaf {
+    QString text;
+    qint64 value = 0;
+};
+
+// The leaves of a month by mode: document numbers, suppliers (name, ID), invoice
+// numbers as stored, storage places; in the order of the document number, the
+// supplier's ID, the invoice or the place.
+QList<LabelTreeLeaf> StockInLeaves(Database& db, int mode, int year, int month);
+
+// One stocked-in line of the label list.
+struct LabelLine {
+    qint64 movementId = 0;
+    QString reagentName;
+    QDate stockInDate;
+    QString spec;
+    QString batch;
+    QDate expiry;
+    QString manufacturer;
+    QString organisation;  // column 7: document number, supplier, invoice or place, by mode
+    QString operatorName;
+    double quantity = 0;
+    double price = 0;
+    QString unit;
+    QString barcode;
+    bool printTicked = false;  // the reagent's 条码输出 is "1"
+};
+
+// The stock-in lines of a leaf, in booking order: by document the whole document
+// whatever its date; by supplier, invoice or place the leaf's lines of that month.
+QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month);
+
+// A date on a label: year-month-day without leading zeros ("2016-5-7"); empty for no date.
+QString FormatLabelDate(const QDate& date);
+
+// A number as plain text: no exponent, no trailing zeros ("12", "1.5").
+QString PlainNumberText(double value);
+
+// The number a text begins with (blanks, an optional sign, digits and a decimal point);
+// 0 when it begins with none. Used for the copies typed into the list.
+double LeadingNumber(const QString& text);
+// The whole number a text begins with (blanks, an optional sign, digits); 0 when none.
+qint64 LeadingInteger(const QString& text);
+
+// The labels printed of one line: the whole part of its copies, none below 1.
+qint64 LabelCopiesOf(const QString& copiesText);
+// The labels a print run makes of the ticked lines, given each line's copies text: the
+// sum of their LabelCopiesOf, so that the number the run announces is the number it prints
+// (a negative count takes nothing away from the other lines).
+qint64 LabelCopyTotal(const QStringList& copiesTexts);
+
+// One line of text on the label board: its top-left corner in board pixels and its text.
+struct LabelText {
+    QPoint at;
+    QString text;
+};
+
+// The label's text lines: name, stock-in date, expiry and operator; and with a copy
+// number k > 0 the "编号：k/copies" line that only printed labels carry.
+QList<LabelText> LabelTexts(const LabelLine& line, qint64 copyNumber = 0, const QString& copiesText = QString());
+
+// What a print run printed of one line.
+struct PrintedLabels {
+    QString reagentName;
+    QString barcode;
+    qint64 copies = 0;
+};
+
+// The usage-log item of a print run: "打印入库单形码" followed by what was printed.
+QString LabelPrintLogItem(const QList<PrintedLabels>& printed);
