@@ -463,12 +463,11 @@ void MainWindow::OnTrayOpenMenuSelected() {
 }
 
 void MainWindow::ReloadLookupCombos() {
-    // The work pages gain their lookup lists with their own builds.
+    // The stock-out and write-off pages gain their lookup lists with their own builds.
+    stockIn_->RefillStoragePlaces();
 }
 
-void MainWindow::ReloadSupplierCombo() {
-    // The stock-in page gains its supplier list with its own build.
-}
+void MainWindow::ReloadSupplierCombo() { stockIn_->RefillSuppliers(); }
 
 void MainWindow::ExitProgram() {
     if (exiting_) return;

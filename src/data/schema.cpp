@@ -113,6 +113,8 @@ QList<TableDef> BuildTables() {
 // Indexes for the lookups that the pages and reports run most; they change no column order.
 const QStringList kIndexes = {
     "CREATE INDEX 试剂变动_试剂 ON 试剂变动 (试剂ID)",
+    // A reagent's newest stock-in (its last price and place) without sorting its history.
+    "CREATE INDEX 试剂变动_试剂标志日期 ON 试剂变动 (试剂ID, 变动标志, 登记日期)",
     "CREATE INDEX 试剂变动_标志日期 ON 试剂变动 (变动标志, 登记日期)",
     "CREATE INDEX 试剂变动_单号 ON 试剂变动 (单号)",
     "CREATE INDEX 试剂变动_入库 ON 试剂变动 (入库ID)",
@@ -188,6 +190,15 @@ bool CreateSchema(Database& db, QString* error) {
     }
     if (!WriteControlInfo(db, NewDatabaseControlInfo())) return Fail(error, db.lastError());
     if (!tx.commit()) return Fail(error, db.lastError());
+    return true;
+}
+
+bool EnsureSchemaIndexes(Database& db, QString* error) {
+    for (QString index : kIndexes) {
+        index.replace(QLatin1String("CREATE INDEX "), QLatin1String("CREATE INDEX IF NOT EXISTS "));
+        index.replace(QLatin1String("CREATE UNIQUE INDEX "), QLatin1String("CREATE UNIQUE INDEX IF NOT EXISTS "));
+        if (!db.execute(index)) return Fail(error, db.lastError());
+    }
     return true;
 }
 

@@ -35,6 +35,9 @@ QString CreateTableSql(const TableDef& table, bool sqlite);
 // Creates every table, its indexes and the rows a new database holds, in one transaction.
 bool CreateSchema(Database& db, QString* error = nullptr);
 
+// Adds the indexes of the schema that a database made by an older build lacks.
+bool EnsureSchemaIndexes(Database& db, QString* error = nullptr);
+
 // Makes the database file with the whole schema when it does not exist yet. The file
 // is built under a temporary name and moved into place complete, so the program never
 // finds a half-made database.

@@ -1,1 +1,249 @@
-// placeholder
+#include "stockin/stock_in_documents.h"
+
+#include <cmath>
+
+#include "admin/rights.h"
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "data/usage_log.h"
+#include "platform/database.h"
+#include "platform/password_hash.h"
+
+namespace {
+
+// One query per list, every name joined; the callers add the condition.
+const QString kLineSelect = QStringLiteral(
+    "SELECT v.变动ID, v.登记日期, r.试剂名称, r.规格, v.批号, v.有效期, m.名称, v.数量, v.单价, r.单位, "
+    "(v.数量 * v.单价) AS 金额, v.存放地点, u.用户, r.组别, s.名称, r.批准文号, v.单号, v.发票号, v.厂家ID "
+    "FROM 试剂变动 v "
+    "LEFT JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID "
+    "LEFT JOIN 厂商 m ON m.厂商ID = v.厂家ID "
+    "LEFT JOIN 用户名称及权限 u ON u.ID = v.操作者ID "
+    "LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID "
+    "WHERE ");
+// Lists by date use the date index in its own order.
+const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
+const QString kLogCategory = QStringLiteral("试剂入库");
+
+QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantList& params,
+                         const QString& order = kByDate) {
+    QList<StockInLine> lines;
+    Recordset rs = db.query(kLineSelect + condition + order, params);
+    lines.reserve(rs.rowCount());
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+        StockInLine l;
+        l.movementId = rs.integer(1);
+        l.date = StoredDate(rs.value(2));
+        l.reagentName = rs.text(3);
+        l.spec = rs.text(4);
+        l.batch = rs.text(5);
+        l.expiry = StoredDate(rs.value(6));
+        l.manufacturer = rs.text(7);
+        l.quantity = rs.number(8);
+        l.price = rs.number(9);
+        l.unit = rs.text(10);
+        l.amount = rs.number(11);
+        l.place = rs.text(12);
+        l.operatorName = rs.text(13);
+        l.group = rs.text(14);
+        l.supplier = rs.text(15);
+        l.approval = rs.text(16);
+        l.slipNumber = rs.text(17);
+        l.invoice = rs.text(18);
+        l.manufacturerId = rs.integer(19);
+        lines.append(std::move(l));
+    }
+    return lines;
+}
+
+// Dates are stored as ISO text, so a year or a month is a range of texts:
+// "2026" <= date < "2027", "2026-05" <= date < "2026-06".
+QString YearText(int year) { return QStringLiteral("%1").arg(year, 4, 10, QChar('0')); }
+QString MonthText(int year, int month) { return YearText(year) + QStringLiteral("-%1").arg(month, 2, 10, QChar('0')); }
+
+QVariantList YearRange(int year) { return {YearText(year), YearText(year + 1)}; }
+QVariantList MonthRange(int year, int month) { return {MonthText(year, month), MonthText(year, month + 1)}; }
+
+const QString kRange = QStringLiteral("v.变动标志 = '1' AND v.登记日期 >= ? AND v.登记日期 < ?");
+
+// The smallest stock-in date in [from, to), or empty text when there is none.
+QString FirstDateFrom(Database& db, const QString& from, const QString& to) {
+    return db
+        .scalar("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = '1' AND 登记日期 >= ? AND 登记日期 < ?",
+                {from, to})
+        .toString();
+}
+
+StockInOutcome Refusal(const QString& message, int flags, const QString& title) {
+    StockInOutcome out;
+    out.message = message;
+    out.flags = flags;
+    out.title = title;
+    return out;
+}
+
+StockInOutcome Passed() {
+    StockInOutcome out;
+    out.ok = true;
+    return out;
+}
+
+QString BatchInUseText(const QString& name) { return "〖" + name + "〗已有出库或报损记录，不能进行撤消入库操作！"; }
+
+}  // namespace
+
+QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber) {
+    // A document is found by its number's index; its lines come in booking order. (Ordered by
+    // date, the planner would walk the kind-and-date index over every stock-in instead.)
+    return Lines(db, QStringLiteral("v.单号 = ? AND +v.变动标志 = '1'"), {slipNumber},
+                 QStringLiteral(" ORDER BY v.变动ID"));
+}
+
+QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) { return Lines(db, kRange, YearRange(year)); }
+
+QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
+    return Lines(db, kRange, MonthRange(year, month));
+}
+
+QString StockInTreeTitle(int mode) {
+    switch (mode) {
+        case BySupplier:
+            return QStringLiteral("按供应商组织查询");
+        case ByInvoice:
+            return QStringLiteral("按发票号组织查询");
+        case ByPlace:
+            return QStringLiteral("按存放地点组织查询");
+        default:
+            return QStringLiteral("按入库单号组织查询");
+    }
+}
+
+QList<int> ListStockInYears(Database& db) {
+    // One probe of the date index per year instead of a scan of every stock-in row.
+    QList<int> years;
+    QString from = QStringLiteral("0000");
+    for (;;) {
+        const QString first = FirstDateFrom(db, from, QStringLiteral("9999-99"));
+        if (first.isEmpty()) break;
+        bool ok = false;
+        const int year = first.left(4).toInt(&ok);
+        if (!ok || first.size() < 4) {
+            from = first + QChar(0xFFFF);  // a date of another form: step over it
+            continue;
+        }
+        years.append(year);
+        from = YearText(year + 1);
+    }
+    return years;
+}
+
+QList<int> ListStockInMonths(Database& db, int year) {
+    QList<int> months;
+    QString from = YearText(year);
+    const QString to = YearText(year + 1);
+    for (;;) {
+        const QString first = FirstDateFrom(db, from, to);
+        if (first.isEmpty()) break;
+        bool ok = false;
+        const int month = first.mid(5, 2).toInt(&ok);
+        if (!ok || month < 1 || month > 12) {
+            from = first + QChar(0xFFFF);
+            continue;
+        }
+        months.append(month);
+        from = MonthText(year, month + 1);
+    }
+    return months;
+}
+
+QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month) {
+    QList<StockInTreeLeaf> leaves;
+    const QVariantList range = MonthRange(year, month);
+    QString sql;
+    switch (mode) {
+        case BySupplier:
+            sql =
+                "SELECT 供应商ID, 名称 FROM 供应商 WHERE 供应商ID IN (SELECT v.供应商ID FROM 试剂变动 v "
+                "WHERE " +
+                kRange + ") ORDER BY 供应商ID";
+            break;
+        case ByInvoice:
+            sql = "SELECT v.发票号 FROM 试剂变动 v WHERE " + kRange + " GROUP BY v.发票号";
+            break;
+        case ByPlace:
+            sql = "SELECT v.存放地点 FROM 试剂变动 v WHERE " + kRange + " GROUP BY v.存放地点";
+            break;
+        default:
+            sql = "SELECT v.单号 FROM 试剂变动 v WHERE " + kRange + " GROUP BY v.单号";
+            break;
+    }
+    Recordset rs = db.query(sql, range);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+        if (mode == BySupplier)
+            leaves.append({rs.text(2), rs.integer(1)});
+        else
+            leaves.append({rs.text(1), 0});
+    }
+    return leaves;
+}
+
+QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
+    const QVariantList range = MonthRange(year, month);
+    switch (mode) {
+        case BySupplier:
+            return Lines(db, "v.供应商ID = ? AND " + kRange, QVariantList{leaf.value} + range);
+        case ByInvoice:
+            return Lines(db, "v.发票号 = ? AND " + kRange, QVariantList{leaf.text} + range);
+        case ByPlace:
+            return Lines(db, "v.存放地点 = ? AND " + kRange, QVariantList{leaf.text} + range);
+        default:
+            return ListStockInSlipLines(db, leaf.text);
+    }
+}
+
+double StockInLinesTotal(const QList<StockInLine>& lines) {
+    double total = 0;
+    for (const StockInLine& l : lines) total += std::round(l.price * 100.0) / 100.0 * l.quantity;
+    return total;
+}
+
+bool CountMovementsOfStockIn(Database& db, qint64 movementId) {
+    return db.scalar("SELECT count(入库ID) FROM 试剂变动 WHERE 入库ID = ?", {movementId}, 0).toDouble() > 1e-7;
+}
+
+bool CheckLoginPassword(Database& db, qint64 userId, const QString& typed) {
+    Recordset rs = db.query("SELECT 密码 FROM 用户名称及权限 WHERE ID = ?", {userId});
+    return rs.ok() && !rs.atEnd() && VerifyPassword(rs.text(1), typed);
+}
+
+StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QString& userName, int dataRows,
+                                qint64 movementId, const QString& reagentName) {
+    if (!RightGranted(rights, 10, RightTest::RefusedOnZero))
+        return Refusal(RightsRefusalText(userName, RightsRefusalEnding(QStringLiteral("撤消入库"))), 64, kTipTitle);
+    if (dataRows < 1) return Refusal(QStringLiteral("目前没有可撤消的试剂入库记录!"), 64, kTipTitleAscii);
+    if (movementId <= 0) return Refusal(QStringLiteral("请选择你要撤消入库的试剂记录!"), 64, kTipTitleAscii);
+    if (CountMovementsOfStockIn(db, movementId)) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
+    return Passed();
+}
+
+StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reagentName) {
+    const StockInOutcome failed = Refusal("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", 64, kTipTitle);
+    Transaction tx(db);
+    if (!tx.ok()) return failed;
+    // Another workstation may have taken goods from the batch since the checks ran.
+    if (CountMovementsOfStockIn(db, movementId)) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
+    const bool done = db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = '1'", {movementId}) &&
+                      db.rowsAffected() == 1 && db.execute("DELETE FROM 库存表 WHERE 入库ID = ?", {movementId}) &&
+                      WriteUsageLog(db, kLogCategory, "撤消[" + reagentName + "]的入库记录") && tx.commit();
+    if (!done) return failed;
+    StockInOutcome out = Refusal("试剂名称为〖" + reagentName + "〗的入库记录已成功撤消！", 64, kTipTitle);
+    out.ok = true;
+    return out;
+}
+
+StockInOutcome CheckStockInCorrection(Database& db, qint64 movementId, const QString& reagentName) {
+    if (movementId <= 0) return Refusal(QStringLiteral("请选择你要修改的试剂入库信息!"), 48, kTipTitle);
+    if (CountMovementsOfStockIn(db, movementId))
+        return Refusal("〖" + reagentName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
+    return Passed();
+}

@@ -1,1 +1,211 @@
-// placeholder
+// The stock-in page's document area: the document grid, the history tree and the undo.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "platform/data_grid.h"
+#include "platform/date_box.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "stockin/stock_in.h"
+#include "stockin/stock_in_page.h"
+#include "stockin/stock_in_page_parts.h"
+#include "ui/grid_widths.h"
+
+namespace {
+
+QString PriceText(double value) { return QString::number(value, 'f', 2); }
+
+// The icons of the tree's year, month and leaf nodes: closed, and open when selected.
+QIcon NodeIcon(QStyle* style) {
+    QIcon icon(style->standardIcon(QStyle::SP_DirClosedIcon));
+    icon.addPixmap(style->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+    return icon;
+}
+
+}  // namespace
+
+void StockInPage::SetupStockInSlipGrid() {
+    static const char* const headers[SlipCol::Count] = {
+        "序号",  "入库日期", "试剂名称", "试剂规格", "批  号", "有 效 期", "生产厂家", "数 量",    "单 价",  "单 位",
+        "金 额", "存放地点", "操作者",   "组 别",    "供应商", "批准文号", "入库单号", "发票号码", "厂家ID", "变动ID"};
+    const QSignalBlocker quiet(slipGrid_);
+    slipGrid_->setRows(1);
+    slipGrid_->setCols(SlipCol::Count);
+    for (int col = 0; col < SlipCol::Count; ++col) slipGrid_->setCell(0, col, QString::fromUtf8(headers[col]));
+    LoadGridColumnWidths(slipGrid_, kSlipGridSection, kSlipGridWidths);
+}
+
+void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
+    const QSignalBlocker quiet(slipGrid_);
+    slipGrid_->setUpdatesEnabled(false);
+    slipGrid_->setRows(int(lines.size()) + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const StockInLine& l = lines[i];
+        const QString cells[SlipCol::Count] = {QString::number(i + 1),
+                                               l.date.isValid() ? DateText(l.date) : QString(),
+                                               l.reagentName,
+                                               l.spec,
+                                               l.batch,
+                                               l.expiry.isValid() ? DateText(l.expiry) : QString(),
+                                               l.manufacturer,
+                                               NumberText(l.quantity),
+                                               PriceText(l.price),
+                                               l.unit,
+                                               PriceText(l.amount),
+                                               l.place,
+                                               l.operatorName,
+                                               l.group,
+                                               l.supplier,
+                                               l.approval,
+                                               l.slipNumber,
+                                               l.invoice,
+                                               QString::number(l.manufacturerId),
+                                               QString::number(l.movementId)};
+        for (int col = 0; col < SlipCol::Count; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col == SlipCol::Price || col == SlipCol::Amount)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            slipGrid_->setItem(i, col, item);
+        }
+    }
+    slipGrid_->setCurrentCell(-1, -1);
+    slipGrid_->setUpdatesEnabled(true);
+}
+
+QString StockInPage::TotalCaption(const QList<StockInLine>& lines) const {
+    return "共有" + QString::number(lines.size()) + "条试剂信息,金额总计：￥" + MoneyText(StockInLinesTotal(lines));
+}
+
+void StockInPage::LoadStockInSlip() {
+    const QString number = slipBox_->text();
+    SetupStockInSlipGrid();
+    const QList<StockInLine> lines = ListStockInSlipLines(db(), number);
+    FillStockInSlipGrid(lines);
+    slipCaption_->setText("入库单号〖" + number + "〗" + TotalCaption(lines));
+}
+
+void StockInPage::ToggleStockInSlipPanel() {
+    {
+        const QSignalBlocker quiet(slipGrid_);
+        slipGrid_->setRows(1);
+    }
+    const bool expand = toggleButton_->text() == QLatin1String(">>");
+    toggleButton_->setText(expand ? QStringLiteral("<<") : QStringLiteral(">>"));
+    ApplySlipPanelWidth();
+    organisationBox_->setCurrentIndex(0);
+    if (expand) LoadStockInSlipTree();
+}
+
+void StockInPage::LoadStockInSlipTree() {
+    const int mode = organisationBox_->currentIndex();
+    const QIcon icon = NodeIcon(style());
+    const QSignalBlocker quiet(slipTree_);
+    slipTree_->clear();
+    QTreeWidgetItem* root = slipTree_->addItem(nullptr, StockInTreeTitle(mode));
+    root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
+    for (int year : ListStockInYears(db()))
+        slipTree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, icon);
+    root->setExpanded(true);
+}
+
+void StockInPage::OnStockInSlipTreeExpanding(QTreeWidgetItem* item) {
+    // The tree has removed the node's children already; they are loaded afresh.
+    const int level = LazyTree::levelOf(item);
+    const QIcon icon = NodeIcon(style());
+    if (level == 2) {
+        const int year = int(LazyTree::valueOf(item));
+        for (int month : ListStockInMonths(db(), year))
+            slipTree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, icon);
+    } else if (level == 3) {
+        const int year = int(LazyTree::valueOf(item->parent()));
+        const int month = int(LazyTree::valueOf(item));
+        for (const StockInTreeLeaf& leaf : ListStockInTreeLeaves(db(), organisationBox_->currentIndex(), year, month))
+            slipTree_->addItem(item, leaf.text, leaf.value)->setIcon(0, icon);
+    }
+}
+
+void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
+    {
+        const QSignalBlocker quiet(slipGrid_);
+        slipGrid_->setRows(1);
+    }
+    const int level = LazyTree::levelOf(item);
+    if (level <= 1) {
+        slipCaption_->setText(QStringLiteral(" 请选择入库查询条件"));
+        return;
+    }
+    // The year and month of the node, read from it and its ancestors.
+    QTreeWidgetItem* yearNode = item;
+    while (yearNode && LazyTree::levelOf(yearNode) > 2) yearNode = yearNode->parent();
+    const int year = int(LazyTree::valueOf(yearNode));
+    const int month = level >= 3 ? int(LazyTree::valueOf(level == 3 ? item : item->parent())) : 0;
+    const int mode = organisationBox_->currentIndex();
+
+    if (level == 4 && mode == ByDocument) {
+        // A document leaf becomes the entry pane's document number; its date goes into the
+        // date box without running the date's number rule.
+        slipBox_->setText(item->text(0));
+        const QDate date = QDate::fromString(item->text(0).mid(3, 8), QStringLiteral("yyyyMMdd"));
+        if (date.isValid()) dateBox_->setDateQuietly(date);
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetupStockInSlipGrid();
+    QList<StockInLine> lines;
+    QString caption;
+    const QString yearMonth = QString::number(year) + "年" + QString::number(month);
+    if (level == 4) {
+        static const char* const kinds[] = {"月入库单号〖", "月供应商〖", "月发票号〖", "月存放地点〖"};
+        const StockInTreeLeaf leaf{item->text(0), LazyTree::valueOf(item)};
+        lines = ListStockInLinesOfLeaf(db(), mode, leaf, year, month);
+        caption = yearMonth + QString::fromUtf8(kinds[qBound(0, mode, 3)]) + leaf.text + "〗" + TotalCaption(lines);
+    } else if (level == 3) {
+        lines = ListStockInLinesOfMonth(db(), year, month);
+        caption = yearMonth + "月共有" + QString::number(lines.size()) + "条试剂入库信息,金额总计：￥" +
+                  MoneyText(StockInLinesTotal(lines));
+    } else {
+        lines = ListStockInLinesOfYear(db(), year);
+        caption = QString::number(year) + "年共有" + QString::number(lines.size()) + "条试剂入库信息,金额总计：￥" +
+                  MoneyText(StockInLinesTotal(lines));
+    }
+    FillStockInSlipGrid(lines);
+    slipCaption_->setText(caption);
+    QApplication::restoreOverrideCursor();
+}
+
+qint64 StockInPage::CurrentSlipMovementId() const {
+    const int row = slipGrid_->currentRowNumber();
+    return row >= 1 ? slipGrid_->cell(row, SlipCol::MovementId).toLongLong() : 0;
+}
+
+QString StockInPage::CurrentSlipReagentName() const {
+    const int row = slipGrid_->currentRowNumber();
+    return row >= 1 ? slipGrid_->cell(row, SlipCol::Name) : QString();
+}
+
+bool StockInPage::CountMovementsOfStockIn() { return ::CountMovementsOfStockIn(db(), CurrentSlipMovementId()); }
+
+void StockInPage::OnUndoStockInClicked() {
+    const qint64 id = CurrentSlipMovementId();
+    const QString name = CurrentSlipReagentName();
+    const StockInOutcome check =
+        CheckStockInUndo(db(), CurrentUserRights, CurrentUserName, slipGrid_->rows() - 1, id, name);
+    if (!check.ok) {
+        Report(check);
+        return;
+    }
+    if (ShowMessage("你是否确定撤消试剂名为〖" + name + "〗的入库记录？", kTipTitle, 49, window()) != Mb::IdOk) return;
+    if (!AskLoginPassword(QStringLiteral("撤消试剂入库信息身份验证密码输入窗口"),
+                          QStringLiteral("密码不正确,不能撤消试剂入库信息!"), kTipTitleAscii))
+        return;
+    const StockInOutcome outcome = UndoStockIn(db(), id, name);
+    Report(outcome);
+    if (outcome.ok) LoadStockInSlip();
+}

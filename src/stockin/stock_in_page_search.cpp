@@ -1,1 +1,140 @@
-// placeholder
+// The stock-in page's reagent search: the search box, the candidate grid and the group list.
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "platform/data_grid.h"
+#include "platform/ini_file.h"
+#include "platform/item_combo_box.h"
+#include "stockin/stock_in_page.h"
+#include "stockin/stock_in_page_parts.h"
+#include "ui/grid_widths.h"
+
+void StockInPage::SetupStockInSearchGrid() {
+    static const char* const headers[SearchCol::Count] = {"序号", "拼音代码", "试剂名称", "条形码", "规格",  "单位",
+                                                          "组别", "批准文号", "生产厂家", "试剂ID", "厂家ID"};
+    const QSignalBlocker quiet(searchGrid_);
+    searchGrid_->setRows(1);
+    searchGrid_->setCols(SearchCol::Count);
+    for (int col = 0; col < SearchCol::Count; ++col) searchGrid_->setCell(0, col, QString::fromUtf8(headers[col]));
+    LoadGridColumnWidths(searchGrid_, kSearchGridSection, kSearchGridWidths);
+    // A new list means a new choice: the reagent taken over from the old one is let go.
+    chosenReagentId_ = 0;
+    chosenManufacturerId_ = 0;
+}
+
+void StockInPage::FillStockInSearchGrid(const QList<StockInCandidate>& rows) {
+    const QSignalBlocker quiet(searchGrid_);
+    searchGrid_->setUpdatesEnabled(false);
+    searchGrid_->setRows(int(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const StockInCandidate& c = rows[i];
+        const QString cells[SearchCol::Count] = {QString::number(i + 1),
+                                                 c.pinyin,
+                                                 c.name,
+                                                 c.barcode,
+                                                 c.spec,
+                                                 c.unit,
+                                                 c.group,
+                                                 c.approval,
+                                                 c.manufacturerName,
+                                                 QString::number(c.reagentId),
+                                                 c.manufacturerId};
+        for (int col = 0; col < SearchCol::Count; ++col) searchGrid_->setItem(i, col, new QTableWidgetItem(cells[col]));
+    }
+    searchGrid_->setCurrentCell(-1, -1);
+    searchGrid_->setUpdatesEnabled(true);
+}
+
+void StockInPage::SearchReagentsForStockIn() {
+    SetupStockInSearchGrid();
+    nameBox_->setText(QString());
+    const QString typed = searchBox_->text();
+    const bool limited = supplierLimit_->isChecked();
+    const qint64 supplier = supplierBox_->currentIndex() >= 0 ? supplierBox_->currentValue() : -1;
+    const StockInSearchResult result = ::SearchReagentsForStockIn(db(), typed, limited, supplier, QDate::currentDate());
+    if (!result.queried) return;
+    FillStockInSearchGrid(result.rows);
+    searchCaption_->setText(" 检索到含有[" + typed + "]的试剂信共有" + QString::number(result.rows.size()) + "条。");
+
+    if (result.kind == StockInSearchKind::All) return;
+    // A single candidate equal to the typed text is taken over at once.
+    int exact = -1;
+    if (result.rows.size() <= 1) exact = FindExactCandidate(result.rows, result.kind, typed);
+    if (exact >= 0) {
+        searchGrid_->setCurrentCellAt(exact + 1, StockInSearchColumn(result.kind));
+        return;
+    }
+    if (result.kind == StockInSearchKind::Name && !limited)
+        searchCaption_->setText("试剂名称含有〖" + result.stripped + "〗的试剂共有" +
+                                QString::number(result.rows.size()) + "条试剂信息，选择试剂信息编辑可以增加试剂信息。");
+}
+
+void StockInPage::SearchReagentsBySupplierHistory() {
+    if (!supplierLimit_->isChecked()) return;
+    const int index = supplierBox_->currentIndex();
+    const qint64 supplier = index >= 0 ? supplierBox_->currentValue() : -1;
+    SetupStockInSearchGrid();
+    const QList<StockInCandidate> rows = ListSupplierReagentsForStockIn(db(), supplier, QDate::currentDate());
+    FillStockInSearchGrid(rows);
+    searchCaption_->setText("供应商为〖" + (index >= 0 ? supplierBox_->itemText(index) : QString()) + "〗的试剂信息共" +
+                            QString::number(rows.size()) + "条。");
+}
+
+bool StockInPage::OnStockInSearchKeyPressed(int key) {
+    if (key == Qt::Key_Up) {
+        FocusControl(invoiceBox_, false);
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        FocusControl(batchBox_, false);
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    const QString typed = searchBox_->text();
+    const StockInSearchKind kind = ClassifyStockInEnter(typed);
+    if (kind == StockInSearchKind::NoQuery) return true;
+    const int col = StockInSearchColumn(kind);
+    if (searchGrid_->rows() > 2) {
+        for (int row = 1; row < searchGrid_->rows(); ++row) {
+            if (searchGrid_->cell(row, col) == typed) {
+                // Choosing the row that is current already raises no cursor event: take it over here.
+                if (searchGrid_->currentRowNumber() == row)
+                    OnStockInSearchGridRowSelected();
+                else
+                    searchGrid_->setCurrentCellAt(row, SearchCol::Pinyin);
+                return true;
+            }
+        }
+    }
+    FocusControl(batchBox_, false);
+    return true;
+}
+
+void StockInPage::OnSupplierLimitClicked() {
+    WriteIni(QStringLiteral("供应商限制"), QStringLiteral("开启"),
+             supplierLimit_->isChecked() ? QStringLiteral("真") : QStringLiteral("假"));
+    SearchReagentsForStockIn();
+}
+
+void StockInPage::OnChooseStockInGroupClicked() {
+    LayoutFloatingParts();
+    groupList_->raise();
+    groupList_->show();
+    groupList_->clear();
+    groupList_->addItems(ListStockInReagentGroups(db()));
+}
+
+void StockInPage::OnStockInGroupListSelected(QListWidgetItem* item) {
+    if (!item) return;
+    const QString group = item->text();
+    groupList_->hide();
+    groupList_->lower();
+    SetupStockInSearchGrid();
+    const QList<StockInCandidate> rows = ListGroupReagentsForStockIn(db(), group);
+    FillStockInSearchGrid(rows);
+    searchCaption_->setText(" " + group + "共有" + QString::number(rows.size()) + "试剂记录。");
+}

@@ -1,4 +1,645 @@
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+
+#include "app/globals.h"
+#include "app/main_frame.h"
+#include "platform/data_grid.h"
+#include "platform/database.h"
+#include "platform/date_box.h"
+#include "platform/focus_highlight.h"
+#include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "platform/password_hash.h"
+#include "stock_in_fixture.h"
+#include "stockin/stock_in.h"
+#include "stockin/stock_in_page.h"
+#include "support/temp_program.h"
+
+using namespace stockin_test;
+
+namespace {
+
+class TestFrame : public MainFrame {
+public:
+    explicit TestFrame(const QString& file) { db_.open(file); }
+    Database& database() override { return db_; }
+    void ResetNavigationLabels() override {}
+    void HighlightNavigationLabel(int tag) override { highlighted = tag; }
+    void SelectPage(int page) override { selected = page; }
+    QWidget* frameWindow() override { return nullptr; }
+
+    int highlighted = 0;
+    int selected = -1;
+
+private:
+    Database db_;
+};
+
+const QString kAltName = QStringLiteral("谷丙转氨酶测定试剂盒");
+
+}  // namespace
+
+class StockInPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<TestFrame> frame_;
+    std::unique_ptr<StockInPage> page_;
+    qint64 maker_ = 0, ruixiang_ = 0, kangtai_ = 0, alt_ = 0, alt2_ = 0, ast_ = 0;
+
+    template <typename T>
+    T* child(const char* name) {
+        T* w = page_->findChild<T*>(QString::fromUtf8(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
+    DataGrid* searchGrid() { return child<DataGrid>("高级表格_检索"); }
+    DataGrid* slipGrid() { return child<DataGrid>("高级表格_入库信息"); }
+    ItemComboBox* suppliers() { return child<ItemComboBox>("组合框_供应商"); }
+    ItemComboBox* places() { return child<ItemComboBox>("组合框_存放地点"); }
+    QWidget* focused() { return QApplication::focusWidget(); }
+
+    qint64 StockIn(const QString& slip, const QDate& date, qint64 reagent, qint64 supplier, double price = 10,
+                   const QString& place = "冰箱A") {
+        MovementRow m;
+        m.slip = slip;
+        m.date = date;
+        m.reagent = reagent;
+        m.supplier = supplier;
+        m.price = price;
+        m.place = place;
+        m.manufacturer = maker_;
+        return AddMovement(*db_, m);
+    }
+    void ChooseSupplier(const QString& name) {
+        const int index = suppliers()->findText(name);
+        QVERIFY(index >= 0);
+        suppliers()->setCurrentIndex(index);
+        emit suppliers()->activated(index);
+    }
+    void ChoosePlace(const QString& name) { places()->setCurrentIndex(places()->findText(name)); }
+    // Everything a good line needs, the reagent taken over by its full name.
+    void FillGoodEntry() {
+        ChooseSupplier("瑞祥医疗器械");
+        edit("编辑框_发票号")->setText("88001");
+        edit("编辑框_试剂名称拼音")->setText(kAltName);
+        QCOMPARE(page_->chosenReagentId(), alt_);
+        edit("编辑框_试剂批号")->setText("A2612");
+        edit("编辑框_数量")->setText("3");
+        edit("编辑框_单价")->setText("12.5");
+        ChoosePlace("冰箱A");
+    }
+    void ExpectOnlyMessage(MessageScript& script, const QString& text, int flags, const QString& title) {
+        QCOMPARE(script.texts(), QStringList{text});
+        QCOMPARE(script.last().flags, flags);
+        QCOMPARE(script.last().title, title);
+        script.clear();
+    }
+    static QTreeWidgetItem* ChildNamed(QTreeWidgetItem* parent, const QString& text) {
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == text) return parent->child(i);
+        return nullptr;
+    }
+    static QStringList ChildTexts(QTreeWidgetItem* parent) {
+        QStringList texts;
+        for (int i = 0; parent && i < parent->childCount(); ++i) texts.append(parent->child(i)->text(0));
+        return texts;
+    }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        db_ = program_->open();
+        CurrentUserName = QStringLiteral("管理员");
+        CurrentUserId = QStringLiteral("1");
+        CurrentUserRights = QString(33, '1');
+        AskPasswordBeforeEdit = true;
+        db_->execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = 1", {HashPassword("s3cret")});
+        maker_ = AddManufacturer(*db_, "华康生物");
+        ruixiang_ = AddSupplier(*db_, "瑞祥医疗器械");
+        kangtai_ = AddSupplier(*db_, "康泰医药");
+        AddSupplier(*db_, "停业公司", "已停用");
+        AddPlace(*db_, "冰箱A区", 1);
+        AddPlace(*db_, "冰箱A", 2);
+        AddPlace(*db_, "常温库房", 3);
+        alt_ = AddReagent(*db_, {kAltName, "ALT", "6901234567892", maker_, "盒", "生化试剂"});
+        alt2_ = AddReagent(*db_, {"谷丙转氨酶校准品", "ALT2", "6901234567885", maker_, "瓶", "校准品"});
+        ast_ = AddReagent(*db_, {"谷草转氨酶测定试剂盒", "GCZAM", "6901234567878", maker_, "盒", "生化试剂"});
+
+        frame_ = std::make_unique<TestFrame>(program_->databasePath());
+        page_ = std::make_unique<StockInPage>(*frame_);
+        page_->resize(1200, 700);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        page_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+        page_->ShowStockInPage();
+    }
+    void cleanup() {
+        page_.reset();
+        frame_.reset();
+        db_.reset();
+        program_.reset();
+    }
+
+    void showingThePageFillsItsListsAndNumber() {
+        QCOMPARE(frame_->highlighted, int(MainFrame::NavStockIn));
+        QCOMPARE(frame_->selected, int(MainFrame::PageStockIn));
+        // Suppliers in use by name, descending; places in display order; nothing chosen.
+        QCOMPARE(suppliers()->count(), 2);
+        QCOMPARE(suppliers()->itemText(0), QStringLiteral("瑞祥医疗器械"));
+        QCOMPARE(suppliers()->currentIndex(), -1);
+        QCOMPARE(places()->itemText(0), QStringLiteral("冰箱A区"));
+        QCOMPARE(places()->currentIndex(), -1);
+        QCOMPARE(edit("编辑框_入库单号")->text(), StockInSlipNumber(QDate::currentDate(), 1));
+        QCOMPARE(child<DateBox>("日期框_有效期")->date(), QDate::currentDate().addYears(1));
+        // The supplier editor's refill lists every supplier, stopped ones too.
+        page_->RefillSuppliers();
+        QCOMPARE(suppliers()->count(), 3);
+        QCOMPARE(suppliers()->currentIndex(), -1);
+    }
+
+    void bookingChecksRunInOrderWithMessageAndFocus() {
+        MessageScript script;
+        const QString title = kTipTitle;
+
+        CurrentUserRights = QString(4, '1') + "0" + QString(28, '1');
+        edit("编辑框_数量")->setFocus();
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "用户〖管理员〗目前没有试剂入库的权限，如果要使用本功能请与管理员联系！", 64, title);
+        QCOMPARE(focused(), edit("编辑框_数量"));
+
+        CurrentUserRights = QString(33, '1');
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "请在检索列表中选择入库试剂后方可进行〖试剂入库操作〗！", 64, title);
+        QCOMPARE(focused(), edit("编辑框_数量"));
+
+        // The full name leaves one candidate, taken over at once.
+        edit("编辑框_试剂名称拼音")->setText(kAltName);
+        QCOMPARE(page_->chosenReagentId(), alt_);
+        QCOMPARE(edit("编辑框_试剂名称")->text(), kAltName);
+        QCOMPARE(edit("编辑框_包装单位")->text(), QStringLiteral("盒"));
+        QCOMPARE(edit("编辑框_单价")->text(), QString());  // never stocked in
+        QCOMPARE(focused(), edit("编辑框_试剂批号"));
+
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "供应商不能为空，请选择供应商后再进行〖试剂入库操作〗！", 64, title);
+        QTRY_VERIFY(suppliers()->view()->isVisible());
+        suppliers()->hidePopup();
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(suppliers()));
+
+        ChooseSupplier("康泰医药");
+        QCOMPARE(edit("编辑框_发票号")->text(), QDate::currentDate().toString("yyyyMMdd") + "2" + "01");
+        QCOMPARE(focused(), edit("编辑框_发票号"));
+        QCOMPARE(edit("编辑框_发票号")->selectedText(), edit("编辑框_发票号")->text());
+
+        edit("编辑框_发票号")->clear();
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "发票号不能为空，请填写试剂后再进行〖试剂入库操作〗！", 64, title);
+        QCOMPARE(focused(), edit("编辑框_发票号"));
+
+        edit("编辑框_发票号")->setText("88001");
+        edit("编辑框_试剂名称")->clear();
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "试剂名称不能为空，请填写试剂后再进行〖试剂入库操作〗！", 64, title);
+        QCOMPARE(focused(), edit("编辑框_试剂名称拼音"));
+        // Entering the search box empties it: the list is new and the reagent let go.
+        QCOMPARE(page_->chosenReagentId(), 0);
+        edit("编辑框_试剂名称拼音")->setText(kAltName);
+        QCOMPARE(page_->chosenReagentId(), alt_);
+
+        child<QCheckBox>("选择框_必输批号")->setChecked(true);
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "你已设定试剂批号为空不能入库，若要执行批号为空入库，请取消〖必输批号〗！", 64,
+                          title);
+        QCOMPARE(focused(), edit("编辑框_试剂批号"));
+
+        edit("编辑框_试剂批号")->setText("A2612");
+        child<QCheckBox>("选择框_限定过期入库")->setChecked(true);
+        child<DateBox>("日期框_有效期")->setDate(QDate::currentDate().addDays(-1));
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(
+            script,
+            "试剂名称[" + kAltName + "]已过期[ 1 ]天,你已设定过期试剂无法入库，若要执行本次入库，请取消〖限定效期〗！",
+            48, title);
+        QCOMPARE(focused(), static_cast<QWidget*>(child<DateBox>("日期框_有效期")));
+
+        child<DateBox>("日期框_有效期")->setDate(QDate::currentDate().addYears(1));
+        edit("编辑框_包装单位")->clear();
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "包装单位称不能为空，请填写包装单位后再进行〖试剂入库操作〗！", 64, title);
+        QCOMPARE(focused(), static_cast<QWidget*>(child<DateBox>("日期框_有效期")));  // unchanged
+
+        edit("编辑框_包装单位")->setText("盒");
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "存放地点不能为空，请选择存放地点后再进行〖试剂入库操作〗！", 64, title);
+        QTRY_VERIFY(places()->view()->isVisible());
+        places()->hidePopup();
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(places()));
+
+        // Typed text is no choice of a place.
+        places()->setEditText("冰箱A");
+        QCOMPARE(places()->currentIndex(), -1);
+        ChoosePlace("冰箱A");
+        edit("编辑框_数量")->setText("3箱");
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！", 48, title);
+        QCOMPARE(focused(), edit("编辑框_数量"));
+
+        edit("编辑框_数量")->setText("3");
+        edit("编辑框_单价")->setText("0");
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "试剂〖入库单价〗必需大于零，请修改后再进行试剂入库操作！", 48, title);
+        QCOMPARE(focused(), edit("编辑框_单价"));
+        QCOMPARE(Count(*db_, "试剂变动"), 0);
+        QCOMPARE(Count(*db_, "用户操作信息"), 0);
+
+        edit("编辑框_单价")->setText("12.5");
+        QCOMPARE(edit("编辑框_价格显示")->text(), QStringLiteral("￥37.50"));
+        const QString slip = edit("编辑框_入库单号")->text();
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "试剂〖" + kAltName + "〗已成功入库！", 64, title);
+
+        QCOMPARE(Count(*db_, "试剂变动"), 1);
+        QCOMPARE(Count(*db_, "库存表"), 1);
+        QCOMPARE(Count(*db_, "用户操作信息"), 1);
+        Recordset m = db_->query(
+            "SELECT 变动ID, 单号, 发票号, 登记日期, 试剂ID, 批号, 数量, 单价, 供应商ID, 存放地点, "
+            "厂家ID, 变动标志 FROM 试剂变动");
+        QCOMPARE(m.text("单号"), slip);
+        QCOMPARE(m.text("发票号"), QStringLiteral("NO:88001"));
+        QCOMPARE(m.text("登记日期"), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(m.integer("试剂ID"), alt_);
+        QCOMPARE(m.text("批号"), QStringLiteral("A2612"));
+        QCOMPARE(m.number("数量"), 3.0);
+        QCOMPARE(m.number("单价"), 12.5);
+        QCOMPARE(m.integer("供应商ID"), kangtai_);
+        QCOMPARE(m.text("存放地点"), QStringLiteral("冰箱A"));
+        QCOMPARE(m.integer("厂家ID"), maker_);
+        QCOMPARE(db_->scalar("SELECT 入库ID FROM 库存表").toLongLong(), m.integer("变动ID"));
+        QCOMPARE(db_->scalar("SELECT 操作事项 FROM 用户操作信息").toString(), "入库[" + kAltName + "]3盒");
+
+        // The next line of the delivery needs only reagent, batch, quantity and price.
+        for (const char* emptied :
+             {"编辑框_数量", "编辑框_单价", "编辑框_试剂名称", "编辑框_试剂批号", "编辑框_试剂名称拼音"})
+            QVERIFY2(edit(emptied)->text().isEmpty(), emptied);
+        QCOMPARE(suppliers()->currentText(), QStringLiteral("康泰医药"));
+        QCOMPARE(edit("编辑框_发票号")->text(), QStringLiteral("88001"));
+        QCOMPARE(edit("编辑框_入库单号")->text(), slip);
+        QCOMPARE(edit("编辑框_包装单位")->text(), QStringLiteral("盒"));
+        QCOMPARE(places()->currentText(), QStringLiteral("冰箱A"));
+        QCOMPARE(focused(), edit("编辑框_试剂名称拼音"));
+        QCOMPARE(FocusHighlighter::backgroundOf(edit("编辑框_试剂名称拼音")), QColor(255, 168, 255));
+        QVERIFY(!child<QFrame>("外形框_入库金额显示")->isVisible());
+        QCOMPARE(page_->chosenReagentId(), 0);
+        QCOMPARE(slipGrid()->rows(), 2);
+        QCOMPARE(slipGrid()->cell(1, 2), kAltName);
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
+                 "入库单号〖" + slip + "〗共有1条试剂信息,金额总计：￥37.50");
+    }
+
+    void failureAfterTheMovementInsertLeavesNoRow() {
+        FillGoodEntry();
+        QVERIFY(
+            db_->execute("CREATE TRIGGER refuse_batch BEFORE INSERT ON 库存表 "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        MessageScript script;
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "试剂〖" + kAltName + "〗入库失败！", 64, kTipTitle);
+        QCOMPARE(Count(*db_, "试剂变动"), 0);
+        QCOMPARE(Count(*db_, "库存表"), 0);
+        QCOMPARE(Count(*db_, "用户操作信息"), 0);
+        // The pane keeps everything for a retry.
+        QCOMPARE(edit("编辑框_数量")->text(), QStringLiteral("3"));
+        QCOMPARE(edit("编辑框_试剂名称")->text(), kAltName);
+        QCOMPARE(page_->chosenReagentId(), alt_);
+        QVERIFY(!child<QFrame>("外形框_入库金额显示")->isVisible());
+    }
+
+    void enterInThePlaceBoxBooksTheLine() {
+        FillGoodEntry();
+        MessageScript script;
+        places()->setFocus();
+        QTest::keyClick(places(), Qt::Key_Return);
+        QCOMPARE(script.texts(), QStringList{"试剂〖" + kAltName + "〗已成功入库！"});
+        QCOMPARE(Count(*db_, "试剂变动"), 1);
+        QCOMPARE(places()->count(), 3);  // the edit part inserted nothing
+    }
+
+    void searchByNamePinyinAndBarcode() {
+        QLineEdit* search = edit("编辑框_试剂名称拼音");
+        QLabel* caption = child<QLabel>("标签_试剂信息");
+        search->setFocus();  // entering the box empties it; then the user types
+        search->setText("ALT");
+        QCOMPARE(searchGrid()->rows(), 3);
+        QCOMPARE(caption->text(), QStringLiteral(" 检索到含有[ALT]的试剂信共有2条。"));
+        QCOMPARE(page_->chosenReagentId(), 0);  // two candidates: no pick while typing
+        QCOMPARE(searchGrid()->cell(1, 8), QStringLiteral("华康生物"));
+        QTest::keyClick(search, Qt::Key_Return);  // Enter picks the exact one
+        QCOMPARE(page_->chosenReagentId(), alt_);
+        QCOMPARE(focused(), edit("编辑框_试剂批号"));
+
+        search->setText("690123456789");  // twelve digits: no search
+        QCOMPARE(searchGrid()->rows(), 1);
+        QCOMPARE(page_->chosenReagentId(), 0);
+        search->setText("6901234567885");
+        QCOMPARE(searchGrid()->rows(), 2);
+        QCOMPARE(page_->chosenReagentId(), alt2_);
+
+        search->setText("谷丙不存在");
+        QCOMPARE(searchGrid()->rows(), 1);
+        QCOMPARE(caption->text(),
+                 QStringLiteral("试剂名称含有〖谷丙不存在〗的试剂共有0条试剂信息，选择试剂信息编辑可以增加试剂信息。"));
+        search->setText(QString());
+        QCOMPARE(searchGrid()->rows(), 4);
+    }
+
+    void takingOverBringsTheNewestPriceAndExactPlace() {
+        StockIn("[入]20260101-001", QDate(2026, 1, 1), ast_, ruixiang_, 30.5, "常温库房");
+        StockIn("[入]20260301-001", QDate(2026, 3, 1), ast_, ruixiang_, 31.25, "冰箱A");
+        ChoosePlace("冰箱A区");
+        edit("编辑框_试剂名称拼音")->setText("GCZAM");
+        QCOMPARE(page_->chosenReagentId(), ast_);
+        QCOMPARE(edit("编辑框_单价")->text(), QStringLiteral("31.25"));
+        QCOMPARE(places()->currentText(), QStringLiteral("冰箱A"));  // not the first item it begins
+        // A reagent never stocked in leaves the place as it was.
+        edit("编辑框_试剂名称拼音")->setText("6901234567885");
+        QCOMPARE(page_->chosenReagentId(), alt2_);
+        QCOMPARE(edit("编辑框_单价")->text(), QString());
+        QCOMPARE(places()->currentText(), QStringLiteral("冰箱A"));
+    }
+
+    void supplierLimitAndGroupList() {
+        StockIn("[入]x-001", QDate::currentDate().addMonths(-2), alt_, ruixiang_);
+        StockIn("[入]x-002", QDate::currentDate().addMonths(-20), alt2_, ruixiang_);
+        StockIn("[入]x-003", QDate::currentDate().addMonths(-2), ast_, kangtai_);
+        QCheckBox* limit = child<QCheckBox>("选择框_限定");
+        QVERIFY(!limit->isChecked());
+        limit->click();
+        QVERIFY(program_->readIni().contains("真"));
+        QCOMPARE(searchGrid()->rows(), 1);  // no supplier chosen yet: nothing
+        ChooseSupplier("瑞祥医疗器械");     // its deliveries of two years
+        QCOMPARE(searchGrid()->rows(), 3);
+        QCOMPARE(child<QLabel>("标签_试剂信息")->text(), QStringLiteral("供应商为〖瑞祥医疗器械〗的试剂信息共2条。"));
+        edit("编辑框_试剂名称拼音")->setText("谷");  // typed: one year
+        QCOMPARE(searchGrid()->rows(), 2);
+        QCOMPARE(searchGrid()->cell(1, 2), kAltName);
+        limit->click();
+        QVERIFY(program_->readIni().contains("假"));
+        QCOMPARE(searchGrid()->rows(), 4);
+
+        child<QPushButton>("按钮_选择组别试剂")->click();
+        auto* groups = child<QListWidget>("列表框_显示组别");
+        QVERIFY(groups->isVisible());
+        QCOMPARE(groups->count(), 2);
+        QListWidgetItem* biochem = groups->findItems("生化试剂", Qt::MatchExactly).value(0);
+        QVERIFY(biochem);
+        emit groups->itemClicked(biochem);
+        QVERIFY(!groups->isVisible());
+        QCOMPARE(searchGrid()->rows(), 3);
+        QCOMPARE(child<QLabel>("标签_试剂信息")->text(), QStringLiteral(" 生化试剂共有2试剂记录。"));
+        QCOMPARE(edit("编辑框_试剂名称拼音")->text(), QStringLiteral("谷"));
+    }
+
+    void documentNumberFollowsTheDateAndNewNumber() {
+        const QDate day(2026, 5, 14);
+        StockIn("[入]20260514-002", day, alt_, ruixiang_);
+        StockIn("[入]20260514-001", day, alt_, ruixiang_);
+        QLineEdit* number = edit("编辑框_入库单号");
+        child<DateBox>("日期框_入库时间")->setDate(day);
+        QCOMPARE(number->text(), QStringLiteral("[入]20260514-002"));
+        QCOMPARE(slipGrid()->rows(), 2);  // the number's document is listed
+
+        MessageScript script;
+        child<QPushButton>("按钮_入库新单号")->click();
+        QCOMPARE(number->text(), QStringLiteral("[入]20260514-003"));
+        QVERIFY(script.texts().isEmpty());
+        child<QPushButton>("按钮_入库新单号")->click();  // -003 is unused: it stays
+        QCOMPARE(number->text(), QStringLiteral("[入]20260514-003"));
+        ExpectOnlyMessage(script, "目前没有〖[入]20260514-003〗试剂入库单,建议你使用本单号作为入库单号！", 64,
+                          QStringLiteral("信息："));  // no title of its own
+
+        child<QPushButton>("按钮_转今日")->click();
+        QCOMPARE(child<DateBox>("日期框_入库时间")->date(), QDate::currentDate());
+        QCOMPARE(number->text(), StockInSlipNumber(QDate::currentDate(), 1));
+    }
+
+    void historyTreeReloadsOnEveryExpansion() {
+        StockIn("[入]20250310-001", QDate(2025, 3, 10), alt_, ruixiang_);
+        StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_, 2);
+        StockIn("[入]20260514-001", QDate(2026, 5, 14), ast_, kangtai_, 3);
+        StockIn("[入]20260514-002", QDate(2026, 5, 14), ast_, ruixiang_, 4);  // the date's default number
+        LazyTree* tree = child<LazyTree>("树型框_入库单号扩展");
+        QPushButton* toggle = child<QPushButton>("按钮_入库扩展收缩");
+        QCOMPARE(toggle->text(), QStringLiteral(">>"));
+        QVERIFY(!child<QFrame>("外形框_入库单号控制")->isVisible());
+        toggle->click();
+        QCOMPARE(toggle->text(), QStringLiteral("<<"));
+        QVERIFY(child<QFrame>("外形框_入库单号控制")->isVisible());
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("按入库单号组织查询"));
+        QCOMPARE(ChildTexts(root), (QStringList{"2025年", "2026年"}));
+
+        QTreeWidgetItem* year = ChildNamed(root, "2026年");
+        year->setExpanded(true);
+        QCOMPARE(ChildTexts(year), QStringList{"5月"});
+        StockIn("[入]20260702-001", QDate(2026, 7, 2), alt_, ruixiang_);
+        year->setExpanded(false);
+        year->setExpanded(true);
+        QCOMPARE(ChildTexts(year), (QStringList{"5月", "7月"}));  // reloaded, nothing twice
+
+        QTreeWidgetItem* may = ChildNamed(year, "5月");
+        may->setExpanded(true);
+        QCOMPARE(ChildTexts(may), (QStringList{"[入]20260514-001", "[入]20260514-002"}));
+
+        // A document leaf becomes the entry pane's number, its date the stock-in date, quietly:
+        // the date's own default (-002) does not replace the chosen number.
+        tree->setCurrentItem(may->child(0));
+        QCOMPARE(edit("编辑框_入库单号")->text(), QStringLiteral("[入]20260514-001"));
+        QCOMPARE(child<DateBox>("日期框_入库时间")->date(), QDate(2026, 5, 14));
+        QCOMPARE(slipGrid()->rows(), 3);
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
+                 QStringLiteral("2026年5月入库单号〖[入]20260514-001〗共有2条试剂信息,金额总计：￥5.00"));
+
+        tree->setCurrentItem(year);
+        QCOMPARE(slipGrid()->rows(), 5);
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
+                 QStringLiteral("2026年共有4条试剂入库信息,金额总计：￥19.00"));
+        tree->setCurrentItem(root);
+        QCOMPARE(slipGrid()->rows(), 1);
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(), QStringLiteral(" 请选择入库查询条件"));
+
+        // By supplier: the leaf lists that supplier's lines of the month and is no document number.
+        auto* organisation = child<QComboBox>("组合框_入库单号组织");
+        organisation->setCurrentIndex(1);
+        emit organisation->activated(1);
+        root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("按供应商组织查询"));
+        year = ChildNamed(root, "2026年");
+        year->setExpanded(true);
+        may = ChildNamed(year, "5月");
+        may->setExpanded(true);
+        QCOMPARE(ChildTexts(may), (QStringList{"瑞祥医疗器械", "康泰医药"}));
+        edit("编辑框_入库单号")->setText("[入]20261111-001");
+        tree->setCurrentItem(ChildNamed(may, "康泰医药"));
+        QCOMPARE(edit("编辑框_入库单号")->text(), QStringLiteral("[入]20261111-001"));
+        QCOMPARE(slipGrid()->rows(), 2);
+        QCOMPARE(slipGrid()->cell(1, 14), QStringLiteral("康泰医药"));
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
+                 QStringLiteral("2026年5月供应商〖康泰医药〗共有1条试剂信息,金额总计：￥3.00"));
+
+        toggle->click();
+        QCOMPARE(toggle->text(), QStringLiteral(">>"));
+        QCOMPARE(organisation->currentIndex(), 0);
+        QCOMPARE(slipGrid()->rows(), 1);
+    }
+
+    void undoIsRefusedWhileTheBatchIsUsedAndAsksThePassword() {
+        const qint64 first = StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_);
+        const qint64 second = StockIn("[入]20260514-001", QDate(2026, 5, 14), ast_, ruixiang_);
+        MovementRow out;
+        out.kind = "2";
+        out.slip = "[出]20260515-001";
+        out.date = QDate(2026, 5, 15);
+        out.reagent = alt_;
+        out.batchOf = first;
+        AddMovement(*db_, out);
+
+        MessageScript script;
+        edit("编辑框_入库单号")->setText("[入]20260513-001");  // an empty document
+        page_->OnUndoStockInClicked();
+        ExpectOnlyMessage(script, "目前没有可撤消的试剂入库记录!", 64, kTipTitleAscii);
+        edit("编辑框_入库单号")->setText("[入]20260514-001");
+        QCOMPARE(slipGrid()->rows(), 3);
+        page_->OnUndoStockInClicked();
+        ExpectOnlyMessage(script, "请选择你要撤消入库的试剂记录!", 64, kTipTitleAscii);
+
+        slipGrid()->setCurrentCellAt(1, 0);
+        QVERIFY(page_->CountMovementsOfStockIn());
+        page_->OnUndoStockInClicked();
+        ExpectOnlyMessage(script, "〖" + kAltName + "〗已有出库或报损记录，不能进行撤消入库操作！", 48, kTipTitle);
+
+        slipGrid()->setCurrentCellAt(2, 0);
+        QVERIFY(!page_->CountMovementsOfStockIn());
+        script.answer(Mb::IdCancel);
+        page_->OnUndoStockInClicked();
+        QCOMPARE(script.texts(), QStringList{"你是否确定撤消试剂名为〖谷草转氨酶测定试剂盒〗的入库记录？"});
+        script.clear();
+
+        script.answer(Mb::IdOk);
+        script.answerInput("wrong");
+        page_->OnUndoStockInClicked();
+        QCOMPARE(script.shown().size(), 3);
+        QVERIFY(script.shown()[1].input);
+        QCOMPARE(script.shown()[1].text, QStringLiteral("请输入你的登陆密码:"));
+        QCOMPARE(script.shown()[1].title, QStringLiteral("撤消试剂入库信息身份验证密码输入窗口"));
+        QCOMPARE(script.last().text, QStringLiteral("密码不正确,不能撤消试剂入库信息!"));
+        QCOMPARE(script.last().flags, 48);
+        QVERIFY(AskPasswordBeforeEdit);
+        QCOMPARE(Count(*db_, "库存表"), 2);
+        script.clear();
+
+        script.answer(Mb::IdOk);
+        script.answerInput("s3cret");
+        page_->OnUndoStockInClicked();
+        QCOMPARE(script.last().text, QStringLiteral("试剂名称为〖谷草转氨酶测定试剂盒〗的入库记录已成功撤消！"));
+        QVERIFY(!AskPasswordBeforeEdit);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 试剂变动 WHERE 变动ID = ?", {second}).toInt(), 0);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 库存表 WHERE 入库ID = ?", {second}).toInt(), 0);
+        QCOMPARE(db_->scalar("SELECT 操作事项 FROM 用户操作信息").toString(),
+                 QStringLiteral("撤消[谷草转氨酶测定试剂盒]的入库记录"));
+        QCOMPARE(slipGrid()->rows(), 2);
+        QCOMPARE(slipGrid()->cell(1, 2), kAltName);
+    }
+
+    void correctionAndOrderButtonsRunTheirChecksOnly() {
+        const qint64 line = StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_);
+        MessageScript script;
+        edit("编辑框_入库单号")->setText("[入]20260514-001");
+        child<QPushButton>("按钮_修改入库")->click();
+        ExpectOnlyMessage(script, "请选择你要修改的试剂入库信息!", 48, kTipTitle);
+
+        slipGrid()->setCurrentCellAt(1, 0);
+        script.answerInput("s3cret");
+        emit slipGrid()->cellDoubleClickedAt(1, 2);  // the grid's double click starts the same
+        QCOMPARE(script.shown().size(), 2);
+        QVERIFY(script.shown()[0].input);
+        QVERIFY(!AskPasswordBeforeEdit);
+        QVERIFY(script.last().text.contains("尚未开放"));
+        script.clear();
+
+        MovementRow out;
+        out.kind = "3";
+        out.date = QDate(2026, 6, 1);
+        out.reagent = alt_;
+        out.batchOf = line;
+        AddMovement(*db_, out);
+        child<QPushButton>("按钮_修改入库")->click();
+        ExpectOnlyMessage(script, "〖" + kAltName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
+
+        CurrentUserRights = QString(28, '1') + "0" + QString(4, '1');
+        child<QPushButton>("按钮_订单转入库")->click();
+        ExpectOnlyMessage(script, "用户〖管理员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！", 64,
+                          kTipTitle);
+        CurrentUserRights = QString(33, '1');
+        child<QPushButton>("按钮_订单转入库")->click();
+        QVERIFY(script.last().text.contains("尚未开放"));
+    }
+
+    void keysMoveAlongTheEntryPane() {
+        QLineEdit* invoice = edit("编辑框_发票号");
+        invoice->setFocus();
+        QTest::keyClick(invoice, Qt::Key_Return);
+        QCOMPARE(focused(), edit("编辑框_试剂名称拼音"));
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(focused(), edit("编辑框_试剂批号"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(child<DateBox>("日期框_有效期")));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(focused(), edit("编辑框_数量"));
+        QTest::keyClick(focused(), Qt::Key_Up);
+        QCOMPARE(focused(), static_cast<QWidget*>(child<DateBox>("日期框_有效期")));
+        edit("编辑框_数量")->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(focused(), edit("编辑框_单价"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(places()->view()->isVisible());
+        places()->hidePopup();
+        QTRY_VERIFY(!places()->view()->isVisible());
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(places()));
+
+        edit("编辑框_入库单号")->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(suppliers()->view()->isVisible());
+        suppliers()->hidePopup();
+        QTRY_VERIFY(!suppliers()->view()->isVisible());
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(suppliers()));
+        QTest::keyClick(suppliers(), Qt::Key_Down);
+        QCOMPARE(focused(), static_cast<QWidget*>(invoice));
+        QCOMPARE(suppliers()->currentIndex(), -1);  // Down moved on, it chose nothing
+        QCOMPARE(FocusHighlighter::backgroundOf(invoice), QColor(255, 168, 255));
+        QCOMPARE(FocusHighlighter::backgroundOf(edit("编辑框_单价")), QColor(255, 255, 255));
+
+        // A quantity change shows the amount panel; a click on it hides it.
+        edit("编辑框_单价")->setText("2.5");
+        edit("编辑框_数量")->setText("1000");
+        QVERIFY(child<QFrame>("外形框_入库金额显示")->isVisible());
+        QCOMPARE(child<QLabel>("标签_入库金额")->text(), QStringLiteral("￥2,500.00"));
+        QTest::mouseClick(child<QLabel>("标签_入库金额"), Qt::LeftButton);
+        QVERIFY(!child<QFrame>("外形框_入库金额显示")->isVisible());
+    }
+};
+
+QTEST_MAIN(StockInPageTest)
 #include "stock_in_page_test.moc"

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "stockin/stock_in.h"
+
+class Database;
+
+// Stock-in documents: their lines, the history tree by year, month and document (or
+// supplier, invoice, storage place), and the undo of one booked line.
+
+struct StockInLine {
+    qint64 movementId = 0;  // 变动ID
+    QDate date;             // 登记日期
+    QString reagentName;
+    QString spec;
+    QString batch;
+    QDate expiry;
+    QString manufacturer;
+    double quantity = 0;
+    double price = 0;
+    QString unit;
+    double amount = 0;  // 数量 x 单价, as the query computes it
+    QString place;
+    QString operatorName;
+    QString group;
+    QString supplier;
+    QString approval;
+    QString slipNumber;
+    QString invoice;  // as stored, with its "NO:"
+    qint64 manufacturerId = 0;
+};
+
+// The lines of one document, in booking order.
+QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber);
+// All stock-in lines of a year, or of one month of it.
+QList<StockInLine> ListStockInLinesOfYear(Database& db, int year);
+QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month);
+
+// How the history tree groups a month's stock-ins (the organisation combo's index).
+enum StockInTreeMode { ByDocument = 0, BySupplier = 1, ByInvoice = 2, ByPlace = 3 };
+
+// The root node's title of a mode.
+QString StockInTreeTitle(int mode);
+
+// The years and the months of a year that hold stock-in rows, ascending.
+QList<int> ListStockInYears(Database& db);
+QList<int> ListStockInMonths(Database& db, int year);
+
+struct StockInTreeLeaf {
+    QString text;
+    qint64 value = 0;  // the supplier's ID in supplier mode
+};
+
+// The leaves under a month: its documents, suppliers, invoices or storage places.
+QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month);
+
+// The lines under a leaf: the whole document in document mode (whatever its month),
+// else that supplier's, invoice's or place's lines of the month.
+QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month);
+
+// The total of a list: the unit price rounded to cents times the quantity, summed.
+double StockInLinesTotal(const QList<StockInLine>& lines);
+
+// Whether any stock-out or write-off line names the stock-in line as its batch.
+bool CountMovementsOfStockIn(Database& db, qint64 movementId);
+
+// The one check of a re-asked login password against the user's stored one.
+bool CheckLoginPassword(Database& db, qint64 userId, const QString& typed);
+
+// The undo's checks before its confirmation question, in order: the right, a data row
+// in the list, a current row, no stock-out or write-off from the batch.
+StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QString& userName, int dataRows,
+                                qint64 movementId, const QString& reagentName);
+
+// Removes one stock-in line and its batch and writes the log row, in one transaction that
+// counts the stock-outs and write-offs of the batch again first.
+StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reagentName);
+
+// The correction's checks before its password question: a current row, and no
+// stock-out or write-off from the batch.
+StockInOutcome CheckStockInCorrection(Database& db, qint64 movementId, const QString& reagentName);
