@@ -98,6 +98,7 @@ bool LoginWindow::Initialize() {
         ShowMessage("数据库文件〖" + file + "〗打不开：" + db_->lastError(), kTipTitle, 16, this);
         return false;
     }
+    EnsureSchemaIndexes(*db_);  // databases made by earlier builds gain the newer indexes
     LoadUsersAndControlInfo();
     SetLoginHelpTips();
     return true;

@@ -23,6 +23,7 @@
 #include "catalog/base_fields_window.h"
 #include "catalog/certificate_preview.h"
 #include "catalog/merchant_editor_window.h"
+#include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/clickable_label.h"
 #include "platform/data_grid.h"
@@ -46,8 +47,6 @@ int ChosenIndex(const ItemComboBox* combo) {
     const int index = combo->currentIndex();
     return index >= 0 && combo->itemText(index) == combo->currentText() ? index : -1;
 }
-
-QString NumberText(double value) { return QString::number(value, 'g', 15); }
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 
 #include "admin/rights_check.h"
 #include "app/globals.h"
+#include "data/number_text.h"
 #include "catalog/pinyin.h"
 #include "platform/clickable_label.h"
 #include "platform/data_grid.h"
@@ -67,8 +68,6 @@ public:
 private:
     bool listJustClosed_ = false;
 };
-
-QString NumberText(double value) { return QString::number(value, 'g', 15); }
 
 QLabel* FieldLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);

@@ -194,12 +194,15 @@ bool CreateSchema(Database& db, QString* error) {
 }
 
 bool EnsureSchemaIndexes(Database& db, QString* error) {
+    // Each index on its own: one that cannot be made (duplicate barcodes in older data)
+    // does not keep the others away.
+    bool all = true;
     for (QString index : kIndexes) {
         index.replace(QLatin1String("CREATE INDEX "), QLatin1String("CREATE INDEX IF NOT EXISTS "));
         index.replace(QLatin1String("CREATE UNIQUE INDEX "), QLatin1String("CREATE UNIQUE INDEX IF NOT EXISTS "));
-        if (!db.execute(index)) return Fail(error, db.lastError());
+        if (!db.execute(index)) all = Fail(error, db.lastError());
     }
-    return true;
+    return all;
 }
 
 bool EnsureDatabaseFile(const QString& path, QString* error) {

@@ -1,5 +1,7 @@
 #include "stockin/barcode_labels.h"
 
+#include "data/number_text.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -199,43 +201,9 @@ QString FormatLabelDate(const QDate& date) {
     return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-QString PlainNumberText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
-
-namespace {
-
-// The number a text begins with; `wholeOnly` stops at the decimal point.
-double LeadingValue(const QString& text, bool wholeOnly) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i].isSpace()) ++i;
-    QString number;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) number += text[i++];
-    bool digits = false;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        number += text[i++];
-        digits = true;
-    }
-    if (!wholeOnly && i < n && text[i] == u'.') {
-        number += text[i++];
-        while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-            number += text[i++];
-            digits = true;
-        }
-    }
-    if (!digits) return 0;
-    if (number.endsWith(u'.')) number.chop(1);
-    return std::clamp(number.toDouble(), -kMostCopies, kMostCopies);
-}
-
-}  // namespace
-
-double LeadingNumber(const QString& text) { return LeadingValue(text, false); }
-
-qint64 LeadingInteger(const QString& text) { return qint64(LeadingValue(text, true)); }
-
 qint64 LabelCopiesOf(const QString& copiesText) {
     const double copies = LeadingNumber(copiesText);
-    return copies < 1 ? 0 : qint64(std::floor(copies));
+    return copies < 1 ? 0 : qint64(std::floor(std::min(copies, kMostCopies)));
 }
 
 qint64 LabelCopyTotal(const QStringList& copiesTexts) {

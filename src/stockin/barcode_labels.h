@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/number_text.h"
+
 #include <QDate>
 #include <QList>
 #include <QPoint>
@@ -61,15 +63,6 @@ QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, i
 
 // A date on a label: year-month-day without leading zeros ("2016-5-7"); empty for no date.
 QString FormatLabelDate(const QDate& date);
-
-// A number as plain text: no exponent, no trailing zeros ("12", "1.5").
-QString PlainNumberText(double value);
-
-// The number a text begins with (blanks, an optional sign, digits and a decimal point);
-// 0 when it begins with none. Used for the copies typed into the list.
-double LeadingNumber(const QString& text);
-// The whole number a text begins with (blanks, an optional sign, digits); 0 when none.
-qint64 LeadingInteger(const QString& text);
 
 // The labels printed of one line: the whole part of its copies, none below 1.
 qint64 LabelCopiesOf(const QString& copiesText);

@@ -324,7 +324,7 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
         grid_->setCell(row, 6, line.manufacturer);
         grid_->setCell(row, kOrganisationColumn, line.organisation);
         grid_->setCell(row, 8, line.operatorName);
-        grid_->setCell(row, 9, PlainNumberText(line.quantity));
+        grid_->setCell(row, 9, NumberText(line.quantity));
         grid_->setCell(row, 10, QString::number(line.price, 'f', 2));
         grid_->setCell(row, 11, line.unit);
         grid_->setCell(row, kBarcodeColumn, line.barcode);
@@ -336,7 +336,7 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
             grid_->cellItem(row, c)->setFlags(flags);
         }
         setTicked(row, line.printTicked);
-        grid_->setCell(row, kCopiesColumn, PlainNumberText(line.quantity));
+        grid_->setCell(row, kCopiesColumn, NumberText(line.quantity));
     }
     // No line is current until the user picks one.
     grid_->setCurrentCell(-1, -1);

@@ -1,5 +1,7 @@
 #include "stockin/stock_in.h"
 
+#include "data/number_text.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -27,16 +29,6 @@ StockInOutcome Refuse(const QString& message, int flags, const QString& field = 
 QString SequenceText(int sequence) { return QStringLiteral("%1").arg(sequence, 3, 10, QChar('0')); }
 
 QVariant IdOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(); }
-
-// Numbers are read in the C locale and without thousands separators.
-const QLocale& NumberLocale() {
-    static const QLocale locale = [] {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-        return c;
-    }();
-    return locale;
-}
 
 }  // namespace
 
@@ -136,48 +128,6 @@ int MatchStoragePlace(const QStringList& items, const QString& place) {
     return -1;
 }
 
-QString NumberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-
-double LeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i].isSpace()) ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
-    }
-    if (!digits) return 0;
-    // An exponent counts only when digits follow it.
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < n && text[j] >= '0' && text[j] <= '9') {
-            while (j < n && text[j] >= '0' && text[j] <= '9') ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double value = NumberLocale().toDouble(QStringView(text).mid(start, i - start), &ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
-bool ParseWholeNumber(const QString& text, double* value) {
-    bool ok = false;
-    const double v = NumberLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v)) return false;
-    if (value) *value = v;
-    return true;
-}
-
-QString MoneyText(double value) {
-    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    return grouped.toString(value, 'f', 2);
-}
-
 // --- The booking
 
 StockInOutcome CheckStockIn(const StockInEntry& e, const QDateTime& now) {
@@ -207,11 +157,11 @@ StockInOutcome CheckStockIn(const StockInEntry& e, const QDateTime& now) {
         return Refuse(QStringLiteral("存放地点不能为空，请选择存放地点后再进行〖试剂入库操作〗！"), 64,
                       kStockInPlaceBox, true);
     double quantity = 0;
-    if (!ParseWholeNumber(e.quantityText, &quantity) || quantity <= 1e-7)
+    if (!ParseNumber(e.quantityText, &quantity) || quantity <= 1e-7)
         return Refuse(QStringLiteral("试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！"), 48,
                       kStockInQuantityBox);
     double price = 0;
-    if (!ParseWholeNumber(e.priceText, &price) || price <= 1e-7)
+    if (!ParseNumber(e.priceText, &price) || price <= 1e-7)
         return Refuse(QStringLiteral("试剂〖入库单价〗必需大于零，请修改后再进行试剂入库操作！"), 48, kStockInPriceBox);
     StockInOutcome out;
     out.ok = true;
@@ -222,8 +172,8 @@ StockInOutcome BookStockIn(Database& db, const StockInEntry& e, const QDateTime&
     StockInOutcome check = CheckStockIn(e, now);
     if (!check.ok) return check;
     double quantity = 0, price = 0;
-    ParseWholeNumber(e.quantityText, &quantity);
-    ParseWholeNumber(e.priceText, &price);
+    ParseNumber(e.quantityText, &quantity);
+    ParseNumber(e.priceText, &price);
     const QString date = IsoDate(e.date);
     const QString expiry = IsoDate(e.expiry);
 

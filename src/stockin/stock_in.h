@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/number_text.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -70,19 +72,6 @@ StockInDefaults LatestStockInDefaults(Database& db, qint64 reagentId);
 // The list item a remembered place chooses: the item equal to it, else the first that
 // begins with it (both ignoring letter case); -1 for an empty place or no match.
 int MatchStoragePlace(const QStringList& items, const QString& place);
-
-// A number's shortest decimal text ("2.5", "3", "310.6").
-QString NumberText(double value);
-
-// The number with which a text begins (blanks before it skipped, anything after it
-// ignored); 0 when the text does not begin with one. The amount display reads boxes so.
-double LeadingNumber(const QString& text);
-
-// The whole text as a finite number (blanks around it allowed); false when it is not one.
-bool ParseWholeNumber(const QString& text, double* value);
-
-// "1,234.50": two decimals with thousands separators.
-QString MoneyText(double value);
 
 // --- The booking
 

@@ -201,9 +201,9 @@ TEST(BarcodeLabelTexts, LabelLinesAndNumbers) {
     EXPECT_EQ(LabelCopyTotal({"0.5", "0.4"}), 0);
     EXPECT_EQ(LabelCopyTotal({"3", "-1"}), 3);  // the run prints 3, so it announces 3
 
-    EXPECT_EQ(S(PlainNumberText(12)), "12");
-    EXPECT_EQ(S(PlainNumberText(2.5)), "2.5");
-    EXPECT_EQ(S(PlainNumberText(10000000)), "10000000");
+    EXPECT_EQ(S(NumberText(12)), "12");
+    EXPECT_EQ(S(NumberText(2.5)), "2.5");
+    EXPECT_EQ(S(NumberText(10000000)), "10000000");
 
     EXPECT_EQ(S(LabelPrintLogItem({{"乙肝表面抗原", "9625168100006", 2}, {"稀释液", "", 0}})),
               "打印入库单形码：乙肝表面抗原[9625168100006]2份");

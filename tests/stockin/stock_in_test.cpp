@@ -182,7 +182,7 @@ TEST_F(StockInTest, NumbersOfTheBoxes) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_DOUBLE_EQ(LeadingNumber(text), c.leading) << c.text;
         double value = 0;
-        EXPECT_EQ(ParseWholeNumber(text, &value), c.whole) << c.text;
+        EXPECT_EQ(ParseNumber(text, &value), c.whole) << c.text;
         if (c.whole) {
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
         }

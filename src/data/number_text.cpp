@@ -1,0 +1,83 @@
+#include "data/number_text.h"
+
+#include <QLocale>
+#include <QStringView>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Numbers are read in the C locale and without thousands separators.
+const QLocale& NumberLocale() {
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The extent of the number a text begins with: [start, end); end == start when none.
+void LeadingExtent(const QString& text, bool wholeOnly, qsizetype& start, qsizetype& end) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace()) ++i;
+    start = end = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    bool digits = false;
+    while (i < n && IsDigit(text[i])) ++i, digits = true;
+    if (!wholeOnly && i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) ++i, digits = true;
+    }
+    if (!digits) return;
+    // An exponent counts only when digits follow it.
+    if (!wholeOnly && i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        if (j < n && IsDigit(text[j])) {
+            while (j < n && IsDigit(text[j])) ++j;
+            i = j;
+        }
+    }
+    end = i;
+}
+
+}  // namespace
+
+QString NumberText(double value) { return QString::number(value, 'g', 13); }
+
+QString MoneyText(double value) {
+    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    return grouped.toString(value, 'f', 2);
+}
+
+double LeadingNumber(const QString& text) {
+    qsizetype start = 0, end = 0;
+    LeadingExtent(text, false, start, end);
+    if (end == start) return 0;
+    bool ok = false;
+    const double value = NumberLocale().toDouble(QStringView(text).mid(start, end - start), &ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+qint64 LeadingInteger(const QString& text) {
+    qsizetype start = 0, end = 0;
+    LeadingExtent(text, true, start, end);
+    if (end == start) return 0;
+    bool ok = false;
+    const double value = NumberLocale().toDouble(QStringView(text).mid(start, end - start), &ok);
+    if (!ok || !std::isfinite(value)) return 0;
+    constexpr double kMost = 9.0e18;
+    return static_cast<qint64>(std::clamp(value, -kMost, kMost));
+}
+
+bool ParseNumber(const QString& text, double* value) {
+    bool ok = false;
+    const double v = NumberLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return false;
+    if (value) *value = v;
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// How numbers are read from boxes and written into grids and captions.
+
+// The shortest text of at most 13 significant digits ("2.5", "3", "310.6").
+QString NumberText(double value);
+
+// "1,234.50": two decimals with thousands separators (captions and totals).
+QString MoneyText(double value);
+
+// The number with which a text begins (blanks before it skipped, an optional sign,
+// digits, a decimal point, an exponent followed by digits; anything after it ignored);
+// 0 when the text does not begin with one.
+double LeadingNumber(const QString& text);
+
+// The whole number with which a text begins (blanks, an optional sign, digits); 0 when none.
+qint64 LeadingInteger(const QString& text);
+
+// The whole text as a finite number (blanks around it allowed, no thousands
+// separators); false when it is not one.
+bool ParseNumber(const QString& text, double* value);
