@@ -16,7 +16,7 @@
 #include "catalog/reagent_editor_window.h"
 #include "catalog/reagents.h"
 #include "data/schema.h"
-#include "datagen/sample_data.h"
+#include "bench_data.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
@@ -32,32 +32,11 @@ QString g_name;
 QString g_barcode;
 
 bool PrepareData() {
-    const QByteArray dir = qgetenv("REAGENT_CATALOG_BENCH_DIR");
-    g_folder = dir.isEmpty() ? QStringLiteral("/tmp/reagent-catalog-bench") : QString::fromLocal8Bit(dir);
-    g_file = g_folder + "/date/qksjk.mdb";
     SampleDataSpec plan;
     plan.movements = 20000;
-    {
-        Database db;
-        if (QFile::exists(g_file) && db.open(g_file) &&
-            db.scalar("SELECT count(*) FROM 试剂信息表").toInt() >= plan.reagents &&
-            db.scalar("SELECT count(*) FROM 试剂变动").toLongLong() >= plan.movements)
-            return true;
-    }
-    QDir(g_folder).removeRecursively();
-    QString error;
-    if (!EnsureDatabaseFile(g_file, &error)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(g_file), qPrintable(error));
-        return false;
-    }
-    std::fprintf(stderr, "generating %d reagents and %lld movements into %s ...\n", plan.reagents,
-                 static_cast<long long>(plan.movements), qPrintable(g_folder));
-    Database db;
-    if (!db.open(g_file) || !FillSampleData(db, plan, &error)) {
-        std::fprintf(stderr, "cannot fill %s: %s\n", qPrintable(g_file), qPrintable(error));
-        return false;
-    }
-    return true;
+    g_folder = PrepareBenchFolder(plan, QStringLiteral("/tmp/reagent-catalog-bench"), "REAGENT_CATALOG_BENCH_DIR");
+    g_file = g_folder + "/date/qksjk.mdb";
+    return !g_folder.isEmpty();
 }
 
 // A reagent from the middle of the catalogue with a long pinyin code and a Chinese name.

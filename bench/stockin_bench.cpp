@@ -20,7 +20,7 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "data/schema.h"
-#include "datagen/sample_data.h"
+#include "bench_data.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
@@ -39,30 +39,8 @@ QString g_folder;
 QString g_scratch;
 
 bool PrepareData() {
-    const QByteArray dir = qgetenv("REAGENT_BENCH_DIR");
-    g_folder = dir.isEmpty() ? QStringLiteral("/tmp/reagent-bench") : QString::fromLocal8Bit(dir);
-    const QString file = g_folder + "/date/qksjk.mdb";
-    SampleDataSpec plan;
-    {
-        Database db;
-        if (QFile::exists(file) && db.open(file) &&
-            db.scalar("SELECT count(*) FROM 试剂变动").toLongLong() >= plan.movements)
-            return true;
-    }
-    QDir(g_folder).removeRecursively();
-    QString error;
-    if (!EnsureDatabaseFile(file, &error)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(file), qPrintable(error));
-        return false;
-    }
-    std::fprintf(stderr, "generating %d reagents and %lld movements over %d years into %s ...\n", plan.reagents,
-                 static_cast<long long>(plan.movements), plan.years, qPrintable(g_folder));
-    Database db;
-    if (!db.open(file) || !FillSampleData(db, plan, &error)) {
-        std::fprintf(stderr, "cannot fill %s: %s\n", qPrintable(file), qPrintable(error));
-        return false;
-    }
-    return true;
+    g_folder = PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
+    return !g_folder.isEmpty();
 }
 
 // A scratch program folder holding a copy of the generated database.

@@ -29,17 +29,6 @@ std::pair<QString, QString> MonthRange(int year, int month) {
     return {MonthText(year, month), month >= 12 ? YearText(year + 1) : MonthText(year, month + 1)};
 }
 
-// The earliest stock-in date at or after `from` (and before `before` when given), or empty text.
-QString FirstStockInDate(Database& db, const QString& from, const QString& before = QString()) {
-    QString sql = QStringLiteral("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = ? AND 登记日期 >= ?");
-    QVariantList params{kStockIn, from};
-    if (!before.isEmpty()) {
-        sql += QStringLiteral(" AND 登记日期 < ?");
-        params.append(before);
-    }
-    return db.scalar(sql, params).toString();
-}
-
 }  // namespace
 
 QStringList LabelTreeModeTexts() {
@@ -63,67 +52,6 @@ QString LabelOrganisationHeader(int mode) {
         default:
             return QStringLiteral("入库单号");
     }
-}
-
-// Years and months are found by stepping through the date index (one look-up per year or
-// month found) instead of grouping every stock-in line.
-QList<int> StockInYears(Database& db) {
-    QList<int> years;
-    QString from = YearText(1);
-    for (;;) {
-        const QString first = FirstStockInDate(db, from);
-        bool ok = false;
-        const int year = first.left(4).toInt(&ok);
-        if (!ok || first.size() < 4 || year >= 9999 || (!years.isEmpty() && year <= years.last())) break;
-        years.append(year);
-        from = YearText(year + 1);
-    }
-    return years;
-}
-
-QList<int> StockInMonths(Database& db, int year) {
-    QList<int> months;
-    const QString end = YearText(year + 1);
-    int month = 1;
-    while (month <= 12) {
-        const QString first = FirstStockInDate(db, MonthText(year, month), end);
-        bool ok = false;
-        const int found = first.mid(5, 2).toInt(&ok);
-        if (!ok || found < month || found > 12) break;
-        months.append(found);
-        month = found + 1;
-    }
-    return months;
-}
-
-QList<LabelTreeLeaf> StockInLeaves(Database& db, int mode, int year, int month) {
-    const auto [from, before] = MonthRange(year, month);
-    const QVariantList params{kStockIn, from, before};
-    const QString where = QStringLiteral(" WHERE v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
-    QString sql;
-    switch (mode) {
-        case LabelBySupplier:
-            sql = "SELECT v.供应商ID, s.名称 FROM 试剂变动 v LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID" + where +
-                  " GROUP BY v.供应商ID, s.名称 ORDER BY v.供应商ID";
-            break;
-        case LabelByInvoice:
-            sql = "SELECT v.发票号 FROM 试剂变动 v" + where + " GROUP BY v.发票号 ORDER BY v.发票号";
-            break;
-        case LabelByPlace:
-            sql = "SELECT v.存放地点 FROM 试剂变动 v" + where + " GROUP BY v.存放地点 ORDER BY v.存放地点";
-            break;
-        default:
-            sql = "SELECT v.单号 FROM 试剂变动 v" + where + " GROUP BY v.单号 ORDER BY v.单号";
-            break;
-    }
-    QList<LabelTreeLeaf> leaves;
-    for (Recordset rs = db.query(sql, params); !rs.atEnd(); rs.moveNext()) {
-        if (mode == LabelBySupplier)
-            leaves.append({rs.text(2), rs.integer(1)});
-        else
-            leaves.append({rs.text(1), 0});
-    }
-    return leaves;
 }
 
 QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month) {

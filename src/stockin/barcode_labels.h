@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/number_text.h"
+#include "stockin/stock_in_documents.h"
 
 #include <QDate>
 #include <QList>
@@ -24,20 +25,9 @@ QString LabelTreeRootTitle(int mode);
 // The title of the list's column 7: "入库单号", "供应商", "发票号码" or "存放地点".
 QString LabelOrganisationHeader(int mode);
 
-// Years and months (ascending) in which stock-ins were booked.
-QList<int> StockInYears(Database& db);
-QList<int> StockInMonths(Database& db, int year);
-
-// One leaf of a month: its text, and for suppliers the supplier's ID as value.
-struct LabelTreeLeaf {
-    QString text;
-    qint64 value = 0;
-};
-
-// The leaves of a month by mode: document numbers, suppliers (name, ID), invoice
-// numbers as stored, storage places; in the order of the document number, the
-// supplier's ID, the invoice or the place.
-QList<LabelTreeLeaf> StockInLeaves(Database& db, int mode, int year, int month);
+// The tree's years, months and leaves are the stock-in page's: ListStockInYears,
+// ListStockInMonths and ListStockInTreeLeaves.
+using LabelTreeLeaf = StockInTreeLeaf;
 
 // One stocked-in line of the label list.
 struct LabelLine {

@@ -255,7 +255,7 @@ void BarcodePrintPage::SetupBarcodePrintTree() {
 
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, LabelTreeRootTitle(organisationMode()));
-    for (int year : StockInYears(frame_.database()))
+    for (int year : ListStockInYears(frame_.database()))
         tree_->addItem(root, QString::number(year) + QStringLiteral("年"), year, true);
     root->setExpanded(true);
     SetupBarcodeLabelGrid();
@@ -283,14 +283,14 @@ void BarcodePrintPage::OnBarcodeTreeExpanding(QTreeWidgetItem* item) {
     switch (LazyTree::levelOf(item)) {
         case 2: {
             const int year = int(LazyTree::valueOf(item));
-            for (int month : StockInMonths(frame_.database(), year))
+            for (int month : ListStockInMonths(frame_.database(), year))
                 tree_->addItem(item, QString::number(month) + QStringLiteral("月"), month, true);
             break;
         }
         case 3: {
             const int year = int(LazyTree::valueOf(item->parent()));
             const int month = int(LazyTree::valueOf(item));
-            for (const LabelTreeLeaf& leaf : StockInLeaves(frame_.database(), organisationMode(), year, month))
+            for (const LabelTreeLeaf& leaf : ListStockInTreeLeaves(frame_.database(), organisationMode(), year, month))
                 tree_->addItem(item, leaf.text, leaf.value);
             break;
         }

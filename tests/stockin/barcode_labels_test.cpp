@@ -71,10 +71,10 @@ protected:
 };
 
 TEST_F(BarcodeLabels, TreeShowsStockInYearsMonthsAndLeavesByMode) {
-    EXPECT_EQ(Ints(StockInYears(*db_)), (std::vector<int>{2016, 2018}));  // 2017 holds only a stock-out
-    EXPECT_EQ(Ints(StockInMonths(*db_, 2016)), (std::vector<int>{5, 6}));
-    EXPECT_EQ(Ints(StockInMonths(*db_, 2018)), (std::vector<int>{1}));
-    EXPECT_TRUE(StockInMonths(*db_, 2017).isEmpty());
+    EXPECT_EQ(Ints(ListStockInYears(*db_)), (std::vector<int>{2016, 2018}));  // 2017 holds only a stock-out
+    EXPECT_EQ(Ints(ListStockInMonths(*db_, 2016)), (std::vector<int>{5, 6}));
+    EXPECT_EQ(Ints(ListStockInMonths(*db_, 2018)), (std::vector<int>{1}));
+    EXPECT_TRUE(ListStockInMonths(*db_, 2017).isEmpty());
 
     const struct {
         int mode;
@@ -91,9 +91,9 @@ TEST_F(BarcodeLabels, TreeShowsStockInYearsMonthsAndLeavesByMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " month " << c.month);
-        EXPECT_EQ(Texts(StockInLeaves(*db_, c.mode, 2016, c.month)), c.leaves);
+        EXPECT_EQ(Texts(ListStockInTreeLeaves(*db_, c.mode, 2016, c.month)), c.leaves);
     }
-    const QList<LabelTreeLeaf> suppliers = StockInLeaves(*db_, LabelBySupplier, 2016, 5);
+    const QList<LabelTreeLeaf> suppliers = ListStockInTreeLeaves(*db_, LabelBySupplier, 2016, 5);
     ASSERT_EQ(suppliers.size(), 2);
     EXPECT_EQ(suppliers[0].value, 1);
     EXPECT_EQ(suppliers[1].value, 2);
