@@ -99,7 +99,7 @@ QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, i
         line.quantity = rs.number(5);
         line.price = rs.number(6);
         line.reagentName = rs.text(10);
-        line.spec = rs.text(11);
+        line.packageSize = rs.text(11);
         line.unit = rs.text(12);
         line.barcode = rs.text(13);
         line.printTicked = rs.text(14) == QLatin1String("1");

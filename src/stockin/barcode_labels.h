@@ -34,7 +34,7 @@ struct LabelLine {
     qint64 movementId = 0;
     QString reagentName;
     QDate stockInDate;
-    QString spec;
+    QString packageSize;
     QString batch;
     QDate expiry;
     QString manufacturer;

@@ -318,7 +318,7 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
         grid_->setCell(row, 0, QString::number(row));
         grid_->setCell(row, kNameColumn, line.reagentName);
         grid_->setCell(row, 2, DateText(line.stockInDate));
-        grid_->setCell(row, 3, line.spec);
+        grid_->setCell(row, 3, line.packageSize);
         grid_->setCell(row, 4, line.batch);
         grid_->setCell(row, 5, DateText(line.expiry));
         grid_->setCell(row, 6, line.manufacturer);

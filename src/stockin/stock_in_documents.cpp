@@ -35,7 +35,7 @@ QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantL
         l.movementId = rs.integer(1);
         l.date = StoredDate(rs.value(2));
         l.reagentName = rs.text(3);
-        l.spec = rs.text(4);
+        l.packageSize = rs.text(4);
         l.batch = rs.text(5);
         l.expiry = StoredDate(rs.value(6));
         l.manufacturer = rs.text(7);

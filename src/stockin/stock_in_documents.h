@@ -15,7 +15,7 @@ struct StockInLine {
     qint64 movementId = 0;  // 变动ID
     QDate date;             // 登记日期
     QString reagentName;
-    QString spec;
+    QString packageSize;
     QString batch;
     QDate expiry;
     QString manufacturer;

@@ -51,7 +51,7 @@ void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
         const QString cells[SlipCol::Count] = {QString::number(i + 1),
                                                l.date.isValid() ? DateText(l.date) : QString(),
                                                l.reagentName,
-                                               l.spec,
+                                               l.packageSize,
                                                l.batch,
                                                l.expiry.isValid() ? DateText(l.expiry) : QString(),
                                                l.manufacturer,

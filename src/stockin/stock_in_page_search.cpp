@@ -36,7 +36,7 @@ void StockInPage::FillStockInSearchGrid(const QList<StockInCandidate>& rows) {
                                                  c.pinyin,
                                                  c.name,
                                                  c.barcode,
-                                                 c.spec,
+                                                 c.packageSize,
                                                  c.unit,
                                                  c.group,
                                                  c.approval,

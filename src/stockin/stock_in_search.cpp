@@ -23,7 +23,7 @@ QList<StockInCandidate> Candidates(Database& db, const QString& sql, const QVari
         c.reagentId = rs.integer(1);
         c.name = rs.text(2);
         c.pinyin = rs.text(3);
-        c.spec = rs.text(4);
+        c.packageSize = rs.text(4);
         c.unit = rs.text(5);
         c.group = rs.text(6);
         c.manufacturerId = rs.text(7);

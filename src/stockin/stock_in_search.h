@@ -24,7 +24,7 @@ struct StockInCandidate {
     qint64 reagentId = 0;
     QString name;
     QString pinyin;
-    QString spec;
+    QString packageSize;
     QString unit;
     QString group;
     QString manufacturerId;  // 厂商ID as stored

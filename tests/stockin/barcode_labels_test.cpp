@@ -138,7 +138,7 @@ TEST_F(BarcodeLabels, LeafListsItsLinesWithTheJoinedNames) {
     const LabelLine& a = lines[0];
     EXPECT_EQ(S(a.reagentName), "乙肝表面抗原");
     EXPECT_EQ(a.stockInDate, QDate(2016, 5, 7));
-    EXPECT_EQ(S(a.spec), "48人份");
+    EXPECT_EQ(S(a.packageSize), "48人份");
     EXPECT_EQ(S(a.batch), "B1");
     EXPECT_EQ(a.expiry, QDate(2017, 5, 31));
     EXPECT_EQ(S(a.manufacturer), "科华生物");

@@ -68,7 +68,7 @@ TEST_F(StockInDocumentsTest, DocumentLinesCarryTheJoinedNamesAndTheirAmounts) {
     const StockInLine& l = lines[0];
     EXPECT_EQ(l.date, QDate(2026, 5, 14));
     EXPECT_EQ(l.reagentName, "谷丙转氨酶测定试剂盒");
-    EXPECT_EQ(l.spec, "2×50ml");
+    EXPECT_EQ(l.packageSize, "2×50ml");
     EXPECT_EQ(l.unit, "盒");
     EXPECT_EQ(l.group, "生化试剂");
     EXPECT_EQ(l.approval, "国械注准20203400001");

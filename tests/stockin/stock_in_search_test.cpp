@@ -93,7 +93,7 @@ TEST_F(StockInSearchTest, CandidatesCarryTheManufacturersName) {
     EXPECT_EQ(rows[0].manufacturerId, QString::number(maker_));
     EXPECT_EQ(rows[0].unit, "盒");
     EXPECT_EQ(rows[0].barcode, "6901234567892");
-    EXPECT_EQ(rows[0].spec, "2×50ml");
+    EXPECT_EQ(rows[0].packageSize, "2×50ml");
     EXPECT_TRUE(rows[1].manufacturerName.isEmpty());  // its ID names no manufacturer
 }
 
