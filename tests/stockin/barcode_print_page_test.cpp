@@ -17,6 +17,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "stockin/barcode_print_page.h"
+#include "support/fake_frame.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
@@ -25,23 +26,6 @@ namespace {
 const QString kFont = QStringLiteral("Noto Sans CJK SC");
 const QString kBarcode = QStringLiteral("9625168100006");
 const QString kNoTitle = QStringLiteral("信息：");  // what a message given no title shows
-
-// The main window as far as the page sees it.
-class FakeFrame : public MainFrame {
-public:
-    explicit FakeFrame(Database& db) : db_(db) {}
-    Database& database() override { return db_; }
-    void ResetNavigationLabels() override {}
-    void HighlightNavigationLabel(int tag) override { highlighted = tag; }
-    void SelectPage(int page) override { selected = page; }
-    QWidget* frameWindow() override { return nullptr; }
-
-    int highlighted = 0;
-    int selected = -1;
-
-private:
-    Database& db_;
-};
 
 struct ToolRun {
     int exitCode = -1;
@@ -156,7 +140,7 @@ private slots:
         QVERIFY(WriteIni("打印机", "条码默认打印机", BarcodePrintPage::kPdfPrinter));
 
         CreateBarcodeControls();
-        frame_ = std::make_unique<FakeFrame>(*db_);
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
         page_ = std::make_unique<BarcodePrintPage>(*frame_);
         MainBarcodeControl()->host(page_->board(), 3, 5, 210, 70);
         page_->resize(1100, 600);

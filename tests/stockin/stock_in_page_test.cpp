@@ -22,27 +22,12 @@
 #include "stock_in_fixture.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_page.h"
+#include "support/fake_frame.h"
 #include "support/temp_program.h"
 
 using namespace stockin_test;
 
 namespace {
-
-class TestFrame : public MainFrame {
-public:
-    explicit TestFrame(const QString& file) { db_.open(file); }
-    Database& database() override { return db_; }
-    void ResetNavigationLabels() override {}
-    void HighlightNavigationLabel(int tag) override { highlighted = tag; }
-    void SelectPage(int page) override { selected = page; }
-    QWidget* frameWindow() override { return nullptr; }
-
-    int highlighted = 0;
-    int selected = -1;
-
-private:
-    Database db_;
-};
 
 const QString kAltName = QStringLiteral("谷丙转氨酶测定试剂盒");
 
@@ -53,7 +38,7 @@ class StockInPageTest : public QObject {
 
     std::unique_ptr<TempProgram> program_;
     std::unique_ptr<Database> db_;
-    std::unique_ptr<TestFrame> frame_;
+    std::unique_ptr<FakeFrame> frame_;
     std::unique_ptr<StockInPage> page_;
     qint64 maker_ = 0, ruixiang_ = 0, kangtai_ = 0, alt_ = 0, alt2_ = 0, ast_ = 0;
 
@@ -137,7 +122,7 @@ private slots:
         alt2_ = AddReagent(*db_, {"谷丙转氨酶校准品", "ALT2", "6901234567885", maker_, "瓶", "校准品"});
         ast_ = AddReagent(*db_, {"谷草转氨酶测定试剂盒", "GCZAM", "6901234567878", maker_, "盒", "生化试剂"});
 
-        frame_ = std::make_unique<TestFrame>(program_->databasePath());
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
         page_ = std::make_unique<StockInPage>(*frame_);
         page_->resize(1200, 700);
         page_->show();
