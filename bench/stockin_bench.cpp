@@ -199,6 +199,17 @@ LazyTree* OpenTree() {
     return g_fixture->child<LazyTree>("树型框_入库单号扩展");
 }
 
+// Times expanding a tree node again and again (each expansion reloads its children).
+void TimeExpansion(benchmark::State& state, QTreeWidgetItem* node) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        node->setExpanded(false);
+        state.ResumeTiming();
+        node->setExpanded(true);
+    }
+    state.counters["children"] = node->childCount();
+}
+
 void BM_ExpandYearPage(benchmark::State& state) {
     LazyTree* tree = OpenTree();
     QTreeWidgetItem* year = YearNode(tree, g_fixture->year);
@@ -206,13 +217,7 @@ void BM_ExpandYearPage(benchmark::State& state) {
         state.SkipWithError("no year node");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        year->setExpanded(false);
-        state.ResumeTiming();
-        year->setExpanded(true);
-    }
-    state.counters["children"] = year->childCount();
+    TimeExpansion(state, year);
 }
 
 void BM_ExpandYearSql(benchmark::State& state) {
@@ -231,13 +236,7 @@ void BM_ExpandMonthPage(benchmark::State& state) {
         state.SkipWithError("no month node");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        month->setExpanded(false);
-        state.ResumeTiming();
-        month->setExpanded(true);
-    }
-    state.counters["children"] = month->childCount();
+    TimeExpansion(state, month);
 }
 
 void BM_ExpandMonthSql(benchmark::State& state) {
