@@ -8,6 +8,7 @@
 #include "catalog/ean13.h"
 #include "catalog/pinyin.h"
 #include "data/date_text.h"
+#include "data/like_pattern.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
 
@@ -24,15 +25,6 @@ int HalfWidthCode(QChar c) {
     if (u >= 0xFF01 && u <= 0xFF5E) return u - 0xFF01 + 0x21;
     if (u == 0x3000) return 0x20;
     return u;
-}
-
-// A LIKE pattern that finds `text` anywhere, its own % and _ taken literally.
-QString ContainsPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 // ---- Reading rows ----
@@ -228,16 +220,16 @@ QList<ReagentRow> ListReagents(Database& db, const ReagentSearch& search) {
             sql += QStringLiteral(" AND r.拼音代码 IS NOT NULL");
             break;
         case Kind::Name:
-            sql += QStringLiteral(" AND r.试剂名称 LIKE ? ESCAPE '\\'");
-            params.append(ContainsPattern(search.text.text));
+            sql += QStringLiteral(" AND r.试剂名称 LIKE ?") + kLikeEscape;
+            params.append(LikeContains(search.text.text));
             break;
         case Kind::Barcode:
-            sql += QStringLiteral(" AND r.条形码 LIKE ? ESCAPE '\\'");
-            params.append(ContainsPattern(search.text.text));
+            sql += QStringLiteral(" AND r.条形码 LIKE ?") + kLikeEscape;
+            params.append(LikeContains(search.text.text));
             break;
         case Kind::Pinyin:
-            sql += QStringLiteral(" AND r.拼音代码 LIKE ? ESCAPE '\\'");
-            params.append(ContainsPattern(search.text.text));
+            sql += QStringLiteral(" AND r.拼音代码 LIKE ?") + kLikeEscape;
+            params.append(LikeContains(search.text.text));
             break;
     }
     if (search.allGroups) {

@@ -24,3 +24,11 @@ QString IsoDate(const QDate& date);
 // Reads a stored date or date-time (ISO text, or a date value); invalid when it is none.
 QDate StoredDate(const QVariant& value);
 QDateTime StoredDateTime(const QVariant& value);
+
+// The dates a user may book or store: 1900-01-01 to 2099-12-31. Every date box takes
+// this range; a date from elsewhere is refused before it is written.
+inline const QDate kEarliestDate{1900, 1, 1};
+inline const QDate kLatestDate{2099, 12, 31};
+inline bool IsBookableDate(const QDate& date) {
+    return date.isValid() && date >= kEarliestDate && date <= kLatestDate;
+}

@@ -81,3 +81,11 @@ bool ParseNumber(const QString& text, double* value) {
     if (value) *value = v;
     return true;
 }
+
+AmountText ParseAmount(const QString& text, double* value) {
+    double v = 0;
+    if (!ParseNumber(text, &v)) return AmountText::NotANumber;
+    if (std::fabs(v) > kLargestAmount) return AmountText::TooLarge;
+    if (value) *value = v;
+    return AmountText::Ok;
+}

@@ -21,3 +21,13 @@ qint64 LeadingInteger(const QString& text);
 // The whole text as a finite number (blanks around it allowed, no thousands
 // separators); false when it is not one.
 bool ParseNumber(const QString& text, double* value);
+
+// Quantities and prices: finite and at most this much (their product stays finite).
+inline constexpr double kLargestAmount = 1e9;
+
+// How a typed quantity or price reads.
+enum class AmountText { Ok, NotANumber, TooLarge };
+
+// The whole trimmed text as a number of at most kLargestAmount in size. A text that is
+// no finite number is NotANumber ("5abc", "1e309", ""); one beyond the limit TooLarge.
+AmountText ParseAmount(const QString& text, double* value);

@@ -52,6 +52,18 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
 
 void DataGrid::setRows(int n) { setRowCount(std::max(0, n - 1)); }
 
+void DataGrid::fillRows(const QList<QStringList>& rows) {
+    setUpdatesEnabled(false);
+    setRowCount(0);
+    setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& texts = rows[r];
+        const int n = std::min(static_cast<int>(texts.size()), columnCount());
+        for (int c = 0; c < n; ++c) setItem(r, c, new QTableWidgetItem(texts[c]));
+    }
+    setUpdatesEnabled(true);
+}
+
 void DataGrid::setCols(int n) {
     setColumnCount(std::max(0, n));
     for (int c = 0; c < columnCount(); ++c)

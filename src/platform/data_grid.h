@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QStringList>
 #include <QTableWidget>
 
 // The program's data grid. Row 0 is the column-title row and counts in the row
@@ -28,6 +30,11 @@ public:
     void setCell(int row, int col, const QString& text);  // ignored outside the grid
     // The cell's item, made on demand (row 0: the header item); null outside the grid.
     QTableWidgetItem* cellItem(int row, int col);
+
+    // Replaces every data row at once: rows[i] becomes grid row i + 1, its texts from
+    // column 0 on (missing cells empty). The title row stays; no current cell is left.
+    // The way to fill a long list: far cheaper than setCell cell by cell.
+    void fillRows(const QList<QStringList>& rows);
 
     int appendRow();  // the new row's number
     void removeDataRow(int row);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DataGrid;
+class DateBox;
+class LazyTree;
+class MainFrame;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+#include "stockout/movement_kind.h"
+
+// The document area of the stock-out and write-off pages: the expand button, the
+// caption line, the history panel (organisation combo and tree of years, months and
+// documents, departments, persons or reasons) and the document grid. It creates these
+// controls with their object names as children of the page; the page places them with
+// Layout and tells it when the document number changed or a booking was made.
+class MovementSlipView : public QObject {
+    Q_OBJECT
+public:
+    // kind: StockOut or WriteOff. The number and date boxes belong to the page's entry pane.
+    MovementSlipView(MainFrame& frame, MovementKind kind, QWidget* page, QLineEdit* slipNumberBox, DateBox* dateBox);
+    ~MovementSlipView() override;
+
+    MovementKind kind() const { return kind_; }
+
+    // Places the controls: the expand button and caption at `top`, the panel and the grid
+    // below them down to `height`, across `width`; the export button ends at `exportRight`.
+    void Layout(int top, int width, int height, int exportRight);
+
+    // Reloads the grid with the lines of the document in the number box.
+    void LoadSlip();
+    // Opens or closes the history panel (">>" closed, "<<" open).
+    void TogglePanel();
+    void ClosePanel();
+    bool panelOpen() const;
+
+    DataGrid* grid() const { return grid_; }
+    LazyTree* tree() const { return tree_; }
+    QPushButton* toggleButton() const { return toggle_; }
+    QLabel* caption() const { return caption_; }
+    QPushButton* exportButton() const { return export_; }
+
+    // The 变动ID of the grid's current line; 0 when no line is current.
+    qint64 currentMovementId() const;
+
+signals:
+    // The panel was opened or closed: the page lays itself out again.
+    void panelToggled();
+
+private:
+    MainFrame& frame_;
+    MovementKind kind_;
+    QWidget* page_;
+    QLineEdit* slipNumberBox_;
+    DateBox* dateBox_;
+    QPushButton* toggle_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QFrame* panel_ = nullptr;
+    QLabel* organisationLabel_ = nullptr;
+    QComboBox* organisation_ = nullptr;
+    LazyTree* tree_ = nullptr;
+    DataGrid* grid_ = nullptr;
+    QPushButton* export_ = nullptr;
+};
