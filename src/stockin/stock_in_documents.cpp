@@ -7,7 +7,6 @@
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
-#include "platform/password_hash.h"
 
 namespace {
 
@@ -211,11 +210,6 @@ bool CountMovementsOfStockIn(Database& db, qint64 movementId) {
     return db.scalar("SELECT count(入库ID) FROM 试剂变动 WHERE 入库ID = ?", {movementId}, 0).toDouble() > 1e-7;
 }
 
-bool CheckLoginPassword(Database& db, qint64 userId, const QString& typed) {
-    Recordset rs = db.query("SELECT 密码 FROM 用户名称及权限 WHERE ID = ?", {userId});
-    return rs.ok() && !rs.atEnd() && VerifyPassword(rs.text(1), typed);
-}
-
 StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QString& userName, int dataRows,
                                 qint64 movementId, const QString& reagentName) {
     if (!RightGranted(rights, 10, RightTest::RefusedOnZero))
@@ -239,11 +233,4 @@ StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reage
     StockInOutcome out = Refusal("试剂名称为〖" + reagentName + "〗的入库记录已成功撤消！", 64, kTipTitle);
     out.ok = true;
     return out;
-}
-
-StockInOutcome CheckStockInCorrection(Database& db, qint64 movementId, const QString& reagentName) {
-    if (movementId <= 0) return Refusal(QStringLiteral("请选择你要修改的试剂入库信息!"), 48, kTipTitle);
-    if (CountMovementsOfStockIn(db, movementId))
-        return Refusal("〖" + reagentName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
-    return Passed();
 }

@@ -67,9 +67,6 @@ double StockInLinesTotal(const QList<StockInLine>& lines);
 // Whether any stock-out or write-off line names the stock-in line as its batch.
 bool CountMovementsOfStockIn(Database& db, qint64 movementId);
 
-// The one check of a re-asked login password against the user's stored one.
-bool CheckLoginPassword(Database& db, qint64 userId, const QString& typed);
-
 // The undo's checks before its confirmation question, in order: the right, a data row
 // in the list, a current row, no stock-out or write-off from the batch.
 StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QString& userName, int dataRows,
@@ -78,7 +75,3 @@ StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QStri
 // Removes one stock-in line and its batch and writes the log row, in one transaction that
 // counts the stock-outs and write-offs of the batch again first.
 StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reagentName);
-
-// The correction's checks before its password question: a current row, and no
-// stock-out or write-off from the batch.
-StockInOutcome CheckStockInCorrection(Database& db, qint64 movementId, const QString& reagentName);

@@ -30,6 +30,7 @@
 #include "platform/message_box.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_page_parts.h"
+#include "stockout/movement_actions.h"
 #include "ui/grid_widths.h"
 
 namespace {
@@ -353,7 +354,7 @@ void StockInPage::ConnectControls() {
     connect(organisationBox_, &QComboBox::activated, this, [this] { LoadStockInSlipTree(); });
     connect(slipTree_, &LazyTree::expanding, this, &StockInPage::OnStockInSlipTreeExpanding);
     connect(slipTree_, &LazyTree::selectionMoved, this, &StockInPage::OnStockInSlipTreeSelected);
-    connect(slipGrid_, &DataGrid::cellDoubleClickedAt, this, [this](int, int) { OnEditStockInRecordClicked(); });
+    connect(slipGrid_, &DataGrid::cellDoubleClickedAt, this, [this](int, int) { OnStockInSlipGridDoubleClicked(); });
 }
 
 // --- Showing and laying out the page
@@ -618,29 +619,12 @@ void StockInPage::OnOpenOrderStockInClicked() {
     ShowMessage(QStringLiteral("从订单入库功能将随试剂采购模块一同提供，目前尚未开放！"), kTipTitle, 64, window());
 }
 
-bool StockInPage::AskLoginPassword(const QString& title, const QString& wrongPassword, const QString& wrongTitle) {
-    if (!AskPasswordBeforeEdit) return true;
-    QString typed;
-    if (!AskInput(QStringLiteral("请输入你的登陆密码:"), title, typed, true, window())) return false;
-    if (!CheckLoginPassword(db(), CurrentUserId.toLongLong(), typed)) {
-        ShowMessage(wrongPassword, wrongTitle, 48, window());
-        return false;
-    }
-    AskPasswordBeforeEdit = false;
-    return true;
+void StockInPage::OnEditStockInRecordClicked() {
+    CorrectStockInLine(db(), *slipGrid_, *slipCaption_, slipBox_->text(), CorrectionTrigger::Button, window());
 }
 
-void StockInPage::OnEditStockInRecordClicked() {
-    const StockInOutcome check = CheckStockInCorrection(db(), CurrentSlipMovementId(), CurrentSlipReagentName());
-    if (!check.ok) {
-        Report(check);
-        return;
-    }
-    if (!AskLoginPassword(QStringLiteral("修改试剂入库信息身份验证密码输入窗口"),
-                          QStringLiteral("密码不正确,不能修改试剂入库信息!"), kTipTitle))
-        return;
-    ShowMessage(QStringLiteral("试剂入库信息修改窗口将随试剂出库模块一同提供，目前尚未开放！"), kTipTitle, 64,
-                window());
+void StockInPage::OnStockInSlipGridDoubleClicked() {
+    CorrectStockInLine(db(), *slipGrid_, *slipCaption_, slipBox_->text(), CorrectionTrigger::DoubleClick, window());
 }
 
 void StockInPage::OnPrintStockInSlipClicked() {

@@ -45,7 +45,9 @@ public:
     void OnStockInSearchGridRowSelected();
     void ConfirmStockIn();
     void OnOpenOrderStockInClicked();
+    // The correction of the document grid's current line, from the button or a double click.
     void OnEditStockInRecordClicked();
+    void OnStockInSlipGridDoubleClicked();
     void OnPrintStockInSlipClicked();
     void OnExportStockInSlipClicked();
 
@@ -94,7 +96,6 @@ private:
     bool HandleEntryKey(QObject* watched, int key);
     void OnSearchBoxFocused();
     bool OnStockInSearchKeyPressed(int key);
-    bool AskLoginPassword(const QString& title, const QString& wrongPassword, const QString& wrongTitle);
     void SetupStockInSearchGrid();
     void FillStockInSearchGrid(const QList<StockInCandidate>& rows);
     void SetupStockInSlipGrid();

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "admin/password_reask.h"
 #include "app/globals.h"
 #include "data/date_text.h"
 #include "platform/data_grid.h"
@@ -202,8 +203,8 @@ void StockInPage::OnUndoStockInClicked() {
         return;
     }
     if (ShowMessage("你是否确定撤消试剂名为〖" + name + "〗的入库记录？", kTipTitle, 49, window()) != Mb::IdOk) return;
-    if (!AskLoginPassword(QStringLiteral("撤消试剂入库信息身份验证密码输入窗口"),
-                          QStringLiteral("密码不正确,不能撤消试剂入库信息!"), kTipTitleAscii))
+    if (!AskLoginPasswordAgain(db(), QStringLiteral("撤消试剂入库信息身份验证密码输入窗口"),
+                               QStringLiteral("密码不正确,不能撤消试剂入库信息!"), kTipTitleAscii, window()))
         return;
     const StockInOutcome outcome = UndoStockIn(db(), id, name);
     Report(outcome);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "admin/login_password.h"
 #include "app/globals.h"
 #include "platform/password_hash.h"
 #include "stock_in_fixture.h"
@@ -192,21 +193,13 @@ TEST_F(StockInDocumentsTest, UndoChecksRunInTheirOrder) {
     EXPECT_TRUE(CheckStockInUndo(*db_, QString(33, '1'), "张三", 2, line, "x").ok);
 }
 
-TEST_F(StockInDocumentsTest, CorrectionChecks) {
-    const qint64 line = In("[入]20260514-001", QDate(2026, 5, 14), supplierA_);
-    EXPECT_EQ(CheckStockInCorrection(*db_, 0, "").message, "请选择你要修改的试剂入库信息!");
-    EXPECT_TRUE(CheckStockInCorrection(*db_, line, "谷丙").ok);
-    Out(line);
-    const StockInOutcome out = CheckStockInCorrection(*db_, line, "谷丙");
-    EXPECT_EQ(out.message, "〖谷丙〗有出库或报损记录,不能进行试剂入库信息修改!");
-    EXPECT_EQ(out.flags, 48);
-}
-
 TEST_F(StockInDocumentsTest, LoginPasswordIsCheckedAgainstTheStoredHash) {
     db_->execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = 1", {HashPassword("s3cret")});
     EXPECT_TRUE(CheckLoginPassword(*db_, 1, "s3cret"));
     EXPECT_FALSE(CheckLoginPassword(*db_, 1, "S3cret"));
-    EXPECT_FALSE(CheckLoginPassword(*db_, 2, ""));  // no such user
+    EXPECT_FALSE(CheckLoginPassword(*db_, 2, "s3cret"));  // no such user
+    db_->execute("UPDATE 用户名称及权限 SET 密码 = '' WHERE ID = 1");
+    EXPECT_FALSE(CheckLoginPassword(*db_, 1, ""));  // an empty password never matches
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "stock_in_fixture.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_page.h"
+#include "stockout/movement_edit_window.h"
 #include "support/fake_frame.h"
 #include "support/temp_program.h"
 
@@ -548,20 +549,40 @@ private slots:
         QCOMPARE(slipGrid()->cell(1, 2), kAltName);
     }
 
-    void correctionAndOrderButtonsRunTheirChecksOnly() {
+    void correctionOpensTheWindowAndWritesTheLineBack() {
         const qint64 line = StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_);
+        StockIn("[入]20260514-001", QDate(2026, 5, 14), ast_, ruixiang_, 2.5);
         MessageScript script;
         edit("编辑框_入库单号")->setText("[入]20260514-001");
         child<QPushButton>("按钮_修改入库")->click();
-        ExpectOnlyMessage(script, "请选择你要修改的试剂入库信息!", 48, kTipTitle);
+        ExpectOnlyMessage(script, "请选择你要修改的试剂入库信息!", 48, kTipTitleAscii);
+        page_->OnStockInSlipGridDoubleClicked();
+        ExpectOnlyMessage(script, "列表中没有可以修改的试剂入库信息!", 64, "朔禾软件友情提示");
 
         slipGrid()->setCurrentCellAt(1, 0);
         script.answerInput("s3cret");
-        emit slipGrid()->cellDoubleClickedAt(1, 2);  // the grid's double click starts the same
-        QCOMPARE(script.shown().size(), 2);
+        QTimer::singleShot(0, [] {
+            auto* window = qobject_cast<MovementEditWindow*>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            window->findChild<QLineEdit*>("编辑框_数量")->setText("4");
+            window->findChild<QLineEdit*>("编辑框_单价")->setText("12.5");
+            window->findChild<QLineEdit*>("编辑框_试剂批号")->setText("C77");
+            window->findChild<QPushButton*>("超级按钮_确定修改")->click();
+        });
+        emit slipGrid()->cellDoubleClickedAt(1, 2);
         QVERIFY(script.shown()[0].input);
+        QCOMPARE(script.shown()[0].title, QStringLiteral("试剂入库信息修改身份密码输入窗口"));
+        QCOMPARE(script.last().text, QStringLiteral("试剂入库信息修改成功!"));
         QVERIFY(!AskPasswordBeforeEdit);
-        QVERIFY(script.last().text.contains("尚未开放"));
+        QCOMPARE(slipGrid()->cell(1, 4), QStringLiteral("C77"));
+        QCOMPARE(slipGrid()->cell(1, 7), QStringLiteral("4"));
+        QCOMPARE(slipGrid()->cell(1, 8), QStringLiteral("12.5"));
+        QCOMPARE(slipGrid()->cell(1, 10), QStringLiteral("￥50"));
+        QCOMPARE(slipGrid()->cell(1, 17), QStringLiteral("NO:1"));
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
+                 QStringLiteral("  入库单号〖[入]20260514-001〗共有2条试剂信息,金额总计：￥52.50"));
+        QCOMPARE(db_->scalar("SELECT 批号 || 数量 FROM 库存表 WHERE 入库ID = ?", {line}).toString(),
+                 QStringLiteral("C774.0"));
         script.clear();
 
         MovementRow out;
@@ -572,7 +593,10 @@ private slots:
         AddMovement(*db_, out);
         child<QPushButton>("按钮_修改入库")->click();
         ExpectOnlyMessage(script, "〖" + kAltName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
+    }
 
+    void orderButtonChecksItsRight() {
+        MessageScript script;
         CurrentUserRights = QString(28, '1') + "0" + QString(4, '1');
         child<QPushButton>("按钮_订单转入库")->click();
         ExpectOnlyMessage(script, "用户〖管理员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！", 64,
