@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 
 #include "admin/rights.h"
 #include "app/globals.h"
@@ -15,18 +16,6 @@ namespace {
 
 constexpr double kZero = 1e-7;
 
-// 入库, 出库 or 报损.
-QString Word(MovementKind kind) {
-    switch (kind) {
-        case MovementKind::StockIn:
-            return QStringLiteral("入库");
-        case MovementKind::WriteOff:
-            return QStringLiteral("报损");
-        default:
-            return QStringLiteral("出库");
-    }
-}
-
 // The position of the right to undo or correct a line of that kind.
 int RightPositionOf(MovementKind kind) {
     switch (kind) {
@@ -39,14 +28,11 @@ int RightPositionOf(MovementKind kind) {
     }
 }
 
-// A chosen text is bound as text even when empty; no choice binds NULL, which keeps the
-// stored value through COALESCE.
-QVariant Choice(const std::optional<QString>& text) {
-    if (!text) return {};
-    return text->isNull() ? QVariant(QStringLiteral("")) : QVariant(*text);
-}
-
+// A text is bound as text even when empty (a null one would store NULL).
 QVariant Text(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
+
+// No choice binds NULL, which keeps the stored value through COALESCE.
+QVariant Choice(const std::optional<QString>& text) { return text ? Text(*text) : QVariant(); }
 
 MovementOutcome Done(const QString& message) {
     MovementOutcome out = MovementRefusal(message, 64, kCorrectionTitle);
@@ -96,10 +82,11 @@ const QStringList& WriteOffReasons() {
     return reasons;
 }
 
-QString CorrectionMode(MovementKind kind) { return "试剂" + Word(kind) + "信息修改"; }
+QString CorrectionMode(MovementKind kind) { return "试剂" + MovementWord(kind) + "信息修改"; }
 
 CorrectionPasswordTexts CorrectionPasswordTextsOf(MovementKind kind) {
-    return {"试剂" + Word(kind) + "信息修改身份密码输入窗口", "密码不正确,不能修改试剂" + Word(kind) + "信息!"};
+    return {"试剂" + MovementWord(kind) + "信息修改身份密码输入窗口",
+            "密码不正确,不能修改试剂" + MovementWord(kind) + "信息!"};
 }
 
 MovementOutcome CheckCorrectionOpening(Database& db, MovementKind kind, CorrectionTrigger trigger,
@@ -111,7 +98,7 @@ MovementOutcome CheckCorrectionOpening(Database& db, MovementKind kind, Correcti
     if (movementId <= 0) {
         if (kind == MovementKind::StockIn && trigger == CorrectionTrigger::DoubleClick)
             return MovementRefusal(QStringLiteral("列表中没有可以修改的试剂入库信息!"), 64, kCorrectionTitle);
-        return MovementRefusal("请选择你要修改的试剂" + Word(kind) + "信息!", 48, kTipTitleAscii);
+        return MovementRefusal("请选择你要修改的试剂" + MovementWord(kind) + "信息!", 48, kTipTitleAscii);
     }
     if (kind == MovementKind::StockIn && CountMovementsOfStockIn(db, movementId))
         return MovementRefusal("〖" + reagentName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
@@ -156,7 +143,7 @@ std::optional<MovementForCorrection> LoadMovementForCorrection(Database& db, Mov
 }
 
 MovementOutcome SaveOutLineCorrection(Database& db, const OutLineCorrection& c, OutLineValues* stored) {
-    const QString what = "试剂" + Word(c.kind) + "信息修改";
+    const QString what = "试剂" + MovementWord(c.kind) + "信息修改";
     const MovementOutcome failed = MovementRefusal(what + "失败!", 64, kCorrectionTitle);
     const bool writeOff = c.kind == MovementKind::WriteOff;
     Transaction tx(db);
@@ -171,8 +158,8 @@ MovementOutcome SaveOutLineCorrection(Database& db, const OutLineCorrection& c, 
     Recordset rs = db.query("SELECT 认领部门, 认领人, 报损原因 FROM 试剂变动 WHERE 变动ID = ?", {c.movementId});
     const OutLineValues values{rs.text(1), rs.text(2), rs.text(3)};
     if (!rs.ok() || rs.atEnd() ||
-        !WriteUsageLog(db, HostName(), c.userName, FormatDateTimeText(), "试剂" + Word(c.kind),
-                       "修改[" + c.reagentName + "]的" + Word(c.kind) + "记录") ||
+        !WriteUsageLog(db, HostName(), c.userName, FormatDateTimeText(), "试剂" + MovementWord(c.kind),
+                       "修改[" + c.reagentName + "]的" + MovementWord(c.kind) + "记录") ||
         !tx.commit())
         return failed;
     if (stored) *stored = values;

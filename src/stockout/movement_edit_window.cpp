@@ -171,7 +171,7 @@ void MovementEditWindow::FillMovementEditCombos() {
 void MovementEditWindow::LoadRecord() {
     const bool writeOff = kind_ == MovementKind::WriteOff;
     if (kind_ != MovementKind::StockIn) {
-        const QString word = writeOff ? QStringLiteral("报损") : QStringLiteral("出库");
+        const QString word = MovementWord(kind_);
         outSlipLabel_->setText(word + "单号");
         outDateLabel_->setText(word + "时间");
         outQuantityLabel_->setText(word + "数量");
@@ -181,6 +181,7 @@ void MovementEditWindow::LoadRecord() {
     const std::optional<MovementForCorrection> m = LoadMovementForCorrection(*db_, kind_, movementId_);
     if (!m) return;
     editedName_ = m->reagentName;
+    heading_->setText("当前修改的" + MovementWord(kind_) + "试剂〖" + editedName_ + "〗");
     if (kind_ == MovementKind::StockIn)
         ShowStockInRecord(*m);
     else
@@ -188,7 +189,6 @@ void MovementEditWindow::LoadRecord() {
 }
 
 void MovementEditWindow::ShowStockInRecord(const MovementForCorrection& m) {
-    heading_->setText("当前修改的入库试剂〖" + m.reagentName + "〗");
     inDate_->setDateQuietly(m.date);
     inSlip_->setText(m.slipNumber);
     for (int i = 0; i < supplier_->count(); ++i)
@@ -204,8 +204,6 @@ void MovementEditWindow::ShowStockInRecord(const MovementForCorrection& m) {
 }
 
 void MovementEditWindow::ShowOutRecord(const MovementForCorrection& m) {
-    const QString word = kind_ == MovementKind::WriteOff ? QStringLiteral("报损") : QStringLiteral("出库");
-    heading_->setText("当前修改的" + word + "试剂〖" + m.reagentName + "〗");
     outDate_->setDateQuietly(m.date);
     outSlip_->setText(m.slipNumber);
     ChooseStored(department_, m.department);

@@ -11,9 +11,6 @@ namespace {
 
 bool IsWriteOff(MovementKind kind) { return kind == MovementKind::WriteOff; }
 
-// 出库 or 报损: the word the texts of each kind are built around.
-QString Word(MovementKind kind) { return IsWriteOff(kind) ? QStringLiteral("报损") : QStringLiteral("出库"); }
-
 // Gives `quantity` back to the batch of stock-in line `batchId`. A batch row that the
 // booking removed is made again from the stock-in line, which holds the batch's own data.
 bool RestoreBatch(Database& db, qint64 batchId, double quantity) {
@@ -36,7 +33,7 @@ MovementUndoTexts UndoTextsOf(MovementKind kind) {
 }
 
 QString UndoQuestion(MovementKind kind, const QString& reagentName) {
-    return "你是否确定撤消试剂名为〖" + reagentName + "〗的" + Word(kind) + "记录？";
+    return "你是否确定撤消试剂名为〖" + reagentName + "〗的" + MovementWord(kind) + "记录？";
 }
 
 MovementOutcome CheckMovementUndo(MovementKind kind, const QString& rights, const QString& userName, int dataRows,
@@ -50,13 +47,13 @@ MovementOutcome CheckMovementUndo(MovementKind kind, const QString& rights, cons
         return MovementRefusal(writeOff ? QStringLiteral("报损列表中没有可撤消报损的试剂!!")
                                         : QStringLiteral("出库列表中没有可撤消出库的试剂!!"),
                                64, kTipTitleAscii);
-    if (movementId <= 0) return MovementRefusal("请选择你要撤消" + Word(kind) + "的试剂!", 64, kTipTitleAscii);
+    if (movementId <= 0) return MovementRefusal("请选择你要撤消" + MovementWord(kind) + "的试剂!", 64, kTipTitleAscii);
     return MovementPassed();
 }
 
 MovementOutcome UndoMovement(Database& db, MovementKind kind, qint64 movementId, const QString& reagentName,
                              const QString& userName) {
-    const QString record = "试剂名称为〖" + reagentName + "〗的" + Word(kind) + "记录";
+    const QString record = "试剂名称为〖" + reagentName + "〗的" + MovementWord(kind) + "记录";
     const MovementOutcome failed = MovementRefusal(record + "撤消失败！", 64, kTipTitle);
     const QString flag = MovementFlag(kind);
     Transaction tx(db);
@@ -71,10 +68,11 @@ MovementOutcome UndoMovement(Database& db, MovementKind kind, qint64 movementId,
     const qint64 batchId = line.integer(2);
     const QString logItem = IsWriteOff(kind) ? "撤消[" + reagentName + "]" + NumberText(quantity) + line.text(3)
                                              : "撤消[" + reagentName + "]的出库记录";
-    const bool done = db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = ?", {movementId, flag}) &&
-                      db.rowsAffected() == 1 && RestoreBatch(db, batchId, quantity) &&
-                      WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), "试剂" + Word(kind), logItem) &&
-                      tx.commit();
+    const bool done =
+        db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = ?", {movementId, flag}) &&
+        db.rowsAffected() == 1 && RestoreBatch(db, batchId, quantity) &&
+        WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), "试剂" + MovementWord(kind), logItem) &&
+        tx.commit();
     if (!done) return failed;
     MovementOutcome out = MovementRefusal(record + "已成功撤消！", 64, kTipTitle);
     out.ok = true;
