@@ -134,6 +134,15 @@ TEST_F(MovementUndoTest, OnlyALineOfItsOwnKindIsUndone) {
     EXPECT_EQ(Stock(*db_, batch), 4.0);
 }
 
+TEST_F(MovementUndoTest, ABatchWhoseStockInIsGoneIsNotMadeUp) {
+    const qint64 batch = StockIn(*db_, reagent_, supplier_, 2);
+    const qint64 off = TakeOut(*db_, "3", batch, 2);
+    db_->execute("DELETE FROM 试剂变动 WHERE 变动ID = ?", {batch});
+    EXPECT_FALSE(UndoMovement(*db_, MovementKind::WriteOff, off, kReagentName, "张三").ok);
+    EXPECT_TRUE(MovementExists(*db_, off));
+    EXPECT_EQ(Count(*db_, "库存表"), 0);
+}
+
 struct ForcedFailure {
     const char* table;
     const char* event;
