@@ -196,13 +196,15 @@ MerchantOutcome ModifyMerchant(Database& db, MerchantMode mode, qint64 id, const
 MerchantOutcome DeleteMerchant(Database& db, MerchantMode mode, qint64 id, const QString& itemText) {
     const MerchantTable& t = TableOf(mode);
     if (MerchantOutcome chosen = CheckMerchantChosen(mode, id, false); !chosen.ok) return chosen;
-    if (MerchantInUse(db, mode, id)) return Refuse("〖" + itemText + t.usedMessage, 48, kTipTitle);
-
     const QString title = QStringLiteral("朔禾友情提示");
+    const MerchantOutcome failed = Refuse("〖" + itemText + "〗删除失败！", 64, title);
+    // Checked inside the unit, so that no other window can book the merchant before it goes.
     Transaction tx(db);
+    if (!tx.ok()) return failed;
+    if (MerchantInUse(db, mode, id)) return Refuse("〖" + itemText + t.usedMessage, 48, kTipTitle);
     const bool deleted =
-        tx.ok() && db.execute("DELETE FROM " + t.table + " WHERE " + t.key + " = ?", {id}) && db.rowsAffected() == 1 &&
+        db.execute("DELETE FROM " + t.table + " WHERE " + t.key + " = ?", {id}) && db.rowsAffected() == 1 &&
         WriteUsageLog(db, MerchantLogCategory(mode), "删除了" + t.noun + "[" + itemText + "]") && tx.commit();
-    if (!deleted) return Refuse("〖" + itemText + "〗删除失败！", 64, title);
+    if (!deleted) return failed;
     return {true, "〖" + itemText + "〗删除成功！", 64, title, {}, id};
 }

@@ -318,17 +318,19 @@ ReagentOutcome AddReagent(Database& db, const ReagentInput& input) {
 
 ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name) {
     if (id <= 0) return Refuse(QStringLiteral("请选择你要删除的试剂信息！"), 48, kTipTitle);
+    const QString title = QStringLiteral("朔禾友情提示");
+    const ReagentOutcome failed = Failed("〖" + name + "〗删除失败！", title);
+    // Counted inside the unit, so that no other window can book the reagent before it goes.
+    Transaction tx(db);
+    if (!tx.ok()) return failed;
     // Movements, order lines and module links name the reagent by its key; none may be orphaned.
     const int uses = Count(db, "SELECT count(*) FROM 试剂变动 WHERE 试剂ID = ?", {id}) +
                      Count(db, "SELECT count(*) FROM 订单明细 WHERE 试剂ID = ?", {id}) +
                      Count(db, "SELECT count(*) FROM 关联 WHERE 试剂ID = ?", {id});
     if (uses > 0) return Refuse("〖" + name + "〗的试剂信息已被使用,不能对期进行删除操作！", 48, kTipTitle);
-    const QString title = QStringLiteral("朔禾友情提示");
-    Transaction tx(db);
-    const bool deleted = tx.ok() && db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) &&
-                         db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") &&
-                         tx.commit();
-    if (!deleted) return Failed("〖" + name + "〗删除失败！", title);
+    const bool deleted = db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) && db.rowsAffected() == 1 &&
+                         WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") && tx.commit();
+    if (!deleted) return failed;
     return Succeeded("〖" + name + "〗删除成功！", title, id);
 }
 

@@ -4,6 +4,7 @@
 #include "catalog/merchants.h"
 #include "catalog/pinyin.h"
 #include "platform/database.h"
+#include "support/other_window.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -228,6 +229,19 @@ TEST_F(Merchants, DeleteIsRefusedWhileAnythingStillNamesTheMerchant) {
         EXPECT_EQ(out.title, "朔禾软件友情提示：");
         EXPECT_TRUE(ReadMerchant(*db, ref.mode, id));
         EXPECT_EQ(LogItems(*db, MerchantLogCategory(ref.mode)).size(), 1);  // the add's only
+    }
+}
+
+TEST_F(Merchants, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {
+    for (MerchantMode mode : kModes) {
+        const qint64 id = AddMerchant(*db_, mode, Named("将用", "使用中")).id;
+        const QString column = mode == MerchantMode::Supplier ? "供应商ID" : "厂家ID";
+        MerchantOutcome out;
+        ASSERT_TRUE(WhileAnotherWindowWrites(program_,
+                                             "INSERT INTO 试剂变动 (变动标志, " + column + ") VALUES ('1', ?)", {id},
+                                             [&] { out = DeleteMerchant(*db_, mode, id, "将用(使用中)"); }));
+        EXPECT_EQ(out.flags, 48) << out.message.toStdString();
+        EXPECT_TRUE(ReadMerchant(*db_, mode, id));
     }
 }
 
