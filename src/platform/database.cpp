@@ -113,10 +113,8 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
         for (int i = 0; i < columns; ++i) row.append(q.value(i));
         rs.rows_.append(std::move(row));
     }
-    if (q.lastError().isValid()) {
-        rs.error_ = ErrorText(q.lastError());
-        lastError_ = rs.error_;
-    }
+    if (q.lastError().isValid()) rs.error_ = ErrorText(q.lastError());
+    lastError_ = rs.error_;
     q.finish();
     return rs;
 }
@@ -131,8 +129,24 @@ bool Database::execute(const QString& sql, const QVariantList& params) {
     }
     lastInsertId_ = q.lastInsertId().toLongLong();
     rowsAffected_ = q.numRowsAffected();
+    lastError_.clear();
     q.finish();
     return true;
+}
+
+bool Database::canWrite() {
+    Transaction probe(*this);
+    if (!probe.ok() || !isSqlite()) return probe.ok();
+    // Rewriting the header's user version with its own value makes the engine write
+    // (and journal) a page, which a read-only file or folder refuses; the unit then
+    // rolls back.
+    const QVariant version = scalar(QStringLiteral("PRAGMA user_version"));
+    return version.isValid() && execute(QStringLiteral("PRAGMA user_version = %1").arg(version.toLongLong()));
+}
+
+QString WithDatabaseReason(const QString& message, const Database& db) {
+    if (db.lastError().isEmpty()) return message;
+    return message + QStringLiteral("\n原因：") + db.lastError();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params, const QVariant& fallback) {

@@ -77,7 +77,13 @@ public:
     qint64 lastInsertId() const { return lastInsertId_; }
     // Rows changed by the last successful execute.
     int rowsAffected() const { return rowsAffected_; }
+    // Why the last statement failed; empty after one that succeeded.
     const QString& lastError() const { return lastError_; }
+
+    // Whether saves can succeed: a read-only file opens and reads, but every write
+    // on it fails. Takes the write lock and releases it again, writing nothing;
+    // lastError says why not.
+    bool canWrite();
 
     // A value of the first column of the first row, or `fallback` when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {}, const QVariant& fallback = {});
@@ -110,6 +116,9 @@ private:
     void abandon(const QString& reason);
     bool rollbackSql();
 };
+
+// A save's failure message with the database's reason for it, when there is one.
+QString WithDatabaseReason(const QString& message, const Database& db);
 
 // Runs a unit of work in one transaction: commits when `commit()` is called,
 // rolls back when it goes out of scope without. Nested units join the outer one;

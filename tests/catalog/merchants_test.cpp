@@ -279,6 +279,6 @@ TEST_F(Merchants, AFailedLogRowWritesNothing) {
     ASSERT_TRUE(db_->execute("DROP TABLE 用户操作信息"));
     const MerchantOutcome out = AddMerchant(*db_, MerchantMode::Supplier, Named("甲"));
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "供应商资料添加失败！");
+    EXPECT_TRUE(out.message.startsWith("供应商资料添加失败！\n原因：")) << out.message.toStdString();
     EXPECT_EQ(Rows(*db_, MerchantMode::Supplier), 0);
 }

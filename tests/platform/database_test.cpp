@@ -103,6 +103,22 @@ TEST(Database, AUnitThatCouldNotBeginRunsNothing) {
     EXPECT_TRUE(again.ok());
 }
 
+TEST(Database, AFileThatCannotBeWrittenIsToldApart) {
+    TempProgram program;
+    EXPECT_TRUE(program.open()->canWrite());
+    auto db = program.openReadOnly();
+    EXPECT_FALSE(db->canWrite());
+    EXPECT_FALSE(db->lastError().isEmpty());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);  // it still reads
+
+    // A failed save's message carries the reason; one after a success carries none.
+    EXPECT_FALSE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('x')"));
+    const QString reason = db->lastError();
+    EXPECT_EQ(WithDatabaseReason("保存失败！", *db), "保存失败！\n原因：" + reason);
+    ASSERT_TRUE(db->query("SELECT 1").ok());
+    EXPECT_EQ(WithDatabaseReason("保存失败！", *db), "保存失败！");
+}
+
 TEST(Database, EveryConnectionSyncsEachCommitToDisk) {
     TempProgram program;
     auto db = program.open();
