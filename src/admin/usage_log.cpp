@@ -12,9 +12,12 @@ QStringList FirstColumn(Recordset rs) {
     return out;
 }
 
-bool DeleteAndLog(Database& db, const QString& sql, const QVariantList& params, const QString& logItem) {
+enum class Rows { One, Any };
+
+bool DeleteAndLog(Database& db, const QString& sql, const QVariantList& params, const QString& logItem, Rows rows) {
     Transaction tx(db);
     if (!tx.ok() || !db.execute(sql, params)) return false;
+    if (rows == Rows::One && db.rowsAffected() != 1) return false;
     if (!WriteUsageLog(db, QStringLiteral("软件设置"), logItem)) return false;
     return tx.commit();
 }
@@ -56,15 +59,16 @@ QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QSt
 }
 
 bool DeleteUsageLogRow(Database& db, qint64 id, const QString& item) {
-    return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE ID = ?", {id}, "将日志名为[" + item + "]的操作信息删除");
+    return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE ID = ?", {id}, "将日志名为[" + item + "]的操作信息删除",
+                        Rows::One);
 }
 
 bool DeleteUsageLogCategory(Database& db, const QString& category) {
     return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE 操作类别 = ?", {category},
-                        "将操作类别为[" + category + "]的操作信息删除");
+                        "将操作类别为[" + category + "]的操作信息删除", Rows::Any);
 }
 
 bool DeleteUsageLogUserRows(Database& db, const QString& category, const QString& user) {
     return DeleteAndLog(db, "DELETE FROM 用户操作信息 WHERE 用户名 = ? AND 操作类别 = ?", {user, category},
-                        "将操作用户为[" + user + "]的操作信息删除");
+                        "将操作用户为[" + user + "]的操作信息删除", Rows::Any);
 }

@@ -29,7 +29,8 @@ QStringList UsageLogUsers(Database& db, const QString& category, const QString& 
 QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer);
 
 // Deletions write their own log row (category "软件设置") in the same transaction,
-// after the deletion. They return false, with nothing changed, on failure.
+// after the deletion. They return false, with nothing changed, on failure; a row
+// that is no longer there is a failure.
 bool DeleteUsageLogRow(Database& db, qint64 id, const QString& item);
 bool DeleteUsageLogCategory(Database& db, const QString& category);
 bool DeleteUsageLogUserRows(Database& db, const QString& category, const QString& user);

@@ -138,7 +138,7 @@ void UsageLogWindow::OnUsageLogGridDoubleClicked(int row) {
         ShowMessage("操作事项为[" + item + "]的操作信息删除成功！", kResultTitle, 16, this);
         grid_->removeDataRow(row);
     } else {
-        ShowMessage("操作事项为[" + item + "]的操作信息删除失败！", kResultTitle, 16, this);
+        ShowMessage(WithDatabaseReason("操作事项为[" + item + "]的操作信息删除失败！", *db_), kResultTitle, 16, this);
     }
 }
 
@@ -160,6 +160,6 @@ void UsageLogWindow::OnDeleteSelectedLogsMenuSelected() {
         ShowMessage(what + text + "]的操作信息删除成功！", kResultTitle, 16, this);
         grid_->setRows(1);
     } else {
-        ShowMessage(what + text + "]的操作信息删除失败！", kResultTitle, 16, this);
+        ShowMessage(WithDatabaseReason(what + text + "]的操作信息删除失败！", *db_), kResultTitle, 16, this);
     }
 }

@@ -23,6 +23,12 @@ void LoadControlInfoGlobals(Database& db) {
     ReportTitlePrefix = info.YJDM;
 }
 
+QString DatabaseWriteWarning(Database& db, const QString& file) {
+    if (db.canWrite()) return {};
+    return WithDatabaseReason(
+        "数据库文件〖" + QDir::toNativeSeparators(file) + "〗不能写入，所做的登记和修改都无法保存！", db);
+}
+
 bool TryLogin(Database& db, qint64 userId, const QString& password) {
     Recordset rs = db.query("SELECT 密码, 用户, ID, 权限 FROM 用户名称及权限 WHERE ID = ?", {userId});
     if (!rs.ok() || rs.atEnd()) return false;

@@ -16,6 +16,11 @@ QList<LoginUser> ListLoginUsers(Database& db);
 // Reads the control row into ExpiryReminderDays, UnitName and ReportTitlePrefix.
 void LoadControlInfoGlobals(Database& db);
 
+// The warning shown once at start when the database file cannot be written, naming
+// the file and the reason: it opens and reads, but every save would fail. Empty when
+// it can be written.
+QString DatabaseWriteWarning(Database& db, const QString& file);
+
 // Checks the password of the chosen user. On success sets CurrentUserName,
 // CurrentUserId and CurrentUserRights and writes the login's usage-log row.
 // A user that no longer exists, or no user at all, fails like a wrong password.

@@ -98,6 +98,8 @@ bool LoginWindow::Initialize() {
         ShowMessage("数据库文件〖" + file + "〗打不开：" + db_->lastError(), kTipTitle, 16, this);
         return false;
     }
+    const QString readOnly = DatabaseWriteWarning(*db_, file);
+    if (!readOnly.isEmpty()) ShowMessage(readOnly, kTipTitle, 48, this);
     EnsureSchemaIndexes(*db_);  // databases made by earlier builds gain the newer indexes
     LoadUsersAndControlInfo();
     SetLoginHelpTips();

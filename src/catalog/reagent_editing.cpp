@@ -294,7 +294,7 @@ void ReagentEditorWindow::OnComboLostFocus(QuickList list) {
                                      ? QuickAddManufacturer(*db_, text)
                                      : QuickAddLookupItem(*db_, list == QuickList::Group ? 3 : 4, text);
     if (!added.ok) {
-        ShowMessage(what + "〖" + text + "〗添加失败！", QString(), 0, this);
+        ShowMessage(WithDatabaseReason(what + "〖" + text + "〗添加失败！", *db_), QString(), 0, this);
         return;
     }
     ShowMessage(what + "〖" + text + "〗添加成功！", QString(), 0, this);
@@ -419,7 +419,8 @@ void ReagentEditorWindow::OnBatchDefineBarcodesClicked() {
     }
     const BarcodeRenumbering result = AssignBarcodesToReagents(*db_, ListedReagentIds(), ProgramRandom());
     if (!result.ok) {
-        ShowMessage(QStringLiteral("批量定义条码信息失败，没有修改任何试剂的条码！"), kTipTitle, 16, this);
+        ShowMessage(WithDatabaseReason(QStringLiteral("批量定义条码信息失败，没有修改任何试剂的条码！"), *db_),
+                    kTipTitle, 16, this);
         return;
     }
     for (int i = 0; i < result.codes.size(); ++i)

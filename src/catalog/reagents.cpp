@@ -73,8 +73,9 @@ ReagentOutcome Refuse(const QString& message, int flags, const QString& title, c
     return {false, message, flags, title, field, dropList, 0, false};
 }
 
-ReagentOutcome Failed(const QString& message, const QString& title) {
-    ReagentOutcome outcome = Refuse(message, 64, title);
+// A save that the database refused: the message carries its reason.
+ReagentOutcome Failed(const Database& db, const QString& message, const QString& title) {
+    ReagentOutcome outcome = Refuse(WithDatabaseReason(message, db), 64, title);
     outcome.attempted = true;
     return outcome;
 }
@@ -293,7 +294,7 @@ ReagentOutcome ModifyReagent(Database& db, qint64 id, const QString& listedName,
             params) &&
         db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "修改[" + input.name.trimmed() + "]试剂信息") &&
         tx.commit();
-    if (!stored) return Failed(failure, kTipTitle);
+    if (!stored) return Failed(db, failure, kTipTitle);
     return Succeeded("试剂名称为[" + listedName + "]信息修改成功！", kTipTitle, id);
 }
 
@@ -312,23 +313,25 @@ ReagentOutcome AddReagent(Database& db, const ReagentInput& input) {
                        RowValues(input, checked));
     const qint64 id = stored ? db.lastInsertId() : 0;
     stored = stored && id > 0 && WriteUsageLog(db, kLogCategory, "新增[" + name + "]试剂信息") && tx.commit();
-    if (!stored) return Failed(failure, kTipTitle);
+    if (!stored) return Failed(db, failure, kTipTitle);
     return Succeeded("试剂名称为[" + name + "]信息添加成功！", kTipTitle, id);
 }
 
 ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name) {
     if (id <= 0) return Refuse(QStringLiteral("请选择你要删除的试剂信息！"), 48, kTipTitle);
+    const QString title = QStringLiteral("朔禾友情提示");
+    const QString failed = "〖" + name + "〗删除失败！";
+    // Counted inside the unit, so that no other window can book the reagent before it goes.
+    Transaction tx(db);
+    if (!tx.ok()) return Failed(db, failed, title);
     // Movements, order lines and module links name the reagent by its key; none may be orphaned.
     const int uses = Count(db, "SELECT count(*) FROM 试剂变动 WHERE 试剂ID = ?", {id}) +
                      Count(db, "SELECT count(*) FROM 订单明细 WHERE 试剂ID = ?", {id}) +
                      Count(db, "SELECT count(*) FROM 关联 WHERE 试剂ID = ?", {id});
     if (uses > 0) return Refuse("〖" + name + "〗的试剂信息已被使用,不能对期进行删除操作！", 48, kTipTitle);
-    const QString title = QStringLiteral("朔禾友情提示");
-    Transaction tx(db);
-    const bool deleted = tx.ok() && db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) &&
-                         db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") &&
-                         tx.commit();
-    if (!deleted) return Failed("〖" + name + "〗删除失败！", title);
+    const bool deleted = db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) && db.rowsAffected() == 1 &&
+                         WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") && tx.commit();
+    if (!deleted) return Failed(db, failed, title);
     return Succeeded("〖" + name + "〗删除成功！", title, id);
 }
 
@@ -379,7 +382,7 @@ ReagentOutcome SetStockLimits(Database& db, const QList<qint64>& ids, StockLimit
         stored = db.execute(sql, params);  // a reagent deleted meanwhile is simply not there
     }
     stored = stored && WriteUsageLog(db, kLogCategory, logItem) && tx.commit();
-    if (!stored) return Failed(failed, kTipTitleAscii);
+    if (!stored) return Failed(db, failed, kTipTitleAscii);
     return Succeeded(done, kTipTitleAscii, 0);
 }
 

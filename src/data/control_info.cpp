@@ -33,7 +33,7 @@ bool WriteControlInfo(Database& db, const ControlInfoRecord& info) {
                                  EncipherText(info.DWJC, key), EncipherText(info.BFCK, key),
                                  EncipherText(info.JSCK, key), EncipherText(info.YJDM, key)};
     Transaction tx(db);
-    if (!db.execute("DELETE FROM KZXX WHERE ID = 1")) return false;
+    if (!tx.ok() || !db.execute("DELETE FROM KZXX WHERE ID = 1")) return false;
     if (!db.execute("INSERT INTO KZXX (ID, TXTS, DWMC, DWJC, BFCK, JSCK, YJDM) VALUES (1, ?, ?, ?, ?, ?, ?)", values))
         return false;
     return tx.commit();

@@ -71,7 +71,8 @@ bool Database::open(const QString& file) {
     const bool network = IsOnNetworkFileSystem(file);
     QSqlQuery pragma(db_);
     pragma.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
-    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A booking reported as done must survive a power cut that follows it.
+    pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // A plain probe tells a file that is no database from one that is.
     if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         lastError_ = ErrorText(pragma.lastError());
@@ -85,16 +86,18 @@ bool Database::open(const QString& file) {
 bool Database::isOpen() const { return db_.isOpen(); }
 
 void Database::close() {
-    if (db_.isOpen()) {
-        while (transactionDepth_ > 0) rollback();
-        db_.close();
-    }
+    while (transactionDepth_ > 0) rollback();
+    if (db_.isOpen()) db_.close();
 }
 
 bool Database::isSqlite() const { return db_.driverName() == QLatin1String("QSQLITE"); }
 
 Recordset Database::query(const QString& sql, const QVariantList& params) {
     Recordset rs;
+    if (refuseWhenAbandoned()) {
+        rs.error_ = lastError_;
+        return rs;
+    }
     QSqlQuery q(db_);
     if (!Prepare(q, sql, params, rs.error_) || !q.exec()) {
         if (rs.error_.isEmpty()) rs.error_ = ErrorText(q.lastError());
@@ -110,15 +113,14 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
         for (int i = 0; i < columns; ++i) row.append(q.value(i));
         rs.rows_.append(std::move(row));
     }
-    if (q.lastError().isValid()) {
-        rs.error_ = ErrorText(q.lastError());
-        lastError_ = rs.error_;
-    }
+    if (q.lastError().isValid()) rs.error_ = ErrorText(q.lastError());
+    lastError_ = rs.error_;
     q.finish();
     return rs;
 }
 
 bool Database::execute(const QString& sql, const QVariantList& params) {
+    if (refuseWhenAbandoned()) return false;
     QSqlQuery q(db_);
     QString error;
     if (!Prepare(q, sql, params, error) || !q.exec()) {
@@ -127,8 +129,24 @@ bool Database::execute(const QString& sql, const QVariantList& params) {
     }
     lastInsertId_ = q.lastInsertId().toLongLong();
     rowsAffected_ = q.numRowsAffected();
+    lastError_.clear();
     q.finish();
     return true;
+}
+
+bool Database::canWrite() {
+    Transaction probe(*this);
+    if (!probe.ok() || !isSqlite()) return probe.ok();
+    // Rewriting the header's user version with its own value makes the engine write
+    // (and journal) a page, which a read-only file or folder refuses; the unit then
+    // rolls back.
+    const QVariant version = scalar(QStringLiteral("PRAGMA user_version"));
+    return version.isValid() && execute(QStringLiteral("PRAGMA user_version = %1").arg(version.toLongLong()));
+}
+
+QString WithDatabaseReason(const QString& message, const Database& db) {
+    if (db.lastError().isEmpty()) return message;
+    return message + QStringLiteral("\n原因：") + db.lastError();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params, const QVariant& fallback) {
@@ -138,11 +156,29 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params, const 
     return v.isNull() ? fallback : v;
 }
 
-bool Database::beginTransaction() {
-    if (transactionDepth_ > 0) {
-        ++transactionDepth_;
-        return true;
+bool Database::refuseWhenAbandoned() {
+    if (abandonReason_.isEmpty()) return false;
+    lastError_ = QStringLiteral("the unit of work was abandoned: %1").arg(abandonReason_);
+    return true;
+}
+
+void Database::abandon(const QString& reason) {
+    rollbackSql();
+    if (abandonReason_.isEmpty()) abandonReason_ = reason;
+}
+
+bool Database::rollbackSql() {
+    if (!sqlTransactionOpen_) return true;
+    sqlTransactionOpen_ = false;
+    if (isSqlite()) {
+        QSqlQuery q(db_);
+        return q.exec(QStringLiteral("ROLLBACK"));
     }
+    return db_.rollback();
+}
+
+bool Database::beginTransaction() {
+    if (++transactionDepth_ > 1) return !refuseWhenAbandoned();
     bool ok;
     if (isSqlite()) {
         // Take the write lock at once, so that a read-then-write unit never meets a
@@ -154,13 +190,26 @@ bool Database::beginTransaction() {
         ok = db_.transaction();
         if (!ok) lastError_ = ErrorText(db_.lastError());
     }
-    if (ok) transactionDepth_ = 1;
-    return ok;
+    if (!ok) {
+        abandon(lastError_);
+        return false;
+    }
+    sqlTransactionOpen_ = true;
+    return true;
 }
 
 bool Database::commit() {
-    if (transactionDepth_ == 0) return false;
-    if (--transactionDepth_ > 0) return true;
+    if (transactionDepth_ == 0) {
+        lastError_ = QStringLiteral("no unit of work to commit");
+        return false;
+    }
+    --transactionDepth_;
+    if (refuseWhenAbandoned()) {
+        if (transactionDepth_ == 0) abandonReason_.clear();
+        return false;
+    }
+    if (transactionDepth_ > 0) return true;
+    sqlTransactionOpen_ = false;
     bool ok;
     if (isSqlite()) {
         QSqlQuery q(db_);
@@ -178,22 +227,23 @@ bool Database::commit() {
 
 bool Database::rollback() {
     if (transactionDepth_ == 0) return false;
-    transactionDepth_ = 0;  // an inner rollback abandons the whole unit
-    if (isSqlite()) {
-        QSqlQuery q(db_);
-        return q.exec(QStringLiteral("ROLLBACK"));
+    if (--transactionDepth_ > 0) {
+        // The failure's own error stays in lastError for the caller's message.
+        abandon(QStringLiteral("an inner unit of work was rolled back"));
+        return true;
     }
-    return db_.rollback();
+    abandonReason_.clear();
+    return rollbackSql();
 }
 
 Transaction::Transaction(Database& db) : db_(db), ok_(db.beginTransaction()) {}
 
 Transaction::~Transaction() {
-    if (ok_ && !finished_) db_.rollback();
+    if (!finished_) db_.rollback();
 }
 
 bool Transaction::commit() {
-    if (!ok_ || finished_) return false;
+    if (finished_) return false;
     finished_ = true;
     return db_.commit();
 }

@@ -77,11 +77,22 @@ public:
     qint64 lastInsertId() const { return lastInsertId_; }
     // Rows changed by the last successful execute.
     int rowsAffected() const { return rowsAffected_; }
+    // Why the last statement failed; empty after one that succeeded.
     const QString& lastError() const { return lastError_; }
+
+    // Whether saves can succeed: a read-only file opens and reads, but every write
+    // on it fails. Takes the write lock and releases it again, writing nothing;
+    // lastError says why not.
+    bool canWrite();
 
     // A value of the first column of the first row, or `fallback` when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {}, const QVariant& fallback = {});
 
+    // Units of work nest: an inner unit joins the outer one. Every beginTransaction,
+    // whether it succeeded or not, is ended by exactly one commit or rollback. A
+    // unit that could not begin, or an inner unit that rolled back, abandons the
+    // whole outer unit: its writes are undone at once, every statement fails until
+    // the outermost unit ends, and every commit of it returns false.
     bool beginTransaction();
     bool commit();
     bool rollback();
@@ -98,10 +109,21 @@ private:
     int rowsAffected_ = 0;
     QString lastError_;
     int transactionDepth_ = 0;
+    bool sqlTransactionOpen_ = false;
+    QString abandonReason_;
+
+    bool refuseWhenAbandoned();
+    void abandon(const QString& reason);
+    bool rollbackSql();
 };
 
+// A save's failure message with the database's reason for it, when there is one.
+QString WithDatabaseReason(const QString& message, const Database& db);
+
 // Runs a unit of work in one transaction: commits when `commit()` is called,
-// rolls back when it goes out of scope without. Nested units join the outer one.
+// rolls back when it goes out of scope without. Nested units join the outer one;
+// when an inner unit fails, or this one could not begin, nothing of the outermost
+// unit is stored and no later statement of it runs.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -203,7 +203,7 @@ StockInOutcome BookStockIn(Database& db, const StockInEntry& e, const QDateTime&
     out.title = kTipTitle;
     out.flags = 64;
     if (!stored) {
-        out.message = "试剂〖" + e.reagentName + "〗入库失败！";
+        out.message = WithDatabaseReason("试剂〖" + e.reagentName + "〗入库失败！", db);
         return out;
     }
     out.ok = true;

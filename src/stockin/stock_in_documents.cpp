@@ -221,15 +221,17 @@ StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QStri
 }
 
 StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reagentName) {
-    const StockInOutcome failed = Refusal("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", 64, kTipTitle);
+    const auto failed = [&] {
+        return Refusal(WithDatabaseReason("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", db), 64, kTipTitle);
+    };
     Transaction tx(db);
-    if (!tx.ok()) return failed;
+    if (!tx.ok()) return failed();
     // Another workstation may have taken goods from the batch since the checks ran.
     if (CountMovementsOfStockIn(db, movementId)) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
     const bool done = db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = '1'", {movementId}) &&
                       db.rowsAffected() == 1 && db.execute("DELETE FROM 库存表 WHERE 入库ID = ?", {movementId}) &&
                       WriteUsageLog(db, kLogCategory, "撤消[" + reagentName + "]的入库记录") && tx.commit();
-    if (!done) return failed;
+    if (!done) return failed();
     StockInOutcome out = Refusal("试剂名称为〖" + reagentName + "〗的入库记录已成功撤消！", 64, kTipTitle);
     out.ok = true;
     return out;

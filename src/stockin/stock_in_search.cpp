@@ -1,6 +1,7 @@
 #include "stockin/stock_in_search.h"
 
 #include "data/date_text.h"
+#include "data/like_pattern.h"
 #include "platform/database.h"
 
 namespace {
@@ -112,18 +113,18 @@ StockInSearchResult SearchReagentsForStockIn(Database& db, const QString& typed,
         case StockInSearchKind::NoQuery:
             return result;
         case StockInSearchKind::Name:
-            sql += " AND r.试剂名称 LIKE ?";
+            sql += QStringLiteral(" AND r.试剂名称 LIKE ?") + kLikeEscape;
             break;
         case StockInSearchKind::Barcode:
-            sql += " AND r.条形码 LIKE ?";
+            sql += QStringLiteral(" AND r.条形码 LIKE ?") + kLikeEscape;
             break;
         case StockInSearchKind::Pinyin:
-            sql += " AND r.拼音代码 LIKE ?";
+            sql += QStringLiteral(" AND r.拼音代码 LIKE ?") + kLikeEscape;
             break;
         case StockInSearchKind::All:
             break;
     }
-    if (result.kind != StockInSearchKind::All) params.append("%" + result.stripped + "%");
+    if (result.kind != StockInSearchKind::All) params.append(LikeContains(result.stripped));
     if (supplierLimit) {
         sql += kDelivered;
         params << supplierId << IsoDate(today.addYears(-1)) << IsoDate(today);

@@ -73,3 +73,14 @@ TEST(UsageLogView, AFailedDeletionChangesNothing) {
     EXPECT_FALSE(DeleteUsageLogCategory(*db, "试剂入库"));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM 用户操作信息").toInt(), 4);
 }
+
+TEST(UsageLogView, DeletingARowThatIsGoneFailsAndLogsNothing) {
+    TempProgram program;
+    auto db = program.open();
+    Fill(*db);
+    const UsageLogRow row = UsageLogRows(*db, "登陆退出", "", "管理员").value(0);
+    auto other = program.open();  // another window deleted it meanwhile
+    ASSERT_TRUE(other->execute("DELETE FROM 用户操作信息 WHERE ID = ?", {row.id}));
+    EXPECT_FALSE(DeleteUsageLogRow(*db, row.id, row.item));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 用户操作信息").toInt(), 3);
+}

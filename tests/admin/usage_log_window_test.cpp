@@ -132,7 +132,8 @@ private slots:
         MessageScript script;
         script.answer(Mb::IdYes);
         w.OnUsageLogGridDoubleClicked(2);
-        QCOMPARE(script.last().text, QString("操作事项为[入库[葡萄糖]]的操作信息删除失败！"));
+        QVERIFY2(script.last().text.startsWith("操作事项为[入库[葡萄糖]]的操作信息删除失败！\n原因：locked"),
+                 qPrintable(script.last().text));
         QCOMPARE(w.grid()->rows(), 3);
         QCOMPARE(Count(), 3);
     }

@@ -56,6 +56,16 @@ TEST(Login, RightPasswordSetsTheCurrentUserAndLogsTheLogin) {
     EXPECT_EQ(log.text(3), "登陆管理系统");
 }
 
+TEST(Login, AFileThatCannotBeWrittenIsNamedOnceAtStart) {
+    TempProgram program;
+    EXPECT_TRUE(DatabaseWriteWarning(*program.open(), program.databasePath()).isEmpty());
+    auto db = program.openReadOnly();
+    const QString warning = DatabaseWriteWarning(*db, program.databasePath());
+    EXPECT_TRUE(warning.startsWith("数据库文件〖" + QDir::toNativeSeparators(program.databasePath()) +
+                                   "〗不能写入，所做的登记和修改都无法保存！\n原因："))
+        << warning.toStdString();
+}
+
 TEST(Login, RefusesWithoutChangingAnything) {
     TempProgram program;
     auto db = program.open();

@@ -211,12 +211,15 @@ TEST_F(BaseFields, AChangeWhoseLogRowFailsWritesNothing) {
     BlockLogWrites();
     const int rows = RowCount(*db_);
 
-    EXPECT_EQ(AddBaseField(*db_, kUnitsCategory, kUnits, "C").message, "〖计量单位〗添加失败！");
+    // Each message ends with the database's reason.
+    const QString reason = "\n原因：log refused";
+    EXPECT_TRUE(AddBaseField(*db_, kUnitsCategory, kUnits, "C").message.startsWith("〖计量单位〗添加失败！" + reason));
     EXPECT_EQ(RowCount(*db_), rows);
-    EXPECT_EQ(ModifyBaseField(*db_, kUnitsCategory, kUnits, a, "Z").message, "〖计量单位〗修改失败！");
-    EXPECT_EQ(DeleteBaseField(*db_, kUnitsCategory, kUnits, b).message, "〖计量单位〗删除失败！");
+    EXPECT_TRUE(
+        ModifyBaseField(*db_, kUnitsCategory, kUnits, a, "Z").message.startsWith("〖计量单位〗修改失败！" + reason));
+    EXPECT_TRUE(DeleteBaseField(*db_, kUnitsCategory, kUnits, b).message.startsWith("〖计量单位〗删除失败！" + reason));
     const BaseFieldOutcome moved = MoveBaseFieldDown(*db_, kUnitsCategory, kUnits, a);
     EXPECT_FALSE(moved.ok);
-    EXPECT_EQ(moved.message, "〖A〗下移失败！");
+    EXPECT_TRUE(moved.message.startsWith("〖A〗下移失败！" + reason)) << moved.message.toStdString();
     EXPECT_EQ(Texts(*db_, kUnitsCategory), (QStringList{"A", "B"}));
 }

@@ -4,6 +4,7 @@
 #include "catalog/merchants.h"
 #include "catalog/pinyin.h"
 #include "platform/database.h"
+#include "support/other_window.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -231,6 +232,19 @@ TEST_F(Merchants, DeleteIsRefusedWhileAnythingStillNamesTheMerchant) {
     }
 }
 
+TEST_F(Merchants, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {
+    for (MerchantMode mode : kModes) {
+        const qint64 id = AddMerchant(*db_, mode, Named("将用", "使用中")).id;
+        const QString column = mode == MerchantMode::Supplier ? "供应商ID" : "厂家ID";
+        MerchantOutcome out;
+        ASSERT_TRUE(WhileAnotherWindowWrites(program_,
+                                             "INSERT INTO 试剂变动 (变动标志, " + column + ") VALUES ('1', ?)", {id},
+                                             [&] { out = DeleteMerchant(*db_, mode, id, "将用(使用中)"); }));
+        EXPECT_EQ(out.flags, 48) << out.message.toStdString();
+        EXPECT_TRUE(ReadMerchant(*db_, mode, id));
+    }
+}
+
 TEST_F(Merchants, DeleteRefusesTheRootThenDeletesWithItsLogRow) {
     for (MerchantMode mode : kModes) {
         SCOPED_TRACE(Mode(mode));
@@ -265,6 +279,6 @@ TEST_F(Merchants, AFailedLogRowWritesNothing) {
     ASSERT_TRUE(db_->execute("DROP TABLE 用户操作信息"));
     const MerchantOutcome out = AddMerchant(*db_, MerchantMode::Supplier, Named("甲"));
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "供应商资料添加失败！");
+    EXPECT_TRUE(out.message.startsWith("供应商资料添加失败！\n原因：")) << out.message.toStdString();
     EXPECT_EQ(Rows(*db_, MerchantMode::Supplier), 0);
 }

@@ -11,6 +11,7 @@
 #include "catalog/pinyin.h"
 #include "catalog/reagents.h"
 #include "platform/database.h"
+#include "support/other_window.h"
 #include "support/temp_program.h"
 
 // Readable texts in failure reports.
@@ -262,6 +263,15 @@ TEST_F(ReagentsTest, DeleteIsRefusedWhileMovementsOrderLinesOrModuleLinksNameThe
     EXPECT_FALSE(ReadReagent(*db, unused).has_value());
     EXPECT_EQ(LogItems(), QStringList{QStringLiteral("试剂编辑|删除[闲置]试剂信息")});
     EXPECT_EQ(DeleteReagent(*db, unused, QStringLiteral("闲置")).message, QStringLiteral("〖闲置〗删除失败！"));
+}
+
+TEST_F(ReagentsTest, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {
+    const qint64 id = Insert(QStringLiteral("将用"), QStringLiteral("JY"), QStringLiteral("生化"), {});
+    ReagentOutcome outcome;
+    ASSERT_TRUE(WhileAnotherWindowWrites(program, "INSERT INTO 试剂变动 (变动标志, 试剂ID) VALUES ('1', ?)", {id},
+                                         [&] { outcome = DeleteReagent(*db, id, QStringLiteral("将用")); }));
+    EXPECT_EQ(outcome.message, QStringLiteral("〖将用〗的试剂信息已被使用,不能对期进行删除操作！"));
+    EXPECT_TRUE(ReadReagent(*db, id).has_value());
 }
 
 // ---- Listing and search ----

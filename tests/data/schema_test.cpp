@@ -121,3 +121,18 @@ TEST(ControlInfo, MissingRowAndReminderDays) {
     const std::pair<QString, int> days[] = {{"30", 30}, {"15.9", 15}, {"", 0}, {"abc", 0}, {" 7 ", 7}};
     for (const auto& [text, expected] : days) EXPECT_EQ(ReminderDaysFromText(text), expected) << text.toStdString();
 }
+
+TEST(ControlInfo, AWriteInsideAnAbandonedUnitLeavesTheRow) {
+    TempProgram program;
+    auto db = program.open();
+    ControlInfoRecord changed = NewDatabaseControlInfo();
+    changed.TXTS = "45";
+    {
+        Transaction outer(*db);
+        { Transaction failed(*db); }
+        EXPECT_FALSE(WriteControlInfo(*db, changed));
+    }
+    EXPECT_EQ(ReadControlInfo(*db).TXTS, "30");
+    ASSERT_TRUE(WriteControlInfo(*db, changed));
+    EXPECT_EQ(ReadControlInfo(*db).TXTS, "45");
+}

@@ -60,13 +60,69 @@ TEST(Database, TransactionsCommitOrRollBackAsAUnit) {
         ASSERT_TRUE(outer.commit());
     }
     EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 2);
+}
+
+TEST(Database, AnInnerRollbackAbandonsTheWholeOuterUnit) {
+    TempProgram program;
+    auto db = program.open();
     {
         Transaction outer(*db);
-        ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('gone')"));
-        { Transaction inner(*db); }  // an inner failure abandons the whole unit
+        ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('before')"));
+        { Transaction inner(*db); }  // rolled back
+        EXPECT_FALSE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('after')"));
+        EXPECT_TRUE(db->lastError().contains("abandoned")) << db->lastError().toStdString();
+        EXPECT_FALSE(db->query("SELECT count(*) FROM 运行信息").ok());
+        Transaction later(*db);
+        EXPECT_FALSE(later.ok());
+        EXPECT_FALSE(later.commit());
         EXPECT_FALSE(outer.commit());
     }
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 2);
+    // Nothing of the unit stays, and the connection works again once it has ended.
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 0);
+    ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('next')"));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 1);
+}
+
+TEST(Database, AUnitThatCouldNotBeginRunsNothing) {
+    TempProgram program;
+    auto holder = program.open();
+    auto db = program.open();
+    ASSERT_TRUE(db->execute("PRAGMA busy_timeout = 0"));
+    {
+        auto lock = std::make_unique<Transaction>(*holder);  // another window writes
+        ASSERT_TRUE(lock->ok());
+        Transaction tx(*db);
+        EXPECT_FALSE(tx.ok());
+        lock.reset();  // the lock is free again, but this unit never began
+        EXPECT_FALSE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('stray')"));
+        EXPECT_TRUE(db->lastError().contains("locked")) << db->lastError().toStdString();
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 运行信息").toInt(), 0);
+    Transaction again(*db);
+    EXPECT_TRUE(again.ok());
+}
+
+TEST(Database, AFileThatCannotBeWrittenIsToldApart) {
+    TempProgram program;
+    EXPECT_TRUE(program.open()->canWrite());
+    auto db = program.openReadOnly();
+    EXPECT_FALSE(db->canWrite());
+    EXPECT_FALSE(db->lastError().isEmpty());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);  // it still reads
+
+    // A failed save's message carries the reason; one after a success carries none.
+    EXPECT_FALSE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('x')"));
+    const QString reason = db->lastError();
+    EXPECT_EQ(WithDatabaseReason("保存失败！", *db), "保存失败！\n原因：" + reason);
+    ASSERT_TRUE(db->query("SELECT 1").ok());
+    EXPECT_EQ(WithDatabaseReason("保存失败！", *db), "保存失败！");
+}
+
+TEST(Database, EveryConnectionSyncsEachCommitToDisk) {
+    TempProgram program;
+    auto db = program.open();
+    EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL
 }
 
 TEST(Database, ConnectionsOnOneFileDoNotBlockEachOther) {

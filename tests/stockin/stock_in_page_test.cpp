@@ -302,7 +302,10 @@ private slots:
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         MessageScript script;
         page_->ConfirmStockIn();
-        ExpectOnlyMessage(script, "试剂〖" + kAltName + "〗入库失败！", 64, kTipTitle);
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("试剂〖" + kAltName + "〗入库失败！\n原因：refused"));
+        QCOMPARE(script.last().flags, 64);
+        QCOMPARE(script.last().title, kTipTitle);
         QCOMPARE(Count(*db_, "试剂变动"), 0);
         QCOMPARE(Count(*db_, "库存表"), 0);
         QCOMPARE(Count(*db_, "用户操作信息"), 0);

@@ -86,6 +86,29 @@ TEST_F(StockInSearchTest, SearchesByNamePinyinAndBarcodeAmongReagentsInUse) {
     EXPECT_FALSE(SearchReagentsForStockIn(*db_, "#", false, -1, kToday).queried);
 }
 
+TEST_F(StockInSearchTest, TypedWildcardsAreTakenLiterally) {
+    const qint64 underscore = AddReagent(*db_, {"稀释液_A", "XSY_A", "6901234567007", maker_});
+    const qint64 lookalike = AddReagent(*db_, {"稀释液BA", "XSYBA", "6901234567014", maker_});
+    const qint64 percent = AddReagent(*db_, {"稀释液%浓缩", "XSY%NS", "6901234567021", maker_});
+    const struct {
+        const char* typed;
+        QList<qint64> found;
+    } cases[] = {
+        {"_", {underscore}},
+        {"XSY_A", {underscore}},
+        {"稀释液_A", {underscore}},
+        {"XSY%", {percent}},
+        {"稀释液%", {percent}},
+        {"稀释液", {underscore, lookalike, percent}},
+        {"谷_", {}},
+        {"A\\", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Search(QString::fromUtf8(c.typed)), c.found) << c.typed;
+
+    const QList<StockInCandidate> rows = SearchReagentsForStockIn(*db_, "稀释液_A", false, -1, kToday).rows;
+    EXPECT_EQ(FindExactCandidate(rows, StockInSearchKind::Name, "稀释液_A"), 0);
+}
+
 TEST_F(StockInSearchTest, CandidatesCarryTheManufacturersName) {
     const QList<StockInCandidate> rows = SearchReagentsForStockIn(*db_, "转氨酶测定", false, -1, kToday).rows;
     ASSERT_EQ(rows.size(), 2);

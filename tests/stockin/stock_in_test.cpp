@@ -352,7 +352,8 @@ TEST_F(StockInTest, FailureAfterTheMovementInsertLeavesNothing) {
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const StockInOutcome out = BookStockIn(*db_, GoodEntry(), Now());
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "试剂〖谷丙转氨酶测定试剂盒〗入库失败！");
+    EXPECT_TRUE(out.message.startsWith("试剂〖谷丙转氨酶测定试剂盒〗入库失败！\n原因：refused"))
+        << out.message.toStdString();
     EXPECT_EQ(out.flags, 64);
     EXPECT_EQ(Count(*db_, "试剂变动"), 0);
     EXPECT_EQ(Count(*db_, "库存表"), 0);

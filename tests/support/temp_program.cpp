@@ -45,6 +45,14 @@ std::unique_ptr<Database> TempProgram::open() const {
     return db;
 }
 
+std::unique_ptr<Database> TempProgram::openReadOnly() const {
+    auto db = open();
+    db->handle().close();
+    db->handle().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db->handle().open()) throw std::runtime_error("cannot reopen the database read-only");
+    return db;
+}
+
 void TempProgram::writeIni(const QByteArray& utf8) const {
     QFile f(dir_.filePath("qkpz.ini"));
     if (f.open(QIODevice::WriteOnly)) f.write(utf8);

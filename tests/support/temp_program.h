@@ -19,6 +19,9 @@ public:
 
     // A new connection to the folder's database.
     std::unique_ptr<Database> open() const;
+    // A connection as the engine makes one on a file it may not write: it reads, and
+    // every write fails.
+    std::unique_ptr<Database> openReadOnly() const;
 
     // Writes the INI file's full text.
     void writeIni(const QByteArray& utf8) const;
