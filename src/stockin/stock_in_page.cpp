@@ -210,11 +210,9 @@ void StockInPage::BuildEntryPane() {
     grid->addLayout(buttons, r, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    for (QWidget* box :
-         {static_cast<QWidget*>(priceBox_), static_cast<QWidget*>(quantityBox_), static_cast<QWidget*>(invoiceBox_),
-          static_cast<QWidget*>(nameBox_), static_cast<QWidget*>(unitBox_), static_cast<QWidget*>(batchBox_),
-          static_cast<QWidget*>(slipBox_), static_cast<QWidget*>(searchBox_)})
-        highlighter_->addWidget(box);
+    // The name box is only reset to white: it shows the chosen reagent and is never highlighted.
+    for (QLineEdit* box : {priceBox_, quantityBox_, invoiceBox_, nameBox_, unitBox_, batchBox_, slipBox_, searchBox_})
+        highlighter_->addWidget(box, box != nameBox_);
     for (QWidget* w :
          {static_cast<QWidget*>(dateBox_), static_cast<QWidget*>(slipBox_), static_cast<QWidget*>(supplierBox_),
           static_cast<QWidget*>(invoiceBox_), static_cast<QWidget*>(searchBox_), static_cast<QWidget*>(batchBox_),
@@ -438,7 +436,7 @@ void StockInPage::OnStockInSupplierSelected(int index) {
     if (index < 0) return;
     invoiceBox_->setText(MakeDefaultInvoiceNumber(QDate::currentDate(), index + 1));
     SearchReagentsBySupplierHistory();
-    invoiceBox_->setFocus(Qt::OtherFocusReason);
+    FocusControl(invoiceBox_, false);
     invoiceBox_->selectAll();
 }
 
@@ -451,6 +449,7 @@ void StockInPage::OnStockInSearchGridRowSelected() {
     chosenManufacturerId_ = searchGrid_->cell(row, SearchCol::ManufacturerId).toLongLong();
     unitBox_->setText(searchGrid_->cell(row, SearchCol::Unit));
     nameBox_->setText(searchGrid_->cell(row, SearchCol::Name));
+    nameBox_->setCursorPosition(0);  // a long name shows its start
     const StockInDefaults last = LatestStockInDefaults(db(), chosenReagentId_);
     priceBox_->setText(last.found ? NumberText(last.price) : QString());
     if (last.found) {
@@ -459,12 +458,11 @@ void StockInPage::OnStockInSearchGridRowSelected() {
         const int match = MatchStoragePlace(places, last.place);
         if (match >= 0) placeBox_->setCurrentIndexQuietly(match);
     }
-    batchBox_->setFocus(Qt::OtherFocusReason);
+    FocusControl(batchBox_, false);
 }
 
 void StockInPage::UpdateAmountDisplay(bool showPanel) {
-    const QString text =
-        QStringLiteral("￥") + MoneyText(LeadingNumber(quantityBox_->text()) * LeadingNumber(priceBox_->text()));
+    const QString text = StockInAmountText(quantityBox_->text(), priceBox_->text());
     amountBox_->setText(text);
     amountLabel_->setText(text);
     if (showPanel) {
@@ -478,6 +476,7 @@ void StockInPage::UpdateAmountDisplay(bool showPanel) {
 void StockInPage::FocusControl(QWidget* control, bool drop) {
     if (!control) return;
     control->setFocus(Qt::OtherFocusReason);
+    highlighter_->follow(control);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && drop && combo->isVisible()) combo->showPopup();
 }
 
@@ -603,7 +602,7 @@ void StockInPage::ConfirmStockIn() {
     SearchReagentsBySupplierHistory();
     // Back to the search box for the next line of the delivery; an empty box lists again.
     const bool wasEmpty = searchBox_->text().isEmpty();
-    searchBox_->setFocus(Qt::OtherFocusReason);
+    FocusControl(searchBox_, false);
     if (wasEmpty)
         SearchReagentsForStockIn();
     else
