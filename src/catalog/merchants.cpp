@@ -82,11 +82,10 @@ MerchantOutcome CheckName(Database& db, MerchantMode mode, const QString& name, 
 
 // The certificate dates a save takes: none, or a date in the bookable range.
 MerchantOutcome CheckExpiryDates(MerchantMode mode, const MerchantRecord& r) {
-    const MerchantTable& t = TableOf(mode);
     for (int i = 0; i < kCertificateCount; ++i) {
         const QDate& date = r.expiryDates[i];
         if (date.isValid() && !IsBookableDate(date))
-            return Refuse("〖" + t.expiryColumns[i] + "〗必须在" + IsoDate(kEarliestDate) + "至" +
+            return Refuse("〖" + MerchantExpiryName(mode, i) + "〗必须在" + IsoDate(kEarliestDate) + "至" +
                               IsoDate(kLatestDate) + "之间,请重新输入!",
                           48, kTipTitle, QStringLiteral("日期框%1").arg(i + 1));
     }
@@ -133,6 +132,8 @@ QList<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode) {
     }
     return merchants;
 }
+
+QString MerchantExpiryName(MerchantMode mode, int index) { return TableOf(mode).expiryColumns.at(index); }
 
 std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint64 id) {
     const MerchantTable& t = TableOf(mode);

@@ -53,6 +53,9 @@ struct MerchantRecord {
                                                           // save refuses one outside the bookable range
 };
 
+// The name of certificate `index`'s expiry date (its column, "组织效期"), as messages give it.
+QString MerchantExpiryName(MerchantMode mode, int index);
+
 std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint64 id);
 
 struct MerchantOutcome {

@@ -247,6 +247,7 @@ void ReagentEditorWindow::BuildWindow() {
     printFlag_->setObjectName(QStringLiteral("选择框1"));
     expiry_ = new DateBox(input);
     expiry_->setObjectName(QStringLiteral("日期框1"));
+    expiry_->setFieldName(QStringLiteral("证书效期"));
     // An empty expiry is the earliest date, shown as a blank.
     expiry_->setMinimumDate(QDate(1900, 1, 1));
     expiry_->setSpecialValueText(QStringLiteral(" "));

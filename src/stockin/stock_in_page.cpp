@@ -129,7 +129,8 @@ void StockInPage::BuildEntryPane() {
     QFrame* p = entryPane_;
 
     dateBox_ = new DateBox(p);
-    dateBox_->setObjectName(QStringLiteral("日期框_入库时间"));
+    dateBox_->setObjectName(kStockInDateBox);
+    dateBox_->setFieldName(QStringLiteral("入库时间"));
     dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd "));
     dateBox_->setFixedHeight(kFieldHeight);
     todayButton_ = Button(p, "按钮_转今日", "今日", 52);
@@ -152,6 +153,7 @@ void StockInPage::BuildEntryPane() {
     batchRequired_ = Check(p, "选择框_必输批号", "必输批号");
     expiryBox_ = new DateBox(QDate::currentDate().addYears(1), p);
     expiryBox_->setObjectName(kStockInExpiryBox);
+    expiryBox_->setFieldName(QStringLiteral("有效期"));
     expiryBox_->setFixedHeight(kFieldHeight);
     expiryLimited_ = Check(p, "选择框_限定过期入库", "限定效期");
     quantityBox_ = Edit(p, "编辑框_数量");
