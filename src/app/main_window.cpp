@@ -340,7 +340,7 @@ QString MainWindow::WeekdayNameOf(const QDate& date) {
 void MainWindow::ShowDateAndVersion() {
     const QDate today = QDate::currentDate();
     WeekdayName = WeekdayNameOf(today);
-    timeLabel_->setText(DateText(today) + " " + WeekdayName + QStringLiteral("  版本：") + kProgramVersion + " ");
+    timeLabel_->setText(DateText(today) + " " + WeekdayName + QStringLiteral("  版本：") + kProgramVersion);
 }
 
 void MainWindow::ToggleMainWindowSize() {

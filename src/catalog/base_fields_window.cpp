@@ -204,7 +204,10 @@ void BaseFieldsWindow::Report(const BaseFieldOutcome& outcome) {
 }
 
 void BaseFieldsWindow::OnAddBaseFieldClicked() {
-    const BaseFieldOutcome outcome = AddBaseField(*db_, shownCategory_, BaseFieldCategoryName, entry_->text());
+    // The root keeps the last list on show, but nothing is added to it while the root is chosen.
+    const QTreeWidgetItem* item = tree_->currentItem();
+    const qint64 category = item && LazyTree::levelOf(item) > 1 ? shownCategory_ : 0;
+    const BaseFieldOutcome outcome = AddBaseField(*db_, category, BaseFieldCategoryName, entry_->text());
     Report(outcome);
     if (!outcome.ok) return;
     entry_->clear();

@@ -177,6 +177,7 @@ MerchantEditorWindow::MerchantEditorWindow(MerchantMode mode, std::function<void
 
         auto* date = new DateBox(picturesFrame);
         date->setObjectName(QStringLiteral("日期框%1").arg(i + 1));
+        date->setFieldName(MerchantExpiryName(mode_, i));
         date->setMinimumDate(kNoDate);
         date->setSpecialValueText(QStringLiteral(" "));
         date->setFixedWidth(112);

@@ -4,7 +4,6 @@
 #include <QVariantList>
 
 #include "app/globals.h"
-#include "catalog/pinyin.h"
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
@@ -50,9 +49,8 @@ MerchantOutcome Refuse(const QString& message, int flags, const QString& title, 
 void ColumnsAndValues(const MerchantTable& t, const MerchantRecord& r, QStringList& columns, QVariantList& values) {
     columns = kContactColumns;
     // Names are stored trimmed, so that two merchants never look alike in the lists.
-    const QString name = r.name.trimmed();
-    const QString pinyin = r.pinyin.isEmpty() ? PinyinSearchCode(name) : r.pinyin;
-    values = {name, pinyin, r.address, r.phone, r.fax, r.contact, r.postcode, r.email, r.homepage, r.fullName};
+    values = {r.name.trimmed(), r.pinyin,   r.address, r.phone,    r.fax,
+              r.contact,        r.postcode, r.email,   r.homepage, r.fullName};
     columns.append(QStringLiteral("停用"));
     values.append(r.state.isEmpty() ? kMerchantInUse : r.state);
     for (int i = 0; i < kCertificateCount; ++i) {
@@ -80,6 +78,18 @@ MerchantOutcome CheckName(Database& db, MerchantMode mode, const QString& name, 
         return Refuse("列表中已有 【" + name + "】" + t.noun + "记录，请检查后再执行" + action + "操作！", 48,
                       kTipTitle, kNameBox);
     return {true, {}, 0, {}, {}, exceptId};
+}
+
+// The certificate dates a save takes: none, or a date in the bookable range.
+MerchantOutcome CheckExpiryDates(MerchantMode mode, const MerchantRecord& r) {
+    for (int i = 0; i < kCertificateCount; ++i) {
+        const QDate& date = r.expiryDates[i];
+        if (date.isValid() && !IsBookableDate(date))
+            return Refuse("〖" + MerchantExpiryName(mode, i) + "〗必须在" + IsoDate(kEarliestDate) + "至" +
+                              IsoDate(kLatestDate) + "之间,请重新输入!",
+                          48, kTipTitle, QStringLiteral("日期框%1").arg(i + 1));
+    }
+    return {true, {}, 0, {}, {}, 0};
 }
 
 int CountWhere(Database& db, const QString& table, const QString& column, const QVariant& value) {
@@ -123,6 +133,8 @@ QList<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode) {
     return merchants;
 }
 
+QString MerchantExpiryName(MerchantMode mode, int index) { return TableOf(mode).expiryColumns.at(index); }
+
 std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint64 id) {
     const MerchantTable& t = TableOf(mode);
     Recordset rs = db.query("SELECT * FROM " + t.table + " WHERE " + t.key + " = ?", {id});
@@ -155,6 +167,7 @@ MerchantOutcome CheckMerchantChosen(MerchantMode mode, qint64 id, bool modify) {
 MerchantOutcome AddMerchant(Database& db, MerchantMode mode, const MerchantRecord& record) {
     const MerchantTable& t = TableOf(mode);
     if (MerchantOutcome check = CheckName(db, mode, record.name, 0); !check.ok) return check;
+    if (MerchantOutcome check = CheckExpiryDates(mode, record); !check.ok) return check;
 
     QStringList columns;
     QVariantList values;
@@ -176,6 +189,7 @@ MerchantOutcome ModifyMerchant(Database& db, MerchantMode mode, qint64 id, const
     const MerchantTable& t = TableOf(mode);
     if (MerchantOutcome chosen = CheckMerchantChosen(mode, id, true); !chosen.ok) return chosen;
     if (MerchantOutcome check = CheckName(db, mode, record.name, id); !check.ok) return check;
+    if (MerchantOutcome check = CheckExpiryDates(mode, record); !check.ok) return check;
 
     QStringList columns;
     QVariantList values;

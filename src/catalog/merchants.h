@@ -45,12 +45,16 @@ QList<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode);
 // The fields of one merchant as the editor shows and saves them.
 struct MerchantRecord {
     QString name;
-    QString pinyin;  // 拼音代码; an empty code is stored as the code of the name
+    QString pinyin;  // 拼音代码, stored as given (the editor fills it from the name as it is typed)
     QString address, phone, fax, contact, postcode, email, homepage, fullName;
     QString state;  // 停用: "使用中" or "已停用"; empty (nothing chosen) is stored as "使用中"
     std::array<QString, kCertificateCount> picturePaths;  // full paths of the image files; empty when none
-    std::array<QDate, kCertificateCount> expiryDates;     // invalid when none (stored as empty text)
+    std::array<QDate, kCertificateCount> expiryDates;     // invalid when none (stored as empty text); a
+                                                          // save refuses one outside the bookable range
 };
+
+// The name of certificate `index`'s expiry date (its column, "组织效期"), as messages give it.
+QString MerchantExpiryName(MerchantMode mode, int index);
 
 std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint64 id);
 

@@ -207,16 +207,16 @@ void ReagentEditorWindow::OnSetAllUpperLimitsClicked() {
     if (!AskInput(QStringLiteral("请输入你想设置的试剂上限值"), QStringLiteral("试剂上限值设置窗口"), text, false,
                   this))
         return;
-    const std::optional<double> value = ParseUpperLimitInput(text);
-    if (!value) {
-        ShowMessage(QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"), kTipTitleAscii, 48, this);
+    double value = 0;
+    if (const QString refusal = ReadBulkLimitInput(StockLimit::Upper, text, &value); !refusal.isEmpty()) {
+        ShowMessage(refusal, kTipTitleAscii, 48, this);
         return;
     }
-    const QString v = NumberText(*value);
+    const QString v = NumberText(value);
     if (ShowMessage("所有试剂上限值将设置为:〖" + v + "〗,你确定本次操作吗?", kTipTitleAscii, Mb::YesNo + 64, this) !=
         Mb::IdYes)
         return;
-    const ReagentOutcome outcome = SetStockLimits(*db_, ListedReagentIds(), StockLimit::Upper, *value);
+    const ReagentOutcome outcome = SetStockLimits(*db_, ListedReagentIds(), StockLimit::Upper, value);
     ShowMessage(outcome.message, outcome.title, outcome.flags, this);
     if (!outcome.ok) return;
     for (int row = 1; row < grid_->rows(); ++row) grid_->setCell(row, 10, v);
@@ -228,16 +228,16 @@ void ReagentEditorWindow::OnSetAllLowerLimitsClicked() {
     if (!AskInput(QStringLiteral("请输入你想设置的试剂下限值"), QStringLiteral("试剂下限值设置窗口"), text, false,
                   this))
         return;
-    const std::optional<double> value = ParseLowerLimitInput(text);
-    if (!value) {
-        ShowMessage(QStringLiteral("试剂下限值必须是不小于0的数值,请重新输入!"), kTipTitleAscii, 48, this);
+    double value = 0;
+    if (const QString refusal = ReadBulkLimitInput(StockLimit::Lower, text, &value); !refusal.isEmpty()) {
+        ShowMessage(refusal, kTipTitleAscii, 48, this);
         return;
     }
-    const QString v = NumberText(*value);
+    const QString v = NumberText(value);
     if (ShowMessage("所有试剂下限值将设置为:〖" + v + "〗,你确定本次操作吗?", kTipTitleAscii, Mb::YesNo + 64, this) !=
         Mb::IdYes)
         return;
-    const ReagentOutcome outcome = SetStockLimits(*db_, ListedReagentIds(), StockLimit::Lower, *value);
+    const ReagentOutcome outcome = SetStockLimits(*db_, ListedReagentIds(), StockLimit::Lower, value);
     ShowMessage(outcome.message, outcome.title, outcome.flags, this);
     if (!outcome.ok) return;
     for (int row = 1; row < grid_->rows(); ++row) grid_->setCell(row, 11, v);

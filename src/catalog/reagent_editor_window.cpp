@@ -217,7 +217,6 @@ void ReagentEditorWindow::BuildWindow() {
     approval_->setObjectName(QStringLiteral("编辑框_批准文号"));
     tests_ = new QLineEdit(input);
     tests_->setObjectName(QStringLiteral("编辑框_可测人数"));
-    tests_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), tests_));
     tests_->setFixedWidth(70);
     testUnit_ = new QLabel(QStringLiteral("测试/"), input);
     testUnit_->setObjectName(QStringLiteral("标签_测试单位"));
@@ -235,13 +234,10 @@ void ReagentEditorWindow::BuildWindow() {
         palette.setColor(QPalette::Text, Qt::red);
         box->setPalette(palette);
     }
-    const auto wholeNumbers = QRegularExpression(QStringLiteral("-?\\d*"));
     lower_ = new QLineEdit(input);
     lower_->setObjectName(QStringLiteral("编辑框_库存下限"));
-    lower_->setValidator(new QRegularExpressionValidator(wholeNumbers, lower_));
     upper_ = new QLineEdit(input);
     upper_->setObjectName(QStringLiteral("编辑框_库存上限"));
-    upper_->setValidator(new QRegularExpressionValidator(wholeNumbers, upper_));
     state_ = new ChainComboBox(input);
     state_->setObjectName(QStringLiteral("组合框_是否停用"));
     state_->addItemWithValue(QStringLiteral("已停用"), 0);
@@ -251,6 +247,7 @@ void ReagentEditorWindow::BuildWindow() {
     printFlag_->setObjectName(QStringLiteral("选择框1"));
     expiry_ = new DateBox(input);
     expiry_->setObjectName(QStringLiteral("日期框1"));
+    expiry_->setFieldName(QStringLiteral("证书效期"));
     // An empty expiry is the earliest date, shown as a blank.
     expiry_->setMinimumDate(QDate(1900, 1, 1));
     expiry_->setSpecialValueText(QStringLiteral(" "));

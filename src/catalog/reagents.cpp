@@ -9,6 +9,7 @@
 #include "catalog/pinyin.h"
 #include "data/date_text.h"
 #include "data/like_pattern.h"
+#include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
 
@@ -97,6 +98,34 @@ bool AllDigits(const QString& text) {
     return true;
 }
 
+QString BookableRangeText() { return IsoDate(kEarliestDate) + "至" + IsoDate(kLatestDate); }
+
+// A number box of the editor as a save reads it: its value, or the refusal naming the box.
+struct BoxNumber {
+    double value = 0;
+    std::optional<ReagentOutcome> refusal;
+};
+
+BoxNumber ReadBox(const QString& text, const QString& what, const QString& failure, const QString& field) {
+    BoxNumber box;
+    if (text.trimmed().isEmpty()) {
+        box.refusal = Refuse(failure, 64, kTipTitle, field);
+        return box;
+    }
+    switch (ParseAmount(text, &box.value)) {
+        case AmountText::Ok:
+            break;
+        case AmountText::NotANumber:
+            box.refusal = Refuse(what + "〖" + text + "〗不是有效的数字,请重新输入!", 64, kTipTitleAscii, field);
+            break;
+        case AmountText::TooLarge:
+            box.refusal =
+                Refuse(what + "不能大于" + NumberText(kLargestAmount) + ",请重新输入!", 64, kTipTitleAscii, field);
+            break;
+    }
+    return box;
+}
+
 // The values a save writes, once every check has passed.
 struct CheckedInput {
     double lower = 0, upper = 0;
@@ -136,14 +165,20 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
             kEpsilon)
         return Refuse("条码〖" + body + "〗已被使用,请重新输入!", 64, title, kBarcode);
 
-    // The boxes must hold numbers before anything is written; an empty box is no number.
-    const std::optional<double> testsValue = Number(in.tests);
-    if (!testsValue || *testsValue != std::floor(*testsValue)) return Refuse(failure, 64, kTipTitle, kTests);
-    const std::optional<double> lowerValue = Number(in.lower);
-    if (!lowerValue) return Refuse(failure, 64, kTipTitle, kLower);
-    const std::optional<double> upperValue = Number(in.upper);
-    if (!upperValue) return Refuse(failure, 64, kTipTitle, kUpper);
-    out = {*lowerValue, *upperValue, static_cast<qint64>(*testsValue), barcode};
+    if (in.certificateExpiry.isValid() && !IsBookableDate(in.certificateExpiry))
+        return Refuse("证书效期必须在" + BookableRangeText() + "之间,请重新输入!", 64, title, kCertificateExpiry);
+
+    // The boxes must hold numbers before anything is written. An empty box is no number and
+    // fails as the statement would; other text is refused naming its box, never read in part.
+    const BoxNumber testsValue = ReadBox(in.tests, QStringLiteral("可测次数"), failure, kTests);
+    if (testsValue.refusal) return testsValue.refusal;
+    if (testsValue.value != std::floor(testsValue.value))
+        return Refuse(QStringLiteral("可测次数必须是整数,请重新输入!"), 64, title, kTests);
+    const BoxNumber lowerValue = ReadBox(in.lower, QStringLiteral("库存下限"), failure, kLower);
+    if (lowerValue.refusal) return lowerValue.refusal;
+    const BoxNumber upperValue = ReadBox(in.upper, QStringLiteral("库存上限"), failure, kUpper);
+    if (upperValue.refusal) return upperValue.refusal;
+    out = {lowerValue.value, upperValue.value, static_cast<qint64>(testsValue.value), barcode};
     return std::nullopt;
 }
 
@@ -337,18 +372,25 @@ ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name) {
 
 // ---- Limits ----
 
-std::optional<double> ParseUpperLimitInput(const QString& input) {
-    const QString text = input.trimmed();
-    int digits = 0;
-    while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9') ++digits;
-    if (digits == 0) return std::nullopt;
-    return text.left(digits).toDouble();
-}
-
-std::optional<double> ParseLowerLimitInput(const QString& input) {
-    const std::optional<double> value = Number(input);
-    if (!value || *value < 0) return std::nullopt;
-    return value;
+QString ReadBulkLimitInput(StockLimit which, const QString& input, double* value) {
+    const bool upper = which == StockLimit::Upper;
+    const QString notValid = upper ? QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!")
+                                   : QStringLiteral("试剂下限值必须是不小于0的数值,请重新输入!");
+    double v = 0;
+    switch (ParseAmount(input, &v)) {
+        case AmountText::NotANumber:
+            return notValid;
+        case AmountText::TooLarge:
+            ParseNumber(input, &v);
+            if (v < 0) return notValid;
+            return (upper ? QStringLiteral("试剂上限值") : QStringLiteral("试剂下限值")) + "不能大于" +
+                   NumberText(kLargestAmount) + ",请重新输入!";
+        case AmountText::Ok:
+            break;
+    }
+    if (v < 0 || (upper && v != std::floor(v))) return notValid;
+    if (value) *value = v == 0 ? 0 : v;  // no "-0"
+    return {};
 }
 
 ReagentOutcome SetStockLimits(Database& db, const QList<qint64>& ids, StockLimit which, double value) {

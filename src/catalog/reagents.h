@@ -142,6 +142,7 @@ inline const QString kTests = QStringLiteral("编辑框_可测人数");
 inline const QString kBarcode = QStringLiteral("编辑框_条形码");
 inline const QString kLower = QStringLiteral("编辑框_库存下限");
 inline const QString kUpper = QStringLiteral("编辑框_库存上限");
+inline const QString kCertificateExpiry = QStringLiteral("日期框1");
 }  // namespace ReagentField
 
 // The 13 digits a barcode body is stored as: empty for an empty body.
@@ -160,13 +161,12 @@ ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name);
 
 // ---- Limits of every listed reagent -----------------------------------------------------
 
-// The value of "设置所有上限": the whole number the input begins with (digits before any
-// decimal point); none when the input does not begin with a digit.
-std::optional<double> ParseUpperLimitInput(const QString& input);
-// The value of "设置所有下限": the input read as a number not below 0; none otherwise.
-std::optional<double> ParseLowerLimitInput(const QString& input);
-
 enum class StockLimit { Upper, Lower, Both };
+
+// Reads the input of "设置所有上限" (Upper: a whole number) or "设置所有下限" (Lower: a
+// number), the whole trimmed text, from 0 up to kLargestAmount. Returns the refusal to
+// show, or empty text with *value set.
+QString ReadBulkLimitInput(StockLimit which, const QString& input, double* value);
 
 // Sets the limit (Both: both limits) of every reagent in `ids` to `value`, all or nothing;
 // the outcome carries the final message of the operation.

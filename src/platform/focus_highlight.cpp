@@ -9,21 +9,30 @@ const QColor FocusHighlighter::kNormalColour(255, 255, 255);
 
 FocusHighlighter::FocusHighlighter(QObject* parent) : QObject(parent) {}
 
-void FocusHighlighter::addWidget(QWidget* widget) {
-    if (!widget || widgets_.contains(widget)) return;
-    widgets_.append(widget);
-    widget->installEventFilter(this);
+void FocusHighlighter::addWidget(QWidget* widget, bool highlightOnFocus) {
+    if (!widget || widgets_.contains(widget) || resetOnly_.contains(widget)) return;
+    if (highlightOnFocus) {
+        widgets_.append(widget);
+        widget->installEventFilter(this);
+    } else {
+        resetOnly_.append(widget);
+    }
     setBackground(widget, kNormalColour);
 }
 
 void FocusHighlighter::resetAll() {
-    for (const QPointer<QWidget>& w : widgets_)
-        if (w) setBackground(w, kNormalColour);
+    for (const auto* list : {&widgets_, &resetOnly_})
+        for (const QPointer<QWidget>& w : *list)
+            if (w) setBackground(w, kNormalColour);
 }
 
 void FocusHighlighter::highlight(QWidget* widget) {
     resetAll();
     if (widget) setBackground(widget, kFocusColour);
+}
+
+void FocusHighlighter::follow(QWidget* widget) {
+    if (widget && widgets_.contains(widget)) highlight(widget);
 }
 
 QColor FocusHighlighter::backgroundOf(const QWidget* widget) {

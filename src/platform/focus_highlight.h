@@ -17,9 +17,14 @@ public:
 
     explicit FocusHighlighter(QObject* parent = nullptr);
 
-    void addWidget(QWidget* widget);
+    // A box added with highlightOnFocus false is only reset: its focus changes no colour.
+    void addWidget(QWidget* widget, bool highlightOnFocus = true);
     void resetAll();                  // every registered box back to white
     void highlight(QWidget* widget);  // resetAll, then highlights `widget`
+    // The program gave `widget` the focus: a box that highlights is highlighted at once, as
+    // its focus event comes only once the window is active again (after a message box).
+    // Any other widget leaves the colours as they are.
+    void follow(QWidget* widget);
 
     static QColor backgroundOf(const QWidget* widget);
 
@@ -29,6 +34,7 @@ protected:
 private:
     static void setBackground(QWidget* widget, const QColor& colour);
     QList<QPointer<QWidget>> widgets_;
+    QList<QPointer<QWidget>> resetOnly_;
 };
 
 // Moves the focus along a fixed list of fields: a forward key (Enter and Return unless

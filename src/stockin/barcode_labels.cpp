@@ -17,18 +17,6 @@ const QString kStockIn = QStringLiteral("1");  // 变动标志 of a stock-in lin
 // Copies beyond this are taken as this many; nobody prints more labels in one run.
 constexpr double kMostCopies = 1e9;
 
-QString YearText(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
-
-QString MonthText(int year, int month) {
-    return YearText(year) + QLatin1Char('-') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
-// The stored-date range of a month: from its first day up to (not including) the next month.
-// Dates are stored as ISO text, so a text range compares as a date range and uses the index.
-std::pair<QString, QString> MonthRange(int year, int month) {
-    return {MonthText(year, month), month >= 12 ? YearText(year + 1) : MonthText(year, month + 1)};
-}
-
 }  // namespace
 
 QStringList LabelTreeModeTexts() {
@@ -83,9 +71,9 @@ QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, i
                 params.append(leaf.text);
                 break;
         }
-        const auto [from, before] = MonthRange(year, month);
+        const StoredDateRange range = StoredMonthRange(year, month);
         sql += QStringLiteral(" AND v.登记日期 >= ? AND v.登记日期 < ?");
-        params << from << before;
+        params << range.from << range.before;
     }
     sql += QStringLiteral(" ORDER BY v.变动ID");
 

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 #include "admin/rights.h"
 #include "app/globals.h"
@@ -24,6 +25,33 @@ StockInOutcome Refuse(const QString& message, int flags, const QString& field = 
     out.field = field;
     out.dropList = drop;
     return out;
+}
+
+// A date outside the bookable range; none comes from the date boxes, whose range is the same.
+StockInOutcome DateRefusal(const QString& what, const QString& field) {
+    return Refuse("试剂〖" + what + "〗必须在" + IsoDate(kEarliestDate) + "至" + IsoDate(kLatestDate) +
+                      "之间，请修改后再进行试剂入库操作！",
+                  48, field);
+}
+
+// A quantity or a price: a number as a whole, above zero and at most kLargestAmount.
+std::optional<StockInOutcome> CheckAmount(const QString& text, const QString& what, const QString& field) {
+    double value = 0;
+    switch (ParseAmount(text, &value)) {
+        case AmountText::NotANumber:
+            return Refuse("试剂〖" + what + "〗不是有效的数字，请修改后再进行试剂入库操作！", 48, field);
+        case AmountText::TooLarge:
+            ParseNumber(text, &value);
+            if (value > 0)
+                return Refuse(
+                    "试剂〖" + what + "〗不能大于" + NumberText(kLargestAmount) + "，请修改后再进行试剂入库操作！", 48,
+                    field);
+            break;
+        case AmountText::Ok:
+            break;
+    }
+    if (value <= 1e-7) return Refuse("试剂〖" + what + "〗必需大于零，请修改后再进行试剂入库操作！", 48, field);
+    return std::nullopt;
 }
 
 QString SequenceText(int sequence) { return QStringLiteral("%1").arg(sequence, 3, 10, QChar('0')); }
@@ -128,12 +156,23 @@ int MatchStoragePlace(const QStringList& items, const QString& place) {
     return -1;
 }
 
+QString StockInAmountText(const QString& quantityText, const QString& priceText) {
+    const auto read = [](const QString& text, double* value) {
+        *value = 0;
+        return text.trimmed().isEmpty() || ParseAmount(text, value) == AmountText::Ok;
+    };
+    double quantity = 0, price = 0;
+    if (!read(quantityText, &quantity) || !read(priceText, &price)) return {};
+    return QStringLiteral("￥") + MoneyText(quantity * price);
+}
+
 // --- The booking
 
 StockInOutcome CheckStockIn(const StockInEntry& e, const QDateTime& now) {
     if (!RightGranted(e.rights, 5, RightTest::RefusedOnZero))
         return Refuse(RightsRefusalText(e.userName, RightsRefusalEnding(QStringLiteral("试剂入库"))), 64);
     if (e.reagentId <= 0) return Refuse(QStringLiteral("请在检索列表中选择入库试剂后方可进行〖试剂入库操作〗！"), 64);
+    if (!IsBookableDate(e.date)) return DateRefusal(QStringLiteral("入库时间"), kStockInDateBox);
     if (!e.supplierChosen)
         return Refuse(QStringLiteral("供应商不能为空，请选择供应商后再进行〖试剂入库操作〗！"), 64, kStockInSupplierBox,
                       true);
@@ -144,6 +183,7 @@ StockInOutcome CheckStockIn(const StockInEntry& e, const QDateTime& now) {
     if (e.batchRequired && e.batch.isEmpty())
         return Refuse(QStringLiteral("你已设定试剂批号为空不能入库，若要执行批号为空入库，请取消〖必输批号〗！"), 64,
                       kStockInBatchBox);
+    if (!IsBookableDate(e.expiry)) return DateRefusal(QStringLiteral("有效期"), kStockInExpiryBox);
     if (e.expiryLimited) {
         const double days = QDateTime(e.expiry, QTime(0, 0)).msecsTo(now) / 86400000.0;
         if (days > 1e-7)
@@ -156,13 +196,8 @@ StockInOutcome CheckStockIn(const StockInEntry& e, const QDateTime& now) {
     if (!e.placeChosen)
         return Refuse(QStringLiteral("存放地点不能为空，请选择存放地点后再进行〖试剂入库操作〗！"), 64,
                       kStockInPlaceBox, true);
-    double quantity = 0;
-    if (!ParseNumber(e.quantityText, &quantity) || quantity <= 1e-7)
-        return Refuse(QStringLiteral("试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！"), 48,
-                      kStockInQuantityBox);
-    double price = 0;
-    if (!ParseNumber(e.priceText, &price) || price <= 1e-7)
-        return Refuse(QStringLiteral("试剂〖入库单价〗必需大于零，请修改后再进行试剂入库操作！"), 48, kStockInPriceBox);
+    if (auto refused = CheckAmount(e.quantityText, QStringLiteral("入库数量"), kStockInQuantityBox)) return *refused;
+    if (auto refused = CheckAmount(e.priceText, QStringLiteral("入库单价"), kStockInPriceBox)) return *refused;
     StockInOutcome out;
     out.ok = true;
     return out;

@@ -13,6 +13,7 @@ class Database;
 // booking of one line with its checks.
 
 // Object names of the stock-in pane's controls that an outcome names as the one at fault.
+inline const QString kStockInDateBox = QStringLiteral("日期框_入库时间");
 inline const QString kStockInSupplierBox = QStringLiteral("组合框_供应商");
 inline const QString kStockInInvoiceBox = QStringLiteral("编辑框_发票号");
 inline const QString kStockInSearchBox = QStringLiteral("编辑框_试剂名称拼音");
@@ -73,6 +74,11 @@ StockInDefaults LatestStockInDefaults(Database& db, qint64 reagentId);
 // begins with it (both ignoring letter case); -1 for an empty place or no match.
 int MatchStoragePlace(const QStringList& items, const QString& place);
 
+// The amount panel's text: "￥" and quantity x price with two decimals and thousands
+// separators ("￥1,234.50"). A blank box counts as 0; a box whose text is no amount the
+// booking would take (not a number, or beyond kLargestAmount) leaves the text empty.
+QString StockInAmountText(const QString& quantityText, const QString& priceText);
+
 // --- The booking
 
 struct StockInEntry {
@@ -100,7 +106,8 @@ struct StockInEntry {
 };
 
 // The checks in their order; the first failing one, or ok. `now` is the moment the
-// expiry check measures from.
+// expiry check measures from. Both dates must be bookable; quantity and price must each be
+// a number as a whole, above zero and at most kLargestAmount.
 StockInOutcome CheckStockIn(const StockInEntry& entry, const QDateTime& now);
 
 // Checks, then writes the stock-in row, its stock batch and the usage-log row in one

@@ -23,6 +23,8 @@ const QString kLineSelect = QStringLiteral(
 // Lists by date use the date index in its own order.
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
 const QString kLogCategory = QStringLiteral("试剂入库");
+// Sorts after every character a stored date may hold, in ISO form or any older text form.
+const QChar kAfterDateCharacters(0xFFFF);
 
 QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantList& params,
                          const QString& order = kByDate) {
@@ -55,13 +57,7 @@ QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantL
     return lines;
 }
 
-// Dates are stored as ISO text, so a year or a month is a range of texts:
-// "2026" <= date < "2027", "2026-05" <= date < "2026-06".
-QString YearText(int year) { return QStringLiteral("%1").arg(year, 4, 10, QChar('0')); }
-QString MonthText(int year, int month) { return YearText(year) + QStringLiteral("-%1").arg(month, 2, 10, QChar('0')); }
-
-QVariantList YearRange(int year) { return {YearText(year), YearText(year + 1)}; }
-QVariantList MonthRange(int year, int month) { return {MonthText(year, month), MonthText(year, month + 1)}; }
+QVariantList Bound(const StoredDateRange& range) { return {range.from, range.before}; }
 
 const QString kRange = QStringLiteral("v.变动标志 = '1' AND v.登记日期 >= ? AND v.登记日期 < ?");
 
@@ -98,10 +94,22 @@ QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber)
                  QStringLiteral(" ORDER BY v.变动ID"));
 }
 
-QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) { return Lines(db, kRange, YearRange(year)); }
+QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) {
+    return Lines(db, kRange, Bound(StoredYearRange(year)));
+}
 
 QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
-    return Lines(db, kRange, MonthRange(year, month));
+    return Lines(db, kRange, Bound(StoredMonthRange(year, month)));
+}
+
+StoredDateRange StoredYearRange(int year) {
+    const QString prefix = QStringLiteral("%1").arg(year, 4, 10, QChar('0'));
+    return {prefix, prefix + kAfterDateCharacters};
+}
+
+StoredDateRange StoredMonthRange(int year, int month) {
+    const QString prefix = StoredYearRange(year).from + QStringLiteral("-%1").arg(month, 2, 10, QChar('0'));
+    return {prefix, prefix + kAfterDateCharacters};
 }
 
 QString StockInTreeTitle(int mode) {
@@ -121,43 +129,45 @@ QList<int> ListStockInYears(Database& db) {
     // One probe of the date index per year instead of a scan of every stock-in row.
     QList<int> years;
     QString from = QStringLiteral("0000");
+    const QString to = StoredYearRange(9999).before;
     for (;;) {
-        const QString first = FirstDateFrom(db, from, QStringLiteral("9999-99"));
+        const QString first = FirstDateFrom(db, from, to);
         if (first.isEmpty()) break;
         bool ok = false;
         const int year = first.left(4).toInt(&ok);
         if (!ok || first.size() < 4) {
-            from = first + QChar(0xFFFF);  // a date of another form: step over it
+            from = first + kAfterDateCharacters;  // a date of another form: step over it
             continue;
         }
         years.append(year);
-        from = YearText(year + 1);
+        from = StoredYearRange(year).before;
     }
     return years;
 }
 
 QList<int> ListStockInMonths(Database& db, int year) {
     QList<int> months;
-    QString from = YearText(year);
-    const QString to = YearText(year + 1);
+    const StoredDateRange ofYear = StoredYearRange(year);
+    QString from = ofYear.from;
+    const QString to = ofYear.before;
     for (;;) {
         const QString first = FirstDateFrom(db, from, to);
         if (first.isEmpty()) break;
         bool ok = false;
         const int month = first.mid(5, 2).toInt(&ok);
         if (!ok || month < 1 || month > 12) {
-            from = first + QChar(0xFFFF);
+            from = first + kAfterDateCharacters;
             continue;
         }
         months.append(month);
-        from = MonthText(year, month + 1);
+        from = StoredMonthRange(year, month).before;
     }
     return months;
 }
 
 QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month) {
     QList<StockInTreeLeaf> leaves;
-    const QVariantList range = MonthRange(year, month);
+    const QVariantList range = Bound(StoredMonthRange(year, month));
     QString sql;
     switch (mode) {
         case BySupplier:
@@ -187,7 +197,7 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
 }
 
 QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
-    const QVariantList range = MonthRange(year, month);
+    const QVariantList range = Bound(StoredMonthRange(year, month));
     switch (mode) {
         case BySupplier:
             return Lines(db, "v.供应商ID = ? AND " + kRange, QVariantList{leaf.value} + range);
@@ -200,10 +210,13 @@ QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInT
     }
 }
 
+QString StockInMoneyCell(double value) { return QString::number(value, 'f', 2); }
+
 double StockInLinesTotal(const QList<StockInLine>& lines) {
-    double total = 0;
-    for (const StockInLine& l : lines) total += std::round(l.price * 100.0) / 100.0 * l.quantity;
-    return total;
+    // Summed in whole cents, so that no binary fraction creeps into the sum.
+    qint64 cents = 0;
+    for (const StockInLine& l : lines) cents += std::llround(StockInMoneyCell(l.amount).toDouble() * 100.0);
+    return double(cents) / 100.0;
 }
 
 bool CountMovementsOfStockIn(Database& db, qint64 movementId) {

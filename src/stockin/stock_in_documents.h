@@ -39,6 +39,17 @@ QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber)
 QList<StockInLine> ListStockInLinesOfYear(Database& db, int year);
 QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month);
 
+// The stored dates of a year or of one month, as the text range [from, before): the
+// texts that begin with "2026" or "2026-05". Dates are stored as ISO text, so the range
+// uses the date index; its end never depends on the next year's text ("10000" would sort
+// before every date).
+struct StoredDateRange {
+    QString from;
+    QString before;
+};
+StoredDateRange StoredYearRange(int year);
+StoredDateRange StoredMonthRange(int year, int month);
+
 // How the history tree groups a month's stock-ins (the organisation combo's index).
 enum StockInTreeMode { ByDocument = 0, BySupplier = 1, ByInvoice = 2, ByPlace = 3 };
 
@@ -61,7 +72,11 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
 // else that supplier's, invoice's or place's lines of the month.
 QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month);
 
-// The total of a list: the unit price rounded to cents times the quantity, summed.
+// A unit price or an amount as the document grid shows it: two decimals, no separators.
+QString StockInMoneyCell(double value);
+
+// The total of a list: the sum of the amounts as the grid shows them, so that the amount
+// column foots to the caption's total.
 double StockInLinesTotal(const QList<StockInLine>& lines);
 
 // Whether any stock-out or write-off line names the stock-in line as its batch.

@@ -130,7 +130,8 @@ void StockInPage::BuildEntryPane() {
     QFrame* p = entryPane_;
 
     dateBox_ = new DateBox(p);
-    dateBox_->setObjectName(QStringLiteral("日期框_入库时间"));
+    dateBox_->setObjectName(kStockInDateBox);
+    dateBox_->setFieldName(QStringLiteral("入库时间"));
     dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd "));
     dateBox_->setFixedHeight(kFieldHeight);
     todayButton_ = Button(p, "按钮_转今日", "今日", 52);
@@ -153,6 +154,7 @@ void StockInPage::BuildEntryPane() {
     batchRequired_ = Check(p, "选择框_必输批号", "必输批号");
     expiryBox_ = new DateBox(QDate::currentDate().addYears(1), p);
     expiryBox_->setObjectName(kStockInExpiryBox);
+    expiryBox_->setFieldName(QStringLiteral("有效期"));
     expiryBox_->setFixedHeight(kFieldHeight);
     expiryLimited_ = Check(p, "选择框_限定过期入库", "限定效期");
     quantityBox_ = Edit(p, "编辑框_数量");
@@ -211,11 +213,9 @@ void StockInPage::BuildEntryPane() {
     grid->addLayout(buttons, r, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    for (QWidget* box :
-         {static_cast<QWidget*>(priceBox_), static_cast<QWidget*>(quantityBox_), static_cast<QWidget*>(invoiceBox_),
-          static_cast<QWidget*>(nameBox_), static_cast<QWidget*>(unitBox_), static_cast<QWidget*>(batchBox_),
-          static_cast<QWidget*>(slipBox_), static_cast<QWidget*>(searchBox_)})
-        highlighter_->addWidget(box);
+    // The name box is only reset to white: it shows the chosen reagent and is never highlighted.
+    for (QLineEdit* box : {priceBox_, quantityBox_, invoiceBox_, nameBox_, unitBox_, batchBox_, slipBox_, searchBox_})
+        highlighter_->addWidget(box, box != nameBox_);
     for (QWidget* w :
          {static_cast<QWidget*>(dateBox_), static_cast<QWidget*>(slipBox_), static_cast<QWidget*>(supplierBox_),
           static_cast<QWidget*>(invoiceBox_), static_cast<QWidget*>(searchBox_), static_cast<QWidget*>(batchBox_),
@@ -439,7 +439,7 @@ void StockInPage::OnStockInSupplierSelected(int index) {
     if (index < 0) return;
     invoiceBox_->setText(MakeDefaultInvoiceNumber(QDate::currentDate(), index + 1));
     SearchReagentsBySupplierHistory();
-    invoiceBox_->setFocus(Qt::OtherFocusReason);
+    FocusControl(invoiceBox_, false);
     invoiceBox_->selectAll();
 }
 
@@ -452,6 +452,7 @@ void StockInPage::OnStockInSearchGridRowSelected() {
     chosenManufacturerId_ = searchGrid_->cell(row, SearchCol::ManufacturerId).toLongLong();
     unitBox_->setText(searchGrid_->cell(row, SearchCol::Unit));
     nameBox_->setText(searchGrid_->cell(row, SearchCol::Name));
+    nameBox_->setCursorPosition(0);  // a long name shows its start
     const StockInDefaults last = LatestStockInDefaults(db(), chosenReagentId_);
     priceBox_->setText(last.found ? NumberText(last.price) : QString());
     if (last.found) {
@@ -460,12 +461,11 @@ void StockInPage::OnStockInSearchGridRowSelected() {
         const int match = MatchStoragePlace(places, last.place);
         if (match >= 0) placeBox_->setCurrentIndexQuietly(match);
     }
-    batchBox_->setFocus(Qt::OtherFocusReason);
+    FocusControl(batchBox_, false);
 }
 
 void StockInPage::UpdateAmountDisplay(bool showPanel) {
-    const QString text =
-        QStringLiteral("￥") + MoneyText(LeadingNumber(quantityBox_->text()) * LeadingNumber(priceBox_->text()));
+    const QString text = StockInAmountText(quantityBox_->text(), priceBox_->text());
     amountBox_->setText(text);
     amountLabel_->setText(text);
     if (showPanel) {
@@ -479,6 +479,7 @@ void StockInPage::UpdateAmountDisplay(bool showPanel) {
 void StockInPage::FocusControl(QWidget* control, bool drop) {
     if (!control) return;
     control->setFocus(Qt::OtherFocusReason);
+    highlighter_->follow(control);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && drop && combo->isVisible()) combo->showPopup();
 }
 
@@ -604,7 +605,7 @@ void StockInPage::ConfirmStockIn() {
     SearchReagentsBySupplierHistory();
     // Back to the search box for the next line of the delivery; an empty box lists again.
     const bool wasEmpty = searchBox_->text().isEmpty();
-    searchBox_->setFocus(Qt::OtherFocusReason);
+    FocusControl(searchBox_, false);
     if (wasEmpty)
         SearchReagentsForStockIn();
     else

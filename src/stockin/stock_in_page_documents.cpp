@@ -21,8 +21,6 @@
 
 namespace {
 
-QString PriceText(double value) { return QString::number(value, 'f', 2); }
-
 // The icons of the tree's year, month and leaf nodes: closed, and open when selected.
 QIcon NodeIcon(QStyle* style) {
     QIcon icon(style->standardIcon(QStyle::SP_DirClosedIcon));
@@ -57,9 +55,9 @@ void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
                                                l.expiry.isValid() ? DateText(l.expiry) : QString(),
                                                l.manufacturer,
                                                NumberText(l.quantity),
-                                               PriceText(l.price),
+                                               StockInMoneyCell(l.price),
                                                l.unit,
-                                               PriceText(l.amount),
+                                               StockInMoneyCell(l.amount),
                                                l.place,
                                                l.operatorName,
                                                l.group,

@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "data/date_text.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
@@ -54,8 +55,8 @@ private slots:
         QCOMPARE(window_->findChild<QLabel*>("透明标签_底部提示信息")->toolTip(),
                  QString("单击这里弹出试剂使用信息一览表"));
         const QString line = window_->findChild<QLabel*>("透明标签_时间提示")->text();
-        QVERIFY(line.contains("  版本：4.2"));
-        QVERIFY(line.contains(MainWindow::WeekdayNameOf(QDate::currentDate())));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(line, DateText(today) + " " + MainWindow::WeekdayNameOf(today) + "  版本：4.2");
     }
 
     void navigationLabelsSwitchPages() {

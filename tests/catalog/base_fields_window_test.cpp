@@ -160,6 +160,15 @@ private slots:
         QCOMPARE(reloads_, 2);
         QCOMPARE(Stored(kUnitsCategory), (QStringList{"盒", "ml"}));
         QCOMPARE(Column(w.itemGrid(), 1), (QStringList{"盒", "ml"}));
+
+        // Choosing the root leaves the list on show, but adds nothing to it.
+        w.categoryTree()->setCurrentItem(w.categoryTree()->topLevelItem(0));
+        QCOMPARE(Column(w.itemGrid(), 1), (QStringList{"盒", "ml"}));
+        entry->setText("瓶");
+        Click(w, "按钮_添加记录");
+        QCOMPARE(script.last().text, QString("请先在左边的列表中选择要编辑的基础字段！"));
+        QCOMPARE(Stored(kUnitsCategory), (QStringList{"盒", "ml"}));
+        QCOMPARE(reloads_, 2);
     }
 
     void deleteAsksFirstAndRefillsOnlyWhenDone() {

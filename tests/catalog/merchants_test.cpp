@@ -78,7 +78,7 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         EXPECT_EQ(Rows(*db_, mode), 2);
 
         MerchantRecord r = Named("  新 星", "");  // no state chosen
-        r.pinyin = "";                            // empty code: the code of the name
+        r.pinyin = "";                            // a code the user emptied is stored as shown
         r.address = "路1号";
         r.phone = "0311-1";
         r.fax = "0311-2";
@@ -98,7 +98,7 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         const std::optional<MerchantRecord> back = ReadMerchant(*db_, mode, added.id);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->name, "新 星");
-        EXPECT_EQ(back->pinyin, PinyinSearchCode("新 星"));
+        EXPECT_EQ(back->pinyin, "");
         EXPECT_EQ(back->state, "使用中");
         EXPECT_EQ(back->fullName, r.fullName);
         EXPECT_EQ(back->contact, "王五");
@@ -114,6 +114,37 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
 
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)),
                   QStringList({"添加了" + noun + "[华康]", "添加了" + noun + "[远方]", "添加了" + noun + "[新 星]"}));
+    }
+}
+
+TEST_F(Merchants, CertificateDatesOutsideTheBookableRangeAreRefused) {
+    const struct {
+        int box;  // 0..3
+        QDate date;
+        bool stored;
+    } cases[] = {
+        {0, QDate(1900, 1, 1), true},  {3, QDate(2099, 12, 31), true},  {0, QDate(1899, 12, 31), false},
+        {2, QDate(2100, 1, 1), false}, {3, QDate(9999, 12, 31), false},
+    };
+    for (MerchantMode mode : kModes) {
+        SCOPED_TRACE(Mode(mode));
+        const qint64 id = Add(mode, Named("华康"));
+        int n = 0;
+        for (const auto& c : cases) {
+            MerchantRecord modified = Named("华康");
+            modified.expiryDates[c.box] = c.date;
+            MerchantRecord added = modified;
+            added.name = "新星" + QString::number(++n);
+            for (const MerchantOutcome& out :
+                 {AddMerchant(*db_, mode, added), ModifyMerchant(*db_, mode, id, modified)}) {
+                EXPECT_EQ(out.ok, c.stored) << c.date.toString(Qt::ISODate).toStdString();
+                if (c.stored) continue;
+                EXPECT_EQ(out.field, QString("日期框%1").arg(c.box + 1));
+                if (c.box == 0) {
+                    EXPECT_EQ(out.message, "〖组织效期〗必须在1900-01-01至2099-12-31之间,请重新输入!");
+                }
+            }
+        }
     }
 }
 

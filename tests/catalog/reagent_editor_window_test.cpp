@@ -285,7 +285,18 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("试剂上限值不能小于下限值,请重新输入!"));
         QCOMPARE(window.focusWidget(), Child<QLineEdit>(window, "编辑框_库存上限"));
 
+        // A number box keeps what was typed; the save names the box instead of storing a part of it.
+        QLineEdit* lower = Child<QLineEdit>(window, "编辑框_库存下限");
+        lower->clear();
+        QTest::keyClicks(lower, QStringLiteral("1e309"));
+        QCOMPARE(lower->text(), QStringLiteral("1e309"));
         Child<QLineEdit>(window, "编辑框_库存上限")->setText(QStringLiteral("0"));  // no upper limit
+        modify->click();
+        QCOMPARE(script.last().text, QStringLiteral("库存下限〖1e309〗不是有效的数字,请重新输入!"));
+        QCOMPARE(window.focusWidget(), lower);
+        QCOMPARE(ReadReagent(*db_, protein_)->lower, 2.0);
+        lower->setText(QStringLiteral("2"));
+
         Child<QLineEdit>(window, "编辑框_条形码")->setText(QStringLiteral("962516899999"));
         Child<QCheckBox>(window, "选择框1")->setChecked(false);
         Child<QLineEdit>(window, "编辑框_试剂名称")->setText(QStringLiteral("血清总蛋白"));
@@ -508,10 +519,17 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"));
         QCOMPARE(ReadReagent(*db_, protein_)->upper, 10.0);
 
-        script.answerInput(QStringLiteral("25.9"));
+        // An input is read as a whole: neither 1e309 nor 25.9 becomes another number.
+        for (const char* refused : {"1e309", "25.9"}) {
+            script.answerInput(QString::fromUtf8(refused));
+            Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
+            QCOMPARE(script.last().text, QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"));
+        }
+        script.clear();
+        script.answerInput(QStringLiteral("25"));
         script.answer(Mb::IdYes);
         Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
-        QCOMPARE(script.texts().mid(3), (QStringList{QStringLiteral("所有试剂上限值将设置为:〖25〗,你确定本次操作吗?"),
+        QCOMPARE(script.texts().mid(1), (QStringList{QStringLiteral("所有试剂上限值将设置为:〖25〗,你确定本次操作吗?"),
                                                      QStringLiteral("试剂上限值设置成功!")}));
         QCOMPARE(grid->cell(1, 10), QStringLiteral("25"));
         QCOMPARE(grid->cell(2, 10), QStringLiteral("25"));

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -122,9 +123,19 @@ TEST_F(ReagentsTest, ModifyRunsItsChecksInOrderAndWritesNothingOnRefusal) {
          false},
         {[](ReagentInput& in) { in.barcodeBody = "962516855555"; }, "条码〖962516855555〗已被使用,请重新输入!",
          kBarcode, false},
+        {[](ReagentInput& in) { in.certificateExpiry = QDate(2100, 1, 1); },
+         "证书效期必须在1900-01-01至2099-12-31之间,请重新输入!", kCertificateExpiry, false},
+        // A box is read as a whole or refused naming it, never read in part.
         {[](ReagentInput& in) { in.tests.clear(); }, failure, kTests, false},
+        {[](ReagentInput& in) { in.tests = "1e309"; }, "可测次数〖1e309〗不是有效的数字,请重新输入!", kTests, false},
+        {[](ReagentInput& in) { in.tests = "2e9"; }, "可测次数不能大于1000000000,请重新输入!", kTests, false},
+        {[](ReagentInput& in) { in.tests = "2.5"; }, "可测次数必须是整数,请重新输入!", kTests, false},
         {[](ReagentInput& in) { in.lower.clear(); }, failure, kLower, false},
+        {[](ReagentInput& in) { in.lower = "1e309"; }, "库存下限〖1e309〗不是有效的数字,请重新输入!", kLower, false},
+        {[](ReagentInput& in) { in.lower = "5e9"; }, "库存下限不能大于1000000000,请重新输入!", kLower, false},
         {[](ReagentInput& in) { in.upper = " "; }, failure, kUpper, false},
+        {[](ReagentInput& in) { in.upper = "5abc"; }, "库存上限〖5abc〗不是有效的数字,请重新输入!", kUpper, false},
+        {[](ReagentInput& in) { in.upper = "2e9"; }, "库存上限不能大于1000000000,请重新输入!", kUpper, false},
     };
     // Breaking check i and every later one at once must report check i: the order holds.
     for (int i = 0; i < checks.size(); ++i) {
@@ -137,7 +148,7 @@ TEST_F(ReagentsTest, ModifyRunsItsChecksInOrderAndWritesNothingOnRefusal) {
         EXPECT_EQ(outcome.field, checks[i].field);
         EXPECT_EQ(outcome.dropList, checks[i].dropList);
         EXPECT_EQ(outcome.attempted, false);
-        EXPECT_EQ(outcome.title, i >= 10 ? kTipTitle : kTipTitleAscii);
+        EXPECT_EQ(outcome.title, checks[i].message == failure ? kTipTitle : kTipTitleAscii);
     }
     // The add state and a missing row come first of all.
     ReagentInput broken = Valid();
@@ -442,14 +453,42 @@ TEST_F(ReagentsTest, ExpiredCertificatesLeaveOutReagentsWithoutExpiry) {
 
 // ---- Limits of the listed reagents ----
 
-TEST_F(ReagentsTest, BulkLimitInputsAreValidated) {
-    EXPECT_EQ(ParseUpperLimitInput("12.7"), 12.0);
-    EXPECT_EQ(ParseUpperLimitInput(" 8 "), 8.0);
-    EXPECT_EQ(ParseUpperLimitInput("30件"), 30.0);
-    for (const char* bad : {"", "abc", "-5", ".5"}) EXPECT_FALSE(ParseUpperLimitInput(bad).has_value()) << bad;
-    EXPECT_EQ(ParseLowerLimitInput("2.5"), 2.5);
-    EXPECT_EQ(ParseLowerLimitInput("0"), 0.0);
-    for (const char* bad : {"", "x", "-1", "2件", "inf"}) EXPECT_FALSE(ParseLowerLimitInput(bad).has_value()) << bad;
+TEST_F(ReagentsTest, BulkLimitInputsAreReadAsAWholeOrRefused) {
+    const QString upperNotValid = "试剂上限值必须是不小于0的整数,请重新输入!";
+    const QString lowerNotValid = "试剂下限值必须是不小于0的数值,请重新输入!";
+    const struct {
+        StockLimit which;
+        const char* input;
+        double value;
+        QString refusal;
+    } cases[] = {
+        {StockLimit::Upper, " 8 ", 8, {}},
+        {StockLimit::Upper, "0", 0, {}},
+        {StockLimit::Upper, "1e9", 1e9, {}},
+        {StockLimit::Upper, "12.7", 0, upperNotValid},
+        {StockLimit::Upper, "30件", 0, upperNotValid},
+        {StockLimit::Upper, "1e309", 0, upperNotValid},
+        {StockLimit::Upper, "", 0, upperNotValid},
+        {StockLimit::Upper, "-5", 0, upperNotValid},
+        {StockLimit::Upper, "-5e12", 0, upperNotValid},
+        {StockLimit::Upper, "2e9", 0, "试剂上限值不能大于1000000000,请重新输入!"},
+        {StockLimit::Lower, "2.5", 2.5, {}},
+        {StockLimit::Lower, "0", 0, {}},
+        {StockLimit::Lower, "-0", 0, {}},
+        {StockLimit::Lower, "2件", 0, lowerNotValid},
+        {StockLimit::Lower, "inf", 0, lowerNotValid},
+        {StockLimit::Lower, "1e309", 0, lowerNotValid},
+        {StockLimit::Lower, "-1", 0, lowerNotValid},
+        {StockLimit::Lower, "1e10", 0, "试剂下限值不能大于1000000000,请重新输入!"},
+    };
+    for (const auto& c : cases) {
+        double value = -1;
+        EXPECT_EQ(ReadBulkLimitInput(c.which, QString::fromUtf8(c.input), &value), c.refusal) << c.input;
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(value, c.value) << c.input;
+            EXPECT_FALSE(std::signbit(value)) << c.input;
+        }
+    }
 }
 
 TEST_F(ReagentsTest, BulkLimitsChangeOnlyTheListedReagentsAndLogOnce) {

@@ -8,6 +8,7 @@
 #include "platform/focus_highlight.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -290,6 +291,41 @@ private slots:
         QCOMPARE(date.date(), QDate(2016, 5, 7));
         QCOMPARE(date.text(), QString("2016-05-07"));
         QCOMPARE(changed.size(), 0);
+    }
+
+    void aTypedDateOutsideTheRangeIsPutBackWithAMessageNamingTheField() {
+        const struct {
+            const char* year;
+            bool byEnter;  // else by leaving the box
+            QDate date;    // the box's date afterwards
+        } cases[] = {
+            {"2150", true, QDate(2026, 5, 7)}, {"2150", false, QDate(2026, 5, 7)}, {"1850", true, QDate(2026, 5, 7)},
+            {"2099", true, QDate(2099, 5, 7)}, {"1900", false, QDate(1900, 5, 7)},
+        };
+        for (const auto& c : cases) {
+            QWidget window;
+            auto* box = new DateBox(QDate(2026, 5, 7), &window);
+            box->setFieldName("入库时间");
+            auto* next = new QLineEdit(&window);
+            next->move(0, 40);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            MessageScript script;
+            box->setFocus();
+            box->setSelectedSection(QDateTimeEdit::YearSection);
+            QTest::keyClicks(box, c.year);
+            if (c.byEnter)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                next->setFocus();
+            QTest::qWait(20);
+            QCOMPARE(box->date(), c.date);
+            const bool refused = c.date == QDate(2026, 5, 7);
+            QCOMPARE(script.texts(),
+                     refused ? QStringList{"〖入库时间〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！"}
+                             : QStringList{});
+        }
     }
 
     void focusHighlightAndChain() {

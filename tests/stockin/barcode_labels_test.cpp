@@ -104,6 +104,17 @@ TEST_F(BarcodeLabels, TreeShowsStockInYearsMonthsAndLeavesByMode) {
     EXPECT_EQ(S(LabelOrganisationHeader(LabelByInvoice)), "发票号码");
 }
 
+TEST_F(BarcodeLabels, DecemberAtTheEdgesOfTheDateRangeListsItsLines) {
+    const qint64 last = StockIn("2099-12-31", "RK-20991231-001", "NO:9", 1, "冰箱1", 1, 1, 1, 1, 2, "Z1", "");
+    const qint64 old = StockIn("9999-12-31", "RK-99991231-001", "NO:9", 1, "冰箱1", 1, 1, 1, 1, 2, "Z2", "");
+    EXPECT_EQ(Ints(ListStockInYears(*db_)), (std::vector<int>{2016, 2018, 2099, 9999}));
+    for (const auto& [year, id] : {std::pair{2099, last}, std::pair{9999, old}}) {
+        EXPECT_EQ(Ints(ListStockInMonths(*db_, year)), std::vector<int>{12}) << year;
+        EXPECT_EQ(Ids(LabelLines(*db_, LabelBySupplier, {"华康", 1}, year, 12)), std::vector<qint64>{id}) << year;
+        EXPECT_EQ(Ids(LabelLines(*db_, LabelByInvoice, {"NO:9", 0}, year, 12)), std::vector<qint64>{id}) << year;
+    }
+}
+
 TEST_F(BarcodeLabels, LeafListsItsLinesWithTheJoinedNames) {
     const struct {
         int mode;

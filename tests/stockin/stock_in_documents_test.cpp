@@ -81,9 +81,25 @@ TEST_F(StockInDocumentsTest, DocumentLinesCarryTheJoinedNamesAndTheirAmounts) {
     EXPECT_EQ(l.expiry, QDate(2030, 1, 1));
     EXPECT_DOUBLE_EQ(l.amount, 0.999);
     EXPECT_EQ(lines[1].supplier, "康泰医药");
-    // The total multiplies the price shown (0.33) by the quantity: 0.99 + 20.
-    EXPECT_DOUBLE_EQ(StockInLinesTotal(lines), 20.99);
+    // The total adds the amounts as the grid shows them: 1.00 + 20.00.
+    EXPECT_DOUBLE_EQ(StockInLinesTotal(lines), 21.0);
     EXPECT_TRUE(ListStockInSlipLines(*db_, "[入]20260514-009").isEmpty());
+}
+
+TEST_F(StockInDocumentsTest, TheTotalFootsTheAmountColumnAsShown) {
+    const struct { double quantity, price; } cases[] = {{100, 2.675}, {3, 0.333}, {7, 1.005}, {1, 1e9}, {0.5, 0.01}};
+    for (const auto& c : cases)
+        In("[入]20260514-001", QDate(2026, 5, 14), supplierA_, "NO:1", "冰箱A", c.quantity, c.price);
+    const QList<StockInLine> lines = ListStockInSlipLines(*db_, "[入]20260514-001");
+    QString column;
+    double footed = 0;
+    for (const StockInLine& l : lines) {
+        column += StockInMoneyCell(l.amount) + " ";
+        footed += StockInMoneyCell(l.amount).toDouble();
+    }
+    EXPECT_EQ(column, "267.50 1.00 7.03 1000000000.00 0.01 ");
+    EXPECT_EQ(MoneyText(StockInLinesTotal(lines)), MoneyText(footed));
+    EXPECT_EQ(MoneyText(StockInLinesTotal(lines)), "1,000,000,275.54");
 }
 
 TEST_F(StockInDocumentsTest, TreeLevelsHoldOnlyStockIns) {
@@ -118,6 +134,34 @@ TEST_F(StockInDocumentsTest, TreeLevelsHoldOnlyStockIns) {
     EXPECT_EQ(StockInTreeTitle(BySupplier), "按供应商组织查询");
 }
 
+TEST_F(StockInDocumentsTest, TreeQueriesReachTheEdgesOfTheDateRange) {
+    // The first and last bookable days, and a line of year 9999 stored before dates were bounded.
+    In("[入]19000101-001", QDate(1900, 1, 1), supplierA_, "NO:1");
+    In("[入]20991231-001", QDate(2099, 12, 31), supplierA_, "NO:2");
+    In("[入]99991231-001", QDate(9999, 12, 31), supplierB_, "NO:3");
+    // A date kept in an older text form is stepped over, once.
+    db_->execute("UPDATE 试剂变动 SET 登记日期 = '2025年5月7日' WHERE 变动ID = ?",
+                 {In("[入]20250507-001", QDate(2025, 5, 7), supplierA_, "NO:4")});
+
+    EXPECT_EQ(ListStockInYears(*db_), (QList<int>{1900, 2025, 2099, 9999}));
+    const struct {
+        int year, month;
+        const char* document;
+    } edges[] = {{1900, 1, "[入]19000101-001"}, {2099, 12, "[入]20991231-001"}, {9999, 12, "[入]99991231-001"}};
+    for (const auto& e : edges) {
+        EXPECT_EQ(ListStockInMonths(*db_, e.year), QList<int>{e.month}) << e.year;
+        EXPECT_EQ(ListStockInLinesOfYear(*db_, e.year).size(), 1) << e.year;
+        EXPECT_EQ(ListStockInLinesOfMonth(*db_, e.year, e.month).size(), 1) << e.year;
+        EXPECT_EQ(Texts(ListStockInTreeLeaves(*db_, ByDocument, e.year, e.month)), QStringList{e.document}) << e.year;
+        EXPECT_EQ(ListStockInLinesOfLeaf(*db_, ByInvoice, {ListStockInLinesOfYear(*db_, e.year)[0].invoice, 0}, e.year,
+                                         e.month)
+                      .size(),
+                  1)
+            << e.year;
+    }
+    EXPECT_TRUE(ListStockInMonths(*db_, 2100).isEmpty());
+}
+
 TEST_F(StockInDocumentsTest, LeafLinesFollowTheOrganisation) {
     // One document whose lines were dated in two months.
     const qint64 may = In("[入]20260531-001", QDate(2026, 5, 31), supplierA_, "NO:1", "冰箱A");
@@ -131,28 +175,26 @@ TEST_F(StockInDocumentsTest, LeafLinesFollowTheOrganisation) {
     EXPECT_EQ(Ids(ListStockInLinesOfLeaf(*db_, ByPlace, {"冰箱A", 0}, 2026, 6)), (QList<qint64>{june}));
 }
 
-TEST_F(StockInDocumentsTest, UndoIsRefusedWhileAStockOutNamesTheBatch) {
-    const qint64 line = In("[入]20260514-001", QDate(2026, 5, 14), supplierA_);
-    Out(line);
-    EXPECT_TRUE(CountMovementsOfStockIn(*db_, line));
-    const StockInOutcome check = CheckStockInUndo(*db_, QString(33, '1'), "张三", 1, line, "谷丙转氨酶测定试剂盒");
-    EXPECT_FALSE(check.ok);
-    EXPECT_EQ(check.message, "〖谷丙转氨酶测定试剂盒〗已有出库或报损记录，不能进行撤消入库操作！");
-    EXPECT_EQ(check.flags, 48);
-    // The undo itself counts again inside its transaction and refuses as well.
-    const StockInOutcome undo = UndoStockIn(*db_, line, "谷丙转氨酶测定试剂盒");
-    EXPECT_FALSE(undo.ok);
-    EXPECT_EQ(undo.message, check.message);
-    EXPECT_EQ(Count(*db_, "试剂变动"), 2);
-    EXPECT_EQ(Count(*db_, "库存表"), 1);
-    EXPECT_EQ(Count(*db_, "用户操作信息"), 0);
-}
-
-TEST_F(StockInDocumentsTest, WriteOffOfTheBatchAlsoBlocksTheUndo) {
-    const qint64 line = In("[入]20260514-001", QDate(2026, 5, 14), supplierA_);
-    EXPECT_FALSE(CountMovementsOfStockIn(*db_, line));
-    Out(line, "3");
-    EXPECT_TRUE(CountMovementsOfStockIn(*db_, line));
+TEST_F(StockInDocumentsTest, UndoIsRefusedWhileAStockOutOrWriteOffNamesTheBatch) {
+    for (const char* kind : {"2", "3"}) {
+        db_->execute("DELETE FROM 试剂变动");
+        db_->execute("DELETE FROM 库存表");
+        const qint64 line = In("[入]20260514-001", QDate(2026, 5, 14), supplierA_);
+        EXPECT_FALSE(CountMovementsOfStockIn(*db_, line)) << kind;
+        Out(line, kind);
+        EXPECT_TRUE(CountMovementsOfStockIn(*db_, line)) << kind;
+        const StockInOutcome check = CheckStockInUndo(*db_, QString(33, '1'), "张三", 1, line, "谷丙转氨酶测定试剂盒");
+        EXPECT_FALSE(check.ok) << kind;
+        EXPECT_EQ(check.message, "〖谷丙转氨酶测定试剂盒〗已有出库或报损记录，不能进行撤消入库操作！") << kind;
+        EXPECT_EQ(check.flags, 48) << kind;
+        // The undo itself counts again inside its transaction and refuses as well.
+        const StockInOutcome undo = UndoStockIn(*db_, line, "谷丙转氨酶测定试剂盒");
+        EXPECT_FALSE(undo.ok) << kind;
+        EXPECT_EQ(undo.message, check.message) << kind;
+        EXPECT_EQ(Count(*db_, "试剂变动"), 2) << kind;
+        EXPECT_EQ(Count(*db_, "库存表"), 1) << kind;
+        EXPECT_EQ(Count(*db_, "用户操作信息"), 0) << kind;
+    }
 }
 
 TEST_F(StockInDocumentsTest, UndoRemovesTheLineAndItsBatchOnly) {

@@ -240,7 +240,7 @@ private slots:
         ChoosePlace("冰箱A");
         edit("编辑框_数量")->setText("3箱");
         page_->ConfirmStockIn();
-        ExpectOnlyMessage(script, "试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！", 48, title);
+        ExpectOnlyMessage(script, "试剂〖入库数量〗不是有效的数字，请修改后再进行试剂入库操作！", 48, title);
         QCOMPARE(focused(), edit("编辑框_数量"));
 
         edit("编辑框_数量")->setText("3");
@@ -609,6 +609,23 @@ private slots:
         QVERIFY(script.last().text.contains("尚未开放"));
     }
 
+    void theHighlightFollowsTheFocusWhileThePageIsInactive() {
+        // As when the booking's message box has just closed: the page is not yet active
+        // again, so the search box takes the focus without a focus event.
+        FillGoodEntry();
+        edit("编辑框_单价")->setFocus();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        MessageScript script;
+        page_->ConfirmStockIn();
+        QCOMPARE(Count(*db_, "试剂变动"), 1);
+        QCOMPARE(page_->focusWidget(), edit("编辑框_试剂名称拼音"));
+        QCOMPARE(FocusHighlighter::backgroundOf(edit("编辑框_试剂名称拼音")), QColor(255, 168, 255));
+        QCOMPARE(FocusHighlighter::backgroundOf(edit("编辑框_单价")), QColor(255, 255, 255));
+    }
+
     void keysMoveAlongTheEntryPane() {
         QLineEdit* invoice = edit("编辑框_发票号");
         invoice->setFocus();
@@ -650,6 +667,27 @@ private slots:
         QCOMPARE(child<QLabel>("标签_入库金额")->text(), QStringLiteral("￥2,500.00"));
         QTest::mouseClick(child<QLabel>("标签_入库金额"), Qt::LeftButton);
         QVERIFY(!child<QFrame>("外形框_入库金额显示")->isVisible());
+        // A quantity that is no number shows no amount, rather than the number it begins with.
+        edit("编辑框_单价")->setText("10");
+        edit("编辑框_数量")->setText("5abc");
+        QVERIFY(child<QFrame>("外形框_入库金额显示")->isVisible());
+        QCOMPARE(child<QLabel>("标签_入库金额")->text(), QString());
+        QCOMPARE(edit("编辑框_价格显示")->text(), QString());
+    }
+
+    void theNameBoxShowsTheStartOfTheNameAndIsNeverHighlighted() {
+        const QString longName = QStringLiteral("人类免疫缺陷病毒抗原抗体联合检测试剂盒（化学发光微粒子免疫检测法）");
+        AddReagent(*db_, {longName, "HIVAGAB", "6901234567861", maker_});
+        edit("编辑框_试剂名称拼音")->setText("HIVAGAB");
+        QCOMPARE(edit("编辑框_试剂名称")->text(), longName);
+        QCOMPARE(edit("编辑框_试剂名称")->cursorPosition(), 0);
+
+        QLineEdit* batch = edit("编辑框_试剂批号");
+        QCOMPARE(focused(), batch);
+        QTest::mouseClick(edit("编辑框_试剂名称"), Qt::LeftButton);
+        QCOMPARE(focused(), edit("编辑框_试剂名称"));
+        QCOMPARE(FocusHighlighter::backgroundOf(edit("编辑框_试剂名称")), QColor(255, 255, 255));
+        QCOMPARE(FocusHighlighter::backgroundOf(batch), QColor(255, 168, 255));
     }
 };
 

@@ -212,6 +212,8 @@ TEST_F(StockInTest, ChecksRunInTheirOrder) {
          [&](StockInEntry& x) { x.rights = good.rights; }},
         {"请在检索列表中选择入库试剂后方可进行〖试剂入库操作〗！", 64, "", false,
          [&](StockInEntry& x) { x.reagentId = good.reagentId; }},
+        {"试剂〖入库时间〗必须在1900-01-01至2099-12-31之间，请修改后再进行试剂入库操作！", 48, "日期框_入库时间", false,
+         [&](StockInEntry& x) { x.date = good.date; }},
         {"供应商不能为空，请选择供应商后再进行〖试剂入库操作〗！", 64, "组合框_供应商", true,
          [&](StockInEntry& x) { x.supplierChosen = true; }},
         {"发票号不能为空，请填写试剂后再进行〖试剂入库操作〗！", 64, "编辑框_发票号", false,
@@ -226,9 +228,9 @@ TEST_F(StockInTest, ChecksRunInTheirOrder) {
          [&](StockInEntry& x) { x.unit = good.unit; }},
         {"存放地点不能为空，请选择存放地点后再进行〖试剂入库操作〗！", 64, "组合框_存放地点", true,
          [&](StockInEntry& x) { x.placeChosen = true; }},
-        {"试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！", 48, "编辑框_数量", false,
+        {"试剂〖入库数量〗不是有效的数字，请修改后再进行试剂入库操作！", 48, "编辑框_数量", false,
          [&](StockInEntry& x) { x.quantityText = good.quantityText; }},
-        {"试剂〖入库单价〗必需大于零，请修改后再进行试剂入库操作！", 48, "编辑框_单价", false,
+        {"试剂〖入库单价〗不是有效的数字，请修改后再进行试剂入库操作！", 48, "编辑框_单价", false,
          [&](StockInEntry& x) { x.priceText = good.priceText; }},
     };
     for (const auto& step : steps) {
@@ -244,17 +246,33 @@ TEST_F(StockInTest, ChecksRunInTheirOrder) {
     EXPECT_TRUE(CheckStockIn(e, Now()).ok);
 }
 
-TEST_F(StockInTest, QuantityAndPriceMustBeWholeNumbersAboveZero) {
+TEST_F(StockInTest, QuantityAndPriceMustBeNumbersAboveZeroAndWithinTheLimit) {
+    const QString notANumber = "不是有效的数字，请修改后再进行试剂入库操作！";
+    const QString notAboveZero = "必需大于零，请修改后再进行试剂入库操作！";
+    const QString tooLarge = "不能大于1000000000，请修改后再进行试剂入库操作！";
     const struct {
         const char* quantity;
         const char* price;
         const char* field;  // nullptr: passes
+        QString ending;
     } cases[] = {
-        {"0", "1", "编辑框_数量"},  {"", "1", "编辑框_数量"},       {"abc", "1", "编辑框_数量"},
-        {"-2", "1", "编辑框_数量"}, {"2x", "1", "编辑框_数量"},     {"1e-8", "1", "编辑框_数量"},
-        {"0", "0", "编辑框_数量"},  // the quantity is tested first
-        {"2", "0", "编辑框_单价"},  {"2", "12.5元", "编辑框_单价"}, {"2", " ", "编辑框_单价"},
-        {"0.5", "0.01", nullptr},
+        {"0", "1", "编辑框_数量", notAboveZero},
+        {"-2", "1", "编辑框_数量", notAboveZero},
+        {"1e-8", "1", "编辑框_数量", notAboveZero},
+        {"-1e12", "1", "编辑框_数量", notAboveZero},
+        {"", "1", "编辑框_数量", notANumber},
+        {"abc", "1", "编辑框_数量", notANumber},
+        {"5abc", "1", "编辑框_数量", notANumber},
+        {"1e309", "1", "编辑框_数量", notANumber},
+        {"1e300", "1e10", "编辑框_数量", tooLarge},
+        {"1000000001", "1", "编辑框_数量", tooLarge},
+        {"0", "0", "编辑框_数量", notAboveZero},  // the quantity is tested first
+        {"2", "0", "编辑框_单价", notAboveZero},
+        {"2", "12.5元", "编辑框_单价", notANumber},
+        {"2", " ", "编辑框_单价", notANumber},
+        {"2", "1e10", "编辑框_单价", tooLarge},
+        {"0.5", "0.01", nullptr, {}},
+        {"1e9", "1e9", nullptr, {}},
     };
     for (const auto& c : cases) {
         StockInEntry e = GoodEntry();
@@ -265,8 +283,59 @@ TEST_F(StockInTest, QuantityAndPriceMustBeWholeNumbersAboveZero) {
         if (!c.field) continue;
         EXPECT_EQ(out.field, QString::fromUtf8(c.field)) << c.quantity << " " << c.price;
         EXPECT_EQ(out.flags, 48);
-        EXPECT_TRUE(out.message.startsWith(out.field == kStockInQuantityBox ? "试剂〖入库数量〗" : "试剂〖入库单价〗"));
+        const QString named = out.field == kStockInQuantityBox ? "试剂〖入库数量〗" : "试剂〖入库单价〗";
+        EXPECT_EQ(out.message, named + c.ending) << c.quantity << " " << c.price;
     }
+}
+
+TEST_F(StockInTest, BothDatesMustLieInTheBookableRange) {
+    const struct {
+        QDate date, expiry;
+        const char* field;  // nullptr: passes
+    } cases[] = {
+        {QDate(1900, 1, 1), QDate(2099, 12, 31), nullptr},
+        {QDate(1899, 12, 31), kDay, "日期框_入库时间"},
+        {QDate(2100, 1, 1), kDay, "日期框_入库时间"},
+        {QDate(9999, 12, 31), kDay, "日期框_入库时间"},
+        {QDate(), kDay, "日期框_入库时间"},
+        {kDay, QDate(2100, 1, 1), "日期框_有效期"},
+        {kDay, QDate(1899, 12, 31), "日期框_有效期"},
+        {kDay, QDate(), "日期框_有效期"},
+    };
+    for (const auto& c : cases) {
+        StockInEntry e = GoodEntry();
+        e.date = c.date;
+        e.expiry = c.expiry;
+        const StockInOutcome out = BookStockIn(*db_, e, Now());
+        EXPECT_EQ(out.ok, c.field == nullptr) << c.date.toString(Qt::ISODate).toStdString();
+        if (!c.field) continue;
+        EXPECT_EQ(out.field, QString::fromUtf8(c.field));
+        EXPECT_EQ(out.message, QString("试剂〖") + (out.field == kStockInDateBox ? "入库时间" : "有效期") +
+                                   "〗必须在1900-01-01至2099-12-31之间，请修改后再进行试剂入库操作！");
+    }
+    EXPECT_EQ(Count(*db_, "试剂变动"), 1);
+}
+
+TEST_F(StockInTest, AmountPanelShowsNoAmountForTextThatIsNoAmount) {
+    const struct {
+        const char* quantity;
+        const char* price;
+        const char* shown;
+    } cases[] = {
+        {"3", "12.5", "￥37.50"},
+        {"1000", "2.5", "￥2,500.00"},
+        {"3", "", "￥0.00"},
+        {"", "", "￥0.00"},
+        {"5abc", "10", ""},
+        {"1e309", "10", ""},
+        {"3", "12.5元", ""},
+        {"1e300", "1e10", ""},
+        {"1e9", "1e9", "￥1,000,000,000,000,000,000.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StockInAmountText(QString::fromUtf8(c.quantity), QString::fromUtf8(c.price)),
+                  QString::fromUtf8(c.shown))
+            << c.quantity << " " << c.price;
 }
 
 TEST_F(StockInTest, ExpiryCheckCountsWholeDaysPastAndOnlyWhenLimited) {
