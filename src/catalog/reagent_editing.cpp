@@ -175,7 +175,7 @@ void ReagentEditorWindow::OnDeleteReagentClicked() {
         // The row goes and no other reagent is shown in its place.
         const QSignalBlocker quiet(grid_);
         grid_->removeDataRow(row);
-        grid_->setCurrentCell(-1, -1);
+        grid_->clearCurrentCell();
         RenumberGridRows();
     }
     ClearReagentDetail();
