@@ -120,22 +120,36 @@ void BM_ReagentListQuery(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
-// The same query, its rows turned into texts and filled into a shown grid.
+// The reagent editor's columns of each row.
+QList<QStringList> ReagentTexts(const QList<ReagentRow>& reagents) {
+    QList<QStringList> rows;
+    rows.reserve(reagents.size());
+    for (const ReagentRow& r : reagents)
+        rows.append({QString::number(rows.size() + 1), r.name, r.pinyin, r.barcode, r.packageSize,
+                     QString::number(r.tests), r.unit, r.group, r.approval, r.manufacturerName,
+                     QString::number(r.upper), QString::number(r.lower), r.stateText(), QString(),
+                     QString::number(r.id)});
+    return rows;
+}
+
+// The query with its rows turned into texts: what a fill costs beyond this is the grid's.
+void BM_ReagentListTexts(benchmark::State& state) {
+    Database db;
+    db.open(g_file);
+    qsizetype rows = 0;
+    for (auto _ : state) rows = ReagentTexts(ListReagents(db, AllReagents())).size();
+    state.counters["rows"] = double(rows);
+}
+
+// The texts filled into a shown grid (painting, a cost that does not grow with the list, left
+// out). As the pages do, the old list is let go before the query runs.
 void BM_ReagentListFill(benchmark::State& state) {
     Database db;
     db.open(g_file);
     auto grid = ShownGrid(15);
     for (auto _ : state) {
-        const QList<ReagentRow> reagents = ListReagents(db, AllReagents());
-        QList<QStringList> rows;
-        rows.reserve(reagents.size());
-        for (const ReagentRow& r : reagents)
-            rows.append({QString::number(rows.size() + 1), r.name, r.pinyin, r.barcode, r.packageSize,
-                         QString::number(r.tests), r.unit, r.group, r.approval, r.manufacturerName,
-                         QString::number(r.upper), QString::number(r.lower), r.stateText(), QString(),
-                         QString::number(r.id)});
-        grid->fillRows(rows);
-        grid->repaint();
+        grid->setRows(1);
+        grid->fillRows(ReagentTexts(ListReagents(db, AllReagents())));
     }
     state.counters["rows"] = grid->rows() - 1;
 }
@@ -143,6 +157,7 @@ void BM_ReagentListFill(benchmark::State& state) {
 BENCHMARK(BM_Fill100kBy18)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill100kBy18Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReagentListQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReagentListTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

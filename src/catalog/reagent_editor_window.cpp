@@ -677,6 +677,7 @@ void ReagentEditorWindow::ListReagents() {
         search.allGroups = false;
         search.group = item->data(0, kGroupRole).toString();
     }
+    grid_->setRows(1);  // the old list goes before the new one is read
     FillReagentGrid(::ListReagents(*db_, search));
 }
 

@@ -35,7 +35,8 @@ public:
     // Replaces every data row at once: rows[i] becomes grid row i + 1, its texts from
     // column 0 on (missing cells empty). The title row stays; no current cell is left.
     // The way to fill a long list: it keeps the rows' texts as they are, cell by cell
-    // setCell costs far more.
+    // setCell costs far more. Let the old rows go (setRows(1)) before the new list is
+    // read: freed after it, their many small texts cost the heap far more.
     void fillRows(const QList<QStringList>& rows);
 
     int appendRow();  // the new row's number
