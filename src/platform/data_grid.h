@@ -34,15 +34,15 @@ public:
 
     // Replaces every data row at once: rows[i] becomes grid row i + 1, its texts from
     // column 0 on (missing cells empty). The title row stays; no current cell is left.
-    // The way to fill a long list: it keeps the rows' texts as they are, cell by cell
-    // setCell costs far more. Let the old rows go (setRows(1)) before the new list is
-    // read: freed after it, their many small texts cost the heap far more.
+    // The way to fill a long list: it keeps the rows' texts as they are, where setCell
+    // cell by cell costs far more. Let the old rows go (setRows(1)) before the new list
+    // is read: freed after it, their many small texts slow the heap down.
     void fillRows(const QList<QStringList>& rows);
 
     int appendRow();  // the new row's number
     void removeDataRow(int row);
-    // Exchanges the cells of data rows a and b in columns col1 to col2, each with all it
-    // carries (alignment, colour, tick); other columns keep their rows.
+    // Exchanges the cells of data rows rowA and rowB in columns col1 to col2, each with all
+    // it carries (alignment, colour, tick); other columns keep their rows.
     void swapCells(int rowA, int rowB, int col1, int col2);
 
     int currentRowNumber() const;     // 0 when there is no current row
