@@ -21,6 +21,7 @@
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "ui/barcode_control.h"
+#include "widget_bench_main.h"
 
 namespace {
 
@@ -158,17 +159,12 @@ BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!PrepareData() || !PickTypedTexts()) return 1;
-    SetProgramFolder(g_folder);
-    CreateBarcodeControls();
-    CurrentUserName = kAdministratorName;
-    CurrentUserRights = QString(33, '1');
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        if (!PrepareData() || !PickTypedTexts()) return false;
+        SetProgramFolder(g_folder);
+        CreateBarcodeControls();
+        CurrentUserName = kAdministratorName;
+        CurrentUserRights = QString(33, '1');
+        return true;
+    });
 }

@@ -32,6 +32,7 @@
 #include "stockin/stock_in_documents.h"
 #include "stockin/stock_in_page.h"
 #include "stockin/stock_in_search.h"
+#include "widget_bench_main.h"
 
 namespace {
 
@@ -370,19 +371,16 @@ BENCHMARK(BM_BookingSql)->Unit(benchmark::kMillisecond)->Iterations(30);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!PrepareData() || !PrepareScratch()) return 1;
-    if (!PrepareFixture()) {
-        std::fprintf(stderr, "cannot set up the stock-in page\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_fixture;
-    QDir(g_scratch).removeRecursively();
-    return 0;
+    return RunWidgetBenchmarks(
+        argc, argv,
+        [] {
+            if (!PrepareData() || !PrepareScratch()) return false;
+            if (PrepareFixture()) return true;
+            std::fprintf(stderr, "cannot set up the stock-in page\n");
+            return false;
+        },
+        [] {
+            delete g_fixture;
+            QDir(g_scratch).removeRecursively();
+        });
 }

@@ -91,6 +91,8 @@ void UsageLogWindow::SetupUsageLogGrid() {
     grid_->setCols(6);
     const QStringList headers = {"序号", "计算机名", "操作用户", "操作时间", "操 作 事 项", "ID"};
     for (int c = 0; c < headers.size(); ++c) grid_->setCell(0, c, headers[c]);
+    for (int c = 0; c < grid_->cols(); ++c)
+        grid_->setColumnAlignment(c, c == kItemColumn ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     LoadGridColumnWidths(grid_, kWidthSection, kDefaultWidths);
 }
 
@@ -108,21 +110,14 @@ void UsageLogWindow::OnUsageLogTreeSelected(QTreeWidgetItem* item) {
         default:
             return;  // the root lists nothing
     }
-    grid_->setRows(static_cast<int>(rows.size()) + 1);
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const UsageLogRow& r = rows[i];
-        const int row = i + 1;
-        grid_->setCell(row, 0, QString::number(row));
-        grid_->setCell(row, 1, r.computer);
-        grid_->setCell(row, 2, r.user);
-        grid_->setCell(row, 3, FullDateTimeText(StoredDateTime(r.time)));
-        grid_->setCell(row, kItemColumn, r.item);
-        grid_->setCell(row, kIdColumn, QString::number(r.id));
+        texts.append({QString::number(i + 1), r.computer, r.user, FullDateTimeText(StoredDateTime(r.time)), r.item,
+                      QString::number(r.id)});
     }
-    if (!rows.isEmpty()) {
-        grid_->setAlignmentRect(1, 0, grid_->rows() - 1, grid_->cols() - 1, Qt::AlignCenter);
-        grid_->setAlignmentRect(1, kItemColumn, grid_->rows() - 1, kItemColumn, Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    grid_->fillRows(texts);
 }
 
 void UsageLogWindow::OnUsageLogGridDoubleClicked(int row) {

@@ -182,7 +182,7 @@ void BaseFieldsWindow::LoadBaseFieldItems() {
             grid_->setCell(row, kSequenceColumn, QString::number(field.sequence));
         }
         grid_->setAlignmentRect(0, 0, grid_->rows() - 1, 3, Qt::AlignCenter);
-        grid_->setCurrentCell(-1, -1);
+        grid_->clearCurrentCell();
     }
     // The first item becomes current and its text goes into the entry box.
     grid_->setCurrentCellAt(0, kTextColumn);

@@ -175,7 +175,7 @@ void ReagentEditorWindow::OnDeleteReagentClicked() {
         // The row goes and no other reagent is shown in its place.
         const QSignalBlocker quiet(grid_);
         grid_->removeDataRow(row);
-        grid_->setCurrentCell(-1, -1);
+        grid_->clearCurrentCell();
         RenumberGridRows();
     }
     ClearReagentDetail();
@@ -391,6 +391,7 @@ void ReagentEditorWindow::OnFindExpiredCertificatesClicked() {
         return;
     }
     const QString group = item->data(0, kGroupRole).toString();
+    grid_->setRows(1);  // the old list goes before the new one is read
     const QList<ReagentRow> rows = ListExpiredCertificates(*db_, group, QDate::currentDate());
     FillReagentGrid(rows);
     UpdateListCaption(group + "共有" + QString::number(rows.size()) + "条证书过期记录!");

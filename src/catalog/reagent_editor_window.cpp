@@ -42,8 +42,28 @@ const QString kFontFamily = QStringLiteral("Noto Sans CJK SC");
 const QString kWidthSection = QStringLiteral("试剂信息列表");
 const QString kDefaultWidths = QStringLiteral("38,134,81,136,81,70,71,66,165,88,0,0,63,50,0");
 const QString kAddCaption = QStringLiteral("新增记录");
+constexpr int kPrintFlagColumn = 13;
 constexpr int kIdColumn = 14;
 const QColor kStoppedColour(255, 0, 0);
+
+// One reagent's row of the list, numbered `row`.
+QStringList GridRowTexts(int row, const ReagentRow& r) {
+    return {QString::number(row),
+            r.name,
+            r.pinyin,
+            r.barcode,
+            r.packageSize,
+            QString::number(r.tests),
+            r.unit,
+            r.group,
+            r.approval,
+            r.manufacturerName,
+            NumberText(r.upper),
+            NumberText(r.lower),
+            r.stateText(),
+            QString(),
+            QString::number(r.id)};
+}
 
 // The search text condition of the program's run.
 ReagentTextCondition& LastSearchText() {
@@ -610,6 +630,7 @@ void ReagentEditorWindow::SetupReagentGrid() {
                                  "测试数", "单 位",    "试剂组别", "批准文号", "生产厂家",
                                  "上限",   "下限",     "使用状态", "条码输出", "ID"};
     for (int c = 0; c < headers.size(); ++c) grid_->setCell(0, c, headers[c]);
+    for (int c = 0; c < headers.size(); ++c) grid_->setColumnAlignment(c, Qt::AlignCenter);
     LoadGridColumnWidths(grid_, kWidthSection, kDefaultWidths);
     SaveWidthsOnUserResize(grid_, kWidthSection);
 }
@@ -653,37 +674,22 @@ void ReagentEditorWindow::ListReagents() {
         search.allGroups = false;
         search.group = item->data(0, kGroupRole).toString();
     }
+    grid_->setRows(1);  // the old list goes before the new one is read
     FillReagentGrid(::ListReagents(*db_, search));
 }
 
 void ReagentEditorWindow::SetGridRow(int row, const ReagentRow& r) {
-    const QStringList texts = {QString::number(row),
-                               r.name,
-                               r.pinyin,
-                               r.barcode,
-                               r.packageSize,
-                               QString::number(r.tests),
-                               r.unit,
-                               r.group,
-                               r.approval,
-                               r.manufacturerName,
-                               NumberText(r.upper),
-                               NumberText(r.lower),
-                               r.stateText(),
-                               QString(),
-                               QString::number(r.id)};
-    const QColor colour = r.stopped() ? kStoppedColour : QColor(Qt::black);
-    for (int c = 0; c < texts.size(); ++c) {
-        // Each cell is made whole before it goes into the grid: one change per cell.
-        auto* item = new QTableWidgetItem(texts[c]);
-        item->setTextAlignment(Qt::AlignCenter);
-        if (c >= 2 && c <= 13) item->setForeground(colour);
-        if (c == 13) {
-            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);  // shows the flag, never edits it
-            item->setCheckState(r.printBarcode ? Qt::Checked : Qt::Unchecked);
-        }
-        grid_->setItem(row - 1, c, item);
-    }
+    const QStringList texts = GridRowTexts(row, r);
+    for (int c = 0; c < texts.size(); ++c) grid_->setCell(row, c, texts[c]);
+    // The row may have been stopped before: back to the grid's own colour first.
+    grid_->setTextColorRect(row, 2, row, kPrintFlagColumn, QColor());
+    SetGridRowLook(row, r);
+}
+
+void ReagentEditorWindow::SetGridRowLook(int row, const ReagentRow& r) {
+    if (r.stopped()) grid_->setTextColorRect(row, 2, row, kPrintFlagColumn, kStoppedColour);
+    // Shows the flag; the user never ticks it here.
+    grid_->setCellTicked(row, kPrintFlagColumn, r.printBarcode);
 }
 
 void ReagentEditorWindow::RenumberGridRows() {
@@ -695,16 +701,16 @@ void ReagentEditorWindow::UpdateListCaption(const QString& text) { caption_->set
 void ReagentEditorWindow::FillReagentGrid(const QList<ReagentRow>& rows) {
     {
         const QSignalBlocker quiet(grid_);
-        grid_->setUpdatesEnabled(false);
-        grid_->setRows(1);
-        grid_->setRows(int(rows.size()) + 1);
-        for (int i = 0; i < rows.size(); ++i) SetGridRow(i + 1, rows[i]);
-        grid_->setUpdatesEnabled(true);
+        QList<QStringList> texts;
+        texts.reserve(rows.size());
+        for (int i = 0; i < rows.size(); ++i) texts.append(GridRowTexts(i + 1, rows[i]));
+        grid_->fillRows(texts);
+        for (int i = 0; i < rows.size(); ++i) SetGridRowLook(i + 1, rows[i]);
     }
     UpdateListCaption("〖" + CurrentTreeText() + "〗共有" + QString::number(rows.size()) + "试剂信息。");
     if (rows.isEmpty()) return;
     // The first row becomes current and is shown, as a click on it would.
-    if (grid_->currentRowNumber() == 1 && grid_->currentColumn() == 0)
+    if (grid_->currentRowNumber() == 1 && grid_->currentColumnNumber() == 0)
         OnReagentGridRowSelected();
     else
         grid_->setCurrentCellAt(1, 0);

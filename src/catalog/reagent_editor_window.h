@@ -106,6 +106,7 @@ private:
     void OnTreeSelectionMoved(QTreeWidgetItem* item);
     void OnReagentNameChanged();
     void SetGridRow(int row, const ReagentRow& reagent);
+    void SetGridRowLook(int row, const ReagentRow& reagent);
     void RenumberGridRows();
     void UpdateListCaption(const QString& text);
     QString CurrentTreeText() const;

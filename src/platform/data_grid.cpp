@@ -4,7 +4,10 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-DataGrid::DataGrid(QWidget* parent) : QTableWidget(parent) {
+#include "platform/grid_model.h"
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -13,11 +16,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
-        if (row >= 0 && col >= 0) emit currentCellMoved(row + 1, col);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid()) emit currentCellMoved(current.row() + 1, current.column());
     });
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int col) { emit cellDoubleClickedAt(row + 1, col); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit cellDoubleClickedAt(index.row() + 1, index.column());
+    });
 
     // A width change counts as the user's when it happens between a press and a release
     // of the mouse on the header; the signal follows the release, once per drag.
@@ -47,69 +51,59 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
     }
-    return QTableWidget::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
-void DataGrid::setRows(int n) { setRowCount(std::max(0, n - 1)); }
+int DataGrid::rows() const { return model_->gridRows(); }
 
-void DataGrid::fillRows(const QList<QStringList>& rows) {
-    setUpdatesEnabled(false);
-    setRowCount(0);
-    setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList& texts = rows[r];
-        const int n = std::min(static_cast<int>(texts.size()), columnCount());
-        for (int c = 0; c < n; ++c) setItem(r, c, new QTableWidgetItem(texts[c]));
-    }
-    setUpdatesEnabled(true);
-}
+void DataGrid::setRows(int n) { model_->setGridRows(n); }
 
-void DataGrid::setCols(int n) {
-    setColumnCount(std::max(0, n));
-    for (int c = 0; c < columnCount(); ++c)
-        if (!horizontalHeaderItem(c)) setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
-}
+int DataGrid::cols() const { return model_->gridCols(); }
 
-QString DataGrid::cell(int row, int col) const {
-    if (!insideGrid(row, col)) return {};
-    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return it ? it->text() : QString();
-}
+void DataGrid::setCols(int n) { model_->setGridCols(n); }
 
-QTableWidgetItem* DataGrid::cellItem(int row, int col) {
-    if (!insideGrid(row, col)) return nullptr;
-    if (row == 0) {
-        if (!horizontalHeaderItem(col)) setHorizontalHeaderItem(col, new QTableWidgetItem(QString()));
-        return horizontalHeaderItem(col);
-    }
-    if (!item(row - 1, col)) setItem(row - 1, col, new QTableWidgetItem(QString()));
-    return item(row - 1, col);
-}
+QString DataGrid::cell(int row, int col) const { return insideGrid(row, col) ? model_->text(row, col) : QString(); }
 
 void DataGrid::setCell(int row, int col, const QString& text) {
-    if (QTableWidgetItem* it = cellItem(row, col)) it->setText(text);
+    if (insideGrid(row, col)) model_->setText(row, col, text);
 }
 
+void DataGrid::fillRows(const QList<QStringList>& rows) { model_->replaceDataRows(rows); }
+
 int DataGrid::appendRow() {
-    insertRow(rowCount());
+    model_->setGridRows(rows() + 1);
     return rows() - 1;
 }
 
 void DataGrid::removeDataRow(int row) {
-    if (row >= 1 && row < rows()) removeRow(row - 1);
+    if (row >= 1 && row < rows()) model_->removeGridRow(row);
+}
+
+void DataGrid::swapCells(int rowA, int rowB, int col1, int col2) {
+    col1 = std::max(0, col1);
+    col2 = std::min(cols() - 1, col2);
+    if (rowA == rowB || !insideDataRows(rowA, col1) || !insideDataRows(rowB, col1) || col1 > col2) return;
+    model_->swapCells(rowA, rowB, col1, col2);
 }
 
 int DataGrid::currentRowNumber() const {
-    const int row = currentRow();
-    return row < 0 || row >= rowCount() ? 0 : row + 1;
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int DataGrid::currentColumnNumber() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
 }
 
 void DataGrid::setCurrentCellAt(int row, int col) {
     if (rows() < 2 || cols() < 1) return;
     row = std::clamp(row, 1, rows() - 1);
     col = std::clamp(col, 0, cols() - 1);
-    setCurrentCell(row - 1, col);
+    setCurrentIndex(model_->index(row - 1, col));
 }
+
+void DataGrid::clearCurrentCell() { selectionModel()->clear(); }
 
 void DataGrid::setColumnWidthPx(int col, int width) {
     if (col < 0 || col >= cols()) return;
@@ -127,19 +121,59 @@ int DataGrid::columnWidthPx(int col) const {
 }
 
 template <typename Fn>
-void DataGrid::forRect(int row1, int col1, int row2, int col2, Fn fn) {
+void DataGrid::forRect(int row1, int col1, int row2, int col2, int role, Fn fn) {
     const int r1 = std::max(0, std::min(row1, row2)), r2 = std::min(rows() - 1, std::max(row1, row2));
     const int c1 = std::max(0, std::min(col1, col2)), c2 = std::min(cols() - 1, std::max(col1, col2));
+    if (r1 > r2 || c1 > c2) return;
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) fn(cellItem(r, c));
+        for (int c = c1; c <= c2; ++c) fn(r, c);
+    model_->looksChanged(r1, c1, r2, c2, role);
 }
 
+namespace {
+// A horizontal alignment alone keeps the text centred vertically, as the cells' default does.
+Qt::Alignment WithVerticalCentre(Qt::Alignment alignment) {
+    return alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignVCenter;
+}
+}  // namespace
+
 void DataGrid::setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alignment alignment) {
-    // A horizontal alignment alone keeps the text centred vertically, as the cells' default does.
-    if (!(alignment & Qt::AlignVertical_Mask)) alignment |= Qt::AlignVCenter;
-    forRect(row1, col1, row2, col2, [&](QTableWidgetItem* it) { it->setTextAlignment(alignment); });
+    alignment = WithVerticalCentre(alignment);
+    forRect(row1, col1, row2, col2, Qt::TextAlignmentRole,
+            [&](int r, int c) { model_->setAlignment(r, c, alignment); });
 }
 
 void DataGrid::setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color) {
-    forRect(row1, col1, row2, col2, [&](QTableWidgetItem* it) { it->setForeground(color); });
+    forRect(row1, col1, row2, col2, Qt::ForegroundRole, [&](int r, int c) { model_->setTextColor(r, c, color); });
+}
+
+void DataGrid::setColumnAlignment(int col, Qt::Alignment alignment) {
+    if (col >= 0 && col < cols()) model_->setColumnAlignment(col, WithVerticalCentre(alignment));
+}
+
+Qt::Alignment DataGrid::cellAlignment(int row, int col) const {
+    return insideGrid(row, col) ? model_->alignment(row, col) : Qt::Alignment();
+}
+
+QColor DataGrid::cellTextColor(int row, int col) const {
+    return insideGrid(row, col) ? model_->textColor(row, col) : QColor();
+}
+
+void DataGrid::setCellTicked(int row, int col, bool ticked) {
+    if (insideDataRows(row, col)) model_->setTicked(row, col, ticked);
+}
+
+bool DataGrid::isCellTicked(int row, int col) const { return insideDataRows(row, col) && model_->isTicked(row, col); }
+
+void DataGrid::setColumnFlag(int col, Qt::ItemFlag flag, bool on) {
+    if (col >= 0 && col < cols()) model_->setColumnFlags(col, model_->columnFlags(col).setFlag(flag, on));
+}
+
+void DataGrid::setColumnTickable(int col, bool tickable) { setColumnFlag(col, Qt::ItemIsUserCheckable, tickable); }
+
+void DataGrid::setColumnEditable(int col, bool editable) { setColumnFlag(col, Qt::ItemIsEditable, editable); }
+
+void DataGrid::editCell(int row, int col) {
+    if (insideDataRows(row, col) && model_->columnFlags(col).testFlag(Qt::ItemIsEditable))
+        edit(model_->index(row - 1, col));
 }

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
+
+class GridModel;
 
 // The program's data grid. Row 0 is the column-title row and counts in the row
 // count; data rows run from 1 to rows() - 1; columns count from 0; every cell holds text.
@@ -12,42 +14,63 @@
 // current. Every change of the current cell raises currentCellMoved, whether the
 // user or the program made it; a request for the cell that already is current raises
 // nothing, just as a click on it does. Losing the current cell altogether (cutting the
-// grid back to its title row) raises nothing either.
+// grid back to its title row, or clearCurrentCell) raises nothing either.
 //
 // By default cells are read-only, a click selects one whole row, the last column does
-// not stretch and the row-number header is hidden.
-class DataGrid : public QTableWidget {
+// not stretch and the row-number header is hidden. The view asks only for the cells on
+// screen, so a list of a hundred thousand rows fills about as fast as its texts are made.
+class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
 
-    int rows() const { return rowCount() + 1; }
+    int rows() const;
     void setRows(int n);  // n - 1 data rows; setRows(1) leaves only the title row
-    int cols() const { return columnCount(); }
-    void setCols(int n);
+    int cols() const;
+    void setCols(int n);  // cells of removed columns go with them
 
     QString cell(int row, int col) const;                 // row 0: the column title
     void setCell(int row, int col, const QString& text);  // ignored outside the grid
-    // The cell's item, made on demand (row 0: the header item); null outside the grid.
-    QTableWidgetItem* cellItem(int row, int col);
 
     // Replaces every data row at once: rows[i] becomes grid row i + 1, its texts from
     // column 0 on (missing cells empty). The title row stays; no current cell is left.
-    // The way to fill a long list: far cheaper than setCell cell by cell.
+    // The way to fill a long list: it keeps the rows' texts as they are, where setCell
+    // cell by cell costs far more. Let the old rows go (setRows(1)) before the new list
+    // is read: freed after it, their many small texts slow the heap down.
     void fillRows(const QList<QStringList>& rows);
 
     int appendRow();  // the new row's number
     void removeDataRow(int row);
+    // Exchanges the cells of data rows rowA and rowB in columns col1 to col2, each with all
+    // it carries (alignment, colour, tick); other columns keep their rows.
+    void swapCells(int rowA, int rowB, int col1, int col2);
 
-    int currentRowNumber() const;  // 0 when there is no current row
+    int currentRowNumber() const;     // 0 when there is no current row
+    int currentColumnNumber() const;  // -1 when there is no current cell
     void setCurrentCellAt(int row, int col);
+    void clearCurrentCell();
 
     void setColumnWidthPx(int col, int width);  // 0 hides the column
     int columnWidthPx(int col) const;           // 0 for a hidden column
 
     // Rectangles of cells in grid numbering (row 0 = titles); cells outside the grid are ignored.
     void setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alignment alignment);
-    void setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color);
+    void setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color);  // invalid: the default
+    // The alignment of every data cell of the column, rows filled later included, where
+    // the cell has none of its own: the cheap way to align a long list.
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+    Qt::Alignment cellAlignment(int row, int col) const;  // empty: the grid's default
+    QColor cellTextColor(int row, int col) const;         // invalid: the grid's default
+
+    // Tick boxes: setting the state gives the cell a box; a cell without one is not ticked.
+    void setCellTicked(int row, int col, bool ticked);
+    bool isCellTicked(int row, int col) const;
+
+    // What the user may do to the column's data cells beyond reading them: tick their boxes
+    // with a click, or type into them once editCell opens one.
+    void setColumnTickable(int col, bool tickable);
+    void setColumnEditable(int col, bool editable);
+    void editCell(int row, int col);
 
 signals:
     void currentCellMoved(int row, int col);
@@ -60,9 +83,12 @@ protected:
 
 private:
     bool insideGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }
+    bool insideDataRows(int row, int col) const { return row >= 1 && insideGrid(row, col); }
     template <typename Fn>
-    void forRect(int row1, int col1, int row2, int col2, Fn fn);
+    void forRect(int row1, int col1, int row2, int col2, int role, Fn fn);
+    void setColumnFlag(int col, Qt::ItemFlag flag, bool on);
 
+    GridModel* model_;
     bool headerPressed_ = false;
     bool resizedWhilePressed_ = false;
 };

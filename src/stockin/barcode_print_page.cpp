@@ -42,7 +42,6 @@ const QString kLogCategory = QStringLiteral("条码打印");
 
 constexpr int kColumns = 15;
 constexpr int kNameColumn = 1;
-constexpr int kOrganisationColumn = 7;
 constexpr int kBarcodeColumn = 12;
 constexpr int kPrintColumn = 13;
 constexpr int kCopiesColumn = 14;
@@ -274,6 +273,9 @@ void BarcodePrintPage::SetupBarcodeLabelGrid() {
         QStringLiteral("份数"),
     };
     for (int c = 0; c < kColumns; ++c) grid_->setCell(0, c, headers[c]);
+    // Only the copies are typed into the list; the tick is a check box.
+    grid_->setColumnEditable(kCopiesColumn, true);
+    grid_->setColumnTickable(kPrintColumn, true);
     LoadGridColumnWidths(grid_, kWidthSection, kDefaultWidths);
 }
 
@@ -311,47 +313,24 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
     lines_ = LabelLines(frame_.database(), mode, {item->text(0), LazyTree::valueOf(item)}, year, month);
     SetupBarcodeLabelGrid();
 
-    grid_->setRows(int(lines_.size()) + 1);
+    QList<QStringList> texts;
+    texts.reserve(lines_.size());
     for (int i = 0; i < lines_.size(); ++i) {
         const LabelLine& line = lines_[i];
-        const int row = i + 1;
-        grid_->setCell(row, 0, QString::number(row));
-        grid_->setCell(row, kNameColumn, line.reagentName);
-        grid_->setCell(row, 2, DateText(line.stockInDate));
-        grid_->setCell(row, 3, line.packageSize);
-        grid_->setCell(row, 4, line.batch);
-        grid_->setCell(row, 5, DateText(line.expiry));
-        grid_->setCell(row, 6, line.manufacturer);
-        grid_->setCell(row, kOrganisationColumn, line.organisation);
-        grid_->setCell(row, 8, line.operatorName);
-        grid_->setCell(row, 9, NumberText(line.quantity));
-        grid_->setCell(row, 10, QString::number(line.price, 'f', 2));
-        grid_->setCell(row, 11, line.unit);
-        grid_->setCell(row, kBarcodeColumn, line.barcode);
-        for (int c = 0; c < kColumns; ++c) {
-            // Only the copies are typed into the list; the tick is a check box.
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (c == kCopiesColumn) flags |= Qt::ItemIsEditable;
-            if (c == kPrintColumn) flags |= Qt::ItemIsUserCheckable;
-            grid_->cellItem(row, c)->setFlags(flags);
-        }
-        setTicked(row, line.printTicked);
-        grid_->setCell(row, kCopiesColumn, NumberText(line.quantity));
+        texts.append({QString::number(i + 1), line.reagentName, DateText(line.stockInDate), line.packageSize,
+                      line.batch, DateText(line.expiry), line.manufacturer, line.organisation, line.operatorName,
+                      NumberText(line.quantity), QString::number(line.price, 'f', 2), line.unit, line.barcode,
+                      QString(), NumberText(line.quantity)});
     }
+    grid_->fillRows(texts);
+    for (int i = 0; i < lines_.size(); ++i) setTicked(i + 1, lines_[i].printTicked);
     // No line is current until the user picks one.
-    grid_->setCurrentCell(-1, -1);
     ClearBoard();
 }
 
-bool BarcodePrintPage::isTicked(int row) const {
-    const QTableWidgetItem* item = grid_->item(row - 1, kPrintColumn);
-    return item && item->checkState() == Qt::Checked;
-}
+bool BarcodePrintPage::isTicked(int row) const { return grid_->isCellTicked(row, kPrintColumn); }
 
-void BarcodePrintPage::setTicked(int row, bool ticked) {
-    if (QTableWidgetItem* item = grid_->cellItem(row, kPrintColumn))
-        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
+void BarcodePrintPage::setTicked(int row, bool ticked) { grid_->setCellTicked(row, kPrintColumn, ticked); }
 
 void BarcodePrintPage::FillPrinterCombo() {
     printerCombo_->clear();
@@ -537,7 +516,7 @@ void BarcodePrintPage::OnBarcodeDeselectAllClicked() {
 
 void BarcodePrintPage::OnBarcodeGridDoubleClicked(int row, int col) {
     // The copies are typed in place; every other column stays read-only.
-    if (col == kCopiesColumn && row >= 1) grid_->editItem(grid_->cellItem(row, col));
+    if (col == kCopiesColumn && row >= 1) grid_->editCell(row, col);
 }
 
 void BarcodePrintPage::OnRepairBarcodeDisplayClicked() {

@@ -38,44 +38,39 @@ void StockInPage::SetupStockInSlipGrid() {
     slipGrid_->setRows(1);
     slipGrid_->setCols(SlipCol::Count);
     for (int col = 0; col < SlipCol::Count; ++col) slipGrid_->setCell(0, col, QString::fromUtf8(headers[col]));
+    for (int col : {SlipCol::Price, SlipCol::Amount})
+        slipGrid_->setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     LoadGridColumnWidths(slipGrid_, kSlipGridSection, kSlipGridWidths);
 }
 
 void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
-    const QSignalBlocker quiet(slipGrid_);
-    slipGrid_->setUpdatesEnabled(false);
-    slipGrid_->setRows(int(lines.size()) + 1);
+    QList<QStringList> texts;
+    texts.reserve(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         const StockInLine& l = lines[i];
-        const QString cells[SlipCol::Count] = {QString::number(i + 1),
-                                               l.date.isValid() ? DateText(l.date) : QString(),
-                                               l.reagentName,
-                                               l.packageSize,
-                                               l.batch,
-                                               l.expiry.isValid() ? DateText(l.expiry) : QString(),
-                                               l.manufacturer,
-                                               NumberText(l.quantity),
-                                               StockInMoneyCell(l.price),
-                                               l.unit,
-                                               StockInMoneyCell(l.amount),
-                                               l.place,
-                                               l.operatorName,
-                                               l.group,
-                                               l.supplier,
-                                               l.approval,
-                                               l.slipNumber,
-                                               l.invoice,
-                                               QString::number(l.manufacturerId),
-                                               QString::number(l.movementId)};
-        for (int col = 0; col < SlipCol::Count; ++col) {
-            auto* item = new QTableWidgetItem(cells[col]);
-            if (col == SlipCol::Price || col == SlipCol::Amount)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            slipGrid_->setItem(i, col, item);
-        }
+        texts.append({QString::number(i + 1),
+                      l.date.isValid() ? DateText(l.date) : QString(),
+                      l.reagentName,
+                      l.packageSize,
+                      l.batch,
+                      l.expiry.isValid() ? DateText(l.expiry) : QString(),
+                      l.manufacturer,
+                      NumberText(l.quantity),
+                      StockInMoneyCell(l.price),
+                      l.unit,
+                      StockInMoneyCell(l.amount),
+                      l.place,
+                      l.operatorName,
+                      l.group,
+                      l.supplier,
+                      l.approval,
+                      l.slipNumber,
+                      l.invoice,
+                      QString::number(l.manufacturerId),
+                      QString::number(l.movementId)});
     }
-    slipGrid_->setCurrentCell(-1, -1);
-    slipGrid_->setUpdatesEnabled(true);
+    const QSignalBlocker quiet(slipGrid_);
+    slipGrid_->fillRows(texts);
 }
 
 QString StockInPage::TotalCaption(const QList<StockInLine>& lines) const {

@@ -27,26 +27,15 @@ void StockInPage::SetupStockInSearchGrid() {
 }
 
 void StockInPage::FillStockInSearchGrid(const QList<StockInCandidate>& rows) {
-    const QSignalBlocker quiet(searchGrid_);
-    searchGrid_->setUpdatesEnabled(false);
-    searchGrid_->setRows(int(rows.size()) + 1);
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const StockInCandidate& c = rows[i];
-        const QString cells[SearchCol::Count] = {QString::number(i + 1),
-                                                 c.pinyin,
-                                                 c.name,
-                                                 c.barcode,
-                                                 c.packageSize,
-                                                 c.unit,
-                                                 c.group,
-                                                 c.approval,
-                                                 c.manufacturerName,
-                                                 QString::number(c.reagentId),
-                                                 c.manufacturerId};
-        for (int col = 0; col < SearchCol::Count; ++col) searchGrid_->setItem(i, col, new QTableWidgetItem(cells[col]));
+        texts.append({QString::number(i + 1), c.pinyin, c.name, c.barcode, c.packageSize, c.unit, c.group, c.approval,
+                      c.manufacturerName, QString::number(c.reagentId), c.manufacturerId});
     }
-    searchGrid_->setCurrentCell(-1, -1);
-    searchGrid_->setUpdatesEnabled(true);
+    const QSignalBlocker quiet(searchGrid_);
+    searchGrid_->fillRows(texts);
 }
 
 void StockInPage::SearchReagentsForStockIn() {

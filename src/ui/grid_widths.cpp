@@ -34,11 +34,5 @@ void SaveWidthsOnUserResize(DataGrid* grid, const QString& section, std::functio
 }
 
 void SwapGridRows(DataGrid* grid, int a, int b) {
-    if (!grid || a == b || a < 1 || b < 1 || a >= grid->rows() || b >= grid->rows()) return;
-    for (int col = 1; col <= grid->cols() - 2; ++col) {
-        QTableWidgetItem* itemA = grid->takeItem(a - 1, col);
-        QTableWidgetItem* itemB = grid->takeItem(b - 1, col);
-        grid->setItem(a - 1, col, itemB);
-        grid->setItem(b - 1, col, itemA);
-    }
+    if (grid) grid->swapCells(a, b, 1, grid->cols() - 2);
 }

@@ -18,6 +18,6 @@ void SaveGridColumnWidths(DataGrid* grid, const QString& section);
 // Saves the widths each time the user has changed one, while `condition` (if given) holds.
 void SaveWidthsOnUserResize(DataGrid* grid, const QString& section, std::function<bool()> condition = {});
 
-// Exchanges data rows a and b in columns 1 to cols - 2, the cells' items with all they
-// carry (check state, flags, colours); column 0 and the last column keep their rows.
+// Exchanges data rows a and b in columns 1 to cols - 2, the cells with all they carry
+// (tick, colours); column 0 and the last column keep their rows.
 void SwapGridRows(DataGrid* grid, int a, int b);

@@ -185,12 +185,12 @@ private slots:
         QCOMPARE(grid->cell(1, 3), kTotalProtein);
         QCOMPARE(grid->cell(1, 9), QStringLiteral("科华生物"));
         QCOMPARE(grid->cell(1, 12), QStringLiteral("使用中"));
-        QCOMPARE(grid->cellItem(1, 13)->checkState(), Qt::Checked);
+        QVERIFY(grid->isCellTicked(1, 13));
         QCOMPARE(grid->cell(2, 1), QStringLiteral("白蛋白"));
         QCOMPARE(grid->cell(2, 12), QStringLiteral("已停用"));
-        QCOMPARE(grid->cellItem(2, 13)->checkState(), Qt::Unchecked);
-        QCOMPARE(grid->cellItem(2, 2)->foreground().color(), QColor(255, 0, 0));
-        QVERIFY(grid->cellItem(2, 1)->foreground().color() != QColor(255, 0, 0));
+        QVERIFY(!grid->isCellTicked(2, 13));
+        QCOMPARE(grid->cellTextColor(2, 2), QColor(255, 0, 0));
+        QVERIFY(grid->cellTextColor(2, 1) != QColor(255, 0, 0));
         QCOMPARE(grid->columnWidthPx(14), 0);
         QCOMPARE(grid->columnWidthPx(10), 0);
         QCOMPARE(grid->currentRowNumber(), 1);
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(grid->cell(row, 3), QStringLiteral("9625168999990"));
         QCOMPARE(grid->cell(row, 4), QStringLiteral("4x20ml"));
         QCOMPARE(grid->cell(row, 10), QStringLiteral("0"));
-        QCOMPARE(grid->cellItem(row, 13)->checkState(), Qt::Unchecked);
+        QVERIFY(!grid->isCellTicked(row, 13));
         const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_);
         QCOMPARE(stored->barcode, QStringLiteral("9625168999990"));
         QCOMPARE(stored->certificateExpiry, QDate(2027, 5, 6));

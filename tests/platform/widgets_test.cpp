@@ -39,11 +39,11 @@ private slots:
         DataGrid grid;
         Fill(grid, 2);
         QCOMPARE(grid.rows(), 3);
-        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.model()->rowCount(), 2);  // the view shows the data rows only
         QCOMPARE(grid.cell(0, 1), QString("T1"));
-        QCOMPARE(grid.horizontalHeaderItem(1)->text(), QString("T1"));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString("T1"));
         QCOMPARE(grid.cell(1, 2), QString("1,2"));
-        QCOMPARE(grid.item(1, 0)->text(), QString("2,0"));
+        QCOMPARE(grid.model()->index(1, 0).data().toString(), QString("2,0"));
         QCOMPARE(grid.cell(3, 0), QString());  // outside: empty, no crash
         grid.setCell(9, 0, "x");               // ignored
         QCOMPARE(grid.rows(), 3);
@@ -154,10 +154,86 @@ private slots:
         grid.setAlignmentRect(-3, 2, 0, 2, Qt::AlignRight);
         QCOMPARE(grid.rows(), 3);
         QCOMPARE(grid.cols(), 3);
-        QCOMPARE(grid.item(1, 2)->foreground().color(), QColor(255, 0, 0));
-        QVERIFY(grid.item(0, 0)->foreground().color() != QColor(255, 0, 0));
-        QCOMPARE(grid.horizontalHeaderItem(2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QVERIFY(grid.item(0, 2)->textAlignment() != int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(grid.cellTextColor(2, 2), QColor(255, 0, 0));
+        QVERIFY(!grid.cellTextColor(0, 1).isValid());
+        QCOMPARE(grid.cellAlignment(0, 2), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(grid.cellAlignment(1, 2), Qt::Alignment());
+        // What the view draws
+        QCOMPARE(grid.model()->index(1, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QCOMPARE(grid.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    void fillRowsReplacesDataRowsAndKeepsColumnSettings() {
+        DataGrid grid;
+        Fill(grid, 3);
+        grid.setColumnAlignment(2, Qt::AlignRight);
+        grid.setColumnWidthPx(1, 0);
+        grid.setCurrentCellAt(2, 0);
+        QSignalSpy moved(&grid, &DataGrid::currentCellMoved);
+
+        grid.fillRows({{"a0", "a1", "a2", "beyond"}, {"b0"}});
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.cell(0, 1), QString("T1"));
+        QCOMPARE(grid.cell(1, 2), QString("a2"));
+        QCOMPARE(grid.cell(2, 1), QString());  // missing texts read empty ...
+        grid.setCell(2, 2, "b2");              // ... and can be set
+        QCOMPARE(grid.cell(2, 2), QString("b2"));
+        QCOMPARE(grid.currentRowNumber(), 0);
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(grid.columnWidthPx(1), 0);  // hidden stays hidden
+
+        // The column's alignment reaches filled and appended rows; a cell's own wins.
+        QCOMPARE(grid.cellAlignment(1, 2), Qt::AlignRight | Qt::AlignVCenter);
+        grid.setAlignmentRect(2, 2, 2, 2, Qt::AlignLeft);
+        QCOMPARE(grid.cellAlignment(2, 2), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(grid.cellAlignment(grid.appendRow(), 2), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(grid.cellAlignment(0, 2), Qt::Alignment());  // not the titles
+
+        grid.setCols(4);  // texts beyond the old columns never come back
+        QCOMPARE(grid.cell(1, 3), QString());
+        grid.setCols(2);
+        grid.setCols(3);
+        QCOMPARE(grid.cell(1, 2), QString());
+        QCOMPARE(grid.cell(1, 1), QString("a1"));
+
+        grid.fillRows({});
+        QCOMPARE(grid.rows(), 1);
+    }
+
+    void usersTickAndTypeOnlyWhereTheColumnAllows() {
+        DataGrid grid;
+        Fill(grid, 2);
+        grid.setColumnTickable(1, true);
+        grid.setColumnEditable(2, true);
+        for (int c : {0, 1}) grid.setCellTicked(1, c, false);
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        const auto clickTickBox = [&](int row, int col) {
+            QStyleOptionViewItem option;
+            option.initFrom(&grid);
+            option.rect = grid.visualRect(grid.model()->index(row - 1, col));
+            option.features = QStyleOptionViewItem::HasCheckIndicator;
+            const QRect box = grid.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box.center());
+        };
+        clickTickBox(1, 1);
+        clickTickBox(1, 0);
+        QVERIFY(grid.isCellTicked(1, 1));
+        QVERIFY(!grid.isCellTicked(1, 0));
+        QVERIFY(!grid.isCellTicked(2, 1));  // no box at all
+
+        for (int c : {1, 2}) {
+            grid.editCell(1, c);
+            auto* editor = grid.viewport()->findChild<QLineEdit*>();
+            QCOMPARE(editor != nullptr, c == 2);
+            if (!editor) continue;
+            editor->setText("typed");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(grid.cell(1, 2), QString("typed"));  // committed once the key is handled
+        }
     }
 
     void treeReloadsChildrenOnEveryExpansion() {

@@ -84,8 +84,12 @@ class BarcodePrintPageTest : public QObject {
         Tree()->setCurrentItem(leafItem);
     }
 
-    bool Ticked(int row) const { return Grid()->cellItem(row, 13)->checkState() == Qt::Checked; }
-    void Tick(int row, bool on) const { Grid()->cellItem(row, 13)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    bool Ticked(int row) const { return Grid()->isCellTicked(row, 13); }
+    // As a click on the tick box does
+    void Tick(int row, bool on) const {
+        QAbstractItemModel* model = Grid()->model();
+        QVERIFY(model->setData(model->index(row - 1, 13), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+    }
 
     QStringList PdfFiles() const {
         QDir dir(BarcodePrintPage::LabelPdfFolder());
@@ -195,7 +199,7 @@ private slots:
         QCOMPARE(grid->cell(2, 14), QString("2.5"));
         QVERIFY(Ticked(1));   // 条码输出 "1"
         QVERIFY(!Ticked(2));  // 条码输出 "0"
-        QVERIFY(grid->cellItem(1, 13)->flags() & Qt::ItemIsUserCheckable);
+        QVERIFY(grid->model()->flags(grid->model()->index(0, 13)) & Qt::ItemIsUserCheckable);
         QCOMPARE(grid->currentRowNumber(), 0);  // no line current yet
 
         grid->setCurrentCellAt(1, 1);

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(grid.columnWidthPx(0), 20);
         QCOMPARE(grid.columnWidthPx(4), 120);
         QVERIFY(grid.isColumnHidden(5));
-        QCOMPARE(grid.horizontalHeaderItem(3)->textAlignment(), int(Qt::AlignCenter));
+        QCOMPARE(grid.cellAlignment(0, 3), Qt::AlignCenter);
         QCOMPARE(user.size(), 0);
         QVERIFY(program.readIni().isEmpty());  // loading writes nothing
     }
@@ -106,10 +106,9 @@ private slots:
         grid.setRows(5);
         for (int r = 1; r <= 4; ++r)
             for (int c = 0; c < 5; ++c) grid.setCell(r, c, QString("%1%2").arg(QChar('a' + r - 1)).arg(c));
-        QTableWidgetItem* check = grid.cellItem(3, 2);
-        check->setCheckState(Qt::Checked);
-        check->setForeground(QColor(255, 0, 0));
-        grid.cellItem(4, 2)->setCheckState(Qt::Unchecked);
+        grid.setCellTicked(3, 2, true);
+        grid.setTextColorRect(3, 2, 3, 2, QColor(255, 0, 0));
+        grid.setCellTicked(4, 2, false);
 
         SwapGridRows(&grid, 3, 4);
         const QStringList row3{"c0", "d1", "d2", "d3", "c4"};
@@ -118,10 +117,10 @@ private slots:
             QCOMPARE(grid.cell(3, c), row3[c]);
             QCOMPARE(grid.cell(4, c), row4[c]);
         }
-        QCOMPARE(grid.cellItem(4, 2), check);
-        QCOMPARE(grid.cellItem(4, 2)->checkState(), Qt::Checked);
-        QCOMPARE(grid.cellItem(4, 2)->foreground().color(), QColor(255, 0, 0));
-        QCOMPARE(grid.cellItem(3, 2)->checkState(), Qt::Unchecked);
+        QVERIFY(grid.isCellTicked(4, 2));
+        QCOMPARE(grid.cellTextColor(4, 2), QColor(255, 0, 0));
+        QVERIFY(!grid.isCellTicked(3, 2));
+        QVERIFY(!grid.cellTextColor(3, 2).isValid());
         QCOMPARE(grid.cell(2, 1), QString("b1"));  // other rows untouched
 
         SwapGridRows(&grid, 0, 1);  // the title row never moves

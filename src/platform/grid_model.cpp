@@ -1,0 +1,199 @@
+#include "platform/grid_model.h"
+
+#include <QBrush>
+#include <algorithm>
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridRows() - 1; }
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridCols(); }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    return roleData(index.row() + 1, index.column(), role);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= gridCols()) return {};
+    return roleData(0, section, role);
+}
+
+QVariant GridModel::roleData(int row, int col, int role) const {
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text(row, col);
+        case Qt::TextAlignmentRole: {
+            const Qt::Alignment a = alignment(row, col);
+            return a ? QVariant(int(a)) : QVariant();
+        }
+        case Qt::ForegroundRole: {
+            const QColor color = textColor(row, col);
+            return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+        }
+        case Qt::CheckStateRole: {
+            const CellLook* look = lookAt(row, col);
+            return look && look->tick >= 0 ? QVariant(int(look->tick)) : QVariant();
+        }
+        default:
+            return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid()) return false;
+    const int row = index.row() + 1;
+    if (role == Qt::EditRole || role == Qt::DisplayRole) {
+        setText(row, index.column(), value.toString());
+        return true;
+    }
+    if (role == Qt::CheckStateRole) {
+        setTicked(row, index.column(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | columns_[index.column()].flags;
+}
+
+void GridModel::setGridRows(int n) {
+    n = std::max(1, n);
+    if (n > gridRows()) {
+        beginInsertRows({}, gridRows() - 1, n - 2);
+        rows_.resize(n);
+        endInsertRows();
+    } else if (n < gridRows()) {
+        beginRemoveRows({}, n - 1, gridRows() - 2);
+        rows_.resize(n);
+        endRemoveRows();
+    }
+}
+
+void GridModel::setGridCols(int n) {
+    n = std::max(0, n);
+    if (n > gridCols()) {
+        beginInsertColumns({}, gridCols(), n - 1);
+        columns_.resize(n);
+        endInsertColumns();
+    } else if (n < gridCols()) {
+        // Cells of removed columns go with them: a column added later starts empty.
+        beginRemoveColumns({}, n, gridCols() - 1);
+        columns_.resize(n);
+        for (Row& row : rows_) {
+            if (row.texts.size() > n) row.texts.resize(n);
+            row.looks.removeIf([n](const CellLook& look) { return look.col >= n; });
+        }
+        endRemoveColumns();
+    }
+}
+
+void GridModel::replaceDataRows(const QList<QStringList>& rows) {
+    setGridRows(1);
+    if (rows.isEmpty()) return;
+    beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+    rows_.reserve(rows.size() + 1);
+    const qsizetype cols = gridCols();
+    // Each row's list is shared with the caller's, not copied text by text.
+    for (const QStringList& texts : rows) rows_.append(Row{texts.size() > cols ? texts.first(cols) : texts, {}});
+    endInsertRows();
+}
+
+void GridModel::removeGridRow(int row) {
+    beginRemoveRows({}, row - 1, row - 1);
+    rows_.removeAt(row);
+    endRemoveRows();
+}
+
+void GridModel::swapCells(int rowA, int rowB, int col1, int col2) {
+    Row& a = rows_[rowA];
+    Row& b = rows_[rowB];
+    for (Row* r : {&a, &b})
+        if (r->texts.size() <= col2) r->texts.resize(col2 + 1);
+    for (int c = col1; c <= col2; ++c) std::swap(a.texts[c], b.texts[c]);
+
+    const auto inRange = [col1, col2](const CellLook& look) { return look.col >= col1 && look.col <= col2; };
+    QList<CellLook> movingA, movingB;
+    std::copy_if(a.looks.cbegin(), a.looks.cend(), std::back_inserter(movingA), inRange);
+    std::copy_if(b.looks.cbegin(), b.looks.cend(), std::back_inserter(movingB), inRange);
+    a.looks.removeIf(inRange);
+    b.looks.removeIf(inRange);
+    a.looks.append(movingB);
+    b.looks.append(movingA);
+
+    for (int row : {rowA, rowB}) emit dataChanged(index(row - 1, col1), index(row - 1, col2));
+}
+
+QString GridModel::text(int row, int col) const {
+    const QStringList& texts = rows_[row].texts;
+    return col < texts.size() ? texts[col] : QString();
+}
+
+void GridModel::setText(int row, int col, const QString& text) {
+    QStringList& texts = rows_[row].texts;
+    if (col >= texts.size()) texts.resize(col + 1);
+    texts[col] = text;
+    cellChanged(row, col, Qt::DisplayRole);
+}
+
+Qt::Alignment GridModel::alignment(int row, int col) const {
+    const CellLook* look = lookAt(row, col);
+    if (look && look->alignment) return look->alignment;
+    return row > 0 ? columns_[col].alignment : Qt::Alignment();
+}
+
+void GridModel::setAlignment(int row, int col, Qt::Alignment alignment) { makeLook(row, col).alignment = alignment; }
+
+void GridModel::setColumnAlignment(int col, Qt::Alignment alignment) {
+    columns_[col].alignment = alignment;
+    if (gridRows() > 1) emit dataChanged(index(0, col), index(gridRows() - 2, col), {Qt::TextAlignmentRole});
+}
+
+QColor GridModel::textColor(int row, int col) const {
+    const CellLook* look = lookAt(row, col);
+    return look ? look->textColor : QColor();
+}
+
+void GridModel::setTextColor(int row, int col, const QColor& color) { makeLook(row, col).textColor = color; }
+
+void GridModel::looksChanged(int row1, int col1, int row2, int col2, int role) {
+    if (row1 == 0) emit headerDataChanged(Qt::Horizontal, col1, col2);
+    if (row2 >= 1) emit dataChanged(index(std::max(row1, 1) - 1, col1), index(row2 - 1, col2), {role});
+}
+
+bool GridModel::isTicked(int row, int col) const {
+    const CellLook* look = lookAt(row, col);
+    return look && look->tick == Qt::Checked;
+}
+
+void GridModel::setTicked(int row, int col, bool ticked) {
+    makeLook(row, col).tick = static_cast<signed char>(ticked ? Qt::Checked : Qt::Unchecked);
+    cellChanged(row, col, Qt::CheckStateRole);
+}
+
+void GridModel::setColumnFlags(int col, Qt::ItemFlags flags) { columns_[col].flags = flags; }
+
+const GridModel::CellLook* GridModel::lookAt(int row, int col) const {
+    for (const CellLook& look : rows_[row].looks)
+        if (look.col == col) return &look;
+    return nullptr;
+}
+
+GridModel::CellLook& GridModel::makeLook(int row, int col) {
+    QList<CellLook>& looks = rows_[row].looks;
+    for (CellLook& look : looks)
+        if (look.col == col) return look;
+    looks.append(CellLook{col, {}, {}, -1});
+    return looks.last();
+}
+
+void GridModel::cellChanged(int row, int col, int role) {
+    if (row == 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    else
+        emit dataChanged(index(row - 1, col), index(row - 1, col), {role});
+}

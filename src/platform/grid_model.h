@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QStringList>
+
+// The rows of a DataGrid as they were fetched: one list of texts per row, shared with the
+// caller's list rather than copied cell by cell, so that a long list costs little more than
+// its texts. The few cells that carry more than text (alignment, colour, a tick box) keep it
+// beside their row, and column-wide settings live once per column.
+//
+// The public methods count rows as the grid does: row 0 holds the column titles (the
+// model's header), data rows run from 1; the model's own indexes start at the first data row.
+// Callers keep to the grid: every row and column they pass lies inside it.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    int gridRows() const { return static_cast<int>(rows_.size()); }
+    int gridCols() const { return static_cast<int>(columns_.size()); }
+    void setGridRows(int n);  // at least the title row stays
+    void setGridCols(int n);
+    void replaceDataRows(const QList<QStringList>& rows);
+    void removeGridRow(int row);
+    void swapCells(int rowA, int rowB, int col1, int col2);
+
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+
+    // A cell's own alignment, else its column's (data rows only); empty when neither is set.
+    Qt::Alignment alignment(int row, int col) const;
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+    QColor textColor(int row, int col) const;  // invalid: the grid's own text colour
+    // These two leave telling the views to looksChanged, once for a whole rectangle.
+    void setAlignment(int row, int col, Qt::Alignment alignment);
+    void setTextColor(int row, int col, const QColor& color);
+    void looksChanged(int row1, int col1, int row2, int col2, int role);
+    bool isTicked(int row, int col) const;
+    void setTicked(int row, int col, bool ticked);
+    // Extra abilities of the column's data cells (editable, user-checkable).
+    Qt::ItemFlags columnFlags(int col) const { return columns_[col].flags; }
+    void setColumnFlags(int col, Qt::ItemFlags flags);
+
+private:
+    // What a cell carries beyond its text; a cleared field means "as the grid's default".
+    struct CellLook {
+        int col = 0;
+        Qt::Alignment alignment;
+        QColor textColor;
+        signed char tick = -1;  // -1: no tick box, else a Qt::CheckState
+    };
+    struct Row {
+        QStringList texts;  // may be shorter than the grid: missing cells are empty
+        QList<CellLook> looks;
+    };
+    struct Column {
+        Qt::Alignment alignment;
+        Qt::ItemFlags flags;
+    };
+
+    const CellLook* lookAt(int row, int col) const;
+    CellLook& makeLook(int row, int col);
+    void cellChanged(int row, int col, int role);
+    QVariant roleData(int row, int col, int role) const;
+
+    QList<Row> rows_;  // rows_[0]: the titles
+    QList<Column> columns_;
+};
