@@ -5,9 +5,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -29,6 +32,7 @@
 #include "platform/clickable_label.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -161,6 +165,39 @@ private slots:
         if (c.nav) QTest::mouseClick(window->findChild<ClickableLabel*>(QString::fromUtf8(c.nav)), Qt::LeftButton);
         if (c.original) static_cast<MainWindow*>(window.get())->ToggleMainWindowSize();
         QApplication::processEvents();
+        const QStringList faults = Unreachable(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The shared fitting on windows made to overflow: a layout larger than the screen
+    // scrolls, and a window placed off the screen comes back onto it.
+    void fittingKeepsOversizedWindowsReachable_data() {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QPoint>("placed");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("dialog wider and taller than the screen") << QSize(1900, 1100) << QPoint(-1, -1) << true;
+        QTest::newRow("window placed past the corner") << QSize(600, 400) << QPoint(1200, 700) << false;
+        QTest::newRow("window wider than the screen, placed left of it")
+            << QSize(1500, 300) << QPoint(-400, 50) << false;
+    }
+
+    void fittingKeepsOversizedWindowsReachable() {
+        QFETCH(QSize, content);
+        QFETCH(QPoint, placed);
+        QFETCH(bool, dialog);
+        std::unique_ptr<QWidget> window(dialog ? new QDialog : new QWidget);
+        auto* grid = new QGridLayout(window.get());
+        const int columns = 6, rows = 12;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                auto* button = new QPushButton(QStringLiteral("%1,%2").arg(r).arg(c));
+                button->setMinimumSize(content.width() / columns, content.height() / rows);
+                grid->addWidget(button, r, c);
+            }
+        if (placed.x() != -1) window->move(placed);
+        FitWindowToScreen(*window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QStringList faults = Unreachable(*window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
