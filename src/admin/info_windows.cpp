@@ -63,10 +63,12 @@ VersionInfoWindow::VersionInfoWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("VersionInfoWindow"));
     resize(716, 485);
     Build(this, QStringLiteral("试剂管理系统版本信息"), 48, kVersionHistory, kProgramVersion);
+    FitWindowToScreen(*this);
 }
 
 FaqWindow::FaqWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FaqWindow"));
     resize(725, 485);
     Build(this, QStringLiteral("软件常见问题解答"), 50, kFaq, QStringLiteral("最新版本：3.7版"));
+    FitWindowToScreen(*this);
 }

@@ -66,6 +66,7 @@ UsageLogWindow::UsageLogWindow(QWidget* parent)
 
     db_->open(DatabaseFilePath());
     LoadUsageLogTree();
+    FitWindowToScreen(*this);
 }
 
 UsageLogWindow::~UsageLogWindow() = default;

@@ -145,6 +145,7 @@ UserAdminWindow::UserAdminWindow(QWidget* parent)
     db_->open(DatabaseFilePath());
     LoadUserList();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) SetUserAdminHelpTips();
+    FitWindowToScreen(*this);
 }
 
 UserAdminWindow::~UserAdminWindow() = default;
@@ -339,6 +340,7 @@ PasswordChangeWindow::PasswordChangeWindow(QWidget* parent)
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     if (!db_->open(DatabaseFilePath())) ShowMessage(QStringLiteral("数据库打开失败!"), QString(), 0, this);
+    FitWindowToScreen(*this);
 }
 
 PasswordChangeWindow::~PasswordChangeWindow() = default;

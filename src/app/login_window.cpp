@@ -21,6 +21,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     version->setStyleSheet(QStringLiteral("color: #5a6b80; background: transparent;"));
     titleStrip_->setObjectName(QStringLiteral("透明标签1"));
-    titleStrip_->setGeometry(0, 0, 440, 32);
+    titleStrip_->setGeometry(0, 0, width(), 32);  // the window's width: what lay beyond was never shown
     titleStrip_->setStyleSheet(FrameStyle::StripText + " font-size: 12pt; font-weight: bold;");
 
     connect(loginButton_, &QPushButton::clicked, this, &LoginWindow::OnLoginClicked);
@@ -81,6 +82,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     connect(titleStrip_, &ClickableLabel::pressed, this, [this] {
         if (windowHandle()) windowHandle()->startSystemMove();
     });
+    FitWindowToScreen(*this);
 }
 
 LoginWindow::~LoginWindow() { delete main_; }

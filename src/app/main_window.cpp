@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
@@ -41,6 +42,7 @@
 #include "stockin/stock_in_page.h"
 #include "stockout/stock_out_page.h"
 #include "ui/barcode_control.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -180,13 +182,15 @@ void MainWindow::BuildFrame() {
     purchase_ = new PurchasePage(*this);
     reports_ = new ReportQueryPage(*this);
     barcode_ = new BarcodePrintPage(*this);
-    pages_->addTab(stockIn_, QStringLiteral("试剂入库"));
-    pages_->addTab(stockOut_, QStringLiteral("试剂出库"));
-    pages_->addTab(writeOff_, QStringLiteral("试剂报损"));
-    pages_->addTab(purchase_, QStringLiteral("试剂采购"));
-    pages_->addTab(reports_, QStringLiteral("查询报表"));
+    // Each page scrolls where the window is smaller than the page needs (a small screen, or
+    // the window toggled to its original size).
+    pages_->addTab(ScrollablePage(stockIn_), QStringLiteral("试剂入库"));
+    pages_->addTab(ScrollablePage(stockOut_), QStringLiteral("试剂出库"));
+    pages_->addTab(ScrollablePage(writeOff_), QStringLiteral("试剂报损"));
+    pages_->addTab(ScrollablePage(purchase_), QStringLiteral("试剂采购"));
+    pages_->addTab(ScrollablePage(reports_), QStringLiteral("查询报表"));
     pages_->addTab(new QWidget, QString());
-    pages_->addTab(barcode_, QStringLiteral("条码打印"));
+    pages_->addTab(ScrollablePage(barcode_), QStringLiteral("条码打印"));
 
     // Bottom bar: the current user, the hint and the date and version line.
     auto* bottom = new QFrame(this);
@@ -350,7 +354,7 @@ void MainWindow::ToggleMainWindowSize() {
     } else {
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         QRect frame(0, 0, 1000, 640);
-        if (screen) frame.moveCenter(screen->geometry().center());
+        if (screen) frame.moveCenter(screen->availableGeometry().center());
         setGeometry(frame);
         MainWindowState = kOriginal;
     }

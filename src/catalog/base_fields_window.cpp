@@ -109,6 +109,7 @@ BaseFieldsWindow::BaseFieldsWindow(std::function<void()> reloadOpenerCombos, QWi
     db_->open(DatabaseFilePath());
     LoadBaseFieldCategoryTree();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) SetBaseFieldHelpTips();
+    FitWindowToScreen(*this);
 }
 
 BaseFieldsWindow::~BaseFieldsWindow() = default;

@@ -232,6 +232,7 @@ MerchantEditorWindow::MerchantEditorWindow(MerchantMode mode, std::function<void
     db_->open(DatabaseFilePath());
     LoadMerchantTree();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) SetHelpTips();
+    FitWindowToScreen(*this);
 }
 
 MerchantEditorWindow::~MerchantEditorWindow() = default;

@@ -34,6 +34,7 @@
 #include "platform/program_folder.h"
 #include "ui/barcode_control.h"
 #include "ui/grid_widths.h"
+#include "ui/label_text.h"
 #include "ui/window_parts.h"
 
 namespace {
@@ -124,7 +125,10 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
 ReagentBarcodeBoard::ReagentBarcodeBoard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("画板1"));
     setFixedSize(230, 120);
-    setFont(QFont(kFontFamily, 10));
+    // A pixel size (10 points on the screen), so that the name takes the same room on the label.
+    QFont font(kFontFamily);
+    font.setPixelSize(13);
+    setFont(font);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -146,7 +150,10 @@ void ReagentBarcodeBoard::paintEvent(QPaintEvent*) {
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(10, 87 + fontMetrics().ascent()), nameLine_);
+    // The name line stands under the bars at (10, 87) and may take two lines down to the edge.
+    const QPointF at(10, 87);
+    const QSizeF room(width() - at.x() - 3, height() - at.y() - 1);
+    DrawLabelText(painter, at, FitLabelText(nameLine_, font(), room));
 }
 
 // ---- Creation and layout ----
@@ -167,6 +174,7 @@ ReagentEditorWindow::ReagentEditorWindow(QWidget* parent) : QDialog(parent), db_
         SetReagentEditorHelpTips();
     DrawReagentBarcodePreview();
     LoadReagentGroupTree();
+    FitWindowToScreen(*this);
 }
 
 ReagentEditorWindow::~ReagentEditorWindow() = default;
@@ -231,7 +239,7 @@ void ReagentEditorWindow::BuildWindow() {
     for (ItemComboBox* combo : {unit_, group_, manufacturer_}) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setMinimumWidth(130);
+        combo->setMinimumWidth(100);
     }
     approval_ = new QLineEdit(input);
     approval_->setObjectName(QStringLiteral("编辑框_批准文号"));
@@ -349,7 +357,10 @@ void ReagentEditorWindow::BuildWindow() {
         column->setSpacing(2);
         column->addWidget(new QLabel(caption, input), 0, Qt::AlignHCenter);
         column->addWidget(picture, 0, Qt::AlignHCenter);
-        column->addLayout(Row({add, clear}));
+        // The two buttons under the picture, not beside each other, so that the window fits
+        // a screen 1366 pixels wide.
+        column->addWidget(add);
+        column->addWidget(clear);
         column->addStretch();
         return column;
     };

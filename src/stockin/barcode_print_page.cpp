@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "admin/rights_check.h"
 #include "app/globals.h"
@@ -29,6 +30,7 @@
 #include "platform/program_folder.h"
 #include "ui/barcode_control.h"
 #include "ui/grid_widths.h"
+#include "ui/label_text.h"
 
 namespace {
 
@@ -50,6 +52,8 @@ constexpr int kCopiesColumn = 14;
 constexpr int kBoardWidth = 230;
 constexpr int kBoardHeight = 128;
 constexpr int kBarcodeLeft = 3, kBarcodeTop = 5, kBarcodeWidth = 210, kBarcodeHeight = 70;
+// The least space between a text line and the next text of its row or the label's edge.
+constexpr int kLabelMargin = 2;
 
 // The label paper and where the board lands on it, in millimetres.
 const QSizeF kLabelPaper(48, 25);
@@ -98,12 +102,23 @@ public:
         painter.save();
         painter.fillRect(rect(), Qt::white);
         painter.setPen(Qt::black);
-        painter.setFont(font());
         // A line's place is the top of its characters, so that four lines 18 pixels apart
         // stand under the bars and above the label's lower edge.
-        const double inkTop = -QFontMetricsF(font()).boundingRect(QChar(0x56FD)).top();
-        for (const LabelText& t : texts_) painter.drawText(QPointF(t.at.x(), t.at.y() + inkTop), t.text);
+        for (const LabelText& t : texts_) DrawLabelText(painter, t.at, FitLabelText(t.text, font(), roomOf(t)));
         painter.restore();
+    }
+
+    // The room of a text line: across to the next text of its row or the board's edge, and
+    // down to the next row or the board's lower edge.
+    QSizeF roomOf(const LabelText& line) const {
+        int right = width() - kLabelMargin;
+        int bottom = height();
+        for (const LabelText& other : texts_) {
+            if (other.at.y() == line.at.y() && other.at.x() > line.at.x())
+                right = std::min(right, other.at.x() - kLabelMargin);
+            if (other.at.y() > line.at.y()) bottom = std::min(bottom, other.at.y());
+        }
+        return QSizeF(right - line.at.x(), bottom - line.at.y());
     }
 
 protected:

@@ -1,6 +1,63 @@
 #include "ui/window_parts.h"
 
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The frame a desktop puts round a window that has not been shown yet: a title bar and
+// thin edges, as the common desktops draw them.
+const QMargins kUnknownFrame(8, 32, 8, 8);
+
+QScreen* ScreenOf(const QWidget& window) {
+    if (const QWidget* opener = window.parentWidget()) return opener->window()->screen();
+    if (QScreen* screen = QGuiApplication::screenAt(window.geometry().center())) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+// What the window's frame adds round its inside.
+QMargins FrameOf(const QWidget& window) {
+    if (window.windowFlags() & Qt::FramelessWindowHint) return {};
+    if (window.isVisible()) {
+        const QRect inner = window.geometry();
+        const QRect outer = window.frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    }
+    return kUnknownFrame;
+}
+
+QScrollArea* BareScrollArea(QWidget* content) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+// Moves the window's layout, with the controls it holds, onto a page in a scroll area that
+// becomes the window's only content.
+void ScrollWindowContent(QWidget& window) {
+    auto* content = new QWidget;
+    content->setLayout(window.layout());  // takes the layout and its controls off the window
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(BareScrollArea(content));
+}
+
+// `frame` moved by the least distance that puts it inside `area` where it can.
+QPoint KeptInside(const QRect& frame, const QRect& area) {
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    return QPoint(x, y);
+}
+
+}  // namespace
 
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height) {
     auto* label = new QLabel(text, parent);
@@ -10,3 +67,29 @@ QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height) {
     label->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #184d8f;"));
     return label;
 }
+
+void FitWindowToScreen(QWidget& window) {
+    const QScreen* screen = ScreenOf(window);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameOf(window);
+    const QSize room = area.size().shrunkBy(frame);
+
+    QSize wanted = window.testAttribute(Qt::WA_Resized) ? window.size() : window.sizeHint();
+    if (const QLayout* layout = window.layout()) {
+        const QSize needed = layout->totalMinimumSize();
+        wanted = wanted.expandedTo(needed);  // as much of the content as the screen shows
+        if (needed.width() > room.width() || needed.height() > room.height()) ScrollWindowContent(window);
+    }
+    window.setMinimumSize(window.minimumSize().boundedTo(room));
+    const QSize size = wanted.boundedTo(room);
+    window.resize(size);
+
+    // A dialog nobody placed is centred over its opener when shown, inside the area.
+    if (!window.testAttribute(Qt::WA_Moved) && qobject_cast<QDialog*>(&window)) return;
+    QRect outer(window.pos(), size.grownBy(frame));
+    if (!window.testAttribute(Qt::WA_Moved)) outer.moveCenter(area.center());
+    window.move(KeptInside(outer, area));
+}
+
+QScrollArea* ScrollablePage(QWidget* page) { return BareScrollArea(page); }

@@ -3,7 +3,27 @@
 #include <QString>
 
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 // The heading along the top of a window (标签_主标题).
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height);
+
+// Fits a window to the screen it opens on, so that every control stays reachable on a
+// screen as small as 1366 x 768 less its taskbar: the window's outer size is at most the
+// screen's available area (QScreen::availableGeometry), its laid-out content moves into a
+// scroll area when the layout cannot shrink that far, and a window placed by its code is
+// moved back onto that area (a dialog left unplaced is centred over its opener by Qt, which
+// keeps it on the area too).
+//
+// Every window calls it once, last in its constructor, after its layout is complete:
+//     FitWindowToScreen(*this);
+// A window whose layout already fits is left as it is. Work pages of the main window do
+// not call it: the main window shows each page in a ScrollablePage.
+void FitWindowToScreen(QWidget& window);
+
+// A scroll area showing `page` at the area's size, or at the page's minimum size with
+// scroll bars where the area is smaller. Laid-out pages need nothing more; a page that
+// places its controls by hand (in resizeEvent) sets the minimum size its controls need,
+// so that the area scrolls instead of cutting them off.
+QScrollArea* ScrollablePage(QWidget* page);

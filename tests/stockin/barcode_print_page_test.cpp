@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -279,6 +280,44 @@ private slots:
         }
         QCOMPARE(LogItems(), QStringList{"打印入库单形码：乙肝表面抗原[9625168100006]2份"});
         QVERIFY(script.last().text.contains("[ 2 ]份试剂条码已输出为PDF文件"));
+    }
+
+    // A name too long for the label at the board's size: whole on the board and on paper,
+    // in a smaller size, inside the label's width, so that its method tells it apart.
+    void longNameFitsTheLabel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chemiluminescence") << QStringLiteral("游离甲状腺素检测试剂盒(化学发光法)");
+        QTest::newRow("ELISA") << QStringLiteral("游离甲状腺素检测试剂盒(酶联免疫法)");
+    }
+
+    void longNameFitsTheLabel() {
+        QFETCH(QString, name);
+        Exec("UPDATE 试剂信息表 SET 试剂名称 = ? WHERE 试剂ID = 1", {name});
+        OnlyFirstLine("1");
+        Grid()->setCurrentCellAt(1, 1);
+        const QImage board = page_->board()->grab().toImage();
+        int inkRight = -1;  // in the name's row, under the bars and above the dates
+        for (int x = 0; x < board.width(); ++x)
+            for (int y = 77; y < 93; ++y)
+                if (qGray(board.pixel(x, y)) < 160) inkRight = x;
+        QVERIFY(inkRight > 150);
+        QVERIFY2(inkRight < board.width() - 2, qPrintable(QString::number(inkRight)));
+
+        MessageScript script;
+        script.answer(Mb::IdOk);
+        Click("按钮_打印条码");
+        QCOMPARE(PdfFiles().size(), 1);
+        const QString text = Run("pdftotext", {PdfFiles().first(), "-"}).output;
+        QVERIFY2(text.contains(name.right(6)), qPrintable(text));
+        // Every word inside the page, 48 mm = 136 points across.
+        const QString boxes = Run("pdftotext", {"-bbox", PdfFiles().first(), "-"}).output;
+        const QRegularExpression right("xMax=\"([0-9.]+)\"");
+        int words = 0;
+        for (auto m = right.globalMatch(boxes); m.hasNext(); ++words) {
+            const double xMax = m.next().captured(1).toDouble();
+            QVERIFY2(xMax <= 136, qPrintable(boxes));
+        }
+        QVERIFY(words > 0);
     }
 
     void refusedRunsPrintAndLogNothing_data() {
