@@ -1,6 +1,8 @@
 #include "admin/backup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,13 @@ sqlite3* HandleOf(Database& db) {
     return *static_cast<sqlite3* const*>(v.data());
 }
 
+bool SyncFile(const QString& path, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return synced ? true : Fail(error, QStringLiteral("cannot sync ") + path);
+}
+
 bool MoveInto(const QString& from, const QString& to, QString* error) {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
@@ -90,6 +99,9 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error) {
         rc = dest.handle() ? SQLITE_OK : SQLITE_CANTOPEN;
         text = dest.error();
         if (dest.handle()) {
+            // A half-made copy is thrown away, so it needs no journal and no syncs of its
+            // own; the finished file is synced once before it is moved into place.
+            sqlite3_exec(dest.handle(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
             sqlite3_backup* backup = sqlite3_backup_init(dest.handle(), "main", source, "main");
             if (!backup) {
                 rc = sqlite3_errcode(dest.handle());
@@ -109,7 +121,7 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error) {
             if (rc != SQLITE_OK) text = QString::fromUtf8(sqlite3_errstr(rc));
         }
     }
-    if (rc != SQLITE_OK || !MoveInto(part, target, &text)) {
+    if (rc != SQLITE_OK || !SyncFile(part, &text) || !MoveInto(part, target, &text)) {
         QFile::remove(part);
         return Fail(error, text);
     }

@@ -5,6 +5,7 @@
 
 #include "admin/backup.h"
 #include "admin/file_choosers.h"
+#include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "data/usage_log.h"
 #include "platform/message_box.h"
@@ -34,7 +35,12 @@ bool ExitOnClient(Database& db, QWidget* parent) {
                     QStringLiteral("朔禾软件数据备份提示:"), 48, parent);
         return false;
     }
-    if (!BackupAndRecordTime(db, file)) {
+    bool backedUp;
+    {
+        WaitCursor wait;
+        backedUp = BackupAndRecordTime(db, file);
+    }
+    if (!backedUp) {
         ShowMessage(QStringLiteral("软件数据备份失败,强烈建议在主机服务器中备份软件数据!"), kTipTitleAscii, 64, parent);
         return false;
     }
@@ -46,8 +52,13 @@ bool ExitOnClient(Database& db, QWidget* parent) {
 }  // namespace
 
 void BackupDatabaseOnHost(Database& db, QWidget* parent) {
-    const QString folder = UsableBackupFolder();
-    if (folder.isEmpty() || !BackupAndRecordTime(db, QDir(folder).filePath(NewBackupName()))) {
+    bool backedUp;
+    {
+        WaitCursor wait;
+        const QString folder = UsableBackupFolder();
+        backedUp = !folder.isEmpty() && BackupAndRecordTime(db, QDir(folder).filePath(NewBackupName()));
+    }
+    if (!backedUp) {
         ShowMessage(QStringLiteral("软件数据备份失败!"), kTipTitleAscii, 64, parent);
         return;
     }

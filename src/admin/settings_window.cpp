@@ -18,6 +18,7 @@
 #include "admin/file_choosers.h"
 #include "admin/rights_check.h"
 #include "admin/settings.h"
+#include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/login.h"
 #include "data/control_info.h"
@@ -323,7 +324,12 @@ void SettingsWindow::OnBackupClicked() {
     }
     const QString folder = UsableBackupFolder();
     const QString target = QDir(folder).filePath(BackupFileName(CurrentUserName, QDateTime::currentDateTime()));
-    if (folder.isEmpty() || !BackupAndRecordTime(*db_, target)) {
+    bool backedUp;
+    {
+        WaitCursor wait;
+        backedUp = !folder.isEmpty() && BackupAndRecordTime(*db_, target);
+    }
+    if (!backedUp) {
         ShowMessage(QStringLiteral("数据备份失败!"), kTipTitleAscii, 64, this);
         return;
     }
@@ -345,7 +351,12 @@ void SettingsWindow::OnRestoreClicked() {
         ShowMessage(QStringLiteral("请选择要恢复的备份数据!"), kTipTitleAscii, 48, this);
         return;
     }
-    switch (CheckBackupFile(file)) {
+    BackupCheck check;
+    {
+        WaitCursor wait;
+        check = CheckBackupFile(file);
+    }
+    switch (check) {
         case BackupCheck::NotOurs:
             ShowMessage("〖" + file + QStringLiteral("〗不是本软件的备份数据,不能进行数据恢复!"), kTipTitleAscii, 48,
                         this);
@@ -359,7 +370,11 @@ void SettingsWindow::OnRestoreClicked() {
     if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？"), kTipTitle, 36,
                     this) != Mb::IdYes)
         return;
-    const RestoreOutcome out = RestoreDatabase(file, DatabaseFilePath());
+    RestoreOutcome out;
+    {
+        WaitCursor wait;
+        out = RestoreDatabase(file, DatabaseFilePath());
+    }
     if (!out.ok) {
         ShowMessage(QStringLiteral("数据恢复失败!"), kTipTitleAscii, 64, this);
         return;
