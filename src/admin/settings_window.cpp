@@ -204,19 +204,22 @@ QWidget* SettingsWindow::BuildExpiryPage() {
     legend->addWidget(Text(QStringLiteral("红色"), QStringLiteral("color: red;")));
     legend->addWidget(Text(QStringLiteral("表示")));
     legend->addStretch(1);
+    // The sentence runs over two lines, so the page keeps its narrow width.
+    auto* nearExpiry = new QHBoxLayout;
+    nearExpiry->addWidget(Text(QStringLiteral("将要失效试剂")));
+    nearExpiry->addWidget(Text(QStringLiteral("蓝色"), QStringLiteral("color: blue;")));
+    nearExpiry->addWidget(Text(QStringLiteral("表示，")));
+    nearExpiry->addStretch(1);
     auto* days = new QHBoxLayout;
-    days->addWidget(Text(QStringLiteral("将要失效试剂")));
-    days->addWidget(Text(QStringLiteral("蓝色"), QStringLiteral("color: blue;")));
-    auto* sentence = Text(QStringLiteral("表示，设置将要失效试剂天数为"));
-    sentence->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    sentence->setMinimumWidth(60);
-    days->addWidget(sentence, 1);
+    days->addWidget(Text(QStringLiteral("设置将要失效试剂天数为")));
     days->addWidget(reminderDays_);
     days->addWidget(Text(QStringLiteral("天。")));
     days->addWidget(save);
+    days->addStretch(1);
     auto* column = new QVBoxLayout(page);
     column->addWidget(startupAlert_);
     column->addLayout(legend);
+    column->addLayout(nearExpiry);
     column->addLayout(days);
     column->addWidget(helpOff_);
     column->addStretch(1);
