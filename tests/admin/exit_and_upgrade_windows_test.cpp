@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,11 +13,14 @@
 #include "admin/database_upgrade_window.h"
 #include "admin/exit_routine.h"
 #include "admin/file_choosers.h"
+#include "app/login_window.h"
 #include "app/globals.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "stockin/stock_in_page.h"
 #include "support/controls.h"
+#include "support/fake_frame.h"
 #include "support/temp_program.h"
 
 class ExitAndUpgradeWindowsTest : public QObject {
@@ -124,6 +129,23 @@ private slots:
         QVERIFY(OpenUpgradeWindowOnCode("508216934", 1, nullptr, [] {}));
         QVERIFY(opened);
         QCOMPARE(UpgradeWindowStartTab, 1);
+    }
+
+    void theCodeIsTakenFromTheLoginPasswordAndTheStockInPlace() {
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        FakeFrame frame(program_->databasePath());
+        StockInPage page(frame);
+        auto* password = Child<QLineEdit>(login, "编辑框_登陆密码");
+        QLineEdit* place = Child<QComboBox>(page, "组合框_存放地点")->lineEdit();
+        for (QLineEdit* box : {password, place}) {
+            MessageScript script;
+            QTest::keyClicks(box, "50821693");
+            QVERIFY(script.shown().isEmpty());
+            QTest::keyClicks(box, "4");  // the ninth character completes the code
+            QVERIFY(script.last().input);
+            QVERIFY(box->text().isEmpty());
+        }
     }
 
     void upgradeWindowAppendsEachStepsLines() {
