@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "admin/database_upgrade_window.h"
 #include "app/frame_art.h"
 #include "app/globals.h"
 #include "app/login.h"
@@ -78,6 +79,8 @@ LoginWindow::LoginWindow(QWidget* parent)
         QCoreApplication::exit(0);
     });
     connect(users_, &QComboBox::activated, password_, &QLineEdit::clear);
+    connect(password_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { OpenUpgradeWindowOnCode(text, 0, this, [this] { password_->clear(); }); });
     connect(helpSwitch_, &QCheckBox::clicked, this, &LoginWindow::OnLoginHelpSwitchClicked);
     connect(titleStrip_, &ClickableLabel::pressed, this, [this] {
         if (windowHandle()) windowHandle()->startSystemMove();

@@ -18,7 +18,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "admin/exit_routine.h"
 #include "admin/info_windows.h"
+#include "admin/settings_window.h"
 #include "admin/usage_log_window.h"
 #include "admin/user_windows.h"
 #include "app/frame_art.h"
@@ -31,6 +33,7 @@
 #include "data/usage_log.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -155,7 +158,7 @@ void MainWindow::BuildFrame() {
     closeButton_->setToolTip(QStringLiteral("退出软件"));
     connect(minimizeButton_, &QPushButton::clicked, this, &MainWindow::OnMinimizeToTrayClicked);
     connect(restoreButton_, &QPushButton::clicked, this, &MainWindow::ToggleMainWindowSize);
-    connect(closeButton_, &QPushButton::clicked, this, &MainWindow::ExitProgram);
+    connect(closeButton_, &QPushButton::clicked, this, &MainWindow::OnExitRequested);
     root->addWidget(topBar_);
 
     // Middle: the two edges and the page frame with the page control.
@@ -236,7 +239,9 @@ void MainWindow::BuildMenus() {
             &MainWindow::OpenUsageLogWindow);
 
     QMenu* software = settingsMenu_->addMenu(QStringLiteral("软件设置"));
-    unavailable(software->addAction(QStringLiteral("软件选项")));
+    connect(software->addAction(QStringLiteral("软件选项")), &QAction::triggered, this, [this] {
+        if (OnSettingsMenuSelected(this)) EndAfterRestore();
+    });
     connect(software->addAction(QStringLiteral("用户管理")), &QAction::triggered, this,
             [this] { OnUserManagementMenuSelected(this); });
     connect(software->addAction(QStringLiteral("修改登陆密码")), &QAction::triggered, this,
@@ -272,7 +277,7 @@ void MainWindow::BuildMenus() {
     trayMenu_->setObjectName(QStringLiteral("托盘菜单"));
     connect(trayMenu_->addAction(QStringLiteral("打开软件")), &QAction::triggered, this,
             &MainWindow::OnTrayOpenMenuSelected);
-    connect(trayMenu_->addAction(QStringLiteral("退出软件")), &QAction::triggered, this, &MainWindow::ExitProgram);
+    connect(trayMenu_->addAction(QStringLiteral("退出软件")), &QAction::triggered, this, &MainWindow::OnExitRequested);
 
     tray_ = new QSystemTrayIcon(ProgramIcon(), this);
     tray_->setToolTip(kProgramTitle + kProgramVersion);
@@ -310,7 +315,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!exiting_) {
         event->ignore();
-        ExitProgram();
+        OnExitRequested();
         return;
     }
     QWidget::closeEvent(event);
@@ -472,6 +477,18 @@ void MainWindow::ReloadLookupCombos() {
 }
 
 void MainWindow::ReloadSupplierCombo() { stockIn_->RefillSuppliers(); }
+
+void MainWindow::OnExitRequested() {
+    if (exiting_) return;
+    if (ExitWithBackupPrompt(*db_, IsRunningOnClient() == 1, this)) ExitProgram();
+}
+
+void MainWindow::EndAfterRestore() {
+    exiting_ = true;
+    tray_->hide();
+    close();
+    QCoreApplication::exit(0);
+}
 
 void MainWindow::ExitProgram() {
     if (exiting_) return;

@@ -47,8 +47,13 @@ public:
     void ReloadLookupCombos();
     void ReloadSupplierCombo();
 
+    // The close button and the tray's "退出软件": the exit routine with its backup offer,
+    // then the closing steps unless the user returns to the window.
+    void OnExitRequested();
     // The closing steps: the exit row of the usage log, the tray icon removed, the end.
     void ExitProgram();
+    // The end after a restore: at once, without the exit routine or its log row.
+    void EndAfterRestore();
 
     QMenu* settingsMenu() const { return settingsMenu_; }
     QMenu* trayMenu() const { return trayMenu_; }

@@ -158,14 +158,22 @@ const QList<TableDef>& SchemaTables() {
     return tables;
 }
 
+const TableDef* FindSchemaTable(const QString& name) {
+    for (const TableDef& table : SchemaTables())
+        if (table.name == name) return &table;
+    return nullptr;
+}
+
+QString ColumnDefinitionSql(const ColumnDef& column, bool sqlite) {
+    QString def = column.name + " " + SqlType(column.kind, sqlite);
+    // The default is fixed program text, never user input.
+    if (!column.notNullDefault.isEmpty()) def += " NOT NULL DEFAULT '" + column.notNullDefault + "'";
+    return def;
+}
+
 QString CreateTableSql(const TableDef& table, bool sqlite) {
     QStringList columns;
-    for (const ColumnDef& c : table.columns) {
-        QString def = c.name + " " + SqlType(c.kind, sqlite);
-        // The default is fixed program text, never user input.
-        if (!c.notNullDefault.isEmpty()) def += " NOT NULL DEFAULT '" + c.notNullDefault + "'";
-        columns.append(def);
-    }
+    for (const ColumnDef& c : table.columns) columns.append(ColumnDefinitionSql(c, sqlite));
     return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ")";
 }
 
@@ -213,7 +221,8 @@ bool EnsureDatabaseFile(const QString& path, QString* error) {
     QFile::remove(building);
     {
         QFile touch(building);
-        if (!touch.open(QIODevice::WriteOnly)) return Fail(error, "cannot create " + building);
+        if (!touch.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return Fail(error, "cannot create " + building);
     }
     bool built;
     {

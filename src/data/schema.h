@@ -29,6 +29,12 @@ struct TableDef {
 // The thirteen tables, each with its columns in the binding order.
 const QList<TableDef>& SchemaTables();
 
+// The table of that name in the schema, or null.
+const TableDef* FindSchemaTable(const QString& name);
+
+// One column's definition ("名称 TEXT NOT NULL DEFAULT '1'") for the connection's database.
+QString ColumnDefinitionSql(const ColumnDef& column, bool sqlite);
+
 // The CREATE TABLE statement of one table for the connection's database.
 QString CreateTableSql(const TableDef& table, bool sqlite);
 
@@ -40,5 +46,5 @@ bool EnsureSchemaIndexes(Database& db, QString* error = nullptr);
 
 // Makes the database file with the whole schema when it does not exist yet. The file
 // is built under a temporary name and moved into place complete, so the program never
-// finds a half-made database.
+// finds a half-made database; it is readable and writable by its owner only.
 bool EnsureDatabaseFile(const QString& path, QString* error = nullptr);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "admin/database_upgrade_window.h"
 #include "admin/rights_check.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
@@ -224,6 +225,9 @@ void StockInPage::BuildEntryPane() {
         w->installEventFilter(this);
     // The keys of an editable list and of a date box reach their edit parts first.
     placeBox_->lineEdit()->installEventFilter(this);
+    connect(placeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        OpenUpgradeWindowOnCode(text, 1, this, [this] { placeBox_->clearEditText(); });
+    });
     for (DateBox* box : {dateBox_, expiryBox_})
         if (auto* edit = box->findChild<QLineEdit*>()) edit->installEventFilter(this);
 

@@ -12,6 +12,7 @@
 #include "platform/clickable_label.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
+#include "platform/message_box.h"
 #include "reports/report_query_page.h"
 #include "support/temp_program.h"
 
@@ -131,7 +132,19 @@ private slots:
         QVERIFY(!window_->isMinimized());
     }
 
+    void exitOffersABackupAndCancelReturnsToTheWindow() {
+        MessageScript script;
+        script.answer(Mb::IdCancel);
+        QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_关闭"), Qt::LeftButton);
+        QCOMPARE(script.last().title, QString("数据备份友情提示:"));
+        QVERIFY(window_->isVisible());
+        QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作事项 = '退出管理系统'").toInt(),
+                 0);
+    }
+
     void exitWritesItsLogRowOnce() {
+        MessageScript script;
+        script.answer(Mb::IdNo);
         QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_关闭"), Qt::LeftButton);
         window_->trayMenu()->actions().at(1)->trigger();  // 退出软件: already ending
         auto db = program_->open();

@@ -98,6 +98,10 @@ TEST(Schema, EnsureDatabaseFileCreatesOnceAndCompletely) {
     QString error;
     ASSERT_TRUE(EnsureDatabaseFile(path, &error)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path + ".new"));
+    // It holds the password hashes: readable and writable by its owner only.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(path).testFlags(QFile::ReadOwner | QFile::WriteOwner));
     {
         Database db;
         ASSERT_TRUE(db.open(path));

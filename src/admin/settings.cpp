@@ -1,0 +1,57 @@
+#include "admin/settings.h"
+
+#include "app/globals.h"
+#include "data/control_info.h"
+#include "data/usage_log.h"
+#include "platform/built_in_settings.h"
+#include "platform/cipher.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+
+namespace {
+
+const QString kLoad = QStringLiteral("加载窗口");
+const QString kNoLoad = QStringLiteral("不加载窗口");
+
+bool UpdateControlValue(Database& db, const QString& column, const QString& value) {
+    return db.execute("UPDATE KZXX SET " + column + " = ? WHERE ID = 1", {EncipherText(value, SettingsTextKey())}) &&
+           db.rowsAffected() == 1;
+}
+
+}  // namespace
+
+SettingsOutcome SaveReminderDays(Database& db, const QString& typed) {
+    bool whole = false;
+    const int days = typed.trimmed().toInt(&whole);
+    if (!whole || days < 1) return {false, QStringLiteral("提醒天数不能设置为空或者负数!"), 64, kTipTitleAscii};
+    const QString text = QString::number(days);
+    bool stored = false;
+    {
+        Transaction tx(db);
+        stored = tx.ok() && UpdateControlValue(db, QStringLiteral("TXTS"), text) &&
+                 WriteUsageLog(db, QStringLiteral("软件设置"), "设置失效报警天数为[" + text + "]天") && tx.commit();
+    }
+    if (!stored) return {false, QStringLiteral("提醒天数保存失败，请重试!"), 16, kTipTitleAscii};
+    ExpiryReminderDays = days;
+    return {true, {}, 64, {}};
+}
+
+bool LoadStartupAlertSwitch(Database& db) {
+    const QString section = QStringLiteral("是否加载设置");
+    const QString key = QStringLiteral("加载值");
+    const QString legacy = ReadIni(section, key);
+    if (legacy == QStringLiteral("真") || legacy == QStringLiteral("假")) {
+        if (SaveStartupAlertSwitch(db, legacy == QStringLiteral("真"))) WriteIni(section, key, QString());
+    }
+    return ReadControlInfo(db).JSCK == kLoad;
+}
+
+bool SaveStartupAlertSwitch(Database& db, bool open) {
+    return UpdateControlValue(db, QStringLiteral("JSCK"), open ? kLoad : kNoLoad);
+}
+
+bool HelpTipsOff() { return ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) != QStringLiteral("打开"); }
+
+void SaveHelpTipsOff(bool off) {
+    WriteIni(QStringLiteral("设置"), QStringLiteral("帮助提醒"), off ? QStringLiteral("关闭") : QStringLiteral("打开"));
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "admin/settings.h"
+#include "app/globals.h"
+#include "data/control_info.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "support/temp_program.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = program_.open();
+        ExpiryReminderDays = 30;
+        CurrentUserName = "张三";
+    }
+    int LogRows() { return db_->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作类别 = '软件设置'").toInt(); }
+
+    TempProgram program_;
+    std::unique_ptr<Database> db_;
+};
+
+class RefusedReminderDays : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
+
+}  // namespace
+
+TEST_P(RefusedReminderDays, LeaveEverythingAsItWas) {
+    const SettingsOutcome out = SaveReminderDays(*db_, QString::fromUtf8(GetParam()));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "提醒天数不能设置为空或者负数!");
+    EXPECT_EQ(ExpiryReminderDays, 30);
+    EXPECT_EQ(ReadControlInfo(*db_).TXTS, "30");
+    EXPECT_EQ(LogRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedReminderDays, ::testing::Values("", "  ", "0", "-3", "abc", "0.5", "7.5"));
+
+TEST_F(SettingsTest, ReminderDaysAreStoredWithTheirLogRow) {
+    const struct {
+        QString typed;
+        int days;
+    } cases[] = {{"7", 7}, {" 45 ", 45}, {"007", 7}};
+    for (const auto& c : cases) {
+        const SettingsOutcome out = SaveReminderDays(*db_, c.typed);
+        EXPECT_TRUE(out.ok);
+        EXPECT_TRUE(out.message.isEmpty());
+        EXPECT_EQ(ExpiryReminderDays, c.days);
+        EXPECT_EQ(ReadControlInfo(*db_).TXTS, QString::number(c.days));
+    }
+    EXPECT_EQ(db_->scalar("SELECT 操作事项 FROM 用户操作信息 ORDER BY ID DESC").toString(), "设置失效报警天数为[7]天");
+    EXPECT_EQ(LogRows(), 3);
+}
+
+TEST_F(SettingsTest, AFailedUpdateKeepsTheOldValueAndSaysSo) {
+    ASSERT_TRUE(db_->execute("DELETE FROM KZXX"));
+    const SettingsOutcome out = SaveReminderDays(*db_, "9");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "提醒天数保存失败，请重试!");
+    EXPECT_EQ(ExpiryReminderDays, 30);
+    EXPECT_EQ(LogRows(), 0);
+}
+
+TEST_F(SettingsTest, TheOlderIniSwitchIsTakenOverOnceAndThenTheRowRules) {
+    ASSERT_TRUE(LoadStartupAlertSwitch(*db_));  // a new database opens the alert window
+    WriteIni("是否加载设置", "加载值", "假");
+    EXPECT_FALSE(LoadStartupAlertSwitch(*db_));
+    EXPECT_EQ(ReadControlInfo(*db_).JSCK, "不加载窗口");
+    EXPECT_EQ(ReadIni("是否加载设置", "加载值"), "");
+
+    ASSERT_TRUE(SaveStartupAlertSwitch(*db_, true));
+    EXPECT_TRUE(LoadStartupAlertSwitch(*db_));
+    EXPECT_EQ(ReadControlInfo(*db_).JSCK, "加载窗口");
+}
+
+TEST_F(SettingsTest, HelpTipsAreOffUnlessTheKeySaysOpen) {
+    EXPECT_TRUE(HelpTipsOff());
+    SaveHelpTipsOff(false);
+    EXPECT_EQ(ReadIni("设置", "帮助提醒"), "打开");
+    EXPECT_FALSE(HelpTipsOff());
+    SaveHelpTipsOff(true);
+    EXPECT_EQ(ReadIni("设置", "帮助提醒"), "关闭");
+}

@@ -1,0 +1,183 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "admin/backup.h"
+#include "admin/file_choosers.h"
+#include "admin/settings_window.h"
+#include "app/globals.h"
+#include "data/control_info.h"
+#include "platform/clickable_label.h"
+#include "platform/database.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "support/controls.h"
+#include "support/temp_program.h"
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+    QTemporaryDir home_;
+    FileChoosers saved_;
+    QString chosen_;  // what the next file or folder dialog answers
+
+    static void Click(SettingsWindow& w, const char* name) {
+        QTest::mouseClick(Child<QPushButton>(w, name), Qt::LeftButton);
+    }
+    QString Backups() const { return program_->path("备份"); }
+
+private slots:
+    void initTestCase() {
+        qputenv("HOME", home_.path().toUtf8());
+        saved_ = FileDialogs();
+        FileDialogs().folder = [this](QWidget*, const QString&) { return chosen_; };
+        FileDialogs().openFile = [this](QWidget*, const QString&, const QString&, const QString&) { return chosen_; };
+    }
+    void cleanupTestCase() { FileDialogs() = saved_; }
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        CurrentUserName = "张三";
+        CurrentUserRights = QString(33, '1');
+        ExpiryReminderDays = 30;
+        chosen_.clear();
+    }
+    void cleanup() { program_.reset(); }
+
+    void opensOnTheUnitPageWithWhatIsStored() {
+        SettingsWindow w;
+        QCOMPARE(w.pages()->currentIndex(), int(SettingsWindow::PageUnit));
+        QCOMPARE(Child<QLabel>(w, "标签_主标题")->text(), QString("单位设置"));
+        QVERIFY(Child<QLabel>(w, "标签_单位名称设置")->styleSheet().contains("255, 0, 0"));
+        QCOMPARE(Child<QLineEdit>(w, "编辑框_单位名称")->text(), QString("检验科"));
+        QVERIFY(!Child<QLineEdit>(w, "编辑框_单位简称")->isEnabled());
+        QCOMPARE(Child<QLineEdit>(w, "编辑框1")->text(), QString("30"));
+        QVERIFY(Child<QCheckBox>(w, "选择框_启动提示")->isChecked());
+        QVERIFY(Child<QCheckBox>(w, "选择框_关闭帮助提示")->isChecked());  // no key: balloons off
+        QCOMPARE(Child<QLabel>(w, "标签_最近备份时间")->text(), QString("目前软件没有备份数据!"));
+        QCOMPARE(Child<QLabel>(w, "标签_上次备份目录")->text(), QString("目前软件没有可恢复的备份数据!"));
+        QVERIFY(Child<QLineEdit>(w, "编辑框_备份路径")->text().isEmpty());
+    }
+
+    void theExpiryPageNeedsItsRight() {
+        CurrentUserRights[20] = '0';
+        SettingsWindow w;
+        MessageScript script;
+        QTest::mouseClick(Child<ClickableLabel>(w, "标签_效期设置"), Qt::LeftButton);
+        QCOMPARE(script.last().text, QString("用户〖张三〗目前没有设置效期的权限，如果要使用本功能请与管理员联系！"));
+        QCOMPARE(w.pages()->currentIndex(), int(SettingsWindow::PageUnit));
+
+        CurrentUserRights[20] = '1';
+        QTest::mouseClick(Child<ClickableLabel>(w, "标签_效期设置"), Qt::LeftButton);
+        QCOMPARE(w.pages()->currentIndex(), int(SettingsWindow::PageExpiry));
+        QCOMPARE(Child<QLabel>(w, "标签_主标题")->text(), QString("效期设置"));
+    }
+
+    void reminderDaysAndSwitchesAreStoredAtOnce() {
+        SettingsWindow w;
+        w.ChoosePage(SettingsWindow::PageExpiry);
+        MessageScript script;
+        auto* days = Child<QLineEdit>(w, "编辑框1");
+        days->setText("0.5");
+        Click(w, "按钮1");
+        QCOMPARE(script.last().text, QString("提醒天数不能设置为空或者负数!"));
+        QCOMPARE(ExpiryReminderDays, 30);
+        days->setText("15");
+        script.clear();
+        Click(w, "按钮1");
+        QVERIFY(script.shown().isEmpty());
+        QCOMPARE(ExpiryReminderDays, 15);
+
+        Child<QCheckBox>(w, "选择框_启动提示")->click();
+        Child<QCheckBox>(w, "选择框_关闭帮助提示")->click();
+        auto db = program_->open();
+        QCOMPARE(ReadControlInfo(*db).JSCK, QString("不加载窗口"));
+        QCOMPARE(ReadControlInfo(*db).TXTS, QString("15"));
+        QCOMPARE(ReadIni("设置", "帮助提醒"), QString("打开"));
+    }
+
+    void theResetAndAnEmptyFolderChoiceTakeTheDefaultFolder() {
+        const QString fallback = QDir(home_.path()).filePath("试剂管理系统数据_备份");
+        WriteIni("数据备份目录", "路径", Backups());
+        SettingsWindow w;
+        MessageScript script;
+        script.answer(Mb::IdYes);
+        Click(w, "按钮_一键恢复初始设置");
+        QCOMPARE(script.last().text, QString("你确定将软件的各项设置恢复到初始值吗？"));
+        QCOMPARE(ReadIni("数据备份目录", "路径"), fallback);
+        QCOMPARE(Child<QLineEdit>(w, "编辑框_备份路径")->text(), fallback);
+
+        WriteIni("数据备份目录", "路径", Backups());
+        Click(w, "超级按钮_设置数据备份目录");  // the dialog was cancelled
+        QCOMPARE(script.last().text, "数据备份路径不合法，系统将使用〖" + fallback + "〗作为数据备份目录！");
+        QCOMPARE(ReadIni("数据备份目录", "路径"), fallback);
+    }
+
+    void backupGoesIntoTheFolderAndRecordsItsTime() {
+        chosen_ = Backups();
+        SettingsWindow w;
+        MessageScript script;
+        Click(w, "超级按钮_数据备份");
+        QCOMPARE(script.last().text, QString("请选择软件数据的备份路径!"));
+        Click(w, "超级按钮_设置数据备份目录");
+        Click(w, "超级按钮_数据备份");
+        QCOMPARE(script.last().text, QString("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!"));
+        const QStringList files = QDir(Backups()).entryList({"4.2版张三于*备份.bak"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(CheckBackupFile(QDir(Backups()).filePath(files[0])), BackupCheck::Ok);
+        QVERIFY(!ReadIni("数据备份目录", "最后备份时间").isEmpty());
+
+        CurrentUserRights[16] = '0';
+        Click(w, "超级按钮_数据备份");
+        QCOMPARE(script.last().text, QString("用户〖张三〗目前没有数据备份的权限，如果要使用本功能请与管理员联系！"));
+    }
+
+    void restoreRefusesFilesThatAreNoBackup() {
+        const QString text = program_->path("假的.bak");
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+        f.close();
+        chosen_ = text;
+        SettingsWindow w;
+        MessageScript script;
+        Click(w, "超级按钮_选择数据恢复文件");
+        QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), text);
+        Click(w, "超级按钮_数据恢复");
+        QCOMPARE(script.last().text, "〖" + text + "〗不是本软件的备份数据,不能进行数据恢复!");
+        QVERIFY(!w.restored());
+        QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);
+    }
+
+    void restoreAsksThenReplacesAndEnds() {
+        const QString backup = program_->path("take.bak");
+        {
+            auto db = program_->open();
+            QVERIFY(BackupDatabase(*db, backup));
+            QVERIFY(db->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES ('青霉素')"));
+        }
+        chosen_ = backup;
+        SettingsWindow w;
+        Click(w, "超级按钮_选择数据恢复文件");
+        MessageScript script;
+        script.answer(Mb::IdNo);
+        Click(w, "超级按钮_数据恢复");
+        QVERIFY(!w.restored());
+        QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 试剂信息表").toInt(), 1);
+
+        script.clear();
+        script.answer(Mb::IdYes);
+        Click(w, "超级按钮_数据恢复");
+        QVERIFY(w.restored());
+        QCOMPARE(script.last().text, QString("数据已恢复成功,请重新启动软件!"));
+        QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 试剂信息表").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settings_window_test.moc"
