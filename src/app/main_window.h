@@ -44,7 +44,7 @@ public:
     void ShowDateAndVersion();
 
     // Refill the work pages' drop-down lists after the lookup lists or the suppliers change.
-    void ReloadLookupCombos();
+    void ReloadLookupCombos() override;
     void ReloadSupplierCombo();
 
     // The closing steps: the exit row of the usage log, the tray icon removed, the end.
