@@ -169,6 +169,20 @@ void BM_QuickStockOutSql(benchmark::State& state) {
 
 // --- One normal booking: checks, booking, the search rebuilt
 
+// The grid row of the busy reagent's first batch (its pinyin code may match others too).
+int BusyRow() {
+    DataGrid* grid = g_fixture->page->searchGrid();
+    for (int row = 1; row < grid->rows(); ++row)
+        if (grid->cell(row, StockCol::Barcode) == g_fixture->barcode) return row;
+    return 1;
+}
+
+StockBatch BusyBatch(Database& db) {
+    for (const StockBatch& b : SearchStockBatches(db, g_fixture->pinyin).rows)
+        if (b.barcode == g_fixture->barcode) return b;
+    return {};
+}
+
 void BM_BookingPage(benchmark::State& state) {
     Fixture& f = *g_fixture;
     MessageScript script;
@@ -178,24 +192,24 @@ void BM_BookingPage(benchmark::State& state) {
         state.PauseTiming();
         script.clear();
         search->setText(f.pinyin);
-        f.page->searchGrid()->setCurrentCellAt(1, 1);
+        f.page->searchGrid()->setCurrentCellAt(BusyRow(), 1);
         quantity->setText(QStringLiteral("0.5"));
         state.ResumeTiming();
         f.page->ConfirmBooking();
         state.PauseTiming();
-        if (script.texts().isEmpty() || !script.texts().last().contains(QStringLiteral("已成功出库"))) {
+        const bool booked = !script.texts().isEmpty() && script.texts().last().contains(QStringLiteral("已成功出库"));
+        state.ResumeTiming();
+        if (!booked) {
             state.SkipWithError("the booking failed");
-            state.ResumeTiming();
             break;
         }
-        state.ResumeTiming();
     }
 }
 
 void BM_BookingSql(benchmark::State& state) {
     Database& db = g_fixture->frame.database();
     const QDateTime now = QDateTime::currentDateTime();
-    const StockBatch first = SearchStockBatches(db, g_fixture->pinyin).rows.value(0);
+    const StockBatch first = BusyBatch(db);
     for (auto _ : state) {
         const OutEntry e = EntryFor(db, first, QStringLiteral("0.5"));
         if (!CheckOutEntry(e, now).ok || !BookOutEntry(db, e, now, false).ok) {

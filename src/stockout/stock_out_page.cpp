@@ -128,10 +128,12 @@ void StockOutPage::OnStockOutModeSelected(int index) {
 }
 
 void StockOutPage::FillBatchSourceList() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QSignalBlocker quiet(batchSourceBox_);
     batchSourceBox_->clear();
     batchSourceBox_->addItems(ListStockInSlipNumbers(db()));
     batchSourceBox_->setCurrentIndex(-1);
+    QApplication::restoreOverrideCursor();
 }
 
 void StockOutPage::OnBatchSourceSlipSelected(int index) {

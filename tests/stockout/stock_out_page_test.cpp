@@ -99,6 +99,7 @@ class StockOutPageTest : public QObject {
         return page;
     }
     void ChooseRow(DataGrid* grid, int row) { grid->setCurrentCellAt(row, 1); }
+    static QColor TextColour(DataGrid* grid, int row, int col) { return grid->cellItem(row, col)->foreground().color(); }
     // The page's window active again after a notice window closed.
     void Reactivate(QWidget* page) {
         page->activateWindow();
@@ -396,8 +397,8 @@ private slots:
         QCOMPARE(outGrid()->rows(), 4);
         QCOMPARE(outGrid()->cell(3, 8), QStringLiteral("3"));
         QCOMPARE(outGrid()->cell(3, 11), QStringLiteral("￥50"));
-        QCOMPARE(outGrid()->cellItem(3, 1)->foreground().color(), QColor(255, 0, 0));
-        QVERIFY(outGrid()->cellItem(1, 1)->foreground().color() != QColor(255, 0, 0));
+        QCOMPARE(TextColour(outGrid(), 3, 1), QColor(255, 0, 0));
+        QVERIFY(TextColour(outGrid(), 1, 1) != QColor(255, 0, 0));
         // Enter in the quantity box books a line.
         script.clear();
         ChooseRow(outGrid(), 1);
@@ -463,7 +464,7 @@ private slots:
         // The expired list leaves no row chosen although the name box keeps its name.
         Child<QPushButton>(*off_, "超级按钮_检索已过期试剂1")->click();
         QCOMPARE(offGrid()->rows(), 2);
-        QCOMPARE(offGrid()->cellItem(1, 15)->foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(TextColour(offGrid(), 1, 15), QColor(255, 0, 0));
         off_->ConfirmBooking();
         ExpectOnly(script, "请在试剂检索表格中选择报损试剂后再进行〖试剂报损〗操作！", 64, ascii);
         Child<QPushButton>(*off_, "超级按钮_检索将过期试剂")->click();
@@ -471,7 +472,7 @@ private slots:
         offEdit("编辑框_过期时间")->setText("400");
         Child<QPushButton>(*off_, "超级按钮_检索将过期试剂")->click();
         QCOMPARE(offGrid()->rows(), 2);
-        QCOMPARE(offGrid()->cellItem(1, 1)->foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(TextColour(offGrid(), 1, 1), QColor(0, 0, 255));
 
         // Enter in the reason box books the chosen expired batch; with an empty search box
         // the list stays, showing what is left.
