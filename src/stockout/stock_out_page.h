@@ -62,7 +62,6 @@ private:
     void BuildOwnControls();
     void LayoutEntryPane();
     void SetWriteOffHelpTips();
-    void ShowExpiryList(const QList<StockBatch>& rows, const QColor& colour);
 
     QComboBox* reasonBox_ = nullptr;
     QLineEdit* daysBox_ = nullptr;

@@ -235,14 +235,16 @@ void StockOutPageBase::SetupSearchGrid() {
     batches_.clear();
 }
 
-void StockOutPageBase::FillSearchGrid(const QList<StockBatch>& rows, bool batchMode) {
+void StockOutPageBase::FillSearchGrid(const QList<StockBatch>& rows, bool batchMode, const QColor& colour) {
     QList<QStringList> cells;
     cells.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) cells.append(StockBatchCells(rows[i], i + 1, batchMode));
     const QSignalBlocker quiet(searchGrid_);
     batches_ = rows;
     batchMode_ = batchMode;
+    listColour_ = colour;
     searchGrid_->fillRows(cells);
+    if (colour.isValid()) searchGrid_->setTextColorRect(1, 1, searchGrid_->rows() - 1, StockCol::StockInId, colour);
     if (batchMode)
         for (int i = 0; i < rows.size(); ++i)
             if (rows[i].drawnOn) searchGrid_->setTextColorRect(i + 1, 1, i + 1, StockCol::SupplierId, kDrawnOnColour);
@@ -414,14 +416,14 @@ void StockOutPageBase::Report(const OutOutcome& outcome) {
 void StockOutPageBase::ApplyBooking(const OutOutcome& outcome, int row) {
     if (!outcome.ok && !outcome.stockChanged) return;
     if (row < 1 || row > batches_.size()) return;
-    const QSignalBlocker quiet(searchGrid_);
-    if (outcome.batchGone) {
-        searchGrid_->removeDataRow(row);
-        batches_.removeAt(row - 1);
-        return;
-    }
-    batches_[row - 1].stock = outcome.remaining;
-    searchGrid_->setCell(row, StockCol::Stock, NumberText(outcome.remaining));
+    QList<StockBatch> rows = batches_;
+    if (outcome.batchGone)
+        rows.removeAt(row - 1);
+    else
+        rows[row - 1].stock = outcome.remaining;
+    // Shown again without a chosen row: the next booking starts from a row the user picks,
+    // never from a neighbouring batch, and picking the same batch again proposes it afresh.
+    FillSearchGrid(rows, batchMode_, listColour_);
 }
 
 void StockOutPageBase::ConfirmBooking() {

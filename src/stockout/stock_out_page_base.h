@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -119,8 +120,9 @@ protected:
         return nullptr;
     }
 
-    // Shows the batches in the search grid; `batchMode` shows stock-in lines.
-    void FillSearchGrid(const QList<StockBatch>& rows, bool batchMode);
+    // Shows the batches in the search grid, no row chosen; `batchMode` shows stock-in lines
+    // (those drawn on in red), a valid `colour` colours every row's text.
+    void FillSearchGrid(const QList<StockBatch>& rows, bool batchMode, const QColor& colour = QColor());
     void SetupSearchGrid();
     void FocusSearchBox();
     void FocusControl(QWidget* control, bool drop);
@@ -134,6 +136,7 @@ protected:
     const MovementKind kind_;
     QList<StockBatch> batches_;  // the search grid's rows, row i + 1 showing batches_[i]
     bool batchMode_ = false;
+    QColor listColour_;  // the text colour of the list shown, invalid for none
 
     QFrame* entryPane_ = nullptr;
     DateBox* dateBox_ = nullptr;

@@ -115,17 +115,12 @@ void WriteOffPage::ShowWriteOffPage() {
     FocusSearchBox();
 }
 
-void WriteOffPage::ShowExpiryList(const QList<StockBatch>& rows, const QColor& colour) {
-    FillSearchGrid(rows, false);
-    searchGrid_->setTextColorRect(1, 1, searchGrid_->rows() - 1, StockCol::StockInId, colour);
-}
-
 void WriteOffPage::OnSearchExpiredStockClicked() {
-    ShowExpiryList(ListExpiredStock(db(), QDate::currentDate()), kExpiredColour);
+    FillSearchGrid(ListExpiredStock(db(), QDate::currentDate()), false, kExpiredColour);
 }
 
 void WriteOffPage::OnSearchNearExpiryStockClicked() {
-    ShowExpiryList(ListNearExpiryStock(db(), QDate::currentDate(), ReminderDaysOf(daysBox_->text())),
+    FillSearchGrid(ListNearExpiryStock(db(), QDate::currentDate(), ReminderDaysOf(daysBox_->text())), false,
                    kNearExpiryColour);
 }
 

@@ -477,6 +477,7 @@ private slots:
         // Enter in the reason box books the chosen expired batch; with an empty search box
         // the list stays, showing what is left.
         off_->searchBox()->clear();
+        const qint64 altExpired = Batch(alt_, 2, QDate::currentDate().addDays(-5));
         Child<QPushButton>(*off_, "超级按钮_检索已过期试剂1")->click();
         ChooseRow(offGrid(), 1);
         offEdit("编辑框_报损数量")->setText("0.5");
@@ -493,6 +494,19 @@ private slots:
         QCOMPARE(db_->scalar("SELECT 操作事项 FROM 用户操作信息").toString(), "报损[" + kAst + "]0.5盒");
         QCOMPARE(focused(), offEdit("编辑框_报损试剂拼音检索"));
         QCOMPARE(off_->reasonBox()->currentText(), QStringLiteral("试剂破损"));
+
+        // Taking the rest removes the batch; no other batch is chosen in its place.
+        ChooseRow(offGrid(), 1);
+        QCOMPARE(offEdit("编辑框_报损数量")->text(), QStringLiteral("3.5"));
+        off_->ConfirmBooking();
+        ExpectOnly(script, "试剂〖" + kAst + "〗已成功报损！", 64, kTipTitle);
+        QCOMPARE(offGrid()->rows(), 2);
+        QCOMPARE(offGrid()->cell(1, 15), QString::number(altExpired));
+        QCOMPARE(TextColour(offGrid(), 1, 1), QColor(255, 0, 0));
+        QCOMPARE(offGrid()->currentRowNumber(), 0);
+        off_->ConfirmBooking();
+        ExpectOnly(script, "请选择报损试剂名称后再进行〖试剂报损〗操作！", 64, ascii);
+        QCOMPARE(StockOf(*db_, altExpired), 2.0);
     }
 
     void scannedWriteOffBooksExpiredBatchesAtOnce() {
