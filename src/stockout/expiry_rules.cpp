@@ -32,6 +32,4 @@ ExpiryCondition NearExpiryCondition(const QString& column, const QDate& today, i
     return {column + " < ? AND " + column + " > ?", {IsoDate(NearExpiryLimit(today, days)), IsoDate(today)}};
 }
 
-int ReminderDaysOf(const QString& text) {
-    return int(std::clamp<qint64>(LeadingInteger(text), -1000000, 1000000));
-}
+int ReminderDaysOf(const QString& text) { return int(std::clamp<qint64>(LeadingInteger(text), -1000000, 1000000)); }

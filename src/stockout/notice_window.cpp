@@ -6,8 +6,7 @@
 
 #include "app/globals.h"
 
-NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* parent)
-    : QDialog(parent), state_(state) {
+NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* parent) : QDialog(parent), state_(state) {
     setWindowTitle(kTipTitle);
     setFixedSize(410, 125);
     setModal(true);

@@ -21,7 +21,9 @@ constexpr int kWriteOffRight = 8;
 bool IsWriteOff(const OutEntry& e) { return e.kind == MovementKind::WriteOff; }
 
 // The word of the kind in messages: "出库" or "报损".
-QString Verb(MovementKind kind) { return kind == MovementKind::WriteOff ? QStringLiteral("报损") : QStringLiteral("出库"); }
+QString Verb(MovementKind kind) {
+    return kind == MovementKind::WriteOff ? QStringLiteral("报损") : QStringLiteral("出库");
+}
 
 QString SequenceText(int sequence) { return QStringLiteral("%1").arg(sequence, 3, 10, QChar('0')); }
 
@@ -91,7 +93,8 @@ OutOutcome CheckStockOut(const OutEntry& e, const QDateTime& now) {
     if (quantity - e.batch.stock > kTolerance) return MoreThanStock(e, e.batch.stock);
     OutOutcome out = Passed();
     if (AsksBeforeIssuing(e.batch.expiry, now)) {
-        out.question = "〖" + e.batch.name + "〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖试剂出库〗操作？";
+        out.question =
+            "〖" + e.batch.name + "〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖试剂出库〗操作？";
         out.flags = 52;
         out.title = kTipTitle;
     }
@@ -188,7 +191,8 @@ QString DefaultOutSlipNumber(Database& db, MovementKind kind, const QDate& date)
 }
 
 bool OutSlipNumberUsed(Database& db, MovementKind kind, const QString& number) {
-    return db.scalar("SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = ?", {number, MovementFlag(kind)}, 0)
+    return db.scalar("SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = ?", {number, MovementFlag(kind)},
+                     0)
                .toLongLong() > 0;
 }
 
@@ -304,8 +308,7 @@ QuickCheck CheckQuickEntry(const OutEntry& e, const QDateTime& now) {
         return {NoticeState::NoWriteOffDepartment, QStringLiteral("请选择报损部门后再进行〖试剂报损〗操作!")};
     if (!e.personChosen)
         return {NoticeState::NoWriteOffPerson, QStringLiteral("请选择报损人员后再进行〖试剂报损〗操作！")};
-    if (!e.reasonChosen)
-        return {NoticeState::NoReason, QStringLiteral("请选择报损试剂原因后再进行〖试剂报损〗操作！")};
+    if (!e.reasonChosen) return {NoticeState::NoReason, QStringLiteral("请选择报损试剂原因后再进行〖试剂报损〗操作！")};
     if (moreThanStock)
         return {NoticeState::WriteOffMoreThanStock, MoreThanStockText(e.kind, name, e.batch.stock, e.batch.unit, "!")};
     return {};

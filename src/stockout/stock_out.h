@@ -28,8 +28,7 @@ struct OutOutcome;
 // The "新单号" button. A number that no row of the kind carries stays, with the advice
 // (64, no title). Otherwise the result follows the highest number of the kind that shares
 // its part up to the last "-"; a number without a sequence follows the highest of `date`.
-OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& current, const QDate& date,
-                             QString* next);
+OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& current, const QDate& date, QString* next);
 
 // --- A booking
 
@@ -81,7 +80,7 @@ struct OutOutcome {
     // After a booking, or a refusal by the stored figure: what is left of the batch.
     qint64 movementId = 0;
     double remaining = 0;
-    bool batchGone = false;  // the batch's stock row is deleted (or was gone already)
+    bool batchGone = false;     // the batch's stock row is deleted (or was gone already)
     bool stockChanged = false;  // the stored figure differed from the grid's
 };
 

@@ -128,7 +128,8 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
     connect(confirmButton_, &QPushButton::clicked, this, &StockOutPageBase::ConfirmBooking);
     connect(searchGrid_, &DataGrid::currentCellMoved, this, [this](int, int) { OnSearchGridRowSelected(); });
     connect(searchGrid_, &DataGrid::cellDoubleClickedAt, this, [this](int, int) {
-        if (searchGrid_->rows() >= 2 && searchGrid_->currentRowNumber() >= 1) quantityBox_->setText(QStringLiteral("1"));
+        if (searchGrid_->rows() >= 2 && searchGrid_->currentRowNumber() >= 1)
+            quantityBox_->setText(QStringLiteral("1"));
     });
     SaveWidthsOnUserResize(searchGrid_, gridSection_);
     connect(departmentBox_, &QComboBox::activated, this, [this] { FocusControl(personBox_, true); });
@@ -185,9 +186,9 @@ void StockOutPageBase::FillLookupLists() {
 void StockOutPageBase::RefillLookupLists() {
     const auto fill = [this](ItemComboBox* box, int category) {
         box->clear();
-        Recordset rs = db().query(
-            "SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
-            {QString::number(category)});
+        Recordset rs =
+            db().query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
+                       {QString::number(category)});
         for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) box->addItemWithValue(rs.text(2), rs.integer(1));
         box->setCurrentIndexQuietly(-1);
     };
@@ -278,9 +279,9 @@ bool StockOutPageBase::OnSearchKeyPressed(int key) {
     const QString typed = searchBox_->text();
     const StockInSearchKind kind = ClassifyStockInEnter(typed);
     if (kind == StockInSearchKind::NoQuery) return true;
-    const int col = kind == StockInSearchKind::Name      ? StockCol::Name
-                    : kind == StockInSearchKind::Pinyin  ? StockCol::Pinyin
-                                                         : StockCol::Barcode;
+    const int col = kind == StockInSearchKind::Name     ? StockCol::Name
+                    : kind == StockInSearchKind::Pinyin ? StockCol::Pinyin
+                                                        : StockCol::Barcode;
     if (searchGrid_->rows() > 2) {
         for (int row = 1; row < searchGrid_->rows(); ++row) {
             if (searchGrid_->cell(row, col) != typed) continue;

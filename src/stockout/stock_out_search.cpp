@@ -46,7 +46,7 @@ QList<StockBatch> StockBatches(Database& db, const QString& sql, const QVariantL
 }  // namespace
 
 QStringList StockGridHeaders() {
-    return {"序号", "拼音代码", "试剂名称", "条形码", "规格",     "批  号", "有效期", "生产厂家", "库存",
+    return {"序号", "拼音代码", "试剂名称", "条形码",   "规格",     "批  号", "有效期", "生产厂家", "库存",
             "单价", "单位",     "金额",     "存放地点", "批准文号", "试剂ID", "入库ID", "供应商ID", "厂商ID"};
 }
 
@@ -90,9 +90,9 @@ StockSearchResult SearchStockBatches(Database& db, const QString& typed) {
         default:
             return result;
     }
-    result.rows = StockBatches(db, kStockSelect + "WHERE " + column + " LIKE ?" + kLikeEscape +
-                                       " ORDER BY r.试剂名称, k.有效期, k.入库ID",
-                               {LikeContains(RemoveSearchBlanks(typed))});
+    result.rows = StockBatches(
+        db, kStockSelect + "WHERE " + column + " LIKE ?" + kLikeEscape + " ORDER BY r.试剂名称, k.有效期, k.入库ID",
+        {LikeContains(RemoveSearchBlanks(typed))});
     result.queried = true;
     return result;
 }

@@ -38,9 +38,9 @@ struct StockBatch {
 
 // Columns of the stock search grids 高级表格_出库检索 and 高级表格_报损检索.
 namespace StockCol {
-constexpr int Number = 0, Pinyin = 1, Name = 2, Barcode = 3, PackageSize = 4, Batch = 5, Expiry = 6,
-              Manufacturer = 7, Stock = 8, Price = 9, Unit = 10, Amount = 11, Place = 12, Approval = 13,
-              ReagentId = 14, StockInId = 15, SupplierId = 16, ManufacturerId = 17, Count = 18;
+constexpr int Number = 0, Pinyin = 1, Name = 2, Barcode = 3, PackageSize = 4, Batch = 5, Expiry = 6, Manufacturer = 7,
+              Stock = 8, Price = 9, Unit = 10, Amount = 11, Place = 12, Approval = 13, ReagentId = 14, StockInId = 15,
+              SupplierId = 16, ManufacturerId = 17, Count = 18;
 }
 
 QStringList StockGridHeaders();

@@ -36,14 +36,16 @@ inline qint64 AddBatch(Database& db, const BatchRow& b) {
          b.price, b.supplier, b.place});
     const qint64 id = db.lastInsertId();
     db.execute(
-        "INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价, 存放地点, 供应商ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价, 存放地点, 供应商ID) VALUES (?, ?, ?, ?, ?, ?, "
+        "?, ?)",
         {id, b.reagent, b.batch, b.expiry.toString(Qt::ISODate), b.quantity, b.price, b.place, b.supplier});
     return id;
 }
 
 // A lookup item: category 1 departments, 2 persons.
 inline qint64 AddLookup(Database& db, int category, const QString& text, int sequence) {
-    db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)", {QString::number(category), text, sequence});
+    db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
+               {QString::number(category), text, sequence});
     return db.lastInsertId();
 }
 

@@ -99,7 +99,9 @@ class StockOutPageTest : public QObject {
         return page;
     }
     void ChooseRow(DataGrid* grid, int row) { grid->setCurrentCellAt(row, 1); }
-    static QColor TextColour(DataGrid* grid, int row, int col) { return grid->cellItem(row, col)->foreground().color(); }
+    static QColor TextColour(DataGrid* grid, int row, int col) {
+        return grid->cellItem(row, col)->foreground().color();
+    }
     // The page's window active again after a notice window closed.
     void Reactivate(QWidget* page) {
         page->activateWindow();
@@ -144,7 +146,8 @@ private slots:
         QCOMPARE(departments->itemText(0), QStringLiteral("免疫室"));  // by the lists' order
         QCOMPARE(departments->currentIndex(), 0);
         QCOMPARE(Child<ItemComboBox>(*out_, "组合框_出库领取人员")->currentText(), QStringLiteral("李四"));
-        QCOMPARE(outEdit("编辑框_出库单号")->text(), OutSlipPrefix(MovementKind::StockOut, QDate::currentDate()) + "001");
+        QCOMPARE(outEdit("编辑框_出库单号")->text(),
+                 OutSlipPrefix(MovementKind::StockOut, QDate::currentDate()) + "001");
         QVERIFY(!out_->batchSourceBox()->isVisible());
         QCOMPARE(focused(), outEdit("编辑框_出库试剂拼音检索"));
         // The document area below the search, the export button at the search area's right edge.
@@ -414,7 +417,8 @@ private slots:
         const QString prefix = OutSlipPrefix(MovementKind::StockOut, QDate::currentDate());
         Child<QPushButton>(*out_, "超级按钮_新单号1")->click();
         ExpectOnly(script, "目前没有〖" + prefix + "001〗试剂出库单,建议你使用本单号作为出库单号！", 64, "信息：");
-        db_->execute("INSERT INTO 试剂变动 (变动标志, 单号) VALUES ('2', ?), ('2', ?)", {prefix + "001", prefix + "009"});
+        db_->execute("INSERT INTO 试剂变动 (变动标志, 单号) VALUES ('2', ?), ('2', ?)",
+                     {prefix + "001", prefix + "009"});
         Child<QPushButton>(*out_, "超级按钮_新单号1")->click();
         QCOMPARE(outEdit("编辑框_出库单号")->text(), prefix + "010");
         out_->dateBox()->setDate(QDate(2025, 3, 4));

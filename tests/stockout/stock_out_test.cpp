@@ -69,7 +69,7 @@ TEST(ExpiryRulesTest, BoundariesOfEachRule) {
         int offset;  // expiry = today + offset days
         bool asks, expired, nearIn30;
     } cases[] = {
-        {-1, true, true, false}, {0, true, false, false}, {1, false, false, true},
+        {-1, true, true, false},  {0, true, false, false},   {1, false, false, true},
         {29, false, false, true}, {30, false, false, false},
     };
     for (const Case& c : cases) {
@@ -260,8 +260,8 @@ TEST_P(BookingTest, AStaleGridCannotOverdrawAndFailuresLeaveNothing) {
     ASSERT_TRUE(BookOutEntry(*db_, GoodEntry(kind, "2"), Now(), true).ok);
     const OutOutcome out = BookOutEntry(*db_, stale, Now(), false);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "〖" + kName + "〗只有1盒库存," +
-                               (kind == MovementKind::WriteOff ? "报损" : "出库") + "数量不能大于库存数量!");
+    EXPECT_EQ(out.message, "〖" + kName + "〗只有1盒库存," + (kind == MovementKind::WriteOff ? "报损" : "出库") +
+                               "数量不能大于库存数量!");
     EXPECT_EQ(out.flags, 48);
     EXPECT_TRUE(out.resetQuantity);
     EXPECT_EQ(out.quantityText, "1");
@@ -302,9 +302,17 @@ TEST_F(StockOutTest, ScanStatesInTheirOrder) {
         S state;
         QString text;
     } cases[] = {
-        {MovementKind::StockOut, [](OutEntry& e) { e.rights[5] = '0'; e.hasRows = false; }, S::NoRight,
-         "用户〖张三〗没有试剂出库的权限，请与管理员联系！"},
-        {MovementKind::StockOut, [](OutEntry& e) { e.hasRows = e.rowChosen = false; e.departmentChosen = false; },
+        {MovementKind::StockOut,
+         [](OutEntry& e) {
+             e.rights[5] = '0';
+             e.hasRows = false;
+         },
+         S::NoRight, "用户〖张三〗没有试剂出库的权限，请与管理员联系！"},
+        {MovementKind::StockOut,
+         [](OutEntry& e) {
+             e.hasRows = e.rowChosen = false;
+             e.departmentChosen = false;
+         },
          S::NoStock, "出库检索表中目前没有可出库的库存试剂，请先入库试剂！"},
         {MovementKind::StockOut, [](OutEntry& e) { e.departmentChosen = e.personChosen = false; }, S::NoDepartment,
          "请选择出库领取部门后再进行〖试剂出库〗操作！"},
@@ -314,11 +322,23 @@ TEST_F(StockOutTest, ScanStatesInTheirOrder) {
          "〖" + kName + "〗只有0.5盒库存,出库数量不能大于库存数量！"},
         {MovementKind::StockOut, [](OutEntry& e) { e.quantityText = "0.5"; }, S::Expired,
          "〖" + kName + "〗已过期，建议你使用〖试剂报损〗功能进行报损！\r\n\r\n你确定继续执行〖试剂出库〗操作吗？"},
-        {MovementKind::StockOut, [](OutEntry& e) { e.quantityText = "0.5"; e.batch.expiry = kDay.addDays(1); },
+        {MovementKind::StockOut,
+         [](OutEntry& e) {
+             e.quantityText = "0.5";
+             e.batch.expiry = kDay.addDays(1);
+         },
          S::None, ""},
-        {MovementKind::WriteOff, [](OutEntry& e) { e.hasRows = e.rowChosen = false; e.rights[7] = '0'; }, S::NoStock,
-         "出库检索表中目前没有可出库的库存试剂，请先入库试剂！"},
-        {MovementKind::WriteOff, [](OutEntry& e) { e.rights[7] = '0'; e.departmentChosen = false; },
+        {MovementKind::WriteOff,
+         [](OutEntry& e) {
+             e.hasRows = e.rowChosen = false;
+             e.rights[7] = '0';
+         },
+         S::NoStock, "出库检索表中目前没有可出库的库存试剂，请先入库试剂！"},
+        {MovementKind::WriteOff,
+         [](OutEntry& e) {
+             e.rights[7] = '0';
+             e.departmentChosen = false;
+         },
          S::NoWriteOffRight, "用户〖张三〗目前没有试剂报损的权限，如果要使用本功能请与管理员联系！"},
         {MovementKind::WriteOff, [](OutEntry& e) { e.departmentChosen = e.personChosen = false; },
          S::NoWriteOffDepartment, "请选择报损部门后再进行〖试剂报损〗操作!"},
