@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "stockout/movement_slip_view.h"
+#include "stockout/notice_window.h"
 #include "stockout/stock_out_page.h"
 #include "support/temp_program.h"
 
@@ -90,6 +92,30 @@ private slots:
         shown->slipView()->TogglePanel();
         ExpectInside(shown);
         QVERIFY(window_->frameGeometry().width() <= 1366 && window_->height() <= 768);
+    }
+
+    void anyNoticePutsOneUnitIntoTheStockOutQuantity() {
+        auto db = program_->open();
+        const QString barcode = db->scalar(
+                                      "SELECT r.条形码 FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID "
+                                      "WHERE r.条形码 <> '' LIMIT 1")
+                                    .toString();
+        QVERIFY(!barcode.isEmpty());
+        QTest::mouseClick(window_->findChild<ClickableLabel*>("标签_试剂出库"), Qt::LeftButton);
+        auto* stockOutQuantity = window_->findChild<QLineEdit*>("编辑框_出库数量");
+        stockOutQuantity->setText("7");
+        QTest::mouseClick(window_->findChild<ClickableLabel*>("标签_试剂报损"), Qt::LeftButton);
+        window_->findChild<QComboBox*>("组合框_报损原因")->setCurrentIndex(-1);
+        QString shown;
+        QTimer::singleShot(50, [&shown] {
+            auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
+            if (!notice) return;
+            shown = notice->findChild<QLabel*>("标签1")->text();
+            notice->accept();
+        });
+        window_->findChild<QLineEdit*>("编辑框_报损试剂拼音检索")->setText(barcode);
+        QCOMPARE(shown, QStringLiteral("请选择报损试剂原因后再进行〖试剂报损〗操作！"));
+        QCOMPARE(stockOutQuantity->text(), QStringLiteral("1"));
     }
 };
 
