@@ -6,6 +6,7 @@
 
 #include "data/schema.h"
 #include "platform/database.h"
+#include "platform/program_folder.h"
 
 QString PrepareBenchFolder(const SampleDataSpec& plan, const QString& folder, const char* envName) {
     const QByteArray chosen = qgetenv(envName);
@@ -32,4 +33,27 @@ QString PrepareBenchFolder(const SampleDataSpec& plan, const QString& folder, co
         return {};
     }
     return root;
+}
+
+QString PrepareScratchFolder(const QString& folder, const QString& suffix) {
+    const QString scratch = folder + suffix;
+    QDir(scratch).removeRecursively();
+    if (!QDir().mkpath(scratch + "/date")) return {};
+    // Bring the shared file up to date first, so its copy is complete without its log.
+    {
+        Database db;
+        if (!db.open(folder + "/date/qksjk.mdb")) return {};
+        db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    if (!QFile::copy(folder + "/date/qksjk.mdb", scratch + "/date/qksjk.mdb")) return {};
+    SetProgramFolder(scratch);
+    Database db;
+    if (!db.open(DatabaseFilePath())) return {};
+    // A database generated before an index joined the schema gets it here.
+    QString error;
+    if (!EnsureSchemaIndexes(db, &error)) {
+        std::fprintf(stderr, "cannot add indexes: %s\n", qPrintable(error));
+        return {};
+    }
+    return scratch;
 }

@@ -9,3 +9,8 @@
 // names) and reused while it holds at least the planned reagents and movements.
 // Returns the folder, or empty text with a message on stderr when it cannot be made.
 QString PrepareBenchFolder(const SampleDataSpec& plan, const QString& folder, const char* envName);
+
+// A scratch program folder beside `folder` (its name plus `suffix`) holding a copy of its
+// database with every index of the schema, made the program folder. Bookings run there,
+// so the shared data stays clean. Returns the scratch folder, or empty text on failure.
+QString PrepareScratchFolder(const QString& folder, const QString& suffix);

@@ -21,6 +21,7 @@
 #include "app/main_frame.h"
 #include "data/schema.h"
 #include "bench_data.h"
+#include "bench_frame.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
@@ -44,42 +45,10 @@ bool PrepareData() {
     return !g_folder.isEmpty();
 }
 
-// A scratch program folder holding a copy of the generated database.
 bool PrepareScratch() {
-    g_scratch = g_folder + "-stockin-scratch";
-    QDir(g_scratch).removeRecursively();
-    if (!QDir().mkpath(g_scratch + "/date")) return false;
-    // Bring the shared file up to date first, so its copy is complete without its log.
-    {
-        Database db;
-        if (!db.open(g_folder + "/date/qksjk.mdb")) return false;
-        db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    }
-    if (!QFile::copy(g_folder + "/date/qksjk.mdb", g_scratch + "/date/qksjk.mdb")) return false;
-    SetProgramFolder(g_scratch);
-    Database db;
-    if (!db.open(DatabaseFilePath())) return false;
-    // A database generated before an index joined the schema gets it here.
-    QString error;
-    if (!EnsureSchemaIndexes(db, &error)) {
-        std::fprintf(stderr, "cannot add indexes: %s\n", qPrintable(error));
-        return false;
-    }
-    return true;
+    g_scratch = PrepareScratchFolder(g_folder, QStringLiteral("-stockin-scratch"));
+    return !g_scratch.isEmpty();
 }
-
-class BenchFrame : public MainFrame {
-public:
-    BenchFrame() { db_.open(DatabaseFilePath()); }
-    Database& database() override { return db_; }
-    void ResetNavigationLabels() override {}
-    void HighlightNavigationLabel(int) override {}
-    void SelectPage(int) override {}
-    QWidget* frameWindow() override { return nullptr; }
-
-private:
-    Database db_;
-};
 
 struct Fixture {
     BenchFrame frame;

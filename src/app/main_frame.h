@@ -32,4 +32,7 @@ public:
 
     // The window that owns the pages' messages and dialogs.
     virtual QWidget* frameWindow() = 0;
+
+    // Refills every page's lookup-list combos after the lookup lists window changed them.
+    virtual void ReloadLookupCombos() {}
 };

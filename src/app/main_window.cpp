@@ -472,8 +472,9 @@ void MainWindow::OnTrayOpenMenuSelected() {
 }
 
 void MainWindow::ReloadLookupCombos() {
-    // The stock-out and write-off pages gain their lookup lists with their own builds.
     stockIn_->RefillStoragePlaces();
+    stockOut_->RefillLookupLists();
+    writeOff_->RefillLookupLists();
 }
 
 void MainWindow::ReloadSupplierCombo() { stockIn_->RefillSuppliers(); }

@@ -44,7 +44,7 @@ public:
     void ShowDateAndVersion();
 
     // Refill the work pages' drop-down lists after the lookup lists or the suppliers change.
-    void ReloadLookupCombos();
+    void ReloadLookupCombos() override;
     void ReloadSupplierCombo();
 
     // The close button and the tray's "退出软件": the exit routine with its backup offer,

@@ -1,0 +1,345 @@
+#include "stockout/stock_out.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "admin/rights.h"
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "data/number_text.h"
+#include "data/usage_log.h"
+#include "platform/database.h"
+#include "stockin/stock_in.h"
+#include "stockout/expiry_rules.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+constexpr int kStockOutRight = 6;
+constexpr int kWriteOffRight = 8;
+
+bool IsWriteOff(const OutEntry& e) { return e.kind == MovementKind::WriteOff; }
+
+// The word of the kind in messages: "出库" or "报损".
+QString Verb(MovementKind kind) {
+    return kind == MovementKind::WriteOff ? QStringLiteral("报损") : QStringLiteral("出库");
+}
+
+QString SequenceText(int sequence) { return QStringLiteral("%1").arg(sequence, 3, 10, QChar('0')); }
+
+QVariant IdOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(); }
+
+OutOutcome Refuse(const QString& message, int flags, const QString& title, const QString& field = {},
+                  bool drop = false) {
+    OutOutcome out;
+    out.message = message;
+    out.flags = flags;
+    out.title = title;
+    out.field = field;
+    out.dropList = drop;
+    return out;
+}
+
+OutOutcome Passed() {
+    OutOutcome out;
+    out.ok = true;
+    return out;
+}
+
+// "〖name〗只有3盒库存,出库数量不能大于库存数量!"
+QString MoreThanStockText(MovementKind kind, const QString& name, double stock, const QString& unit,
+                          const QString& ending) {
+    return "〖" + name + "〗只有" + NumberText(stock) + unit + "库存," + Verb(kind) + "数量不能大于库存数量" + ending;
+}
+
+OutOutcome MoreThanStock(const OutEntry& e, double stock) {
+    OutOutcome out = Refuse(MoreThanStockText(e.kind, e.batch.name, stock, e.batch.unit, "!"), 48, kTipTitleAscii);
+    out.resetQuantity = true;
+    out.quantityText = NumberText(stock);
+    return out;
+}
+
+// The quantity as a booking reads it; false (with the refusal) when it is no positive amount.
+bool ReadQuantity(const OutEntry& e, double* quantity, OutOutcome* refusal) {
+    const AmountText read = ParseAmount(e.quantityText, quantity);
+    if (read == AmountText::TooLarge) {
+        *refusal = Refuse(Verb(e.kind) + "数量过大，不能超过" + NumberText(kLargestAmount) + "！", 64, kTipTitleAscii,
+                          OutField::Quantity);
+        return false;
+    }
+    if (read == AmountText::Ok && *quantity > kTolerance) return true;
+    *refusal = IsWriteOff(e) ? Refuse(QStringLiteral("报损数量不能为负数及0，否则会使软件出错！"), 64, kTipTitleAscii)
+                             : Refuse(QStringLiteral("出库数量负数或0，否则会引起软件出错！"), 64, kTipTitleAscii);
+    return false;
+}
+
+OutOutcome CheckStockOut(const OutEntry& e, const QDateTime& now) {
+    if (!RightGranted(e.rights, kStockOutRight, RightTest::RefusedOnZero))
+        return Refuse(RightsRefusalText(e.userName, RightsRefusalEnding(QStringLiteral("试剂出库"))), 64, kTipTitle);
+    if (!e.hasRows) return Refuse(QStringLiteral("目前没有可出库的库存试剂！"), 64, kTipTitleAscii);
+    if (!e.departmentChosen)
+        return Refuse(QStringLiteral("请选择出库领取部门后再进行〖试剂出库〗操作!"), 64, kTipTitleAscii,
+                      OutField::Department, true);
+    if (!e.personChosen)
+        return Refuse(QStringLiteral("请选择出库领取人员后再进行〖试剂出库〗操作！"), 64, kTipTitleAscii,
+                      OutField::Person, true);
+    if (!e.rowChosen)
+        return Refuse(QStringLiteral("请在试剂检索表格中选择出库试剂后再进行〖试剂出库〗操作！"), 64, kTipTitleAscii);
+    if (e.quantityText.isEmpty())
+        return Refuse(QStringLiteral("请选择出库试剂数量后再进行〖试剂出库〗操作！"), 64, kTipTitleAscii);
+    double quantity = 0;
+    OutOutcome refusal;
+    if (!ReadQuantity(e, &quantity, &refusal)) return refusal;
+    if (quantity - e.batch.stock > kTolerance) return MoreThanStock(e, e.batch.stock);
+    OutOutcome out = Passed();
+    if (AsksBeforeIssuing(e.batch.expiry, now)) {
+        out.question =
+            "〖" + e.batch.name + "〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖试剂出库〗操作？";
+        out.flags = 52;
+        out.title = kTipTitle;
+    }
+    return out;
+}
+
+OutOutcome CheckWriteOff(const OutEntry& e) {
+    if (!e.hasRows) return Refuse(QStringLiteral("目前没有可报损的库存试剂！"), 64, kTipTitleAscii);
+    if (!RightGranted(e.rights, kWriteOffRight, RightTest::RunsOnOne))
+        return Refuse(RightsRefusalText(e.userName, RightsRefusalEnding(QStringLiteral("试剂报损"))), 64, kTipTitle);
+    if (!e.departmentChosen)
+        return Refuse(QStringLiteral("请选择报损部门后再进行〖试剂报损〗操作!"), 64, kTipTitleAscii,
+                      OutField::Department, true);
+    if (!e.personChosen)
+        return Refuse(QStringLiteral("请选择报损人员后再进行〖试剂报损〗操作！"), 64, kTipTitleAscii, OutField::Person,
+                      true);
+    if (e.nameText.isEmpty())
+        return Refuse(QStringLiteral("请选择报损试剂名称后再进行〖试剂报损〗操作！"), 64, kTipTitleAscii,
+                      OutField::Search);
+    if (!e.reasonChosen)
+        return Refuse(QStringLiteral("请选择报损试剂原因后再进行〖试剂报损〗操作！"), 64, kTipTitleAscii,
+                      OutField::Reason, true);
+    if (e.quantityText.isEmpty())
+        return Refuse(QStringLiteral("请选择报损试剂数量后再进行〖试剂报损〗操作！"), 64, kTipTitleAscii,
+                      OutField::Quantity);
+    double quantity = 0;
+    OutOutcome refusal;
+    if (!ReadQuantity(e, &quantity, &refusal)) return refusal;
+    if (!e.rowChosen)
+        return Refuse(QStringLiteral("请在试剂检索表格中选择报损试剂后再进行〖试剂报损〗操作！"), 64, kTipTitleAscii);
+    if (quantity - e.batch.stock > kTolerance) return MoreThanStock(e, e.batch.stock);
+    return Passed();
+}
+
+bool InsertMovement(Database& db, const OutEntry& e, double quantity) {
+    const StockBatch& b = e.batch;
+    if (IsWriteOff(e))
+        return db.execute(
+            "INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, "
+            "供应商ID, 操作者ID, 报损原因, 入库ID, 厂家ID) VALUES ('3', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {e.slipNumber, IsoDate(e.date), IdOrNull(b.reagentId), b.batch, IsoDate(b.expiry), quantity, b.price,
+             e.department, e.person, IdOrNull(b.supplierId), IdOrNull(e.userId), e.reason, IdOrNull(b.stockInId),
+             IdOrNull(b.manufacturerId)});
+    return db.execute(
+        "INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, "
+        "供应商ID, 操作者ID, 入库ID, 存放地点, 厂家ID) VALUES ('2', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {e.slipNumber, IsoDate(e.date), IdOrNull(b.reagentId), b.batch, IsoDate(b.expiry), quantity, b.price,
+         e.department, e.person, IdOrNull(b.supplierId), IdOrNull(e.userId), IdOrNull(b.stockInId), b.place,
+         IdOrNull(b.manufacturerId)});
+}
+
+// Lowers the batch's stored quantity, or deletes its row once nothing is left.
+bool TakeFromStock(Database& db, qint64 stockInId, double quantity, double remaining) {
+    if (std::fabs(remaining) <= kTolerance)
+        return db.execute("DELETE FROM 库存表 WHERE 入库ID = ?", {stockInId}) && db.rowsAffected() == 1;
+    return db.execute("UPDATE 库存表 SET 数量 = 数量 - ? WHERE 入库ID = ?", {quantity, stockInId}) &&
+           db.rowsAffected() == 1;
+}
+
+}  // namespace
+
+// --- Document numbers
+
+QString OutSlipPrefix(MovementKind kind, const QDate& date) {
+    const QString mark = kind == MovementKind::WriteOff ? QStringLiteral("[报]") : QStringLiteral("[出]");
+    return mark + date.toString(QStringLiteral("yyyyMMdd")) + "-";
+}
+
+namespace {
+
+// The highest sequence of the kind's numbers that begin with `head` (which ends in "-");
+// 0 when there is none. The numbers sort between the head and the same text with "."
+// (the character after "-") in its place, so the document-number index finds them.
+int HighestSequence(Database& db, MovementKind kind, const QString& head) {
+    QString end = head;
+    end[end.size() - 1] = QChar('.');
+    Recordset rs = db.query("SELECT DISTINCT 单号 FROM 试剂变动 WHERE 单号 >= ? AND 单号 < ? AND +变动标志 = ?",
+                            {head, end, MovementFlag(kind)});
+    int highest = 0;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+        QString numberHead;
+        int sequence = 0;
+        if (SplitSlipNumber(rs.text(1), &numberHead, &sequence) && numberHead == head)
+            highest = std::max(highest, sequence);
+    }
+    return highest;
+}
+
+}  // namespace
+
+QString DefaultOutSlipNumber(Database& db, MovementKind kind, const QDate& date) {
+    const QString head = OutSlipPrefix(kind, date);
+    return head + SequenceText(std::max(HighestSequence(db, kind, head), 1));
+}
+
+bool OutSlipNumberUsed(Database& db, MovementKind kind, const QString& number) {
+    return db.scalar("SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = ?", {number, MovementFlag(kind)},
+                     0)
+               .toLongLong() > 0;
+}
+
+OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& current, const QDate& date,
+                             QString* next) {
+    if (next) *next = current;
+    if (!OutSlipNumberUsed(db, kind, current)) {
+        const QString noun = kind == MovementKind::WriteOff ? QStringLiteral("报损") : QStringLiteral("出库");
+        OutOutcome out = Passed();
+        out.message = "目前没有〖" + current + "〗试剂" + noun + "单,建议你使用本单号作为" + noun + "单号！";
+        return out;
+    }
+    QString head;
+    if (!SplitSlipNumber(current, &head, nullptr)) head = OutSlipPrefix(kind, date);
+    if (next) *next = head + SequenceText(HighestSequence(db, kind, head) + 1);
+    return Passed();
+}
+
+// --- Bookings
+
+OutOutcome CheckOutEntry(const OutEntry& entry, const QDateTime& now) {
+    return IsWriteOff(entry) ? CheckWriteOff(entry) : CheckStockOut(entry, now);
+}
+
+OutOutcome BookOutEntry(Database& db, const OutEntry& e, const QDateTime& now, bool quick) {
+    double quantity = 0;
+    OutOutcome refusal;
+    if (!ReadQuantity(e, &quantity, &refusal)) return refusal;
+    const qint64 stockInId = e.batch.stockInId;
+    const QString name = IsWriteOff(e) || quick ? e.nameText : e.batch.name;
+
+    OutOutcome out;
+    out.title = kTipTitle;
+    out.flags = 64;
+    bool stored = false;
+    {
+        Transaction tx(db);
+        Recordset rs = db.query("SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {stockInId});
+        if (!tx.ok() || !rs.ok()) {
+            out.message = "试剂〖" + name + "〗" + Verb(e.kind) + "失败！";
+            return out;
+        }
+        const double onHand = rs.atEnd() ? 0 : rs.number(1);
+        // The grid may be older than the stock: another page or workstation booked meanwhile.
+        if (rs.atEnd() || quantity - onHand > kTolerance) {
+            out = MoreThanStock(e, onHand);
+            out.remaining = onHand;
+            out.batchGone = rs.atEnd();
+            out.stockChanged = true;
+            return out;
+        }
+        out.remaining = onHand - quantity;
+        out.batchGone = std::fabs(out.remaining) <= kTolerance;
+        stored = InsertMovement(db, e, quantity);
+        if (stored) out.movementId = db.lastInsertId();
+        stored = stored && TakeFromStock(db, stockInId, quantity, out.remaining);
+        if (stored && !quick)
+            stored = WriteUsageLog(db, HostName(), e.userName, FormatDateTimeText(now),
+                                   IsWriteOff(e) ? QStringLiteral("试剂报损") : QStringLiteral("试剂出库"),
+                                   Verb(e.kind) + "[" + e.nameText + "]" + e.quantityText + e.unitText);
+        stored = stored && tx.commit();
+    }
+    if (!stored) {
+        out.movementId = 0;
+        out.remaining = 0;
+        out.batchGone = false;
+        out.message = "试剂〖" + name + "〗" + Verb(e.kind) + "失败！";
+        return out;
+    }
+    out.ok = true;
+    out.stockChanged = std::fabs(out.remaining + quantity - e.batch.stock) > kTolerance;
+    if (!quick) out.message = "试剂〖" + name + "〗已成功" + Verb(e.kind) + "！";
+    return out;
+}
+
+QString LaterStockInQuestion(MovementKind kind, const QString& name, const QDate& stockInDate,
+                             const QDate& documentDate) {
+    if (!stockInDate.isValid() || stockInDate <= documentDate) return {};
+    return "试剂〖" + name + "〗入库时间为: " + DateText(stockInDate) + " 建议在入库日期后" + Verb(kind) +
+           ",\r\n\r\n否则试剂台账中将会出现负数记录!是否调整〖" + name + "〗的" + Verb(kind) + "时间?";
+}
+
+// --- A scanned barcode
+
+QuickCheck CheckQuickEntry(const OutEntry& e, const QDateTime& now) {
+    double quantity = 0;
+    ParseAmount(e.quantityText, &quantity);
+    const bool moreThanStock = quantity - e.batch.stock > kTolerance;
+    const QString name = e.batch.name;
+    if (!IsWriteOff(e)) {
+        if (!RightGranted(e.rights, kStockOutRight, RightTest::RefusedOnZero))
+            return {NoticeState::NoRight, "用户〖" + e.userName + "〗没有试剂出库的权限，请与管理员联系！"};
+        if (!e.hasRows || !e.rowChosen)
+            return {NoticeState::NoStock, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！")};
+        if (!e.departmentChosen)
+            return {NoticeState::NoDepartment, QStringLiteral("请选择出库领取部门后再进行〖试剂出库〗操作！")};
+        if (!e.personChosen)
+            return {NoticeState::NoPerson, QStringLiteral("请选择出库领取人员后再进行〖试剂出库〗操作！")};
+        if (moreThanStock)
+            return {NoticeState::MoreThanStock, MoreThanStockText(e.kind, name, e.batch.stock, e.batch.unit, "！")};
+        if (AsksBeforeIssuing(e.batch.expiry, now))
+            return {NoticeState::Expired, "〖" + name +
+                                              "〗已过期，建议你使用〖试剂报损〗功能进行报损！\r\n\r\n你确定继续执行〖试"
+                                              "剂出库〗操作吗？"};
+        return {};
+    }
+    if (!e.hasRows || !e.rowChosen)
+        return {NoticeState::NoStock, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！")};
+    if (!RightGranted(e.rights, kWriteOffRight, RightTest::RunsOnOne))
+        return {NoticeState::NoWriteOffRight,
+                RightsRefusalText(e.userName, RightsRefusalEnding(QStringLiteral("试剂报损")))};
+    if (!e.departmentChosen)
+        return {NoticeState::NoWriteOffDepartment, QStringLiteral("请选择报损部门后再进行〖试剂报损〗操作!")};
+    if (!e.personChosen)
+        return {NoticeState::NoWriteOffPerson, QStringLiteral("请选择报损人员后再进行〖试剂报损〗操作！")};
+    if (!e.reasonChosen) return {NoticeState::NoReason, QStringLiteral("请选择报损试剂原因后再进行〖试剂报损〗操作！")};
+    if (moreThanStock)
+        return {NoticeState::WriteOffMoreThanStock, MoreThanStockText(e.kind, name, e.batch.stock, e.batch.unit, "!")};
+    return {};
+}
+
+QString NoticeStateWord(NoticeState state) {
+    switch (state) {
+        case NoticeState::None:
+            return {};
+        case NoticeState::NoRight:
+            return QStringLiteral("没有权限");
+        case NoticeState::NoStock:
+            return QStringLiteral("没有库存");
+        case NoticeState::NoDepartment:
+            return QStringLiteral("部门未选中");
+        case NoticeState::NoPerson:
+            return QStringLiteral("人员未选中");
+        case NoticeState::MoreThanStock:
+            return QStringLiteral("出库大于库存");
+        case NoticeState::Expired:
+            return QStringLiteral("试剂过期");
+        case NoticeState::NoWriteOffRight:
+            return QStringLiteral("没有报损权限");
+        case NoticeState::NoWriteOffDepartment:
+            return QStringLiteral("报损部门未选中");
+        case NoticeState::NoWriteOffPerson:
+            return QStringLiteral("报损人员未选中");
+        case NoticeState::NoReason:
+            return QStringLiteral("报损原因未选中");
+        case NoticeState::WriteOffMoreThanStock:
+            return QStringLiteral("报损大于库存");
+    }
+    return {};
+}

@@ -1,0 +1,133 @@
+#include "stockout/stock_out_search.h"
+
+#include "data/date_text.h"
+#include "data/like_pattern.h"
+#include "data/number_text.h"
+#include "platform/database.h"
+#include "stockout/expiry_rules.h"
+
+namespace {
+
+// Batches with their reagent and manufacturer, in the column order StockBatches reads.
+const QString kStockSelect = QStringLiteral(
+    "SELECT k.入库ID, k.试剂ID, r.试剂名称, r.拼音代码, r.条形码, r.规格, k.批号, k.有效期, m.名称, k.数量, "
+    "k.单价, r.单位, k.存放地点, r.批准文号, k.供应商ID, r.厂商ID, k.数量, 0 "
+    "FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID ");
+
+QList<StockBatch> StockBatches(Database& db, const QString& sql, const QVariantList& params) {
+    QList<StockBatch> rows;
+    Recordset rs = db.query(sql, params);
+    rows.reserve(rs.rowCount());
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+        StockBatch b;
+        b.stockInId = rs.integer(1);
+        b.reagentId = rs.integer(2);
+        b.name = rs.text(3);
+        b.pinyin = rs.text(4);
+        b.barcode = rs.text(5);
+        b.packageSize = rs.text(6);
+        b.batch = rs.text(7);
+        b.expiry = StoredDate(rs.value(8));
+        b.manufacturerName = rs.text(9);
+        b.stock = rs.number(10);
+        b.price = rs.number(11);
+        b.unit = rs.text(12);
+        b.place = rs.text(13);
+        b.approval = rs.text(14);
+        b.supplierId = rs.integer(15);
+        b.manufacturerId = LeadingInteger(rs.text(16));
+        b.stockedIn = rs.number(17);
+        b.drawnOn = rs.integer(18) > 0;
+        rows.append(std::move(b));
+    }
+    return rows;
+}
+
+}  // namespace
+
+QStringList StockGridHeaders() {
+    return {"序号", "拼音代码", "试剂名称", "条形码",   "规格",     "批  号", "有效期", "生产厂家", "库存",
+            "单价", "单位",     "金额",     "存放地点", "批准文号", "试剂ID", "入库ID", "供应商ID", "厂商ID"};
+}
+
+QStringList StockBatchCells(const StockBatch& b, int number, bool batchMode) {
+    const QString amount = batchMode ? QStringLiteral("￥") + NumberText(b.stockedIn * b.price)
+                                     : QString::number(b.stock * b.price, 'f', 2);
+    return {QString::number(number),
+            b.pinyin,
+            b.name,
+            b.barcode,
+            b.packageSize,
+            b.batch,
+            b.expiry.isValid() ? DateText(b.expiry) : QString(),
+            b.manufacturerName,
+            NumberText(b.stock),
+            NumberText(b.price),
+            b.unit,
+            amount,
+            b.place,
+            b.approval,
+            QString::number(b.reagentId),
+            QString::number(b.stockInId),
+            QString::number(b.supplierId),
+            b.manufacturerId > 0 ? QString::number(b.manufacturerId) : QString()};
+}
+
+StockSearchResult SearchStockBatches(Database& db, const QString& typed) {
+    StockSearchResult result;
+    result.kind = ClassifyStockInSearch(typed, false);
+    QString column;
+    switch (result.kind) {
+        case StockInSearchKind::Name:
+            column = QStringLiteral("r.试剂名称");
+            break;
+        case StockInSearchKind::Barcode:
+            column = QStringLiteral("r.条形码");
+            break;
+        case StockInSearchKind::Pinyin:
+            column = QStringLiteral("r.拼音代码");
+            break;
+        default:
+            return result;
+    }
+    result.rows = StockBatches(
+        db, kStockSelect + "WHERE " + column + " LIKE ?" + kLikeEscape + " ORDER BY r.试剂名称, k.有效期, k.入库ID",
+        {LikeContains(RemoveSearchBlanks(typed))});
+    result.queried = true;
+    return result;
+}
+
+QList<StockBatch> ListExpiredStock(Database& db, const QDate& today) {
+    const ExpiryCondition c = ExpiredCondition(QStringLiteral("k.有效期"), today);
+    return StockBatches(db, kStockSelect + "WHERE " + c.sql + " ORDER BY k.入库ID", c.params);
+}
+
+QList<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days) {
+    const ExpiryCondition c = NearExpiryCondition(QStringLiteral("k.有效期"), today, days);
+    return StockBatches(db, kStockSelect + "WHERE " + c.sql + " ORDER BY k.入库ID", c.params);
+}
+
+QStringList ListStockInSlipNumbers(Database& db) {
+    QStringList numbers;
+    Recordset rs = db.query("SELECT DISTINCT 单号 FROM 试剂变动 WHERE 变动标志 = '1' ORDER BY 单号 DESC");
+    numbers.reserve(rs.rowCount());
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) numbers.append(rs.text(1));
+    return numbers;
+}
+
+QList<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber) {
+    return StockBatches(
+        db,
+        "SELECT v.变动ID, v.试剂ID, r.试剂名称, r.拼音代码, r.条形码, r.规格, v.批号, v.有效期, m.名称, "
+        "v.数量 - coalesce(u.taken, 0), v.单价, r.单位, v.存放地点, r.批准文号, v.供应商ID, r.厂商ID, v.数量, "
+        "coalesce(u.lines, 0) "
+        "FROM 试剂变动 v JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID "
+        "LEFT JOIN (SELECT 入库ID, count(*) AS lines, total(数量) AS taken FROM 试剂变动 "
+        "WHERE 入库ID IN (SELECT 变动ID FROM 试剂变动 WHERE 单号 = ?) GROUP BY 入库ID) u ON u.入库ID = v.变动ID "
+        "WHERE v.单号 = ? AND v.变动标志 = '1' ORDER BY v.变动ID",
+        {slipNumber, slipNumber});
+}
+
+QDate StockInDateOf(Database& db, qint64 stockInId) {
+    return StoredDate(db.scalar("SELECT 登记日期 FROM 试剂变动 WHERE 变动ID = ?", {stockInId}));
+}

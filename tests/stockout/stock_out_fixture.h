@@ -1,0 +1,56 @@
+#pragma once
+
+// Rows the stock-out tests build their cases from: reagents, stocked batches and lookup items.
+#include <QDate>
+#include <QString>
+
+#include "platform/database.h"
+#include "stockin/stock_in_fixture.h"
+
+namespace stockout_test {
+
+using stockin_test::AddManufacturer;
+using stockin_test::AddReagent;
+using stockin_test::AddSupplier;
+using stockin_test::Count;
+using stockin_test::ReagentRow;
+
+// One stocked batch: its stock-in line and its stock row. Returns the 入库ID.
+struct BatchRow {
+    qint64 reagent = 0;
+    double quantity = 3;
+    double price = 10;
+    QDate expiry{2030, 1, 1};
+    QDate stockedIn{2026, 1, 5};
+    QString batch = QStringLiteral("B1");
+    QString place = QStringLiteral("冰箱A");
+    qint64 supplier = 0;
+    QString slip = QStringLiteral("[入]20260105-001");
+};
+
+inline qint64 AddBatch(Database& db, const BatchRow& b) {
+    db.execute(
+        "INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 供应商ID, 操作者ID, "
+        "存放地点) VALUES ('1', ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)",
+        {b.slip, b.stockedIn.toString(Qt::ISODate), b.reagent, b.batch, b.expiry.toString(Qt::ISODate), b.quantity,
+         b.price, b.supplier, b.place});
+    const qint64 id = db.lastInsertId();
+    db.execute(
+        "INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价, 存放地点, 供应商ID) VALUES (?, ?, ?, ?, ?, ?, "
+        "?, ?)",
+        {id, b.reagent, b.batch, b.expiry.toString(Qt::ISODate), b.quantity, b.price, b.place, b.supplier});
+    return id;
+}
+
+// A lookup item: category 1 departments, 2 persons.
+inline qint64 AddLookup(Database& db, int category, const QString& text, int sequence) {
+    db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
+               {QString::number(category), text, sequence});
+    return db.lastInsertId();
+}
+
+inline double StockOf(Database& db, qint64 stockInId) {
+    return db.scalar("SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {stockInId}, -1).toDouble();
+}
+
+}  // namespace stockout_test

@@ -1,0 +1,540 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "app/globals.h"
+#include "app/main_frame.h"
+#include "platform/data_grid.h"
+#include "platform/database.h"
+#include "platform/date_box.h"
+#include "platform/item_combo_box.h"
+#include "platform/message_box.h"
+#include "stock_out_fixture.h"
+#include "stockout/movement_slip_view.h"
+#include "stockout/notice_window.h"
+#include "stockout/quantity_box.h"
+#include "stockout/stock_out.h"
+#include "stockout/stock_out_page.h"
+#include "support/controls.h"
+#include "support/fake_frame.h"
+#include "support/temp_program.h"
+
+using namespace stockout_test;
+
+namespace {
+
+const QString kAlt = QStringLiteral("谷丙转氨酶测定试剂盒");
+const QString kAst = QStringLiteral("谷草转氨酶测定试剂盒");
+const QString kAltCode = QStringLiteral("6901234567892");
+const QString kAstCode = QStringLiteral("6901234567878");
+
+// Answers the next notice window: remembers its text and clicks OK or Cancel.
+class NoticeAnswer {
+public:
+    explicit NoticeAnswer(bool ok) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, ok] {
+            auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
+            if (!notice) return;
+            timer_.stop();
+            text = notice->findChild<QLabel*>("标签1")->text();
+            cancelShown = notice->findChild<QPushButton*>("按钮_取消")->isVisibleTo(notice);
+            notice->findChild<QPushButton*>(ok ? "按钮_确定" : "按钮_取消")->click();
+        });
+        timer_.start(5);
+    }
+    QString text;
+    bool cancelShown = false;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+class StockOutPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<StockOutPage> out_;
+    std::unique_ptr<WriteOffPage> off_;
+    qint64 maker_ = 0, alt_ = 0, ast_ = 0, altEarly_ = 0, altLate_ = 0, astExpired_ = 0;
+
+    QLineEdit* outEdit(const char* name) { return Child<QLineEdit>(*out_, name); }
+    QLineEdit* offEdit(const char* name) { return Child<QLineEdit>(*off_, name); }
+    DataGrid* outGrid() { return out_->searchGrid(); }
+    DataGrid* offGrid() { return off_->searchGrid(); }
+    QWidget* focused() { return QApplication::focusWidget(); }
+    void ExpectOnly(MessageScript& script, const QString& text, int flags, const QString& title) {
+        QCOMPARE(script.texts(), QStringList{text});
+        QCOMPARE(script.last().flags, flags);
+        QCOMPARE(script.last().title, title);
+        script.clear();
+    }
+    qint64 Batch(qint64 reagent, double quantity, const QDate& expiry,
+                 const QDate& stockedIn = QDate::currentDate().addDays(-30)) {
+        BatchRow b;
+        b.reagent = reagent;
+        b.quantity = quantity;
+        b.expiry = expiry;
+        b.stockedIn = stockedIn;
+        b.price = 12.5;
+        return AddBatch(*db_, b);
+    }
+    // Shows a page in a window of its own, active, as the main window shows it.
+    template <typename Page>
+    std::unique_ptr<Page> Open(MainFrame& frame) {
+        auto page = std::make_unique<Page>(frame);
+        page->resize(1340, 640);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get())) qFatal("page not shown");
+        page->activateWindow();
+        if (!QTest::qWaitForWindowActive(page.get())) qFatal("page not active");
+        return page;
+    }
+    void ChooseRow(DataGrid* grid, int row) { grid->setCurrentCellAt(row, 1); }
+    static QColor TextColour(DataGrid* grid, int row, int col) {
+        const QColor colour = grid->cellTextColor(row, col);
+        return colour.isValid() ? colour : QColor(Qt::black);
+    }
+    // The page's window active again after a notice window closed.
+    void Reactivate(QWidget* page) {
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page));
+    }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        db_ = program_->open();
+        CurrentUserName = QStringLiteral("管理员");
+        CurrentUserId = QStringLiteral("1");
+        CurrentUserRights = QString(33, '1');
+        ExpiryReminderDays = 30;
+        AddLookup(*db_, 1, "生化室", 2);
+        AddLookup(*db_, 1, "免疫室", 1);
+        AddLookup(*db_, 2, "李四", 1);
+        AddLookup(*db_, 2, "王五", 2);
+        maker_ = AddManufacturer(*db_, "华康生物");
+        alt_ = AddReagent(*db_, {kAlt, "GBZAM", kAltCode, maker_});
+        ast_ = AddReagent(*db_, {kAst, "GCZAM", kAstCode, maker_});
+        const QDate today = QDate::currentDate();
+        altLate_ = Batch(alt_, 3, today.addYears(2));
+        altEarly_ = Batch(alt_, 0.5, today.addYears(1));
+        astExpired_ = Batch(ast_, 4, today.addDays(-2));
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        out_ = Open<StockOutPage>(*frame_);
+        out_->ShowStockOutPage();
+    }
+    void cleanup() {
+        off_.reset();
+        out_.reset();
+        frame_.reset();
+        db_.reset();
+        program_.reset();
+    }
+
+    void showingThePageSetsItUp() {
+        QCOMPARE(frame_->highlighted, int(MainFrame::NavStockOut));
+        QCOMPARE(frame_->selected, int(MainFrame::PageStockOut));
+        auto* departments = Child<ItemComboBox>(*out_, "组合框_出库领取部门");
+        QCOMPARE(departments->itemText(0), QStringLiteral("免疫室"));  // by the lists' order
+        QCOMPARE(departments->currentIndex(), 0);
+        QCOMPARE(Child<ItemComboBox>(*out_, "组合框_出库领取人员")->currentText(), QStringLiteral("李四"));
+        QCOMPARE(outEdit("编辑框_出库单号")->text(),
+                 OutSlipPrefix(MovementKind::StockOut, QDate::currentDate()) + "001");
+        QVERIFY(!out_->batchSourceBox()->isVisible());
+        QCOMPARE(focused(), outEdit("编辑框_出库试剂拼音检索"));
+        // The document area below the search, the export button at the search area's right edge.
+        QCOMPARE(out_->slipView()->grid()->geometry().top(), 279 + 25);
+        QCOMPARE(out_->slipView()->exportButton()->geometry().x(), out_->width() - 76);
+        QCOMPARE(out_->undoButton()->objectName(), QStringLiteral("超级按钮_撤消出库"));
+        QCOMPARE(out_->editButton()->text(), QStringLiteral("出库修改"));
+        QCOMPARE(out_->printButton()->text(), QStringLiteral("打印出库单"));
+        // The lookup window's refill leaves no item chosen.
+        out_->RefillLookupLists();
+        QCOMPARE(departments->count(), 2);
+        QCOMPARE(departments->currentIndex(), -1);
+    }
+
+    void stockOutChecksRunInOrderThenBook() {
+        MessageScript script;
+        const QString tip = kTipTitle, ascii = kTipTitleAscii;
+        CurrentUserRights[5] = '0';
+        out_->ConfirmBooking();
+        ExpectOnly(script, "用户〖管理员〗目前没有试剂出库的权限，如果要使用本功能请与管理员联系！", 64, tip);
+        CurrentUserRights[5] = '1';
+        out_->ConfirmBooking();
+        ExpectOnly(script, "目前没有可出库的库存试剂！", 64, ascii);
+
+        outEdit("编辑框_出库试剂拼音检索")->setText("GBZ");
+        QCOMPARE(outGrid()->rows(), 3);
+        QCOMPARE(outGrid()->cell(1, 8), QStringLiteral("0.5"));  // the earlier expiry first
+        auto* departments = Child<ItemComboBox>(*out_, "组合框_出库领取部门");
+        auto* persons = Child<ItemComboBox>(*out_, "组合框_出库领取人员");
+        departments->setCurrentIndexQuietly(-1);
+        out_->ConfirmBooking();
+        ExpectOnly(script, "请选择出库领取部门后再进行〖试剂出库〗操作!", 64, ascii);
+        QTRY_VERIFY(departments->view()->isVisible());
+        departments->hidePopup();
+        departments->setCurrentIndexQuietly(1);
+        persons->setCurrentIndexQuietly(-1);
+        out_->ConfirmBooking();
+        ExpectOnly(script, "请选择出库领取人员后再进行〖试剂出库〗操作！", 64, ascii);
+        QTRY_VERIFY(persons->view()->isVisible());
+        persons->hidePopup();
+        persons->setCurrentIndexQuietly(1);
+        out_->ConfirmBooking();
+        ExpectOnly(script, "请在试剂检索表格中选择出库试剂后再进行〖试剂出库〗操作！", 64, ascii);
+
+        ChooseRow(outGrid(), 2);  // the batch of 3: its whole stock is proposed
+        QCOMPARE(outEdit("编辑框_出库试剂名称")->text(), kAlt);
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("3"));
+        QCOMPARE(outEdit("编辑框_出库单位")->text(), QStringLiteral("盒"));
+        QCOMPARE(outEdit("编辑框_出库价格显示")->text(), QStringLiteral("￥37.50"));
+        QCOMPARE(focused(), outEdit("编辑框_出库数量"));
+        const struct {
+            const char* quantity;
+            const char* message;
+            int flags;
+        } refused[] = {
+            {"", "请选择出库试剂数量后再进行〖试剂出库〗操作！", 64},
+            {"abc", "出库数量负数或0，否则会引起软件出错！", 64},
+            {"2盒", "出库数量负数或0，否则会引起软件出错！", 64},
+            {"0", "出库数量负数或0，否则会引起软件出错！", 64},
+            {"-1", "出库数量负数或0，否则会引起软件出错！", 64},
+            {"3.5", "〖谷丙转氨酶测定试剂盒〗只有3盒库存,出库数量不能大于库存数量!", 48},
+        };
+        for (const auto& r : refused) {
+            outEdit("编辑框_出库数量")->setText(QString::fromUtf8(r.quantity));
+            out_->ConfirmBooking();
+            ExpectOnly(script, QString::fromUtf8(r.message), r.flags, ascii);
+        }
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("3"));  // the stock put back
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
+
+        outEdit("编辑框_出库数量")->setText("2.5");
+        const QString slip = outEdit("编辑框_出库单号")->text();
+        out_->slipView()->TogglePanel();
+        out_->ConfirmBooking();
+        ExpectOnly(script, "试剂〖" + kAlt + "〗已成功出库！", 64, tip);
+        QCOMPARE(StockOf(*db_, altLate_), 0.5);
+        Recordset m = db_->query(
+            "SELECT 变动标志, 单号, 登记日期, 试剂ID, 数量, 单价, 认领部门, 认领人, 入库ID, 存放地点, 厂家ID "
+            "FROM 试剂变动 WHERE 变动标志 = '2'");
+        QCOMPARE(m.rowCount(), 1);
+        QCOMPARE(m.text("单号"), slip);
+        QCOMPARE(m.text("登记日期"), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(m.integer("试剂ID"), alt_);
+        QCOMPARE(m.number("数量"), 2.5);
+        QCOMPARE(m.number("单价"), 12.5);
+        QCOMPARE(m.text("认领部门"), QStringLiteral("生化室"));
+        QCOMPARE(m.text("认领人"), QStringLiteral("王五"));
+        QCOMPARE(m.integer("入库ID"), altLate_);
+        QCOMPARE(m.integer("厂家ID"), maker_);
+        QCOMPARE(db_->scalar("SELECT 操作事项 FROM 用户操作信息").toString(), "出库[" + kAlt + "]2.5盒");
+        // The grid is searched again, the panel closed, the search box empty and focused.
+        QCOMPARE(outGrid()->rows(), 3);
+        QCOMPARE(outGrid()->cell(2, 8), QStringLiteral("0.5"));
+        QVERIFY(!out_->slipView()->panelOpen());
+        QCOMPARE(focused(), outEdit("编辑框_出库试剂拼音检索"));
+        QCOMPARE(outEdit("编辑框_出库试剂拼音检索")->text(), QString());
+        QCOMPARE(outEdit("编辑框_出库单号")->text(), slip);
+        QCOMPARE(departments->currentText(), QStringLiteral("生化室"));
+
+        // An expired batch asks; No books nothing, Yes books.
+        outEdit("编辑框_出库试剂拼音检索")->setText(kAst);
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("4"));  // the single exact name is taken
+        outEdit("编辑框_出库数量")->setText("4");
+        out_->ConfirmBooking();
+        QCOMPARE(script.last().text,
+                 "〖" + kAst + "〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖试剂出库〗操作？");
+        QCOMPARE(script.last().flags, 52);
+        QCOMPARE(Count(*db_, "试剂变动"), 4);
+        script.clear();
+        script.answer(Mb::IdYes);
+        out_->ConfirmBooking();
+        QCOMPARE(script.texts().last(), "试剂〖" + kAst + "〗已成功出库！");
+        QCOMPARE(StockOf(*db_, astExpired_), -1.0);  // all of it: the row is gone
+        QCOMPARE(outGrid()->rows(), 1);
+    }
+
+    void failureRollsBackAndAStaleGridCannotOverdraw() {
+        FakeFrame otherFrame(program_->databasePath());
+        auto other = std::make_unique<StockOutPage>(otherFrame);
+        other->resize(1340, 640);
+        other->ShowStockOutPage();
+        for (StockOutPage* page : {out_.get(), other.get()}) {
+            page->searchBox()->setText("GBZ");
+            ChooseRow(page->searchGrid(), 2);
+            Child<QLineEdit>(*page, "编辑框_出库数量")->setText("2");
+        }
+        MessageScript script;
+        QVERIFY(db_->execute("CREATE TRIGGER refuse BEFORE UPDATE ON 库存表 BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        other->ConfirmBooking();
+        ExpectOnly(script, "试剂〖" + kAlt + "〗出库失败！", 64, kTipTitle);
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
+        QCOMPARE(Count(*db_, "用户操作信息"), 0);
+        QCOMPARE(StockOf(*db_, altLate_), 3.0);
+        QVERIFY(db_->execute("DROP TRIGGER refuse"));
+
+        other->ConfirmBooking();
+        QCOMPARE(script.texts(), QStringList{"试剂〖" + kAlt + "〗已成功出库！"});
+        script.clear();
+        // This page still shows 3 in stock; the stored figure says 1.
+        out_->ConfirmBooking();
+        ExpectOnly(script, "〖" + kAlt + "〗只有1盒库存,出库数量不能大于库存数量!", 48, kTipTitleAscii);
+        QCOMPARE(StockOf(*db_, altLate_), 1.0);
+        QCOMPARE(Count(*db_, "试剂变动"), 4);
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("1"));
+        QCOMPARE(outGrid()->cell(2, 8), QStringLiteral("1"));
+    }
+
+    void laterStockInAsksToMoveTheDate() {
+        const QDate later = QDate::currentDate().addDays(3);
+        db_->execute("UPDATE 试剂变动 SET 登记日期 = ? WHERE 变动ID = ?", {later.toString(Qt::ISODate), altLate_});
+        MessageScript script;
+        outEdit("编辑框_出库试剂拼音检索")->setText("GBZ");
+        ChooseRow(outGrid(), 2);  // No: the date stays, the whole stock is proposed
+        QVERIFY(script.last().text.startsWith("试剂〖" + kAlt + "〗入库时间为: "));
+        QCOMPARE(script.last().flags, 68);
+        QCOMPARE(out_->dateBox()->date(), QDate::currentDate());
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("3"));
+        ChooseRow(outGrid(), 1);
+        script.answer(Mb::IdYes);
+        ChooseRow(outGrid(), 2);
+        QCOMPARE(out_->dateBox()->date(), later);
+        QCOMPARE(outEdit("编辑框_出库单号")->text(), OutSlipPrefix(MovementKind::StockOut, later) + "001");
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral(" 1"));
+        auto* quantity = Child<QuantityBox>(*out_, "编辑框_出库数量");
+        QCOMPARE(quantity->maximum(), 3.0);
+        // A batch of half a unit: the spinner's range never turns round.
+        ChooseRow(outGrid(), 1);
+        QCOMPARE(quantity->minimum(), 1.0);
+        QCOMPARE(quantity->maximum(), 1.0);
+    }
+
+    void scannedBarcodeBooksOneUnitOrExplains() {
+        MessageScript script;
+        auto* search = outEdit("编辑框_出库试剂拼音检索");
+        {
+            // The earliest batch holds half a unit.
+            NoticeAnswer notice(true);
+            search->setText(kAltCode);
+            QCOMPARE(notice.text, "〖" + kAlt + "〗只有0.5盒库存,出库数量不能大于库存数量！");
+            QVERIFY(!notice.cancelShown);
+        }
+        QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("0.5"));
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
+        Reactivate(out_.get());
+        // Booking it normally with the barcode still in the box rebuilds the grid only.
+        out_->ConfirmBooking();
+        QCOMPARE(script.texts(), QStringList{"试剂〖" + kAlt + "〗已成功出库！"});
+        QCOMPARE(Count(*db_, "试剂变动"), 4);
+        QCOMPARE(outGrid()->rows(), 2);
+
+        // Now the batch of 3 comes first: one unit at once, no message, no log row.
+        script.clear();
+        search->setText(kAltCode);
+        QVERIFY(script.texts().isEmpty());
+        QCOMPARE(StockOf(*db_, altLate_), 2.0);
+        QCOMPARE(Count(*db_, "用户操作信息"), 1);
+        QCOMPARE(outGrid()->cell(1, 8), QStringLiteral("2"));
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(focused(), static_cast<QWidget*>(search));
+
+        // An expired batch: Cancel books nothing, OK books one unit.
+        {
+            NoticeAnswer notice(false);
+            search->setText(kAstCode);
+            QVERIFY(notice.cancelShown);
+            QVERIFY(notice.text.startsWith("〖" + kAst + "〗已过期"));
+        }
+        QCOMPARE(StockOf(*db_, astExpired_), 4.0);
+        QCOMPARE(search->text(), kAstCode);  // a notice leaves the barcode in the box
+        search->clear();
+        {
+            NoticeAnswer notice(true);
+            search->setText(kAstCode);
+        }
+        QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+
+        // No department chosen: OK puts the focus there. A barcode not in stock explains.
+        Child<ItemComboBox>(*out_, "组合框_出库领取部门")->setCurrentIndexQuietly(-1);
+        search->clear();
+        {
+            NoticeAnswer notice(true);
+            search->setText(kAstCode);
+            QCOMPARE(notice.text, QStringLiteral("请选择出库领取部门后再进行〖试剂出库〗操作！"));
+        }
+        Reactivate(out_.get());
+        QCOMPARE(focused(), static_cast<QWidget*>(Child<ItemComboBox>(*out_, "组合框_出库领取部门")));
+        {
+            NoticeAnswer notice(true);
+            search->setText("6900000000000");
+            QCOMPARE(notice.text, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！"));
+        }
+        QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+    }
+
+    void batchModeListsWhatIsLeftOfAStockInDocument() {
+        MessageScript script;
+        outEdit("编辑框_出库试剂拼音检索")->setText(kAst);
+        outEdit("编辑框_出库数量")->setText("1");
+        script.answer(Mb::IdYes);
+        out_->ConfirmBooking();
+        out_->modeBox()->setCurrentIndex(1);
+        emit out_->modeBox()->activated(1);
+        QVERIFY(out_->batchSourceBox()->isVisible());
+        QCOMPARE(out_->batchSourceBox()->count(), 1);
+        QCOMPARE(out_->batchSourceBox()->currentIndex(), -1);
+        QVERIFY(!Child<QPushButton>(*out_, "超级按钮_常规出库")->isEnabled());
+        QCOMPARE(Child<QLabel>(*out_, "标签15")->text(), QStringLiteral(" 请选择批量出库的入库单号："));
+        out_->batchSourceBox()->setCurrentIndex(0);
+        emit out_->batchSourceBox()->activated(0);
+        QCOMPARE(outGrid()->rows(), 4);
+        QCOMPARE(outGrid()->cell(3, 8), QStringLiteral("3"));
+        QCOMPARE(outGrid()->cell(3, 11), QStringLiteral("￥50"));
+        QCOMPARE(TextColour(outGrid(), 3, 1), QColor(255, 0, 0));
+        QVERIFY(TextColour(outGrid(), 1, 1) != QColor(255, 0, 0));
+        // Enter in the quantity box books a line.
+        script.clear();
+        ChooseRow(outGrid(), 1);
+        outEdit("编辑框_出库数量")->setText("1");
+        QTest::keyClick(outEdit("编辑框_出库数量"), Qt::Key_Return);
+        QCOMPARE(script.texts(), QStringList{"试剂〖" + kAlt + "〗已成功出库！"});
+        QCOMPARE(outGrid()->cell(1, 8), QStringLiteral("2"));
+        QCOMPARE(StockOf(*db_, altLate_), 2.0);
+    }
+
+    void newNumberAdvisesOrFollowsTheHighest() {
+        MessageScript script;
+        const QString prefix = OutSlipPrefix(MovementKind::StockOut, QDate::currentDate());
+        Child<QPushButton>(*out_, "超级按钮_新单号1")->click();
+        ExpectOnly(script, "目前没有〖" + prefix + "001〗试剂出库单,建议你使用本单号作为出库单号！", 64, "信息：");
+        db_->execute("INSERT INTO 试剂变动 (变动标志, 单号) VALUES ('2', ?), ('2', ?)",
+                     {prefix + "001", prefix + "009"});
+        Child<QPushButton>(*out_, "超级按钮_新单号1")->click();
+        QCOMPARE(outEdit("编辑框_出库单号")->text(), prefix + "010");
+        out_->dateBox()->setDate(QDate(2025, 3, 4));
+        QCOMPARE(outEdit("编辑框_出库单号")->text(), QStringLiteral("[出]20250304-001"));
+        Child<QPushButton>(*out_, "超级按钮_转今日")->click();
+        QCOMPARE(outEdit("编辑框_出库单号")->text(), prefix + "009");
+    }
+
+    void writeOffChecksRunInOrderThenBook() {
+        off_ = Open<WriteOffPage>(*frame_);
+        off_->ShowWriteOffPage();
+        QCOMPARE(offEdit("编辑框_过期时间")->text(), QStringLiteral("30"));
+        QCOMPARE(off_->reasonBox()->currentText(), QStringLiteral("试剂过期"));
+        MessageScript script;
+        const QString ascii = kTipTitleAscii;
+        CurrentUserRights[7] = '0';
+        off_->ConfirmBooking();  // the empty grid is refused before the right is looked at
+        ExpectOnly(script, "目前没有可报损的库存试剂！", 64, ascii);
+        offEdit("编辑框_报损试剂拼音检索")->setText("GBZ");
+        off_->ConfirmBooking();
+        ExpectOnly(script, "用户〖管理员〗目前没有试剂报损的权限，如果要使用本功能请与管理员联系！", 64, kTipTitle);
+        CurrentUserRights[7] = '1';
+        off_->ConfirmBooking();
+        ExpectOnly(script, "请选择报损试剂名称后再进行〖试剂报损〗操作！", 64, ascii);
+        QCOMPARE(focused(), offEdit("编辑框_报损试剂拼音检索"));
+
+        offEdit("编辑框_报损试剂拼音检索")->setText("GBZ");
+        ChooseRow(offGrid(), 2);
+        off_->reasonBox()->setCurrentIndex(-1);
+        off_->ConfirmBooking();
+        ExpectOnly(script, "请选择报损试剂原因后再进行〖试剂报损〗操作！", 64, ascii);
+        QTRY_VERIFY(off_->reasonBox()->view()->isVisible());
+        off_->reasonBox()->hidePopup();
+        off_->reasonBox()->setCurrentIndex(1);
+        offEdit("编辑框_报损数量")->clear();
+        off_->ConfirmBooking();
+        ExpectOnly(script, "请选择报损试剂数量后再进行〖试剂报损〗操作！", 64, ascii);
+        QCOMPARE(focused(), offEdit("编辑框_报损数量"));
+        offEdit("编辑框_报损数量")->setText("abc");
+        off_->ConfirmBooking();
+        ExpectOnly(script, "报损数量不能为负数及0，否则会使软件出错！", 64, ascii);
+        offEdit("编辑框_报损数量")->setText("4");
+        off_->ConfirmBooking();
+        ExpectOnly(script, "〖" + kAlt + "〗只有3盒库存,报损数量不能大于库存数量!", 48, ascii);
+        QCOMPARE(offEdit("编辑框_报损数量")->text(), QStringLiteral("3"));
+
+        // The expired list leaves no row chosen although the name box keeps its name.
+        Child<QPushButton>(*off_, "超级按钮_检索已过期试剂1")->click();
+        QCOMPARE(offGrid()->rows(), 2);
+        QCOMPARE(TextColour(offGrid(), 1, 15), QColor(255, 0, 0));
+        off_->ConfirmBooking();
+        ExpectOnly(script, "请在试剂检索表格中选择报损试剂后再进行〖试剂报损〗操作！", 64, ascii);
+        Child<QPushButton>(*off_, "超级按钮_检索将过期试剂")->click();
+        QCOMPARE(offGrid()->rows(), 1);
+        offEdit("编辑框_过期时间")->setText("400");
+        Child<QPushButton>(*off_, "超级按钮_检索将过期试剂")->click();
+        QCOMPARE(offGrid()->rows(), 2);
+        QCOMPARE(TextColour(offGrid(), 1, 1), QColor(0, 0, 255));
+
+        // Enter in the reason box books the chosen expired batch; with an empty search box
+        // the list stays, showing what is left.
+        off_->searchBox()->clear();
+        const qint64 altExpired = Batch(alt_, 2, QDate::currentDate().addDays(-5));
+        Child<QPushButton>(*off_, "超级按钮_检索已过期试剂1")->click();
+        ChooseRow(offGrid(), 1);
+        offEdit("编辑框_报损数量")->setText("0.5");
+        off_->reasonBox()->setFocus();
+        QTest::keyClick(off_->reasonBox(), Qt::Key_Return);
+        ExpectOnly(script, "试剂〖" + kAst + "〗已成功报损！", 64, kTipTitle);
+        Recordset m = db_->query("SELECT 变动标志, 报损原因, 存放地点, 数量, 单号 FROM 试剂变动 WHERE 变动标志 = '3'");
+        QCOMPARE(m.rowCount(), 1);
+        QCOMPARE(m.text("报损原因"), QStringLiteral("试剂破损"));
+        QVERIFY(m.value("存放地点").isNull());
+        QCOMPARE(m.text("单号"), OutSlipPrefix(MovementKind::WriteOff, QDate::currentDate()) + "001");
+        QCOMPARE(StockOf(*db_, astExpired_), 3.5);
+        QCOMPARE(offGrid()->cell(1, 8), QStringLiteral("3.5"));
+        QCOMPARE(db_->scalar("SELECT 操作事项 FROM 用户操作信息").toString(), "报损[" + kAst + "]0.5盒");
+        QCOMPARE(focused(), offEdit("编辑框_报损试剂拼音检索"));
+        QCOMPARE(off_->reasonBox()->currentText(), QStringLiteral("试剂破损"));
+
+        // Taking the rest removes the batch; no other batch is chosen in its place.
+        ChooseRow(offGrid(), 1);
+        QCOMPARE(offEdit("编辑框_报损数量")->text(), QStringLiteral("3.5"));
+        off_->ConfirmBooking();
+        ExpectOnly(script, "试剂〖" + kAst + "〗已成功报损！", 64, kTipTitle);
+        QCOMPARE(offGrid()->rows(), 2);
+        QCOMPARE(offGrid()->cell(1, 15), QString::number(altExpired));
+        QCOMPARE(TextColour(offGrid(), 1, 1), QColor(255, 0, 0));
+        QCOMPARE(offGrid()->currentRowNumber(), 0);
+        off_->ConfirmBooking();
+        ExpectOnly(script, "请选择报损试剂名称后再进行〖试剂报损〗操作！", 64, ascii);
+        QCOMPARE(StockOf(*db_, altExpired), 2.0);
+    }
+
+    void scannedWriteOffBooksExpiredBatchesAtOnce() {
+        off_ = Open<WriteOffPage>(*frame_);
+        off_->ShowWriteOffPage();
+        MessageScript script;
+        auto* search = offEdit("编辑框_报损试剂拼音检索");
+        search->setText(kAstCode);  // expired: no question on this side
+        QVERIFY(script.texts().isEmpty());
+        QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+        QCOMPARE(Count(*db_, "用户操作信息"), 0);
+        QCOMPARE(focused(), static_cast<QWidget*>(search));
+
+        off_->reasonBox()->setCurrentIndex(-1);
+        {
+            NoticeAnswer notice(true);
+            search->setText(kAstCode);
+            QCOMPARE(notice.text, QStringLiteral("请选择报损试剂原因后再进行〖试剂报损〗操作！"));
+        }
+        QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+        QVERIFY(focused() != static_cast<QWidget*>(off_->reasonBox()));  // OK only closes
+    }
+};
+
+QTEST_MAIN(StockOutPageTest)
+#include "stock_out_page_test.moc"

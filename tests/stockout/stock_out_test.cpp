@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "stock_out_fixture.h"
+#include "stockout/expiry_rules.h"
+#include "stockout/stock_out.h"
+#include "support/temp_program.h"
+
+using namespace stockout_test;
+
+namespace {
+
+const QDate kDay(2026, 12, 14);
+const QString kName = QStringLiteral("谷丙转氨酶测定试剂盒");
+
+class StockOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = program_.open();
+        maker_ = AddManufacturer(*db_, "华康生物");
+        supplier_ = AddSupplier(*db_, "瑞祥医疗器械");
+        reagent_ = AddReagent(*db_, {kName, "GBZAM", "6901234567892", maker_});
+    }
+    qint64 Batch(double quantity, const QDate& expiry = QDate(2030, 1, 1), qint64 reagent = 0) {
+        BatchRow b;
+        b.reagent = reagent ? reagent : reagent_;
+        b.quantity = quantity;
+        b.expiry = expiry;
+        b.supplier = supplier_;
+        return AddBatch(*db_, b);
+    }
+    StockBatch FirstBatch(const QString& typed) {
+        const StockSearchResult found = SearchStockBatches(*db_, typed);
+        return found.rows.value(0);
+    }
+    // An entry that passes every check of its kind, on the first batch of the reagent.
+    OutEntry GoodEntry(MovementKind kind, const QString& quantity = QStringLiteral("1")) {
+        OutEntry e;
+        e.kind = kind;
+        e.rights = QString(33, '1');
+        e.userName = QStringLiteral("张三");
+        e.userId = 1;
+        e.date = kDay;
+        e.slipNumber = DefaultOutSlipNumber(*db_, kind, kDay);
+        e.departmentChosen = e.personChosen = e.reasonChosen = true;
+        e.department = QStringLiteral("生化室");
+        e.person = QStringLiteral("李四");
+        e.reason = QStringLiteral("试剂破损");
+        e.batch = FirstBatch(QStringLiteral("GBZAM"));
+        e.hasRows = e.rowChosen = e.batch.stockInId > 0;
+        e.nameText = e.batch.name;
+        e.unitText = e.batch.unit;
+        e.quantityText = quantity;
+        return e;
+    }
+    QDateTime Now() const { return QDateTime(kDay, QTime(9, 30)); }
+
+    TempProgram program_;
+    std::unique_ptr<Database> db_;
+    qint64 maker_ = 0, supplier_ = 0, reagent_ = 0;
+};
+
+TEST(ExpiryRulesTest, BoundariesOfEachRule) {
+    const QDateTime now(kDay, QTime(9, 30));
+    struct Case {
+        int offset;  // expiry = today + offset days
+        bool asks, expired, nearIn30;
+    } cases[] = {
+        {-1, true, true, false},  {0, true, false, false},   {1, false, false, true},
+        {29, false, false, true}, {30, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const QDate expiry = kDay.addDays(c.offset);
+        EXPECT_EQ(AsksBeforeIssuing(expiry, now), c.asks) << c.offset;
+        EXPECT_EQ(IsExpiredBatch(expiry, kDay), c.expired) << c.offset;
+        EXPECT_EQ(IsNearExpiryBatch(expiry, kDay, 30), c.nearIn30) << c.offset;
+        EXPECT_FALSE(IsNearExpiryBatch(expiry, kDay, 1)) << c.offset;
+    }
+    // At midnight a batch expiring today does not ask yet.
+    EXPECT_FALSE(AsksBeforeIssuing(kDay, QDateTime(kDay, QTime(0, 0))));
+    // A huge day count reaches past every bookable date without breaking the condition.
+    EXPECT_TRUE(IsNearExpiryBatch(kLatestDate, kDay, 100000000));
+    EXPECT_EQ(NearExpiryCondition("d", kDay, 100000000).params.value(0).toString(), QString("2100-01-01"));
+    EXPECT_EQ(ReminderDaysOf("60"), 60);
+    EXPECT_EQ(ReminderDaysOf("12.7天"), 12);
+    EXPECT_EQ(ReminderDaysOf("abc"), 0);
+}
+
+TEST_F(StockOutTest, DefaultNumberContinuesTheHighestDocumentOfDateAndKind) {
+    const auto add = [this](const QString& kind, const QString& slip) {
+        db_->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期) VALUES (?, ?, '2026-12-14')", {kind, slip});
+    };
+    EXPECT_EQ(DefaultOutSlipNumber(*db_, MovementKind::StockOut, kDay), "[出]20261214-001");
+    add("2", "[出]20261214-002");
+    add("2", "[出]20261214-010");
+    add("2", "[出]20261213-099");  // another day
+    add("3", "[报]20261214-050");  // another kind
+    add("1", "[入]20261214-070");
+    EXPECT_EQ(DefaultOutSlipNumber(*db_, MovementKind::StockOut, kDay), "[出]20261214-010");
+    EXPECT_EQ(DefaultOutSlipNumber(*db_, MovementKind::WriteOff, kDay), "[报]20261214-050");
+    EXPECT_EQ(DefaultOutSlipNumber(*db_, MovementKind::WriteOff, kDay.addDays(1)), "[报]20261215-001");
+
+    struct Case {
+        MovementKind kind;
+        QString current, expected, advice;
+    } cases[] = {
+        {MovementKind::StockOut, "[出]20261214-002", "[出]20261214-011", ""},
+        {MovementKind::StockOut, "[出]20261214-003", "[出]20261214-003",
+         "目前没有〖[出]20261214-003〗试剂出库单,建议你使用本单号作为出库单号！"},
+        {MovementKind::WriteOff, "[报]20261214-050", "[报]20261214-051", ""},
+        {MovementKind::WriteOff, "[出]20261214-010", "[出]20261214-010",
+         "目前没有〖[出]20261214-010〗试剂报损单,建议你使用本单号作为报损单号！"},
+    };
+    for (const Case& c : cases) {
+        QString next;
+        const OutOutcome out = NextOutSlipNumber(*db_, c.kind, c.current, kDay, &next);
+        EXPECT_EQ(next, c.expected) << c.current.toStdString();
+        EXPECT_EQ(out.message, c.advice) << c.current.toStdString();
+        EXPECT_TRUE(out.title.isEmpty());
+    }
+    // A used number without a sequence follows the highest of the date.
+    add("2", "手工单");
+    QString next;
+    NextOutSlipNumber(*db_, MovementKind::StockOut, "手工单", kDay, &next);
+    EXPECT_EQ(next, "[出]20261214-011");
+}
+
+TEST_F(StockOutTest, SearchFindsStockedBatchesEarliestExpiryFirst) {
+    const qint64 later = Batch(2, QDate(2029, 6, 1));
+    const qint64 earlier = Batch(1.5, QDate(2028, 3, 1));
+    const qint64 other = AddReagent(*db_, {"谷草100%试剂", "GCZAM", "6901234567878", 0});
+    Batch(4, QDate(2027, 1, 1), other);
+    AddReagent(*db_, {"谷丙未入库", "GBWRK", "6901234567885", maker_});
+
+    struct Case {
+        QString typed;
+        StockInSearchKind kind;
+        QList<qint64> batches;  // 0: the other reagent's batch
+    } cases[] = {
+        {"GBZ", StockInSearchKind::Pinyin, {earlier, later}},
+        {"谷丙 转氨", StockInSearchKind::Name, {earlier, later}},
+        {"6901234567892", StockInSearchKind::Barcode, {earlier, later}},
+        {"６９０１２３４５６７８９２", StockInSearchKind::Barcode, {}},  // the pattern stays full-width
+        {"690123456789", StockInSearchKind::NoQuery, {}},
+        {"100%", StockInSearchKind::NoQuery, {}},
+        {"谷草100%", StockInSearchKind::Name, {0}},
+        {"谷_", StockInSearchKind::Name, {}},  // "_" is no wildcard
+        {"", StockInSearchKind::All, {}},
+    };
+    for (const Case& c : cases) {
+        const StockSearchResult found = SearchStockBatches(*db_, c.typed);
+        EXPECT_EQ(found.kind, c.kind) << c.typed.toStdString();
+        QList<qint64> ids;
+        for (const StockBatch& b : found.rows) ids.append(b.reagentId == other ? 0 : b.stockInId);
+        EXPECT_EQ(ids, c.batches) << c.typed.toStdString();
+    }
+    const StockBatch b = FirstBatch("GBZ");
+    EXPECT_EQ(b.manufacturerName, "华康生物");
+    EXPECT_EQ(b.manufacturerId, maker_);
+    EXPECT_EQ(b.supplierId, supplier_);
+    EXPECT_EQ(b.expiry, QDate(2028, 3, 1));
+    EXPECT_EQ(StockBatchCells(b, 1, false),
+              (QStringList{"1", "GBZAM", kName, "6901234567892", "2×50ml", "B1", "2028年3月1日", "华康生物", "1.5",
+                           "10", "盒", "15.00", "冰箱A", "国械注准20203400001", QString::number(reagent_),
+                           QString::number(earlier), QString::number(supplier_), QString::number(maker_)}));
+    // A reagent without a manufacturer shows an empty name and ID.
+    const StockBatch none = FirstBatch("GCZAM");
+    EXPECT_EQ(none.manufacturerName, "");
+    EXPECT_EQ(StockBatchCells(none, 1, false).value(StockCol::ManufacturerId), "");
+}
+
+TEST_F(StockOutTest, ExpiryListsAndBatchModeLines) {
+    const qint64 expired = Batch(1, kDay.addDays(-1));
+    Batch(1, kDay);  // expires today: in neither list
+    const qint64 near = Batch(1, kDay.addDays(59));
+    Batch(1, kDay.addDays(60));
+    auto ids = [](const QList<StockBatch>& rows) {
+        QList<qint64> out;
+        for (const StockBatch& b : rows) out.append(b.stockInId);
+        return out;
+    };
+    EXPECT_EQ(ids(ListExpiredStock(*db_, kDay)), QList<qint64>{expired});
+    EXPECT_EQ(ids(ListNearExpiryStock(*db_, kDay, 60)), QList<qint64>{near});
+    EXPECT_TRUE(ListNearExpiryStock(*db_, kDay, 0).isEmpty());
+
+    // Batch mode: what is left of each line of one stock-in document.
+    const OutOutcome taken = BookOutEntry(*db_, GoodEntry(MovementKind::StockOut, "0.25"), Now(), true);
+    ASSERT_TRUE(taken.ok) << taken.message.toStdString();
+    const QList<StockBatch> lines = ListStockInSlipBatches(*db_, "[入]20260105-001");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].stockInId, expired);
+    EXPECT_DOUBLE_EQ(lines[0].stock, 0.75);
+    EXPECT_TRUE(lines[0].drawnOn);
+    EXPECT_DOUBLE_EQ(lines[1].stock, 1);
+    EXPECT_FALSE(lines[1].drawnOn);
+    EXPECT_EQ(StockBatchCells(lines[0], 1, true).value(StockCol::Amount), "￥10");
+    EXPECT_EQ(ListStockInSlipNumbers(*db_), QStringList{"[入]20260105-001"});
+    EXPECT_EQ(StockInDateOf(*db_, expired), QDate(2026, 1, 5));
+    EXPECT_FALSE(StockInDateOf(*db_, 999).isValid());
+}
+
+class BookingTest : public StockOutTest, public ::testing::WithParamInterface<MovementKind> {};
+
+TEST_P(BookingTest, WritesTheMovementLowersTheStoredStockAndLogs) {
+    const MovementKind kind = GetParam();
+    const qint64 batch = Batch(10);
+    OutEntry e = GoodEntry(kind, "0.1");
+    const OutOutcome out = BookOutEntry(*db_, e, Now(), false);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    const bool writeOff = kind == MovementKind::WriteOff;
+    EXPECT_EQ(out.message, "试剂〖" + kName + (writeOff ? "〗已成功报损！" : "〗已成功出库！"));
+    EXPECT_EQ(out.title, kTipTitle);
+    EXPECT_DOUBLE_EQ(out.remaining, 9.9);
+    EXPECT_FALSE(out.batchGone);
+    // Full precision: ten units less a tenth is what is stored.
+    EXPECT_EQ(StockOf(*db_, batch), 10 - 0.1);
+
+    Recordset m = db_->query(
+        "SELECT 变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, 供应商ID, 操作者ID, "
+        "报损原因, 入库ID, 存放地点, 厂家ID FROM 试剂变动 WHERE 变动ID = ?",
+        {out.movementId});
+    ASSERT_FALSE(m.atEnd());
+    EXPECT_EQ(m.text("变动标志"), writeOff ? "3" : "2");
+    EXPECT_EQ(m.text("单号"), writeOff ? "[报]20261214-001" : "[出]20261214-001");
+    EXPECT_EQ(m.text("登记日期"), "2026-12-14");
+    EXPECT_EQ(m.integer("试剂ID"), reagent_);
+    EXPECT_EQ(m.text("批号"), "B1");
+    EXPECT_EQ(m.text("有效期"), "2030-01-01");
+    EXPECT_EQ(m.number("数量"), 0.1);
+    EXPECT_EQ(m.number("单价"), 10.0);
+    EXPECT_EQ(m.text("认领部门"), "生化室");
+    EXPECT_EQ(m.text("认领人"), "李四");
+    EXPECT_EQ(m.integer("供应商ID"), supplier_);
+    EXPECT_EQ(m.integer("操作者ID"), 1);
+    EXPECT_EQ(m.text("报损原因"), writeOff ? "试剂破损" : "");
+    EXPECT_EQ(m.integer("入库ID"), batch);
+    EXPECT_EQ(m.value("存放地点").isNull(), writeOff);
+    EXPECT_EQ(m.integer("厂家ID"), maker_);
+    Recordset log = db_->query("SELECT 操作类别, 操作事项, 用户名 FROM 用户操作信息");
+    EXPECT_EQ(log.text(1), writeOff ? "试剂报损" : "试剂出库");
+    EXPECT_EQ(log.text(2), (writeOff ? "报损[" : "出库[") + kName + "]0.1盒");
+    EXPECT_EQ(log.text(3), "张三");
+
+    // Taking what is left (within 1e-7) deletes the stock row.
+    const OutOutcome rest = BookOutEntry(*db_, GoodEntry(kind, "9.90000005"), Now(), true);
+    ASSERT_TRUE(rest.ok);
+    EXPECT_TRUE(rest.message.isEmpty());
+    EXPECT_TRUE(rest.batchGone);
+    EXPECT_EQ(Count(*db_, "库存表"), 0);
+    EXPECT_EQ(Count(*db_, "用户操作信息"), 1);  // a scanned unit writes no log row
+}
+
+TEST_P(BookingTest, AStaleGridCannotOverdrawAndFailuresLeaveNothing) {
+    const MovementKind kind = GetParam();
+    const qint64 batch = Batch(3);
+    OutEntry stale = GoodEntry(kind, "2");  // the grid shows 3
+    ASSERT_TRUE(BookOutEntry(*db_, GoodEntry(kind, "2"), Now(), true).ok);
+    const OutOutcome out = BookOutEntry(*db_, stale, Now(), false);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "〖" + kName + "〗只有1盒库存," + (kind == MovementKind::WriteOff ? "报损" : "出库") +
+                               "数量不能大于库存数量!");
+    EXPECT_EQ(out.flags, 48);
+    EXPECT_TRUE(out.resetQuantity);
+    EXPECT_EQ(out.quantityText, "1");
+    EXPECT_TRUE(out.stockChanged);
+    EXPECT_EQ(StockOf(*db_, batch), 1.0);
+    EXPECT_EQ(Count(*db_, "试剂变动"), 2);
+
+    // A failure after the movement insert rolls the whole unit back.
+    ASSERT_TRUE(db_->execute(
+        "CREATE TRIGGER refuse_log BEFORE INSERT ON 用户操作信息 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const OutOutcome failed = BookOutEntry(*db_, GoodEntry(kind, "0.5"), Now(), false);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, "试剂〖" + kName + (kind == MovementKind::WriteOff ? "〗报损失败！" : "〗出库失败！"));
+    EXPECT_EQ(failed.title, kTipTitle);
+    EXPECT_EQ(StockOf(*db_, batch), 1.0);
+    EXPECT_EQ(Count(*db_, "试剂变动"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BookingTest, ::testing::Values(MovementKind::StockOut, MovementKind::WriteOff));
+
+TEST_F(StockOutTest, AReagentWithoutManufacturerIsStillIssued) {
+    const qint64 bare = AddReagent(*db_, {"无厂家试剂", "WCJ", "6900000000017", 0});
+    Batch(2, QDate(2030, 1, 1), bare);
+    OutEntry e = GoodEntry(MovementKind::StockOut);
+    e.batch = FirstBatch("WCJ");
+    e.nameText = e.batch.name;
+    const OutOutcome out = BookOutEntry(*db_, e, Now(), false);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_TRUE(db_->scalar("SELECT 厂家ID FROM 试剂变动 WHERE 变动ID = ?", {out.movementId}).isNull());
+}
+
+TEST_F(StockOutTest, ScanStatesInTheirOrder) {
+    Batch(0.5, kDay.addDays(-3));
+    using S = NoticeState;
+    struct Case {
+        MovementKind kind;
+        std::function<void(OutEntry&)> change;
+        S state;
+        QString text;
+    } cases[] = {
+        {MovementKind::StockOut,
+         [](OutEntry& e) {
+             e.rights[5] = '0';
+             e.hasRows = false;
+         },
+         S::NoRight, "用户〖张三〗没有试剂出库的权限，请与管理员联系！"},
+        {MovementKind::StockOut,
+         [](OutEntry& e) {
+             e.hasRows = e.rowChosen = false;
+             e.departmentChosen = false;
+         },
+         S::NoStock, "出库检索表中目前没有可出库的库存试剂，请先入库试剂！"},
+        {MovementKind::StockOut, [](OutEntry& e) { e.departmentChosen = e.personChosen = false; }, S::NoDepartment,
+         "请选择出库领取部门后再进行〖试剂出库〗操作！"},
+        {MovementKind::StockOut, [](OutEntry& e) { e.personChosen = false; }, S::NoPerson,
+         "请选择出库领取人员后再进行〖试剂出库〗操作！"},
+        {MovementKind::StockOut, [](OutEntry&) {}, S::MoreThanStock,
+         "〖" + kName + "〗只有0.5盒库存,出库数量不能大于库存数量！"},
+        {MovementKind::StockOut, [](OutEntry& e) { e.quantityText = "0.5"; }, S::Expired,
+         "〖" + kName + "〗已过期，建议你使用〖试剂报损〗功能进行报损！\r\n\r\n你确定继续执行〖试剂出库〗操作吗？"},
+        {MovementKind::StockOut,
+         [](OutEntry& e) {
+             e.quantityText = "0.5";
+             e.batch.expiry = kDay.addDays(1);
+         },
+         S::None, ""},
+        {MovementKind::WriteOff,
+         [](OutEntry& e) {
+             e.hasRows = e.rowChosen = false;
+             e.rights[7] = '0';
+         },
+         S::NoStock, "出库检索表中目前没有可出库的库存试剂，请先入库试剂！"},
+        {MovementKind::WriteOff,
+         [](OutEntry& e) {
+             e.rights[7] = '0';
+             e.departmentChosen = false;
+         },
+         S::NoWriteOffRight, "用户〖张三〗目前没有试剂报损的权限，如果要使用本功能请与管理员联系！"},
+        {MovementKind::WriteOff, [](OutEntry& e) { e.departmentChosen = e.personChosen = false; },
+         S::NoWriteOffDepartment, "请选择报损部门后再进行〖试剂报损〗操作!"},
+        {MovementKind::WriteOff, [](OutEntry& e) { e.personChosen = e.reasonChosen = false; }, S::NoWriteOffPerson,
+         "请选择报损人员后再进行〖试剂报损〗操作！"},
+        {MovementKind::WriteOff, [](OutEntry& e) { e.reasonChosen = false; }, S::NoReason,
+         "请选择报损试剂原因后再进行〖试剂报损〗操作！"},
+        {MovementKind::WriteOff, [](OutEntry&) {}, S::WriteOffMoreThanStock,
+         "〖" + kName + "〗只有0.5盒库存,报损数量不能大于库存数量!"},
+        {MovementKind::WriteOff, [](OutEntry& e) { e.quantityText = "0.5"; }, S::None, ""},  // no expiry check
+    };
+    for (const Case& c : cases) {
+        OutEntry e = GoodEntry(c.kind);
+        c.change(e);
+        const QuickCheck check = CheckQuickEntry(e, Now());
+        EXPECT_EQ(NoticeStateWord(check.state), NoticeStateWord(c.state)) << c.text.toStdString();
+        EXPECT_EQ(check.text, c.text);
+    }
+}
+
+}  // namespace
