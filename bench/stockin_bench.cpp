@@ -21,6 +21,7 @@
 #include "app/main_frame.h"
 #include "data/schema.h"
 #include "bench_data.h"
+#include "bench_frame.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
@@ -66,19 +67,6 @@ bool PrepareScratch() {
     }
     return true;
 }
-
-class BenchFrame : public MainFrame {
-public:
-    BenchFrame() { db_.open(DatabaseFilePath()); }
-    Database& database() override { return db_; }
-    void ResetNavigationLabels() override {}
-    void HighlightNavigationLabel(int) override {}
-    void SelectPage(int) override {}
-    QWidget* frameWindow() override { return nullptr; }
-
-private:
-    Database db_;
-};
 
 struct Fixture {
     BenchFrame frame;
@@ -197,17 +185,6 @@ LazyTree* OpenTree() {
     auto* toggle = g_fixture->child<QPushButton>("按钮_入库扩展收缩");
     if (toggle->text() == QLatin1String(">>")) g_fixture->page->ToggleStockInSlipPanel();
     return g_fixture->child<LazyTree>("树型框_入库单号扩展");
-}
-
-// Times expanding a tree node again and again (each expansion reloads its children).
-void TimeExpansion(benchmark::State& state, QTreeWidgetItem* node) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        node->setExpanded(false);
-        state.ResumeTiming();
-        node->setExpanded(true);
-    }
-    state.counters["children"] = node->childCount();
 }
 
 void BM_ExpandYearPage(benchmark::State& state) {

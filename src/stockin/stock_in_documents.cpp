@@ -8,6 +8,7 @@
 #include "data/usage_log.h"
 #include "platform/database.h"
 #include "platform/password_hash.h"
+#include "stockout/movement_documents.h"
 
 namespace {
 
@@ -56,23 +57,7 @@ QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantL
     return lines;
 }
 
-// Dates are stored as ISO text, so a year or a month is a range of texts:
-// "2026" <= date < "2027", "2026-05" <= date < "2026-06".
-QString YearText(int year) { return QStringLiteral("%1").arg(year, 4, 10, QChar('0')); }
-QString MonthText(int year, int month) { return YearText(year) + QStringLiteral("-%1").arg(month, 2, 10, QChar('0')); }
-
-QVariantList YearRange(int year) { return {YearText(year), YearText(year + 1)}; }
-QVariantList MonthRange(int year, int month) { return {MonthText(year, month), MonthText(year, month + 1)}; }
-
 const QString kRange = QStringLiteral("v.变动标志 = '1' AND v.登记日期 >= ? AND v.登记日期 < ?");
-
-// The smallest stock-in date in [from, to), or empty text when there is none.
-QString FirstDateFrom(Database& db, const QString& from, const QString& to) {
-    return db
-        .scalar("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = '1' AND 登记日期 >= ? AND 登记日期 < ?",
-                {from, to})
-        .toString();
-}
 
 StockInOutcome Refusal(const QString& message, int flags, const QString& title) {
     StockInOutcome out;
@@ -99,10 +84,10 @@ QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber)
                  QStringLiteral(" ORDER BY v.变动ID"));
 }
 
-QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) { return Lines(db, kRange, YearRange(year)); }
+QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) { return Lines(db, kRange, MovementYearRange(year)); }
 
 QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
-    return Lines(db, kRange, MonthRange(year, month));
+    return Lines(db, kRange, MovementMonthRange(year, month));
 }
 
 QString StockInTreeTitle(int mode) {
@@ -118,47 +103,13 @@ QString StockInTreeTitle(int mode) {
     }
 }
 
-QList<int> ListStockInYears(Database& db) {
-    // One probe of the date index per year instead of a scan of every stock-in row.
-    QList<int> years;
-    QString from = QStringLiteral("0000");
-    for (;;) {
-        const QString first = FirstDateFrom(db, from, QStringLiteral("9999-99"));
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int year = first.left(4).toInt(&ok);
-        if (!ok || first.size() < 4) {
-            from = first + QChar(0xFFFF);  // a date of another form: step over it
-            continue;
-        }
-        years.append(year);
-        from = YearText(year + 1);
-    }
-    return years;
-}
+QList<int> ListStockInYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
 
-QList<int> ListStockInMonths(Database& db, int year) {
-    QList<int> months;
-    QString from = YearText(year);
-    const QString to = YearText(year + 1);
-    for (;;) {
-        const QString first = FirstDateFrom(db, from, to);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int month = first.mid(5, 2).toInt(&ok);
-        if (!ok || month < 1 || month > 12) {
-            from = first + QChar(0xFFFF);
-            continue;
-        }
-        months.append(month);
-        from = MonthText(year, month + 1);
-    }
-    return months;
-}
+QList<int> ListStockInMonths(Database& db, int year) { return ListMovementMonths(db, MovementKind::StockIn, year); }
 
 QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month) {
     QList<StockInTreeLeaf> leaves;
-    const QVariantList range = MonthRange(year, month);
+    const QVariantList range = MovementMonthRange(year, month);
     QString sql;
     switch (mode) {
         case BySupplier:
@@ -188,7 +139,7 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
 }
 
 QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
-    const QVariantList range = MonthRange(year, month);
+    const QVariantList range = MovementMonthRange(year, month);
     switch (mode) {
         case BySupplier:
             return Lines(db, "v.供应商ID = ? AND " + kRange, QVariantList{leaf.value} + range);
