@@ -79,6 +79,21 @@ QString LeafColumn(int mode) {
     }
 }
 
+// The date text of a stored 登记日期, its time of day after it. Read without the local time
+// zone: a stored text names the wall-clock time, and the zone lookup is costly per row.
+QString StoredDateText(const QString& stored) {
+    const QDate date = QDate::fromString(stored.left(10), Qt::ISODate);
+    if (!date.isValid()) return FullDateTimeText(StoredDateTime(stored));
+    QTime time(0, 0);
+    if (stored.size() > 10) {
+        const QString rest = stored.mid(11).trimmed();
+        time = QTime::fromString(rest, Qt::ISODate);
+        if (!time.isValid()) time = QTime::fromString(rest, QStringLiteral("H:m:s"));
+        if (!time.isValid()) time = QTime(0, 0);
+    }
+    return FullDateTimeText(QDateTime(date, time, Qt::UTC));
+}
+
 QString CountAndTotal(const QList<MovementLine>& lines, const QString& words) {
     return "共有" + QString::number(lines.size()) + words + MoneyText(MovementLinesTotal(lines));
 }
@@ -204,7 +219,7 @@ QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>
     for (int i = 0; i < lines.size(); ++i) {
         const MovementLine& l = lines[i];
         QStringList cells{QString::number(i + 1),
-                          FullDateTimeText(StoredDateTime(l.date)),
+                          StoredDateText(l.date),
                           l.reagentName,
                           l.packageSize,
                           l.batch,

@@ -67,6 +67,7 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     export_->setObjectName(
         Named(kind, QStringLiteral("超级按钮_导出出库数据"), QStringLiteral("超级按钮_导出报损数据")));
 
+    nodePictures_ = NodePictures(page->style());
     SetupGrid();
     SaveWidthsOnUserResize(grid_, MovementGridLayout(kind).widthSection);
     connect(toggle_, &QPushButton::clicked, this, &MovementSlipView::OnToggleClicked);
@@ -148,25 +149,30 @@ void MovementSlipView::LoadTree() {
     if (title.isEmpty()) return;
     QTreeWidgetItem* root = tree_->addItem(nullptr, title);
     root->setIcon(0, page_->style()->standardIcon(QStyle::SP_DriveHDIcon));
-    const QIcon pictures = NodePictures(page_->style());
     for (int year : ListMovementYears(frame_.database(), kind_))
-        tree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, pictures);
+        tree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, nodePictures_);
     root->setExpanded(true);
 }
 
 void MovementSlipView::OnTreeExpanding(QTreeWidgetItem* item) {
     // The tree has removed the node's children already; they are read afresh.
-    const QIcon pictures = NodePictures(page_->style());
     const int level = LazyTree::levelOf(item);
     if (level == 2) {
         for (int month : ListMovementMonths(frame_.database(), kind_, int(LazyTree::valueOf(item))))
-            tree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, pictures);
+            tree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, nodePictures_);
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
         const int month = int(LazyTree::valueOf(item));
-        for (const QString& leaf :
-             ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month))
-            tree_->addItem(item, leaf)->setIcon(0, pictures);
+        // Leaves carry no value and no children; a month may hold a thousand of them, so they
+        // join the tree in one step.
+        QList<QTreeWidgetItem*> leaves;
+        for (const QString& text :
+             ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month)) {
+            auto* leaf = new QTreeWidgetItem(QStringList{text});
+            leaf->setIcon(0, nodePictures_);
+            leaves.append(leaf);
+        }
+        item->addChildren(leaves);
     }
 }
 

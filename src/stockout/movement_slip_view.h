@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -95,4 +96,5 @@ private:
     LazyTree* tree_ = nullptr;
     DataGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
+    QIcon nodePictures_;  // years, months and leaves
 };
