@@ -216,10 +216,15 @@ const MovementGridColumns& MovementGridLayout(MovementKind kind) {
 QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>& lines) {
     QList<QStringList> rows;
     rows.reserve(lines.size());
+    QString lastDate, lastDateText;  // a document's lines mostly share their date
     for (int i = 0; i < lines.size(); ++i) {
         const MovementLine& l = lines[i];
+        if (i == 0 || l.date != lastDate) {
+            lastDate = l.date;
+            lastDateText = StoredDateText(l.date);
+        }
         QStringList cells{QString::number(i + 1),
-                          StoredDateText(l.date),
+                          lastDateText,
                           l.reagentName,
                           l.packageSize,
                           l.batch,

@@ -142,6 +142,14 @@ void MovementSlipView::ClosePanel() {
 
 bool MovementSlipView::panelOpen() const { return toggle_->text() == QLatin1String("<<"); }
 
+QTreeWidgetItem* MovementSlipView::NewNode(const QString& text, qint64 value, bool lazy) {
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    if (value != 0) LazyTree::setValue(node, value);
+    node->setIcon(0, nodePictures_);
+    if (lazy) tree_->addPlaceholder(node);
+    return node;
+}
+
 void MovementSlipView::LoadTree() {
     const QSignalBlocker quiet(tree_);
     tree_->clear();
@@ -149,31 +157,29 @@ void MovementSlipView::LoadTree() {
     if (title.isEmpty()) return;
     QTreeWidgetItem* root = tree_->addItem(nullptr, title);
     root->setIcon(0, page_->style()->standardIcon(QStyle::SP_DriveHDIcon));
+    QList<QTreeWidgetItem*> years;
     for (int year : ListMovementYears(frame_.database(), kind_))
-        tree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, nodePictures_);
+        years.append(NewNode(QString::number(year) + "年", year, true));
+    root->addChildren(years);
     root->setExpanded(true);
 }
 
 void MovementSlipView::OnTreeExpanding(QTreeWidgetItem* item) {
-    // The tree has removed the node's children already; they are read afresh.
+    // The tree has removed the node's children already; they are read afresh and join the
+    // tree in one step (a month may hold a thousand documents).
+    QList<QTreeWidgetItem*> children;
     const int level = LazyTree::levelOf(item);
     if (level == 2) {
         for (int month : ListMovementMonths(frame_.database(), kind_, int(LazyTree::valueOf(item))))
-            tree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, nodePictures_);
+            children.append(NewNode(QString::number(month) + "月", month, true));
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
         const int month = int(LazyTree::valueOf(item));
-        // Leaves carry no value and no children; a month may hold a thousand of them, so they
-        // join the tree in one step.
-        QList<QTreeWidgetItem*> leaves;
         for (const QString& text :
-             ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month)) {
-            auto* leaf = new QTreeWidgetItem(QStringList{text});
-            leaf->setIcon(0, nodePictures_);
-            leaves.append(leaf);
-        }
-        item->addChildren(leaves);
+             ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month))
+            children.append(NewNode(text, 0, false));
     }
+    item->addChildren(children);
 }
 
 MovementTreeNode MovementSlipView::currentNode() const {

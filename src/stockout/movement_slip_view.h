@@ -78,6 +78,8 @@ signals:
 private:
     void SetupGrid();
     void FillGrid(const QList<MovementLine>& lines);
+    // A year, month or leaf item, not yet in the tree; a lazy one gets its placeholder.
+    QTreeWidgetItem* NewNode(const QString& text, qint64 value, bool lazy);
 
     MainFrame& frame_;
     MovementKind kind_;
