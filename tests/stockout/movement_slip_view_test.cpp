@@ -248,6 +248,33 @@ private slots:
         QCOMPARE(tree->topLevelItem(0)->text(0), QString("按报损单号组织查询"));
     }
 
+    void storedWidthsOfTheKindsSection_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("nameWidth");
+        QTest::newRow("stock-out, 16 widths")
+            << int(MovementKind::StockOut)
+            << QByteArray("[出库试剂信息列表]\r\n列宽=1,2,150,4,5,6,7,8,9,10,11,12,13,14,0,0\r\n") << 150;
+        QTest::newRow("stock-out, 15 widths")
+            << int(MovementKind::StockOut)
+            << QByteArray("[出库试剂信息列表]\r\n列宽=1,2,150,4,5,6,7,8,9,10,11,12,13,14,0\r\n") << 78;
+        QTest::newRow("write-off, 17 widths")
+            << int(MovementKind::WriteOff)
+            << QByteArray("[报损试剂信息列表]\r\n列宽=1,2,140,4,5,6,7,8,9,10,11,12,13,14,15,0,0\r\n") << 140;
+        QTest::newRow("write-off reads its own section")
+            << int(MovementKind::WriteOff)
+            << QByteArray("[出库试剂信息列表]\r\n列宽=1,2,140,4,5,6,7,8,9,10,11,12,13,14,15,0,0\r\n") << 65;
+    }
+    void storedWidthsOfTheKindsSection() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, ini);
+        QFETCH(int, nameWidth);
+        program_->writeIni(ini);
+        Host host(program_->databasePath(), MovementKind(kind));
+        host.view->LoadSlip();
+        QCOMPARE(host.view->grid()->columnWidthPx(MovementCol::Name), nameWidth);
+    }
+
     void exportButtonShowsItsNotice() {
         Host host(program_->databasePath(), MovementKind::StockOut);
         MessageScript script;
