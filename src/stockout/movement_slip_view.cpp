@@ -61,6 +61,7 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     organisation_->resize(kind == MovementKind::WriteOff ? 143 : 148, 20);
     tree_ = new LazyTree(panel_);
     tree_->setObjectName(Named(kind, QStringLiteral("树型框_出库单号扩展"), QStringLiteral("树型框_报损单号扩展")));
+    tree_->setUniformRowHeights(true);  // every item is one line: a month's thousand documents lay out at once
     grid_ = new DataGrid(page);
     grid_->setObjectName(Named(kind, QStringLiteral("高级表格_出库信息"), QStringLiteral("高级表格_报损信息")));
     export_ = new QPushButton(QStringLiteral("导出Excel"), page);
