@@ -169,17 +169,6 @@ LazyTree* OpenTree() {
     return g_fixture->child<LazyTree>("树型框_入库单号扩展");
 }
 
-// Times expanding a tree node again and again (each expansion reloads its children).
-void TimeExpansion(benchmark::State& state, QTreeWidgetItem* node) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        node->setExpanded(false);
-        state.ResumeTiming();
-        node->setExpanded(true);
-    }
-    state.counters["children"] = node->childCount();
-}
-
 void BM_ExpandYearPage(benchmark::State& state) {
     LazyTree* tree = OpenTree();
     QTreeWidgetItem* year = YearNode(tree, g_fixture->year);

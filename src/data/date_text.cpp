@@ -45,3 +45,18 @@ QDate StoredDate(const QVariant& value) {
     if (!d.isValid()) d = QDate::fromString(text.section(' ', 0, 0), QStringLiteral("yyyy-M-d"));
     return d;
 }
+
+namespace {
+// Sorts after every character a stored date can continue with.
+const QChar kAfterDateCharacters(0xFFFF);
+}  // namespace
+
+StoredDateRange StoredYearRange(int year) {
+    const QString prefix = QStringLiteral("%1").arg(year, 4, 10, QChar('0'));
+    return {prefix, prefix + kAfterDateCharacters};
+}
+
+StoredDateRange StoredMonthRange(int year, int month) {
+    const QString prefix = StoredYearRange(year).from + QStringLiteral("-%1").arg(month, 2, 10, QChar('0'));
+    return {prefix, prefix + kAfterDateCharacters};
+}

@@ -32,3 +32,14 @@ inline const QDate kLatestDate{2099, 12, 31};
 inline bool IsBookableDate(const QDate& date) {
     return date.isValid() && date >= kEarliestDate && date <= kLatestDate;
 }
+
+// The stored dates of a year or of one month, as the text range [from, before): the
+// texts that begin with "2026" or "2026-05". Dates are stored as ISO text, so the range
+// uses the date index; its end never depends on the next year's text ("10000" would sort
+// before every date).
+struct StoredDateRange {
+    QString from;
+    QString before;
+};
+StoredDateRange StoredYearRange(int year);
+StoredDateRange StoredMonthRange(int year, int month);

@@ -7,6 +7,7 @@
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "stockout/movement_documents.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ const QString kLineSelect = QStringLiteral(
 // Lists by date use the date index in its own order.
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
 const QString kLogCategory = QStringLiteral("试剂入库");
-// Sorts after every character a stored date may hold, in ISO form or any older text form.
-const QChar kAfterDateCharacters(0xFFFF);
 
 QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantList& params,
                          const QString& order = kByDate) {
@@ -57,17 +56,7 @@ QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantL
     return lines;
 }
 
-QVariantList Bound(const StoredDateRange& range) { return {range.from, range.before}; }
-
 const QString kRange = QStringLiteral("v.变动标志 = '1' AND v.登记日期 >= ? AND v.登记日期 < ?");
-
-// The smallest stock-in date in [from, to), or empty text when there is none.
-QString FirstDateFrom(Database& db, const QString& from, const QString& to) {
-    return db
-        .scalar("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = '1' AND 登记日期 >= ? AND 登记日期 < ?",
-                {from, to})
-        .toString();
-}
 
 StockInOutcome Refusal(const QString& message, int flags, const QString& title) {
     StockInOutcome out;
@@ -95,22 +84,13 @@ QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber)
 }
 
 QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) {
-    return Lines(db, kRange, Bound(StoredYearRange(year)));
+    return Lines(db, kRange, MovementYearRange(year));
 }
 
 QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
-    return Lines(db, kRange, Bound(StoredMonthRange(year, month)));
+    return Lines(db, kRange, MovementMonthRange(year, month));
 }
 
-StoredDateRange StoredYearRange(int year) {
-    const QString prefix = QStringLiteral("%1").arg(year, 4, 10, QChar('0'));
-    return {prefix, prefix + kAfterDateCharacters};
-}
-
-StoredDateRange StoredMonthRange(int year, int month) {
-    const QString prefix = StoredYearRange(year).from + QStringLiteral("-%1").arg(month, 2, 10, QChar('0'));
-    return {prefix, prefix + kAfterDateCharacters};
-}
 
 QString StockInTreeTitle(int mode) {
     switch (mode) {
@@ -125,49 +105,13 @@ QString StockInTreeTitle(int mode) {
     }
 }
 
-QList<int> ListStockInYears(Database& db) {
-    // One probe of the date index per year instead of a scan of every stock-in row.
-    QList<int> years;
-    QString from = QStringLiteral("0000");
-    const QString to = StoredYearRange(9999).before;
-    for (;;) {
-        const QString first = FirstDateFrom(db, from, to);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int year = first.left(4).toInt(&ok);
-        if (!ok || first.size() < 4) {
-            from = first + kAfterDateCharacters;  // a date of another form: step over it
-            continue;
-        }
-        years.append(year);
-        from = StoredYearRange(year).before;
-    }
-    return years;
-}
+QList<int> ListStockInYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
 
-QList<int> ListStockInMonths(Database& db, int year) {
-    QList<int> months;
-    const StoredDateRange ofYear = StoredYearRange(year);
-    QString from = ofYear.from;
-    const QString to = ofYear.before;
-    for (;;) {
-        const QString first = FirstDateFrom(db, from, to);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int month = first.mid(5, 2).toInt(&ok);
-        if (!ok || month < 1 || month > 12) {
-            from = first + kAfterDateCharacters;
-            continue;
-        }
-        months.append(month);
-        from = StoredMonthRange(year, month).before;
-    }
-    return months;
-}
+QList<int> ListStockInMonths(Database& db, int year) { return ListMovementMonths(db, MovementKind::StockIn, year); }
 
 QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month) {
     QList<StockInTreeLeaf> leaves;
-    const QVariantList range = Bound(StoredMonthRange(year, month));
+    const QVariantList range = MovementMonthRange(year, month);
     QString sql;
     switch (mode) {
         case BySupplier:
@@ -197,7 +141,7 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
 }
 
 QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
-    const QVariantList range = Bound(StoredMonthRange(year, month));
+    const QVariantList range = MovementMonthRange(year, month);
     switch (mode) {
         case BySupplier:
             return Lines(db, "v.供应商ID = ? AND " + kRange, QVariantList{leaf.value} + range);

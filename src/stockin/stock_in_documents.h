@@ -39,17 +39,6 @@ QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber)
 QList<StockInLine> ListStockInLinesOfYear(Database& db, int year);
 QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month);
 
-// The stored dates of a year or of one month, as the text range [from, before): the
-// texts that begin with "2026" or "2026-05". Dates are stored as ISO text, so the range
-// uses the date index; its end never depends on the next year's text ("10000" would sort
-// before every date).
-struct StoredDateRange {
-    QString from;
-    QString before;
-};
-StoredDateRange StoredYearRange(int year);
-StoredDateRange StoredMonthRange(int year, int month);
-
 // How the history tree groups a month's stock-ins (the organisation combo's index).
 enum StockInTreeMode { ByDocument = 0, BySupplier = 1, ByInvoice = 2, ByPlace = 3 };
 

@@ -32,6 +32,7 @@
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_page_parts.h"
 #include "stockout/movement_actions.h"
+#include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 
 namespace {
@@ -632,9 +633,7 @@ void StockInPage::OnStockInSlipGridDoubleClicked() {
     CorrectStockInLine(db(), *slipGrid_, *slipCaption_, slipBox_->text(), CorrectionTrigger::DoubleClick, window());
 }
 
-void StockInPage::OnPrintStockInSlipClicked() {
-    ShowMessage(QStringLiteral("入库单打印功能目前尚未开放！"), kTipTitle, 64, window());
-}
+void StockInPage::OnPrintStockInSlipClicked() { PrintStockInSlip(db(), *slipGrid_, window()); }
 
 void StockInPage::OnExportStockInSlipClicked() {
     ShowMessage(QStringLiteral("入库信息导出功能目前尚未开放！"), kTipTitle, 64, window());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -12,9 +13,11 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeWidgetItem;
 class QWidget;
 
-#include "stockout/movement_kind.h"
+#include "stockout/movement_documents.h"
+#include "stockout/slip_sheet_content.h"
 
 // The document area of the stock-out and write-off pages: the expand button, the
 // caption line, the history panel (organisation combo and tree of years, months and
@@ -36,15 +39,33 @@ public:
 
     // Reloads the grid with the lines of the document in the number box.
     void LoadSlip();
-    // Opens or closes the history panel (">>" closed, "<<" open).
+    // Opens or closes the history panel (">>" closed, "<<" open); opening builds the tree
+    // by documents. The grid keeps its rows.
     void TogglePanel();
     void ClosePanel();
     bool panelOpen() const;
+
+    // The expand button's click: the grid is cut back to its title row, then the panel toggles.
+    void OnToggleClicked();
+    // Builds the tree afresh in the organisation combo's mode: the root and its years.
+    void LoadTree();
+    // Loads a year's months or a month's leaves under a node that is opening.
+    void OnTreeExpanding(QTreeWidgetItem* item);
+    // Loads the lines under the chosen node into the grid; a document leaf also becomes the
+    // page's document number and date.
+    void OnTreeSelected(QTreeWidgetItem* item);
+
+    // The tree's current item; level 0 when there is none.
+    MovementTreeNode currentNode() const;
+    // The period and document a print of the grid names: from the tree while the panel is
+    // open, else from the number and date boxes.
+    SlipSheetCondition sheetCondition() const;
 
     DataGrid* grid() const { return grid_; }
     LazyTree* tree() const { return tree_; }
     QPushButton* toggleButton() const { return toggle_; }
     QLabel* caption() const { return caption_; }
+    QComboBox* organisationBox() const { return organisation_; }
     QPushButton* exportButton() const { return export_; }
 
     // The 变动ID of the grid's current line; 0 when no line is current.
@@ -55,6 +76,11 @@ signals:
     void panelToggled();
 
 private:
+    void SetupGrid();
+    void FillGrid(const QList<MovementLine>& lines);
+    // A year, month or leaf item, not yet in the tree; a lazy one gets its placeholder.
+    QTreeWidgetItem* NewNode(const QString& text, qint64 value, bool lazy);
+
     MainFrame& frame_;
     MovementKind kind_;
     QWidget* page_;
@@ -65,7 +91,12 @@ private:
     QFrame* panel_ = nullptr;
     QLabel* organisationLabel_ = nullptr;
     QComboBox* organisation_ = nullptr;
+    struct Place {
+        int top = 0, width = 0, height = 0, exportRight = 0;
+    } place_;  // the last layout, applied again when the panel opens or closes
+
     LazyTree* tree_ = nullptr;
     DataGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
+    QIcon nodePictures_;  // years, months and leaves
 };

@@ -75,7 +75,8 @@ private slots:
         QTest::mouseClick(window_->findChild<ClickableLabel*>(label), Qt::LeftButton);
         auto* pages = window_->findChild<QTabWidget*>("高级选择夹_界面");
         QCOMPARE(pages->currentIndex(), page);
-        auto* shown = qobject_cast<StockOutPageBase*>(pages->currentWidget());
+        // The page control holds each page inside a scroll area that lets it fit small screens.
+        auto* shown = pages->currentWidget()->findChild<StockOutPageBase*>();
         QVERIFY(shown);
         QCOMPARE(CurrentNavPage, page + 1);
         // The lists come from the generated lookup items; today's number is ready.
