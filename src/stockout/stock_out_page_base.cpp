@@ -21,9 +21,11 @@
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
+#include "stockout/movement_actions.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/notice_window.h"
 #include "stockout/quantity_box.h"
+#include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 
 namespace {
@@ -138,6 +140,15 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
     };
     connect(departmentButton_, &QPushButton::clicked, this, [openLookupList] { openLookupList(kDepartmentCategory); });
     connect(personButton_, &QPushButton::clicked, this, [openLookupList] { openLookupList(kPersonCategory); });
+
+    // The recorded lines of the document grid: undo, correction, print.
+    connect(undoButton_, &QPushButton::clicked, this, [this] {
+        UndoMovementLine(frame_, *slipView_, window(), [this](const QString& name) { searchBox_->setText(name); });
+    });
+    connect(editButton_, &QPushButton::clicked, this, [this] { CorrectMovementLine(frame_, *slipView_, window()); });
+    connect(slipView_->grid(), &DataGrid::cellDoubleClickedAt, this,
+            [this](int, int) { CorrectMovementLine(frame_, *slipView_, window()); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { PrintMovementSlip(frame_, *slipView_, window()); });
 
     for (QWidget* w : {static_cast<QWidget*>(searchBox_), static_cast<QWidget*>(quantityBox_),
                        static_cast<QWidget*>(departmentBox_), static_cast<QWidget*>(personBox_)})
