@@ -46,11 +46,11 @@ ListQuery BatchQuery(const StockSelection& s, const QDate& today, int reminderDa
     const QString byName = QStringLiteral("r.试剂名称, k.入库ID");
     switch (s.kind) {
         case StockListKind::NearExpiry: {
-            const StockCriterion c = NearExpiryStockCriterion(QStringLiteral("k.有效期"), today, reminderDays);
+            const StockSql c = NearExpiryStockCriterion(QStringLiteral("k.有效期"), today, reminderDays);
             return {c.sql, c.params, byPinyin};
         }
         case StockListKind::Expired: {
-            const StockCriterion c = ExpiredStockCriterion(QStringLiteral("k.有效期"), today);
+            const StockSql c = ExpiredStockCriterion(QStringLiteral("k.有效期"), today);
             return {c.sql, c.params, QStringLiteral("k.入库ID")};
         }
         case StockListKind::Reagent:
@@ -144,11 +144,11 @@ bool StockBatchNearExpiry(const QDate& expiry, const QDate& today, int days) {
     return expiry > today && expiry < NearExpiryLimit(today, days);
 }
 
-StockCriterion ExpiredStockCriterion(const QString& column, const QDate& today) {
+StockSql ExpiredStockCriterion(const QString& column, const QDate& today) {
     return {column + " < ?", {IsoDate(today)}};
 }
 
-StockCriterion NearExpiryStockCriterion(const QString& column, const QDate& today, int days) {
+StockSql NearExpiryStockCriterion(const QString& column, const QDate& today, int days) {
     return {column + " < ? AND " + column + " > ?", {IsoDate(NearExpiryLimit(today, days)), IsoDate(today)}};
 }
 
@@ -163,11 +163,24 @@ bool IsReagentList(StockListKind kind) {
            kind == StockListKind::AboveUpperLimit;
 }
 
+StockSql StockListStatement(const StockSelection& selection, const QDate& today, int reminderDays) {
+    if (IsReagentList(selection.kind)) {
+        const ListQuery q = ReagentQuery(selection.kind);
+        const QString stock =
+            selection.kind == StockListKind::ZeroStock ? QStringLiteral("NULL") : QStringLiteral("b.新数量");
+        return {"SELECT r.试剂ID, r.试剂名称, r.规格, m.名称, " + stock +
+                    ", r.单位, r.组别, r.批准文号, r.下限, r.上限 FROM 试剂信息表 r" + q.join +
+                    " LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID WHERE " + q.where + " ORDER BY " + q.order,
+                q.params};
+    }
+    const ListQuery q = BatchQuery(selection, today, reminderDays);
+    return {kBatchSelect + kBatchFrom + kBatchNames + " WHERE " + q.where + " ORDER BY " + q.order, q.params};
+}
+
 QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& selection, const QDate& today,
                                       int reminderDays) {
-    const ListQuery q = BatchQuery(selection, today, reminderDays);
-    Recordset rs =
-        db.query(kBatchSelect + kBatchFrom + kBatchNames + " WHERE " + q.where + " ORDER BY " + q.order, q.params);
+    const StockSql statement = StockListStatement(selection, today, reminderDays);
+    Recordset rs = db.query(statement.sql, statement.params);
     QList<StockBatchRow> rows;
     rows.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
@@ -192,13 +205,9 @@ QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& select
 }
 
 QList<StockReagentRow> ListStockReagents(Database& db, StockListKind kind) {
-    const ListQuery q = ReagentQuery(kind);
     const bool zero = kind == StockListKind::ZeroStock;
-    const QString stock = zero ? QStringLiteral("NULL") : QStringLiteral("b.新数量");
-    Recordset rs = db.query("SELECT r.试剂ID, r.试剂名称, r.规格, m.名称, " + stock +
-                                ", r.单位, r.组别, r.批准文号, r.下限, r.上限 FROM 试剂信息表 r" + q.join +
-                                " LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID WHERE " + q.where + " ORDER BY " + q.order,
-                            q.params);
+    const StockSql statement = StockListStatement({kind}, QDate(), 0);
+    Recordset rs = db.query(statement.sql, statement.params);
     QList<StockReagentRow> rows;
     rows.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {

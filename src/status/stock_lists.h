@@ -22,13 +22,15 @@ bool StockBatchExpired(const QDate& expiry, const QDate& today);
 // so 0 or 1 day lists nothing.
 bool StockBatchNearExpiry(const QDate& expiry, const QDate& today, int days);
 
-// The same conditions on a stored expiry column, with their bound values in order.
-struct StockCriterion {
-    QString sql;  // e.g. "k.有效期 < ?"
+// A piece of SQL with its bound values in order.
+struct StockSql {
+    QString sql;
     QVariantList params;
 };
-StockCriterion ExpiredStockCriterion(const QString& column, const QDate& today);
-StockCriterion NearExpiryStockCriterion(const QString& column, const QDate& today, int days);
+
+// The same conditions on a stored expiry column ("k.有效期 < ?" and its date).
+StockSql ExpiredStockCriterion(const QString& column, const QDate& today);
+StockSql NearExpiryStockCriterion(const QString& column, const QDate& today, int days);
 
 // The colour of a batch row in the lists coloured by expiry: blue from 1 to 59 days ahead
 // (a fixed 60 days, whatever the reminder setting), red once expired, none otherwise.
@@ -103,6 +105,9 @@ QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& select
                                       int reminderDays);
 // The reagents of a reagent list, in the list's order.
 QList<StockReagentRow> ListStockReagents(Database& db, StockListKind kind);
+
+// The statement a list runs; what the lists above read, for timing it bare.
+StockSql StockListStatement(const StockSelection& selection, const QDate& today, int reminderDays);
 
 // How many rows the list holds, counted with the list's own condition.
 int CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays);
