@@ -124,7 +124,11 @@ ListWording WordingOf(const StockSelection& s) {
     return {};
 }
 
-QStringList HeadersOf(StockListKind kind) {
+QString PriceText(double value) { return QString::number(value, 'f', 2); }
+
+}  // namespace
+
+QStringList StockListHeaders(StockListKind kind) {
     if (!IsReagentList(kind))
         return {"序号", "试剂名称", "规格", "批  号", "有效期",   "生产厂家", "组别",
                 "数量", "单价",     "单位", "金额",   "存放地点", "批准文号", "供应商"};
@@ -133,10 +137,6 @@ QStringList HeadersOf(StockListKind kind) {
     return {"序号",     "试剂名称", "试剂规格", "生产厂家",
             "库存数量", "单位",     "组别",     kind == StockListKind::BelowLowerLimit ? "报警下限值" : "报警上限值"};
 }
-
-QString PriceText(double value) { return QString::number(value, 'f', 2); }
-
-}  // namespace
 
 bool StockBatchExpired(const QDate& expiry, const QDate& today) { return expiry < today; }
 
@@ -320,7 +320,7 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
     out.condition = wording.condition;
     out.mode = reagentList ? kReagentListMode : kBatchListMode;
     out.tint = wording.tint;
-    out.headers = HeadersOf(selection.kind);
+    out.headers = StockListHeaders(selection.kind);
     if (reagentList) {
         const QList<StockReagentRow> reagents = ListStockReagents(db, selection.kind);
         out.rows.reserve(reagents.size());

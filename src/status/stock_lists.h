@@ -162,6 +162,9 @@ struct StockListOutcome {
 // without it), then the query, the cells, the total and the caption.
 StockListOutcome RunStockList(Database& db, const StockSelection& selection, const StockListContext& context);
 
+// The column titles of a list's grid: 14 for the batch lists, 8 for the reagent lists.
+QStringList StockListHeaders(StockListKind kind);
+
 // The cells of a batch row and of a reagent row, numbered `number`.
 QStringList StockBatchCells(const StockBatchRow& row, int number);
 QStringList StockReagentCells(const StockReagentRow& row, int number);

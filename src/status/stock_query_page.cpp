@@ -92,7 +92,7 @@ StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner)
     exportButton_->move(102, 0);
     caption_->setObjectName(QStringLiteral("标签_查询库存信息"));
     grid_->setObjectName(QStringLiteral("高级表格_库存查询"));
-    grid_->setCols(14);
+    SetupGrid(StockListHeaders(StockListKind::All), kBatchListMode);
 
     connect(tabs_, &QTabWidget::currentChanged, this, &StockQuerySubPage::OnStockQueryTabChanged);
     connect(tree_, &LazyTree::expanding, this, &StockQuerySubPage::OnStockQueryTreeExpanding);
@@ -196,13 +196,16 @@ void StockQuerySubPage::RunList(const StockSelection& selection) {
     caption_->setText(list.caption);
 }
 
+void StockQuerySubPage::SetupGrid(const QStringList& headers, const QString& mode) {
+    grid_->setRows(1);
+    grid_->setCols(int(headers.size()));
+    for (int col = 0; col < headers.size(); ++col) grid_->setCell(0, col, headers[col]);
+    LoadGridColumnWidths(grid_, mode == kReagentListMode ? kReagentWidthsSection : kBatchWidthsSection, kDefaultWidths);
+}
+
 void StockQuerySubPage::FillGrid(const StockListOutcome& list) {
     grid_->setUpdatesEnabled(false);
-    grid_->setRows(1);
-    grid_->setCols(int(list.headers.size()));
-    for (int col = 0; col < list.headers.size(); ++col) grid_->setCell(0, col, list.headers[col]);
-    LoadGridColumnWidths(grid_, list.mode == kReagentListMode ? kReagentWidthsSection : kBatchWidthsSection,
-                         kDefaultWidths);
+    SetupGrid(list.headers, list.mode);
     grid_->fillRows(list.rows);
     const int last = grid_->rows() - 1;
     grid_->setAlignmentRect(0, 0, last, grid_->cols() - 1, Qt::AlignCenter);

@@ -56,6 +56,8 @@ private:
     void LayoutPanes();
     void BuildCommonTree();
     void BuildDetailedTree();
+    // Cuts the grid back to its title row in a list's layout, with the stored widths.
+    void SetupGrid(const QStringList& headers, const QString& mode);
     void FillGrid(const StockListOutcome& list);
     void TintRows(const StockListOutcome& list);
     void SaveColumnWidths();

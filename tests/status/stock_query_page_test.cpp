@@ -72,6 +72,7 @@ private slots:
         QVERIFY(print->mapTo(page_, QPoint(0, print->height())).y() <= page_->height());
         QCOMPARE(Child<QLabel>(*page_, "标签_查询库存信息")->text(), "  请选择查询条件后单击“查询数据”！");
         QCOMPARE(tree_->topLevelItem(0)->childCount(), 6);
+        QCOMPARE(grid_->cell(0, 13), "供应商");  // the batch layout waits for the first list
     }
 
     void commonLists_data() {
