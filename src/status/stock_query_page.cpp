@@ -182,13 +182,16 @@ void StockQuerySubPage::OnStockQueryTreeSelected(QTreeWidgetItem* item) {
 // --- The list
 
 void StockQuerySubPage::RunList(const StockSelection& selection) {
-    const WaitCursor wait;
-    const StockListOutcome list = RunStockList(
-        frame_.database(), selection, {CurrentUserRights, CurrentUserName, QDate::currentDate(), ExpiryReminderDays});
+    const StockListOutcome list = [&] {
+        const WaitCursor wait;
+        return RunStockList(frame_.database(), selection,
+                            {CurrentUserRights, CurrentUserName, QDate::currentDate(), ExpiryReminderDays});
+    }();
     if (!list.ok) {
         ShowMessage(list.message, list.title, list.flags, this);
         return;
     }
+    const WaitCursor wait;
     condition_ = list.condition;
     listMode_ = list.mode;
     StockReportMode = list.mode;
