@@ -144,6 +144,16 @@ private slots:
         QCOMPARE(grid_->rows() - 1, 1);
     }
 
+    void widthsSavedUnderTheListOnDisplay() {
+        tree_->setCurrentItem(ItemNamed(tree_, "零库存试剂"));
+        grid_->setColumnWidthPx(1, 150);
+        emit grid_->columnWidthsChangedByUser();
+        const QString ini = QString::fromUtf8(program_->readIni());
+        QVERIFY(ini.contains("[库存查询列表零库存]"));
+        QVERIFY(ini.contains("39,150,89,70,91,95,72,42"));
+        QVERIFY(!ini.contains("[库存查询列表]"));
+    }
+
     void reportRefusals_data() {
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("right");
