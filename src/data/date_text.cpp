@@ -4,7 +4,9 @@ QString FormatDateTimeText(const QDateTime& time) { return time.toString(QString
 
 QString DateText(const QDate& date) {
     if (!date.isValid()) return {};
-    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    // Joined piece by piece: long lists format a date per row, and arg() parses its pattern each time.
+    return QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月' + QString::number(date.day()) +
+           u'日';
 }
 
 QString FullDateTimeText(const QDateTime& time) {
