@@ -10,14 +10,6 @@
 namespace {
 
 constexpr int kStockQueryRight = 16;
-constexpr int kTintDays = 60;
-
-// The last day a near-expiry window may reach: a day past the bookable range still lets
-// every stored date in, and no addition overflows into an invalid date.
-QDate NearExpiryLimit(const QDate& today, int days) {
-    const qint64 span = std::clamp<qint64>(days, -1, today.daysTo(kLatestDate) + 1);
-    return today.addDays(span);
-}
 
 // Batches with their reagent; the merchants' names joined on their keys (at most one
 // row each, so the joins never change a count).
@@ -46,11 +38,11 @@ ListQuery BatchQuery(const StockSelection& s, const QDate& today, int reminderDa
     const QString byName = QStringLiteral("r.试剂名称, k.入库ID");
     switch (s.kind) {
         case StockListKind::NearExpiry: {
-            const StockSql c = NearExpiryStockCriterion(QStringLiteral("k.有效期"), today, reminderDays);
+            const ExpiryCondition c = NearExpiryCondition(QStringLiteral("k.有效期"), today, reminderDays);
             return {c.sql, c.params, byPinyin};
         }
         case StockListKind::Expired: {
-            const StockSql c = ExpiredStockCriterion(QStringLiteral("k.有效期"), today);
+            const ExpiryCondition c = ExpiredCondition(QStringLiteral("k.有效期"), today);
             return {c.sql, c.params, QStringLiteral("k.入库ID")};
         }
         case StockListKind::Reagent:
@@ -136,26 +128,6 @@ QStringList StockListHeaders(StockListKind kind) {
         return {"序号", "试剂名称", "试剂规格", "生产厂家", "数量", "单位", "组别", "批准文号"};
     return {"序号",     "试剂名称", "试剂规格", "生产厂家",
             "库存数量", "单位",     "组别",     kind == StockListKind::BelowLowerLimit ? "报警下限值" : "报警上限值"};
-}
-
-bool StockBatchExpired(const QDate& expiry, const QDate& today) { return expiry < today; }
-
-bool StockBatchNearExpiry(const QDate& expiry, const QDate& today, int days) {
-    return expiry > today && expiry < NearExpiryLimit(today, days);
-}
-
-StockSql ExpiredStockCriterion(const QString& column, const QDate& today) {
-    return {column + " < ?", {IsoDate(today)}};
-}
-
-StockSql NearExpiryStockCriterion(const QString& column, const QDate& today, int days) {
-    return {column + " < ? AND " + column + " > ?", {IsoDate(NearExpiryLimit(today, days)), IsoDate(today)}};
-}
-
-ExpiryTint StockRowTint(const QDate& expiry, const QDate& today) {
-    if (!expiry.isValid()) return ExpiryTint::None;
-    if (StockBatchNearExpiry(expiry, today, kTintDays)) return ExpiryTint::Blue;
-    return StockBatchExpired(expiry, today) ? ExpiryTint::Red : ExpiryTint::None;
 }
 
 bool IsReagentList(StockListKind kind) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "stockout/expiry_rules.h"
+
 class Database;
 
 // The current stock under the system's stock conditions: every batch in 库存表, the
@@ -14,28 +16,11 @@ class Database;
 // place, supplier or manufacturer. The alert window and the overview count with the same
 // functions the stock query lists with, so their figures agree.
 
-// --- Expiry conditions on a stocked batch (expiry dates are stored as ISO text)
-
-// Expired: the expiry date lies before today; a batch expiring today is not yet expired.
-bool StockBatchExpired(const QDate& expiry, const QDate& today);
-// Near expiry within `days` days: after today and before today + days, both ends excluded,
-// so 0 or 1 day lists nothing.
-bool StockBatchNearExpiry(const QDate& expiry, const QDate& today, int days);
-
 // A piece of SQL with its bound values in order.
 struct StockSql {
     QString sql;
     QVariantList params;
 };
-
-// The same conditions on a stored expiry column ("k.有效期 < ?" and its date).
-StockSql ExpiredStockCriterion(const QString& column, const QDate& today);
-StockSql NearExpiryStockCriterion(const QString& column, const QDate& today, int days);
-
-// The colour of a batch row in the lists coloured by expiry: blue from 1 to 59 days ahead
-// (a fixed 60 days, whatever the reminder setting), red once expired, none otherwise.
-enum class ExpiryTint { None, Blue, Red };
-ExpiryTint StockRowTint(const QDate& expiry, const QDate& today);
 
 // --- The lists
 

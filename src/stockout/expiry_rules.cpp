@@ -24,6 +24,13 @@ bool IsNearExpiryBatch(const QDate& expiry, const QDate& today, int days) {
     return expiry > today && expiry < NearExpiryLimit(today, days);
 }
 
+ExpiryTint StockRowTint(const QDate& expiry, const QDate& today) {
+    constexpr int kTintDays = 60;
+    if (!expiry.isValid()) return ExpiryTint::None;
+    if (IsNearExpiryBatch(expiry, today, kTintDays)) return ExpiryTint::Blue;
+    return IsExpiredBatch(expiry, today) ? ExpiryTint::Red : ExpiryTint::None;
+}
+
 ExpiryCondition ExpiredCondition(const QString& column, const QDate& today) {
     return {column + " < ?", {IsoDate(today)}};
 }

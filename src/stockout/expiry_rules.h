@@ -20,6 +20,11 @@ bool IsExpiredBatch(const QDate& expiry, const QDate& today);
 // ends excluded, so 0 or 1 day lists nothing.
 bool IsNearExpiryBatch(const QDate& expiry, const QDate& today, int days);
 
+// The colour of a batch row in the stock lists: blue from 1 to 59 days ahead (a fixed 60
+// days, whatever the reminder setting), red once expired, none otherwise.
+enum class ExpiryTint { None, Blue, Red };
+ExpiryTint StockRowTint(const QDate& expiry, const QDate& today);
+
 // A condition on a stored expiry column, with its bound values in order.
 struct ExpiryCondition {
     QString sql;  // e.g. "k.有效期 < ?"
