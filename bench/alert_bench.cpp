@@ -75,21 +75,25 @@ bool PrepareFixture() {
     return true;
 }
 
+// Steps through one statement's rows as SQLite gives them; returns their number.
+qsizetype StepStatement(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(g_fixture->frame->database().handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& value : params) q.addBindValue(value);
+    q.exec();
+    const int columns = q.record().count();
+    qsizetype rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
 void StepBare(benchmark::State& state, const QString& sql, const QVariantList& params) {
     qsizetype rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q(g_fixture->frame->database().handle());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant& value : params) q.addBindValue(value);
-        q.exec();
-        const int columns = q.record().count();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-    }
+    for (auto _ : state) rows = StepStatement(sql, params);
     state.counters["rows"] = double(rows);
 }
 
@@ -117,6 +121,16 @@ void BM_StockAlertWindow(benchmark::State& state) {
 void BM_StockAlertBare(benchmark::State& state) {
     const StockSql s = StockListStatement(StockSelection(kStockKinds[state.range(0)]), QDate::currentDate(), 30);
     StepBare(state, s.sql, s.params);
+    state.SetLabel(kStockLabels[state.range(0)]);
+}
+
+void BM_StockAlertLogic(benchmark::State& state) {
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows =
+            ListStockAlert(g_fixture->frame->database(), StockAlertKind(state.range(0) + 1), QDate::currentDate(), 30)
+                .rows.size();
+    state.counters["rows"] = double(rows);
     state.SetLabel(kStockLabels[state.range(0)]);
 }
 
@@ -180,10 +194,15 @@ void BM_StartupCheck(benchmark::State& state) {
         benchmark::DoNotOptimize(StartupAlertsWanted(g_fixture->frame->database(), QDate::currentDate()));
 }
 
-// The bare form of the check's first count, where it stops on this data.
+// The bare form of the check on this data: the switch's row, then the first count, where
+// the check stops.
 void BM_StartupCheckBare(benchmark::State& state) {
-    StepBare(state, "SELECT count(*) FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID WHERE k.有效期 < ?",
-             {IsoDate(QDate::currentDate())});
+    const QVariantList today{IsoDate(QDate::currentDate())};
+    for (auto _ : state) {
+        StepStatement("SELECT JSCK FROM KZXX WHERE ID = 1", {});
+        StepStatement("SELECT count(*) FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID WHERE k.有效期 < ?",
+                      today);
+    }
 }
 
 // Every count of the check, as when nothing at all is due.
@@ -201,6 +220,7 @@ void BM_StartupAllCounts(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StockAlertWindow)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAlertLogic)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockAlertBare)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockAlertTreeCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortageTreeWindow)->Unit(benchmark::kMillisecond);
