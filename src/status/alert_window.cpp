@@ -52,6 +52,11 @@ void SetupGrid(DataGrid* grid, const QStringList& headers, const QString& sectio
     LoadGridColumnWidths(grid, section, widths);
 }
 
+// Colours columns 1 to the last of every data row; the title row keeps its colour.
+void TintDataRows(DataGrid* grid, const QColor& colour) {
+    if (grid->rows() > 1) grid->setTextColorRect(1, 1, grid->rows() - 1, grid->cols() - 1, colour);
+}
+
 void ShowOutcome(const AlertOutcome& outcome, QWidget* parent) {
     if (!outcome.message.isEmpty()) ShowMessage(outcome.message, outcome.title, outcome.flags, parent);
 }
@@ -62,12 +67,13 @@ AlertWindow::AlertWindow(QWidget* parent)
     : QDialog(parent), openPreview(ShowCertificatePreview), db_(std::make_unique<Database>()) {
     setObjectName(QStringLiteral("AlertWindow"));
     setWindowTitle(QStringLiteral("警示窗口"));
-    setFixedSize(819, 471);
+    // The designed 819 x 471 is the outer size; the inside holds the heading and the tabs.
+    setFixedSize(816, 418);
     if (parent) move(parent->window()->pos() + QPoint(50, 50));
 
     QLabel* heading = MakeHeadingLabel(this, QStringLiteral("警 示 信 息"), 46);
     heading->setGeometry(0, -1, 816, 46);
-    tabs_ = Place(new QTabWidget(this), "高级选择夹_警示信息", 0, 46, 816, 420, false);
+    tabs_ = Place(new QTabWidget(this), "高级选择夹_警示信息", 0, 46, 816, 369, false);
     auto addPage = [this](const char* title) {
         auto* page = new QWidget;
         tabs_->addTab(page, QString::fromUtf8(title));
@@ -159,20 +165,17 @@ void AlertWindow::LoadStockAlertTree() {
 void AlertWindow::OnAlertTreeSelected(QTreeWidgetItem* item) {
     if (!item) return;
     if (LazyTree::levelOf(item) == 2) {
-        const AlertList list =
-            ListStockAlert(*db_, StockAlertKind(LazyTree::valueOf(item)), QDate::currentDate(), ExpiryReminderDays);
+        const StockAlertKind kind = StockAlertKind(LazyTree::valueOf(item));
+        const AlertList list = ListStockAlert(*db_, kind, QDate::currentDate(), ExpiryReminderDays);
         alertListMode_ = list.mode;
         alertWidthSection_ = list.widthSection;
         SetupGrid(alertGrid_, list.headers, list.widthSection, list.defaultWidths);
         alertGrid_->fillRows(list.rows);
-        const int last = alertGrid_->rows() - 1;
-        const int lastColumn = alertGrid_->cols() - 1;
-        const StockAlertKind kind = StockAlertKind(LazyTree::valueOf(item));
-        if (kind == StockAlertKind::Expired) alertGrid_->setTextColorRect(1, 1, last, lastColumn, kRed);
-        if (kind == StockAlertKind::NearExpiry) alertGrid_->setTextColorRect(1, 1, last, lastColumn, kBlue);
+        if (kind == StockAlertKind::Expired) TintDataRows(alertGrid_, kRed);
+        if (kind == StockAlertKind::NearExpiry) TintDataRows(alertGrid_, kBlue);
         // Only the expired list keeps the grid's own alignment; a column's alignment outlives the fill.
         const Qt::Alignment alignment = kind == StockAlertKind::Expired ? Qt::AlignLeft : Qt::AlignCenter;
-        for (int c = 0; c <= lastColumn; ++c) alertGrid_->setColumnAlignment(c, alignment);
+        for (int c = 0; c < alertGrid_->cols(); ++c) alertGrid_->setColumnAlignment(c, alignment);
     }
     alertCaption_->setText("  " + item->text(0));
 }
@@ -198,7 +201,7 @@ void AlertWindow::OnShortageTreeSelected(QTreeWidgetItem* item) {
     const ShortageList list = ListShortageLines(*db_, item ? item->text(0) : QString());
     shortageGrid_->fillRows(list.rows);
     for (int c = 0; c < shortageGrid_->cols(); ++c) shortageGrid_->setColumnAlignment(c, Qt::AlignCenter);
-    shortageGrid_->setTextColorRect(1, 1, shortageGrid_->rows() - 1, shortageGrid_->cols() - 1, kRed);
+    TintDataRows(shortageGrid_, kRed);
     shortageCaption_->setText(list.caption);
 }
 

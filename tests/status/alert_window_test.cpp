@@ -116,6 +116,7 @@ private slots:
 
         tree->setCurrentItem(tree->topLevelItem(0));
         QCOMPARE(grid->rows(), 1);
+        QVERIFY(!grid->cellTextColor(0, 1).isValid());  // an empty list leaves the titles alone
         Child<QPushButton>(*window_, "按钮_补齐到货")->click();
         QCOMPARE(script.last().text, "表格中没有缺货警示信息内容，无法执行此操作！");
     }
