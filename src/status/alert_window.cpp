@@ -234,9 +234,11 @@ void AlertWindow::OnCertificateTreeSelected(QTreeWidgetItem*) {
 
 void AlertWindow::OnDueCertificateGridRowSelected() {
     const int row = certificateGrid_->currentRowNumber();
-    if (certificateGrid_->rows() < 2 || row < 1) return;
+    const int position = CertificatePosition();
+    // With the root chosen the list on display belongs to no kind any more.
+    if (certificateGrid_->rows() < 2 || row < 1 || position == 0) return;
     const StoredCertificate stored =
-        ReadCertificate(*db_, CertificatePosition(), certificateGrid_->cell(row, certificateIdColumn_).toLongLong());
+        ReadCertificate(*db_, position, certificateGrid_->cell(row, certificateIdColumn_).toLongLong());
     ShowCertificatePicture(ReadPicture(stored.picturePath));
     picturePath_ = stored.picturePath;
     expiryBox_->setDateQuietly(stored.expiry);

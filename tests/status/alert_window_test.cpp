@@ -162,6 +162,13 @@ private slots:
 
         QTest::mouseClick(Child<ClickableLabel>(*window_, "图片框_证件"), Qt::LeftButton);
         QCOMPARE(previewCaption_, "试剂信息-医疗器械注册证-甲试剂");
+
+        // With the root chosen the list stays, and a save stores nothing and says nothing.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QCOMPARE(grid->rows(), 3);
+        script.clear();
+        Child<QPushButton>(*window_, "按钮_保存信息")->click();
+        QVERIFY(script.shown().isEmpty());
     }
 
     void startupCheckOpensBesideTheMainWindow_data() {
