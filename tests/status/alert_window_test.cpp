@@ -97,6 +97,20 @@ private slots:
         QCOMPARE(Child<QLabel>(*window_, "标签_警示信息提示")->text(), "  试剂警示信息");
     }
 
+    void widthsAreKeptPerLayout() {
+        auto* tree = Child<LazyTree>(*window_, "树型框_警示信息");
+        auto* grid = Child<DataGrid>(*window_, "高级表格1");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(3));
+        grid->setColumnWidthPx(1, 123);
+        emit grid->columnWidthsChangedByUser();
+        // The three limit lists share the stored widths.
+        tree->setCurrentItem(tree->topLevelItem(0)->child(4));
+        QCOMPARE(grid->columnWidthPx(1), 123);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QCOMPARE(grid->columnWidthPx(1), 64);
+        QVERIFY(!QString::fromUtf8(program_->readIni()).contains("失效提示列宽"));
+    }
+
     void arrivalTakesTheOrderOutOfTheTree() {
         Child<QTabWidget>(*window_, "高级选择夹_警示信息")->setCurrentIndex(1);
         auto* tree = Child<LazyTree>(*window_, "树型框_缺货警示");
