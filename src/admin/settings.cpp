@@ -43,7 +43,7 @@ bool LoadStartupAlertSwitch(Database& db) {
     if (legacy == QStringLiteral("真") || legacy == QStringLiteral("假")) {
         if (SaveStartupAlertSwitch(db, legacy == QStringLiteral("真"))) WriteIni(section, key, QString());
     }
-    return ReadControlInfo(db).JSCK == kLoad;
+    return ReadControlValue(db, QStringLiteral("JSCK"), kNoLoad) == kLoad;
 }
 
 bool SaveStartupAlertSwitch(Database& db, bool open) {

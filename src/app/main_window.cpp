@@ -40,6 +40,7 @@
 #include "platform/shell.h"
 #include "purchase/purchase_page.h"
 #include "reports/report_query_page.h"
+#include "status/alert_window.h"
 #include "status/stock_views.h"
 #include "stockin/barcode_print_page.h"
 #include "stockin/stock_in_page.h"
@@ -233,7 +234,8 @@ void MainWindow::BuildMenus() {
     settingsMenu_->setObjectName(QStringLiteral("设置"));
     auto unavailable = [](QAction* action) { action->setEnabled(false); };
 
-    unavailable(settingsMenu_->addAction(QStringLiteral("警示窗口")));
+    connect(settingsMenu_->addAction(QStringLiteral("警示窗口")), &QAction::triggered, this,
+            [this] { OnAlertWindowMenuSelected(this); });
     unavailable(settingsMenu_->addAction(QStringLiteral("试剂信息一览")));
     connect(settingsMenu_->addAction(QStringLiteral("软件使用日志")), &QAction::triggered, this,
             &MainWindow::OpenUsageLogWindow);

@@ -27,6 +27,12 @@ ControlInfoRecord ReadControlInfo(Database& db) {
     return info;
 }
 
+QString ReadControlValue(Database& db, const QString& column, const QString& fallback) {
+    Recordset rs = db.query("SELECT " + column + " FROM KZXX WHERE ID = 1");
+    if (!rs.ok() || rs.atEnd()) return fallback;
+    return DecipherText(rs.text(1), SettingsTextKey());
+}
+
 bool WriteControlInfo(Database& db, const ControlInfoRecord& info) {
     const QString key = SettingsTextKey();
     const QVariantList values = {EncipherText(info.TXTS, key), EncipherText(info.DWMC, key),

@@ -22,6 +22,10 @@ ControlInfoRecord NewDatabaseControlInfo();
 // texts and "不加载窗口". A value that does not decipher reads as empty text.
 ControlInfoRecord ReadControlInfo(Database& db);
 
+// One value of the row (a column of KZXX), deciphered alone; `fallback` when the row is
+// missing. For the checks that need one value, since each deciphering costs a key set-up.
+QString ReadControlValue(Database& db, const QString& column, const QString& fallback);
+
 // Writes the whole row, enciphered (inserting it when it is missing).
 bool WriteControlInfo(Database& db, const ControlInfoRecord& info);
 

@@ -14,7 +14,3 @@ void ChartReportSubPage::ShowChartReportSubPage() {
     LastQueryKind = 7;
     ReportSubPage = 5;
 }
-
-void ShowStartupAlertsIfEnabled(MainFrame&) {
-    // The alert lists are not part of this build yet, so there is nothing to open.
-}

@@ -19,7 +19,3 @@ private:
     MainFrame& frame_;
     QTabWidget* owner_;
 };
-
-// Run once when the main window has been made: opens the alert window beside it
-// when the laboratory asks for it and any warning applies.
-void ShowStartupAlertsIfEnabled(MainFrame& frame);
