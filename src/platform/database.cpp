@@ -35,7 +35,7 @@ bool Prepare(QSqlQuery& q, const QString& sql, const QVariantList& params, QStri
 
 QVariant Recordset::value(int column) const {
     if (atEnd() || column < 1 || column > names_.size()) return {};
-    return rows_[pos_][column - 1];
+    return cells_[pos_ * names_.size() + column - 1];
 }
 
 QVariant Recordset::value(const QString& name) const {
@@ -108,10 +108,8 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
     const int columns = record.count();
     for (int i = 0; i < columns; ++i) rs.names_.append(record.fieldName(i));
     while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i) row.append(q.value(i));
-        rs.rows_.append(std::move(row));
+        for (int i = 0; i < columns; ++i) rs.cells_.append(q.value(i));
+        ++rs.rowCount_;
     }
     if (q.lastError().isValid()) rs.error_ = ErrorText(q.lastError());
     lastError_ = rs.error_;

@@ -18,13 +18,13 @@ public:
     const QString& error() const { return error_; }
 
     void moveFirst() { pos_ = 0; }
-    void moveLast() { pos_ = rows_.isEmpty() ? 0 : rows_.size() - 1; }
+    void moveLast() { pos_ = rowCount_ == 0 ? 0 : rowCount_ - 1; }
     void moveNext() {
-        if (pos_ < rows_.size()) ++pos_;
+        if (pos_ < rowCount_) ++pos_;
     }
-    bool atEnd() const { return pos_ >= rows_.size(); }
+    bool atEnd() const { return pos_ >= rowCount_; }
 
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(rowCount_); }
     int columnCount() const { return static_cast<int>(names_.size()); }
     const QStringList& columnNames() const { return names_; }
 
@@ -43,14 +43,16 @@ public:
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
 
     void close() {
-        rows_.clear();
+        cells_.clear();
+        rowCount_ = 0;
         pos_ = 0;
     }
 
 private:
     friend class Database;
     QStringList names_;
-    QList<QVariantList> rows_;
+    QVariantList cells_;  // row after row, one allocation for the whole result
+    qsizetype rowCount_ = 0;
     qsizetype pos_ = 0;
     QString error_;
 };
