@@ -24,3 +24,5 @@ QString DesktopTextEditor() {
 bool StartDetached(const QString& program, const QStringList& arguments) {
     return !program.isEmpty() && QProcess::startDetached(program, arguments);
 }
+
+bool OpenWithDesktop(const QString& file) { return StartDetached(FindDesktopProgram({"xdg-open"}), {file}); }

@@ -14,3 +14,7 @@ QString DesktopTextEditor();
 
 // Starts a program detached; false when it cannot be started.
 bool StartDetached(const QString& program, const QStringList& arguments = {});
+
+// Opens a file with the program the desktop associates with its type; false when no
+// opener can be started.
+bool OpenWithDesktop(const QString& file);

@@ -5,17 +5,6 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 
-StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner) : frame_(frame), owner_(owner) {
-    setObjectName(QStringLiteral("StockQuerySubPage"));
-}
-
-void StockQuerySubPage::ShowStockQuerySubPage() {
-    owner_->setCurrentIndex(1);
-    LastQueryKind = 4;
-    ReportSubPage = 2;
-    StockReportMode = QStringLiteral("非零库存模式");
-}
-
 ChartReportSubPage::ChartReportSubPage(MainFrame& frame, QTabWidget* owner) : frame_(frame), owner_(owner) {
     setObjectName(QStringLiteral("ChartReportSubPage"));
 }

@@ -2,21 +2,10 @@
 
 #include <QWidget>
 
+#include "status/stock_query_page.h"
+
 class MainFrame;
 class QTabWidget;
-
-// The stock query view of the report page (its sub-page 1).
-class StockQuerySubPage : public QWidget {
-    Q_OBJECT
-public:
-    StockQuerySubPage(MainFrame& frame, QTabWidget* owner);
-
-    void ShowStockQuerySubPage();
-
-private:
-    MainFrame& frame_;
-    QTabWidget* owner_;
-};
 
 // The chart view of the report page (its sub-page 4).
 class ChartReportSubPage : public QWidget {

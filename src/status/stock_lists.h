@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Database;
+
+// The current stock under the system's stock conditions: every batch in 库存表, the
+// near-expiry and expired batches, the in-use reagents without stock, the reagents below
+// their lower or above their upper limit, and the batches of one reagent, group, storage
+// place, supplier or manufacturer. The alert window and the overview count with the same
+// functions the stock query lists with, so their figures agree.
+
+// --- Expiry conditions on a stocked batch (expiry dates are stored as ISO text)
+
+// Expired: the expiry date lies before today; a batch expiring today is not yet expired.
+bool StockBatchExpired(const QDate& expiry, const QDate& today);
+// Near expiry within `days` days: after today and before today + days, both ends excluded,
+// so 0 or 1 day lists nothing.
+bool StockBatchNearExpiry(const QDate& expiry, const QDate& today, int days);
+
+// A piece of SQL with its bound values in order.
+struct StockSql {
+    QString sql;
+    QVariantList params;
+};
+
+// The same conditions on a stored expiry column ("k.有效期 < ?" and its date).
+StockSql ExpiredStockCriterion(const QString& column, const QDate& today);
+StockSql NearExpiryStockCriterion(const QString& column, const QDate& today, int days);
+
+// The colour of a batch row in the lists coloured by expiry: blue from 1 to 59 days ahead
+// (a fixed 60 days, whatever the reminder setting), red once expired, none otherwise.
+enum class ExpiryTint { None, Blue, Red };
+ExpiryTint StockRowTint(const QDate& expiry, const QDate& today);
+
+// --- The lists
+
+enum class StockListKind {
+    All,
+    ZeroStock,
+    NearExpiry,
+    Expired,
+    BelowLowerLimit,
+    AboveUpperLimit,
+    Reagent,  // the detailed lists: one item chosen in the tree
+    Group,
+    Place,
+    Supplier,
+    Manufacturer,
+};
+
+// Whether the kind lists reagents (zero stock, the two limit lists) rather than batches.
+bool IsReagentList(StockListKind kind);
+
+// One list to run: its kind and, for the detailed lists, the chosen item's text and value
+// (the reagent's, supplier's or manufacturer's ID; groups and places go by their text).
+struct StockSelection {
+    StockSelection(StockListKind kind = StockListKind::All, const QString& text = QString(), qint64 value = 0)
+        : kind(kind), text(text), value(value) {}
+    StockListKind kind;
+    QString text;
+    qint64 value;
+};
+
+// One stocked batch (a 库存表 row) with its reagent's and merchants' names.
+struct StockBatchRow {
+    qint64 stockId = 0;  // 入库ID
+    qint64 reagentId = 0;
+    QString reagentName;
+    QString packageSize;  // 规格
+    QString batch;
+    QDate expiry;
+    QString manufacturer;  // empty when the reagent names none that exists
+    QString group;
+    double quantity = 0;
+    double price = 0;
+    QString unit;
+    QString place;
+    QString approval;  // 批准文号
+    QString supplier;  // empty when the batch names none that exists
+};
+
+// One reagent of a reagent list; `stock` and the limits are absent (empty) where the list
+// has none, and the zero-stock list's stock reads 0.
+struct StockReagentRow {
+    qint64 reagentId = 0;
+    QString name;
+    QString packageSize;
+    QString manufacturer;
+    QString stock;  // the summed stock as number text
+    QString unit;
+    QString group;
+    QString approval;
+    QString lowerLimit;
+    QString upperLimit;
+};
+
+// The batches of a batch list, in the list's order. `today` and `reminderDays` serve the
+// expiry lists.
+QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& selection, const QDate& today,
+                                      int reminderDays);
+// The reagents of a reagent list, in the list's order.
+QList<StockReagentRow> ListStockReagents(Database& db, StockListKind kind);
+
+// The statement a list runs; what the lists above read, for timing it bare.
+StockSql StockListStatement(const StockSelection& selection, const QDate& today, int reminderDays);
+
+// How many rows the list holds, counted with the list's own condition.
+int CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays);
+
+// --- The detailed tree
+
+// The five categories of the detailed page, in order; each lists its own kind.
+struct StockCategory {
+    QString text;
+    StockListKind kind;
+};
+const QList<StockCategory>& StockCategories();
+
+struct StockTreeChild {
+    QString text;
+    qint64 value = 0;  // 0 for storage places
+};
+// The items under a category: reagents with stock rows (by name), every group, the places
+// holding stock, every supplier and manufacturer (by pinyin code), stopped ones included.
+QList<StockTreeChild> ListStockTreeChildren(Database& db, StockListKind category);
+
+// --- The list as the stock query shows it
+
+inline const QString kBatchListMode = QStringLiteral("非零库存模式");
+inline const QString kReagentListMode = QStringLiteral("零库存模式");
+
+enum class StockListTint { ByExpiry, AllBlue, AllRed, None };
+
+// Who asks, and when.
+struct StockListContext {
+    QString rights;
+    QString userName;
+    QDate today;
+    int reminderDays = 0;
+};
+
+struct StockListOutcome {
+    bool ok = false;
+    QString message;  // the refusal; empty when ok
+    int flags = 64;
+    QString title;
+    QString condition;  // what the list shows, for the report and the workbook
+    QString mode;       // kBatchListMode or kReagentListMode
+    QString caption;
+    StockListTint tint = StockListTint::None;
+    QStringList headers;
+    QList<QStringList> rows;  // the cells of each data row, the row number first
+    QList<QDate> expiries;    // batch lists: each row's expiry date, for the tints
+};
+
+// Runs one list: the right 库存查询 first (every list, so no list shows stock to a user
+// without it), then the query, the cells, the total and the caption.
+StockListOutcome RunStockList(Database& db, const StockSelection& selection, const StockListContext& context);
+
+// The column titles of a list's grid: 14 for the batch lists, 8 for the reagent lists.
+QStringList StockListHeaders(StockListKind kind);
+
+// The cells of a batch row and of a reagent row, numbered `number`.
+QStringList StockBatchCells(const StockBatchRow& row, int number);
+QStringList StockReagentCells(const StockReagentRow& row, int number);
+
+// The batch list's total: each quantity times its unit price rounded to the cent, as the
+// grid shows them.
+double StockBatchTotal(const QList<StockBatchRow>& rows);
+
+// --- The stock report drawn from the list on display
+
+// The print's and the export's checks in order: the right to print and export query
+// reports, then a grid that holds a data row (`gridRows` counts the title row).
+struct StockReportCheck {
+    bool ok = true;
+    QString message;
+    int flags = 64;
+    QString title;
+};
+StockReportCheck CheckStockReportPrint(const QString& rights, const QString& userName, int gridRows);
+StockReportCheck CheckStockReportExport(const QString& rights, const QString& userName, int gridRows);
+
+// The printed total of a batch list: over the data rows, 数量 (column 7) times 单价
+// (column 8) as their texts read; a text that is no number counts as 0.
+double StockReportTotal(const QList<QStringList>& dataRows);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ReportGrid;
+
+// The stock report drawn from the stock query's grid: a print sheet and a workbook. Both
+// copy the grid's texts (`gridRows`: the title row first, then the data rows) in the
+// layout `mode` names (the batch list or the reagent list) and describe the list by its
+// condition.
+
+// Lays the report out on `sheet` (title, print date and condition, the grid's rows and,
+// for the batch list, the total in figures and in Chinese capitals) and sets its print
+// layout: A4 landscape fitted to the width, three head rows on every page.
+void BuildStockReportPrintSheet(ReportGrid& sheet, const QList<QStringList>& gridRows, const QString& mode,
+                                const QString& condition, const QString& titlePrefix, const QDate& today);
+
+// Writes the report as an .xlsx workbook at `path`: one worksheet named after the
+// condition, the title merged over the columns in row 1, the grid from row 2, every cell
+// text with a thin border. False when the file cannot be written.
+bool WriteStockWorkbook(const QString& path, const QList<QStringList>& gridRows, const QString& mode,
+                        const QString& condition);

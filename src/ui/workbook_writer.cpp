@@ -1,0 +1,94 @@
+#include "ui/workbook_writer.h"
+
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int kSheetNameLength = 31;
+
+// Every value this writer stores is text; "@" keeps a spreadsheet from reading it as a number.
+void MakeText(lxw_format* format) { format_set_num_format(format, "@"); }
+
+}  // namespace
+
+WorkbookWriter::WorkbookWriter(const QString& path) : workbook_(workbook_new(path.toUtf8().constData())) {
+    if (!workbook_) {
+        failed_ = true;
+        return;
+    }
+    title_ = workbook_add_format(workbook_);
+    format_set_bold(title_);
+    format_set_align(title_, LXW_ALIGN_CENTER);
+    format_set_align(title_, LXW_ALIGN_VERTICAL_CENTER);
+    MakeText(title_);
+    text_ = workbook_add_format(workbook_);
+    format_set_border(text_, LXW_BORDER_THIN);
+    format_set_border_color(text_, LXW_COLOR_BLACK);
+    MakeText(text_);
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    if (workbook_) close();
+}
+
+bool WorkbookWriter::addSheet(const QString& title) {
+    if (!workbook_) return false;
+    sheet_ = workbook_add_worksheet(workbook_, CleanSheetName(title).toUtf8().constData());
+    if (!sheet_) failed_ = true;
+    return sheet_ != nullptr;
+}
+
+void WorkbookWriter::writeTitle(int row, int firstColumn, int lastColumn, const QString& text) {
+    if (!sheet_) return;
+    const QByteArray utf8 = text.toUtf8();
+    if (worksheet_merge_range(sheet_, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row), lxw_col_t(lastColumn),
+                              utf8.constData(), title_) != LXW_NO_ERROR)
+        failed_ = true;
+}
+
+void WorkbookWriter::writeTextCell(int row, int column, const QString& text) {
+    if (!sheet_) return;
+    const QByteArray utf8 = text.toUtf8();
+    if (worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8.constData(), text_) != LXW_NO_ERROR)
+        failed_ = true;
+}
+
+void WorkbookWriter::writeTextRows(int firstRow, const QList<QStringList>& rows, int columns) {
+    for (int i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < columns; ++c) writeTextCell(firstRow + i, c, rows[i].value(c));
+}
+
+bool WorkbookWriter::close(QString* error) {
+    if (!workbook_) {
+        if (error) *error = QStringLiteral("the workbook could not be made");
+        return false;
+    }
+    const lxw_error result = workbook_close(workbook_);
+    workbook_ = nullptr;
+    sheet_ = nullptr;
+    if (result != LXW_NO_ERROR && error) *error = QString::fromUtf8(lxw_strerror(result));
+    return result == LXW_NO_ERROR && !failed_;
+}
+
+QString CleanSheetName(const QString& title) {
+    QString name;
+    for (const QChar ch : title) name += QStringLiteral(":\\/?*[]").contains(ch) ? QChar('_') : ch;
+    // Count characters, not UTF-16 halves, and never cut a pair apart.
+    int characters = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isLowSurrogate()) continue;
+        if (characters++ == kSheetNameLength) {
+            name.truncate(i);
+            break;
+        }
+    }
+    while (name.startsWith('\'')) name.remove(0, 1);
+    while (name.endsWith('\'')) name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+QString WorkbookFileName(const QString& chosen) {
+    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) return chosen;
+    if (chosen.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) return chosen + QLatin1Char('x');
+    return chosen + QStringLiteral(".xlsx");
+}

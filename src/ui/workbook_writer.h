@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// Writes one .xlsx workbook: a worksheet per report, a merged and centred bold title,
+// text cells with thin borders. Nothing reaches the disk until close(), which reports
+// whether the file was written.
+class WorkbookWriter {
+public:
+    explicit WorkbookWriter(const QString& path);
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter&) = delete;
+    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+    // Adds a worksheet named after `title`, cleaned to the format's rules; the next
+    // writes go to it. False when the workbook cannot take it.
+    bool addSheet(const QString& title);
+
+    // Merges columns first..last of a row (counted from 0) and writes the title there:
+    // bold, centred, stored as text.
+    void writeTitle(int row, int firstColumn, int lastColumn, const QString& text);
+    // Writes a text cell with a thin border; the text stays text (no number conversion).
+    void writeTextCell(int row, int column, const QString& text);
+    // Writes rows of text cells from `firstRow` on, `columns` cells each (missing ones empty).
+    void writeTextRows(int firstRow, const QList<QStringList>& rows, int columns);
+
+    // Writes the file. False (with the library's reason in `error`) when it cannot be written.
+    bool close(QString* error = nullptr);
+
+private:
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* title_ = nullptr;
+    lxw_format* text_ = nullptr;
+    bool failed_ = false;
+};
+
+// A worksheet name the format accepts: at most 31 characters, none of : \ / ? * [ ]
+// (each becomes "_"), no apostrophe at either end; "Sheet1" when nothing is left.
+QString CleanSheetName(const QString& title);
+
+// The file name with the .xlsx extension: kept when it has it, replacing ".xls", added otherwise.
+QString WorkbookFileName(const QString& chosen);

@@ -1,0 +1,264 @@
+#include "status/stock_query_page.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "platform/data_grid.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "stock_fixture.h"
+#include "support/controls.h"
+#include "support/fake_frame.h"
+#include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "ui/report_printer.h"
+
+using namespace status_test;
+
+namespace {
+
+QColor TextColour(DataGrid* grid, int row, int col) {
+    const QVariant v = grid->model()->index(row - 1, col).data(Qt::ForegroundRole);
+    if (v.typeId() == QMetaType::QColor) return v.value<QColor>();
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+QTreeWidgetItem* ItemNamed(LazyTree* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+}  // namespace
+
+class StockQueryPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        FillStockFixture(frame_->database(), QDate::currentDate());
+        CurrentUserName = "张三";
+        CurrentUserRights = QString(33, '1');
+        ExpiryReminderDays = 30;
+        ReportTitlePrefix = "市一医院";
+        views_ = std::make_unique<QTabWidget>();
+        views_->addTab(new QWidget, "出入库查询");
+        page_ = new StockQuerySubPage(*frame_, views_.get());
+        views_->addTab(page_, "库存查询");
+        views_->resize(1164, 640);
+        views_->show();
+        page_->ShowStockQuerySubPage();
+        grid_ = Child<DataGrid>(*page_, "高级表格_库存查询");
+        tree_ = Child<LazyTree>(*page_, "树型框_库存查询");
+    }
+    void cleanup() {
+        views_.reset();
+        frame_.reset();
+        program_.reset();
+    }
+
+    void fillsItsArea() {
+        QCOMPARE(views_->currentWidget(), page_);
+        QCOMPARE(LastQueryKind, 4);
+        QCOMPARE(ReportSubPage, 2);
+        QCOMPARE(grid_->geometry().right(), page_->width() - 1);
+        QCOMPARE(grid_->geometry().bottom(), page_->height() - 1);
+        auto* print = Child<QPushButton>(*page_, "超级按钮_打印库存报表");
+        QVERIFY(print->mapTo(page_, QPoint(0, print->height())).y() <= page_->height());
+        QCOMPARE(Child<QLabel>(*page_, "标签_查询库存信息")->text(), "  请选择查询条件后单击“查询数据”！");
+        QCOMPARE(tree_->topLevelItem(0)->childCount(), 6);
+        QCOMPARE(grid_->cell(0, 13), "供应商");  // the batch layout waits for the first list
+    }
+
+    void commonLists_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QString>("captionStart");
+        QTest::newRow("all") << "全部库存试剂" << 6 << 14 << "  〖全部库存〗试剂共有6条";
+        QTest::newRow("zero") << "零库存试剂" << 1 << 8 << "  〖零库存试剂〗共有1条";
+        QTest::newRow("near") << "将要过期试剂" << 1 << 14 << "  〖将要过期〗的试剂共有1条";
+        QTest::newRow("expired") << "已经过期试剂" << 1 << 14 << "  〖已经过期〗的试剂共有1条";
+        QTest::newRow("below") << "超下限试剂" << 2 << 8 << "  〖低于库存下限的试剂〗共有2条";
+        QTest::newRow("above") << "超上限试剂" << 1 << 8 << "  〖高于库存上限的试剂〗共有1条";
+    }
+    void commonLists() {
+        QFETCH(QString, item);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(QString, captionStart);
+        tree_->setCurrentItem(ItemNamed(tree_, item));
+        QCOMPARE(grid_->rows() - 1, rows);
+        QCOMPARE(grid_->cols(), cols);
+        QVERIFY(Child<QLabel>(*page_, "标签_查询库存信息")->text().startsWith(captionStart));
+        QCOMPARE(StockReportMode, cols == 14 ? kBatchListMode : kReagentListMode);
+    }
+
+    void allStockTintedByExpiry() {
+        tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
+        const QColor none;
+        const QColor tints[] = {QColor(255, 0, 0), QColor(0, 0, 255), none, QColor(0, 0, 255), none, QColor(0, 0, 255)};
+        for (int row = 1; row <= 6; ++row) {
+            QCOMPARE(TextColour(grid_, row, 13), tints[row - 1]);
+            QCOMPARE(TextColour(grid_, row, 0), none);
+        }
+    }
+
+    void detailedTreeReadsAtEachExpansion() {
+        Child<QTabWidget>(*page_, "高级选择夹_库存查询")->setCurrentIndex(1);
+        QTreeWidgetItem* places = ItemNamed(tree_, "按存放地点查询");
+        QVERIFY(places);
+        QCOMPARE(places->child(0)->text(0), "正在加载数据......");
+        places->setExpanded(true);
+        places->setExpanded(false);
+        places->setExpanded(true);
+        QCOMPARE(places->childCount(), 2);
+        tree_->setCurrentItem(places);
+        QCOMPARE(grid_->rows(), 1);  // a category lists nothing
+        tree_->setCurrentItem(places->child(1));
+        QCOMPARE(grid_->rows() - 1, 1);
+        QCOMPARE(page_->stockQueryCondition(), "〖存放地点〗冰箱B");
+        QCOMPARE(grid_->cell(1, 1), "丙试剂");
+    }
+
+    void refusedListKeepsTheOneOnDisplay() {
+        tree_->setCurrentItem(ItemNamed(tree_, "零库存试剂"));
+        CurrentUserRights[15] = '0';
+        MessageScript script;
+        tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
+        QCOMPARE(script.last().text, "用户〖张三〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！");
+        QCOMPARE(grid_->cols(), 8);
+        QCOMPARE(StockReportMode, kReagentListMode);
+    }
+
+    void showingAgainKeepsTheModeOfTheList() {
+        tree_->setCurrentItem(ItemNamed(tree_, "超上限试剂"));
+        StockReportMode = "1";  // the general ledger used it meanwhile
+        page_->ShowStockQuerySubPage();
+        QCOMPARE(StockReportMode, kReagentListMode);
+        QCOMPARE(grid_->rows() - 1, 1);
+    }
+
+    void reportRefusals_data() {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("print, empty") << true << true << "目前还没有可打印的试剂库存报表信息！" << 48;
+        QTest::newRow("export, empty") << false << true << "表格中没有可导出的库存查询数据!" << 64;
+        QTest::newRow("print, no right") << true << false
+                                         << "用户〖张三〗目前没有打印库存报表的权限，如果要使用本功能请与管理员联系！"
+                                         << 64;
+        QTest::newRow("export, no right")
+            << false << false << "用户〖张三〗目前没有导出查询报表的权限，如果要使用本功能请与管理员联系！" << 64;
+    }
+    void reportRefusals() {
+        QFETCH(bool, print);
+        QFETCH(bool, right);
+        QFETCH(QString, message);
+        QFETCH(int, flags);
+        if (!right) {
+            tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
+            CurrentUserRights[25] = '0';
+        }
+        bool chosen = false;
+        page_->chooseWorkbookFile = [&] {
+            chosen = true;
+            return QString();
+        };
+        MessageScript script;
+        if (print)
+            page_->OnPrintStockReportClicked();
+        else
+            page_->OnExportStockReportClicked();
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(script.last().flags, flags);
+        QVERIFY(!chosen);
+        QVERIFY(!page_->reportPrinter().previewDialog());
+    }
+
+    void printsTheBatchListWithItsTotal() {
+        tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
+        page_->OnPrintStockReportClicked();
+        QVERIFY(page_->reportPrinter().previewDialog());
+        const ReportGrid& sheet = page_->reportSheet();
+        QCOMPARE(sheet.columnCount(), 13);
+        QCOMPARE(sheet.rowCount(), 2 + 7 + 1);
+        QCOMPARE(sheet.text(1, 1), "市一医院试剂库存报表");
+        QCOMPARE(sheet.text(3, 13), "金额");
+        QCOMPARE(sheet.text(10, 3), "人民币：壹仟捌佰叁拾肆元伍角贰分");
+        QCOMPARE(sheet.text(10, 11), "￥1834.52");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("stock.pdf");
+        QVERIFY(page_->reportPrinter().printToPdf(pdf));
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        // The PDF's font maps some ideographs to their radical forms; NFKC brings them back.
+        const QString out = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        auto has = [&out](const QString& s) { return out.contains(s.normalized(QString::NormalizationForm_KC)); };
+        QVERIFY(has("市一医院试剂库存报表"));
+        QVERIFY(has("查询条件：全部库存试剂"));
+        QVERIFY(has("壹仟捌佰叁拾肆元"));
+        QVERIFY(has("￥1834.52"));
+        QVERIFY(!has("国械注准"));  // the approval number is not printed
+    }
+
+    void printsTheReagentListWithoutTotal() {
+        tree_->setCurrentItem(ItemNamed(tree_, "超下限试剂"));
+        page_->OnPrintStockReportClicked();
+        const ReportGrid& sheet = page_->reportSheet();
+        QCOMPARE(sheet.columnCount(), 8);
+        QCOMPARE(sheet.rowCount(), 2 + 3);
+        QCOMPARE(sheet.text(3, 8), "报警下限值");
+    }
+
+    void exportsTheWorkbookAndShowsIt() {
+        tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
+        QTemporaryDir dir;
+        page_->chooseWorkbookFile = [&] { return dir.filePath("库存试剂报表"); };
+        QString shown;
+        page_->showWorkbook = [&](const QString& path) { shown = path; };
+        MessageScript script;
+        page_->OnExportStockReportClicked();
+        QCOMPARE(script.last().text, "库存试剂查询报表〖全部库存试剂〗导出成功!");
+        QCOMPARE(shown, dir.filePath("库存试剂报表.xlsx"));
+        const XlsxContents x = ReadXlsx(shown);
+        QCOMPARE(x.sheetName, "库存试剂报表〖全部库存试剂〗");
+        QCOMPARE(x.merges, QStringList{"A1:N1"});
+        QCOMPARE(x.cells.value("A1"), "库存试剂查询报表〖全部库存试剂〗");
+        QCOMPARE(x.cells.value("N2"), "供应商");
+        QCOMPARE(x.cells.value("M8"), "国械注准20203400001");
+        QCOMPARE(x.lastRow, 8);
+        QVERIFY(x.allText);
+    }
+
+    void reportsAWorkbookItCannotWrite() {
+        tree_->setCurrentItem(ItemNamed(tree_, "零库存试剂"));
+        QTemporaryDir dir;
+        page_->chooseWorkbookFile = [&] { return dir.filePath("no such folder/a.xlsx"); };
+        bool shown = false;
+        page_->showWorkbook = [&](const QString&) { shown = true; };
+        MessageScript script;
+        page_->OnExportStockReportClicked();
+        QCOMPARE(script.last().text, "Excel 程序创建失败！可能没有安装Excel2003");
+        QCOMPARE(script.last().flags, 0);
+        QVERIFY(!shown);
+    }
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<QTabWidget> views_;
+    StockQuerySubPage* page_ = nullptr;
+    DataGrid* grid_ = nullptr;
+    LazyTree* tree_ = nullptr;
+};
+
+QTEST_MAIN(StockQueryPageTest)
+#include "stock_query_page_test.moc"

@@ -1,0 +1,81 @@
+#include "ui/workbook_writer.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/xlsx_contents.h"
+
+class WorkbookWriterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleansSheetNames_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("kept") << "库存试剂报表〖全部库存试剂〗"
+                              << "库存试剂报表〖全部库存试剂〗";
+        QTest::newRow("forbidden characters") << "a:b\\c/d?e*f[g]h"
+                                              << "a_b_c_d_e_f_g_h";
+        QTest::newRow("31 characters") << QString(40, QChar(0x8BD5)) << QString(31, QChar(0x8BD5));
+        QTest::newRow("a pair stays whole")
+            << QString(30, 'x') + QString::fromUcs4(U"𠀀𠀀") << QString(30, 'x') + QString::fromUcs4(U"𠀀");
+        QTest::newRow("apostrophes at the ends") << "'报表'"
+                                                 << "报表";
+        QTest::newRow("nothing left") << "''"
+                                      << "Sheet1";
+    }
+    void cleansSheetNames() {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(CleanSheetName(title), name);
+    }
+
+    void namesTheFileXlsx_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << "/tmp/库存试剂报表"
+                              << "/tmp/库存试剂报表.xlsx";
+        QTest::newRow("xls") << "/tmp/a.XLS"
+                             << "/tmp/a.XLSx";
+        QTest::newRow("xlsx") << "/tmp/a.xlsx"
+                              << "/tmp/a.xlsx";
+        QTest::newRow("other") << "/tmp/a.txt"
+                               << "/tmp/a.txt.xlsx";
+    }
+    void namesTheFileXlsx() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, file);
+        QCOMPARE(WorkbookFileName(chosen), file);
+    }
+
+    void writesTitleAndTextCells() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("报表.xlsx");
+        WorkbookWriter workbook(path);
+        QVERIFY(workbook.addSheet("库存/报表"));
+        workbook.writeTitle(0, 0, 2, "库存试剂查询报表〖全部〗");
+        workbook.writeTextRows(1, {{"序号", "批号", "数量"}, {"1", "0012", "3.50"}}, 3);
+        QVERIFY(workbook.close());
+        const XlsxContents x = ReadXlsx(path);
+        QVERIFY(x.read);
+        QCOMPARE(x.sheetName, "库存_报表");
+        QCOMPARE(x.merges, QStringList{"A1:C1"});
+        QCOMPARE(x.cells.value("A1"), "库存试剂查询报表〖全部〗");
+        QCOMPARE(x.cells.value("B3"), "0012");
+        QCOMPARE(x.cells.value("C3"), "3.50");
+        QVERIFY(x.allText);
+        QCOMPARE(x.lastRow, 3);
+    }
+
+    void reportsAFileItCannotWrite() {
+        QTemporaryDir dir;
+        WorkbookWriter workbook(dir.filePath("no such folder/a.xlsx"));
+        workbook.addSheet("a");
+        workbook.writeTextCell(0, 0, "x");
+        QString error;
+        QVERIFY(!workbook.close(&error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_MAIN(WorkbookWriterTest)
+#include "workbook_writer_test.moc"
