@@ -30,18 +30,19 @@ StoredDateRange MonthsRange(int year, int first, int last) {
 // The month of a stored date, as a number.
 const QString kMonthOfDate = QStringLiteral("CAST(substr(v.登记日期, 6, 2) AS INTEGER)");
 
-// Sums of 单价*数量 per key and month over the movements of one kind within `range`,
-// `filter` narrowing them further. Keys are read as text.
-QHash<QString, QHash<int, double>> MonthlySums(Database& db, const QString& flag, const QString& keyColumn,
-                                               const StoredDateRange& range, const QString& filter = QString(),
-                                               const QVariantList& filterParams = {}) {
-    QVariantList params{flag, range.from, range.before};
-    params += filterParams;
-    Recordset rs = db.query("SELECT " + keyColumn + ", " + kMonthOfDate +
-                                ", SUM(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND v.登记日期 >= ? "
-                                "AND v.登记日期 < ?" +
-                                filter + " GROUP BY 1, 2",
-                            params);
+// The statement of the sums of 单价*数量 per key and month over the movements of one kind
+// within `range`, `filter` narrowing them further.
+StockSql MonthlySumsStatement(const QString& flag, const QString& keyColumn, const StoredDateRange& range,
+                              const QString& filter = QString(), const QVariantList& filterParams = {}) {
+    return {"SELECT " + keyColumn + ", " + kMonthOfDate +
+                ", SUM(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?" +
+                filter + " GROUP BY 1, 2",
+            QVariantList{flag, range.from, range.before} + filterParams};
+}
+
+// The sums read per key (as text) and month.
+QHash<QString, QHash<int, double>> MonthlySums(Database& db, const StockSql& statement) {
+    Recordset rs = db.query(statement.sql, statement.params);
     QHash<QString, QHash<int, double>> sums;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) sums[rs.text(1)][int(rs.integer(2))] = rs.number(3);
     return sums;
@@ -138,35 +139,41 @@ ChartColour ChartColourOf(qint64 number) {
     return {int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF)};
 }
 
-MonthChart BuildBarChart(Database& db, int item, const QString& split, int year, int period) {
-    MonthChart chart = MonthChartFrame(period);
+BarChartStatements BarChartQueries(int item, const QString& split, int year, int period) {
     const ChartPeriod& p = ChartPeriods().at(period);
-    chart.title = QString::number(year) + p.text + ChartMovementText(item) + "查询柱状图表[" + split + "]";
     const StoredDateRange range = MonthsRange(year, p.offset + 1, p.offset + p.months);
     const QString flag = ChartMovementFlag(item);
-
-    QList<QString> keys;
-    auto addSeries = [&](const QString& key, const QString& name) {
-        keys.append(key);
-        chart.series.append({name, (chart.series.size() + 4) * 39054LL, {}});
-    };
-    QHash<QString, QHash<int, double>> sums;
     if (item == 0 && split == kBySupplier) {
         // Every supplier with a movement of any kind in that year (movements are of the
         // three kinds only), so a supplier that only had stock-outs gets bars of 0.
-        const StoredDateRange yearRange = StoredYearRange(year);
-        Recordset rs = db.query(
-            "SELECT s.供应商ID, s.名称 FROM 供应商 s WHERE s.供应商ID IN (SELECT v.供应商ID FROM 试剂变动 v "
-            "WHERE v.变动标志 IN ('1', '2', '3') AND v.登记日期 >= ? AND v.登记日期 < ?) ORDER BY s.供应商ID",
-            {yearRange.from, yearRange.before});
-        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) addSeries(rs.text(1), rs.text(2));
-        sums = MonthlySums(db, flag, QStringLiteral("v.供应商ID"), range);
-    } else if (const QString column = SplitColumn(item, split); !column.isEmpty()) {
-        // Every entry the item's movements ever named, in any year.
-        Recordset rs = db.query("SELECT " + column + " FROM 试剂变动 WHERE 变动标志 = ? GROUP BY " + column, {flag});
-        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) addSeries(rs.text(1), rs.text(1));
-        sums = MonthlySums(db, flag, "v." + column, range);
+        const StoredDateRange whole = StoredYearRange(year);
+        return {{"SELECT s.供应商ID, s.名称 FROM 供应商 s WHERE s.供应商ID IN (SELECT v.供应商ID FROM 试剂变动 v "
+                 "WHERE v.变动标志 IN ('1', '2', '3') AND v.登记日期 >= ? AND v.登记日期 < ?) ORDER BY s.供应商ID",
+                 {whole.from, whole.before}},
+                MonthlySumsStatement(flag, QStringLiteral("v.供应商ID"), range)};
     }
+    const QString column = SplitColumn(item, split);
+    if (column.isEmpty()) return {};
+    // Every entry the item's movements ever named, in any year.
+    return {{"SELECT " + column + ", " + column + " FROM 试剂变动 WHERE 变动标志 = ? GROUP BY " + column, {flag}},
+            MonthlySumsStatement(flag, "v." + column, range)};
+}
+
+MonthChart BuildBarChart(Database& db, int item, const QString& split, int year, int period) {
+    MonthChart chart = MonthChartFrame(period);
+    chart.title = QString::number(year) + ChartPeriods().at(period).text + ChartMovementText(item) + "查询柱状图表[" +
+                  split + "]";
+    const BarChartStatements statements = BarChartQueries(item, split, year, period);
+    QList<QString> keys;
+    if (!statements.series.sql.isEmpty()) {
+        Recordset rs = db.query(statements.series.sql, statements.series.params);
+        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+            keys.append(rs.text(1));
+            chart.series.append({rs.text(2), (chart.series.size() + 4) * 39054LL, {}});
+        }
+    }
+    const auto sums =
+        statements.sums.sql.isEmpty() ? QHash<QString, QHash<int, double>>() : MonthlySums(db, statements.sums);
     FillMonthValues(chart, keys, sums, period);
     return chart;
 }
@@ -178,9 +185,9 @@ MonthChart BuildCurveChart(Database& db, int item, qint64 supplierId, const QStr
     chart.title = QString::number(year) + ChartMovementText(item) + "曲线图[" + supplierName + "]";
     chart.series.append({QString::number(year), 0, {}});
     const QString key = QString::number(supplierId);
-    const auto sums = MonthlySums(db, ChartMovementFlag(item), QStringLiteral("v.供应商ID"),
-                                  MonthsRange(year, p.offset + 1, p.offset + p.months),
-                                  QStringLiteral(" AND v.供应商ID = ?"), {supplierId});
+    const auto sums = MonthlySums(db, MonthlySumsStatement(ChartMovementFlag(item), QStringLiteral("v.供应商ID"),
+                                                           MonthsRange(year, p.offset + 1, p.offset + p.months),
+                                                           QStringLiteral(" AND v.供应商ID = ?"), {supplierId}));
     FillMonthValues(chart, {key}, sums, period);
     return chart;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "status/stock_lists.h"
+
 class Database;
 
 // What the chart view draws: the money value of movements per month (bar and curve
@@ -63,6 +65,14 @@ struct MonthChart {
 // the split: every supplier with any movement in that year, or every department, person
 // or reason the item's movements ever named. The month values are each series' sums.
 MonthChart BuildBarChart(Database& db, int item, const QString& split, int year, int period);
+
+// What the bar chart runs: the series (key, name), then the sums per key and month; both
+// empty for a split the item does not offer. For timing them bare.
+struct BarChartStatements {
+    StockSql series;
+    StockSql sums;
+};
+BarChartStatements BarChartQueries(int item, const QString& split, int year, int period);
 
 // The curve chart of `item` for one supplier over the period's months.
 MonthChart BuildCurveChart(Database& db, int item, qint64 supplierId, const QString& supplierName, int year,

@@ -138,9 +138,14 @@ QuarterDays QuarterOf(const QDate& day) {
     return {first, first.addMonths(3).addDays(-1)};
 }
 
-QString OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day) {
+StockSql OverviewFigureStatement(OverviewFigure figure, const OverviewDay& day) {
     const FigureParts p = PartsOf(figure, day);
-    return ValueText(db.scalar("SELECT " + p.value + " FROM " + p.from + " WHERE " + p.where, p.params), p.count);
+    return {"SELECT " + p.value + " FROM " + p.from + " WHERE " + p.where, p.params};
+}
+
+QString OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day) {
+    const StockSql statement = OverviewFigureStatement(figure, day);
+    return ValueText(db.scalar(statement.sql, statement.params), figure >= OverviewFigure::KindsAll);
 }
 
 OverviewWarnings CountOverviewWarnings(Database& db, const OverviewDay& day) {

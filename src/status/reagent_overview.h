@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "status/stock_lists.h"
+
 class Database;
 
 // The figures of the reagent overview: the stock-in, stock-out and write-off amounts of
@@ -54,6 +56,9 @@ struct QuarterDays {
     QDate last;
 };
 QuarterDays QuarterOf(const QDate& day);
+
+// The statement a figure runs; what OverviewFigureText reads, for timing it bare.
+StockSql OverviewFigureStatement(OverviewFigure figure, const OverviewDay& day);
 
 // A figure's text: an amount as the shortest text of at most 13 significant digits, a
 // count in digits; empty when there is nothing to add up (no movement, no stock).

@@ -187,15 +187,18 @@ void ReagentOverviewWindow::FillFigures() {
 }
 
 bool ReagentOverviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
-        const int index = int(figures_.indexOf(static_cast<QLabel*>(watched)));
-        if (index >= 0) OnFigureLabelHovered(OverviewFigure(index));
+    const int index = int(figures_.indexOf(static_cast<QLabel*>(watched)));
+    // The split is read on the first move after the pointer comes onto a figure, not again at
+    // every move within it: on a large history one split takes a noticeable moment.
+    if (index >= 0 && event->type() == QEvent::MouseMove && index != hovered_) {
+        hovered_ = index;
+        OnFigureLabelHovered(OverviewFigure(index));
     }
+    if (index >= 0 && event->type() == QEvent::Leave) hovered_ = -1;
     return QDialog::eventFilter(watched, event);
 }
 
 void ReagentOverviewWindow::OnFigureLabelHovered(OverviewFigure figure) {
-    // Read again at every move, with the day of the moment, so the split is current.
     const OverviewDay now{QDate::currentDate(), ExpiryReminderDays};
     figures_[int(figure)]->setToolTip(OverviewBalloonText(*db_, figure, now));
 }

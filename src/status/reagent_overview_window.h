@@ -41,6 +41,7 @@ private:
     OverviewDay day_;
     QList<QLabel*> figures_;
     QList<QLabel*> warnings_;  // expired, near expiry, above, below, zero stock
+    int hovered_ = -1;         // the figure whose split the pointer has been shown since it came on
 };
 
 // The two openers of the main window: the settings menu's item with the main window as

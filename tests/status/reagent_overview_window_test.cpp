@@ -72,10 +72,15 @@ private slots:
         QTest::mouseMove(label, QPoint(5, 5));
         const QString rule = "———————————";
         QCOMPARE(label->toolTip(), "试剂入库按组别统计金额:\r\n" + rule + "\r\n1、免疫试剂:600元\r\n" + rule);
-        // A stock-in booked while the window is open shows at the next move, not in the figure.
+        // A stock-in booked while the window is open shows when the pointer comes back, but
+        // not in the figure.
         auto db = program_->open();
         AddMovement(*db, "1", QDate::currentDate(), fixture_.stock.jia, 1, 7, fixture_.stock.supplierA);
         QTest::mouseMove(label, QPoint(9, 6));
+        QVERIFY(!label->toolTip().contains("生化试剂"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        QTest::mouseMove(label, QPoint(14, 7));
         QVERIFY(label->toolTip().contains("2、生化试剂:7元"));
         QCOMPARE(label->text(), "600");
     }
