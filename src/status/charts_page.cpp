@@ -13,10 +13,12 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include "app/globals.h"
 #include "app/main_frame.h"
+#include "data/number_text.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "status/charts.h"
@@ -51,6 +53,26 @@ ItemComboBox* AddChoice(QWidget* panel, QHBoxLayout* row, const QString& caption
     box->setMinimumWidth(width);
     row->addWidget(box);
     return box;
+}
+
+// Many series (a laboratory's suppliers) stand in a column beside the chart in a smaller
+// type, where a row above it would leave no room for their names.
+void FitLegend(QChart* chart, int entries) {
+    if (entries <= 8) return;
+    QFont font = chart->legend()->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    chart->legend()->setFont(font);
+    chart->legend()->setAlignment(Qt::AlignRight);
+}
+
+// A bar under the pointer names its series, its month and its value.
+void ShowBarValueOnHover(QBarSeries* series, const MonthChart& data) {
+    QObject::connect(series, &QBarSeries::hovered, series,
+                     [categories = data.categories, unit = data.unit](bool on, int index, QBarSet* set) {
+                         if (!on) return QToolTip::hideText();
+                         QToolTip::showText(QCursor::pos(), set->label() + " " + categories.value(index) + "：" +
+                                                                NumberText(set->at(index)) + unit);
+                     });
 }
 
 // Gives the view a fresh chart and drops the one it showed.
@@ -261,6 +283,8 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
         chart->addSeries(series);
         series->attachAxis(categories);
         series->attachAxis(values);
+        ShowBarValueOnHover(series, data);
+        FitLegend(chart, int(data.series.size()));
         return;
     }
     for (const ChartSeries& s : data.series) {
@@ -283,4 +307,5 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
     }
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
+    FitLegend(chart, int(data.sectors.size()));
 }

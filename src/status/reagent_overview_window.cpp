@@ -109,6 +109,12 @@ QLabel* FigureLabel(QWidget* parent, const QString& name, const QRect& place) {
     label->setObjectName(name);
     label->setGeometry(place);
     label->setStyleSheet(QStringLiteral("border-bottom: 1px solid #8fa8c8; color: #1a3c78;"));
+    // The narrow stock figures keep room for eleven digits and a point.
+    if (place.width() < 80) {
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        label->setFont(font);
+    }
     return label;
 }
 
