@@ -55,7 +55,6 @@ bool Prepare() {
     f.views->show();
     f.page->ShowChartReportSubPage();
     f.page->menu()->groupButton(1)->click();
-    f.page->findChild<ItemComboBox*>(QStringLiteral("组合框_柱状图查询月份"))->setCurrentIndexQuietly(kWholeYear);
     f.year = ChartYears(f.frame.database()).constLast();
     QApplication::processEvents();
     return true;
@@ -82,6 +81,9 @@ void BM_ChartViewShown(benchmark::State& state) {
 }
 
 void BM_BarChartPage(benchmark::State& state) {
+    // Showing the view chose the first quarter again.
+    g_fixture->page->findChild<ItemComboBox*>(QStringLiteral("组合框_柱状图查询月份"))
+        ->setCurrentIndexQuietly(kWholeYear);
     for (auto _ : state) g_fixture->page->DrawBarChart();
 }
 
