@@ -41,6 +41,7 @@
 #include "purchase/purchase_page.h"
 #include "reports/report_query_page.h"
 #include "status/alert_window.h"
+#include "status/reagent_overview_window.h"
 #include "status/stock_views.h"
 #include "stockin/barcode_print_page.h"
 #include "stockin/stock_in_page.h"
@@ -225,6 +226,7 @@ void MainWindow::BuildFrame() {
     bottomRow->addWidget(hintLabel_, 360);
     bottomRow->addWidget(timeLabel_, 305);
     connect(timeLabel_, &ClickableLabel::pressed, this, &MainWindow::OpenVersionInfoWindow);
+    connect(hintLabel_, &ClickableLabel::pressed, this, [] { OnBottomInfoLabelClicked(); });
     connect(userLabel_, &ClickableLabel::pressed, this, [this] { OnChangePasswordMenuSelected(this); });
     root->addWidget(bottom);
 }
@@ -236,7 +238,8 @@ void MainWindow::BuildMenus() {
 
     connect(settingsMenu_->addAction(QStringLiteral("警示窗口")), &QAction::triggered, this,
             [this] { OnAlertWindowMenuSelected(this); });
-    unavailable(settingsMenu_->addAction(QStringLiteral("试剂信息一览")));
+    connect(settingsMenu_->addAction(QStringLiteral("试剂信息一览")), &QAction::triggered, this,
+            [this] { OnReagentOverviewMenuSelected(this); });
     connect(settingsMenu_->addAction(QStringLiteral("软件使用日志")), &QAction::triggered, this,
             &MainWindow::OpenUsageLogWindow);
 

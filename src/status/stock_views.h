@@ -1,21 +1,5 @@
 #pragma once
 
-#include <QWidget>
-
+// The report page's stock views: the stock query and the charts.
+#include "status/charts_page.h"
 #include "status/stock_query_page.h"
-
-class MainFrame;
-class QTabWidget;
-
-// The chart view of the report page (its sub-page 4).
-class ChartReportSubPage : public QWidget {
-    Q_OBJECT
-public:
-    ChartReportSubPage(MainFrame& frame, QTabWidget* owner);
-
-    void ShowChartReportSubPage();
-
-private:
-    MainFrame& frame_;
-    QTabWidget* owner_;
-};

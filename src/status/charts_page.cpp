@@ -1,0 +1,311 @@
+#include "status/charts_page.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include "app/globals.h"
+#include "app/main_frame.h"
+#include "data/number_text.h"
+#include "platform/item_combo_box.h"
+#include "platform/message_box.h"
+#include "status/charts.h"
+#include "status/charts_menu.h"
+
+namespace {
+
+enum Group { CurveGroup = 0, BarGroup, MovementPieGroup, StockPieGroup };
+
+constexpr int kMenuWidth = 180;
+constexpr int kPanelHeight = 30;
+constexpr int kWholeYearPeriod = 6;
+constexpr int kFirstQuarterPeriod = 0;
+
+QColor ColourOf(qint64 number) {
+    const ChartColour c = ChartColourOf(number);
+    return QColor(c.red, c.green, c.blue);
+}
+
+QChartView* MakeChartView(QWidget* parent, const QString& name) {
+    auto* view = new QChartView(parent);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->chart()->setAnimationOptions(QChart::NoAnimation);
+    return view;
+}
+
+ItemComboBox* AddChoice(QWidget* panel, QHBoxLayout* row, const QString& caption, const QString& name, int width) {
+    row->addWidget(new QLabel(caption, panel));
+    auto* box = new ItemComboBox(panel);
+    box->setObjectName(name);
+    box->setMinimumWidth(width);
+    row->addWidget(box);
+    return box;
+}
+
+// Many series (a laboratory's suppliers) stand in a column beside the chart in a smaller
+// type, where a row above it would leave no room for their names.
+void FitLegend(QChart* chart, int entries) {
+    if (entries <= 8) return;
+    QFont font = chart->legend()->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    chart->legend()->setFont(font);
+    chart->legend()->setAlignment(Qt::AlignRight);
+}
+
+// A bar under the pointer names its series, its month and its value.
+void ShowBarValueOnHover(QBarSeries* series, const MonthChart& data) {
+    QObject::connect(series, &QBarSeries::hovered, series,
+                     [categories = data.categories, unit = data.unit](bool on, int index, QBarSet* set) {
+                         if (!on) return QToolTip::hideText();
+                         QToolTip::showText(QCursor::pos(), set->label() + " " + categories.value(index) + "：" +
+                                                                NumberText(set->at(index)) + unit);
+                     });
+}
+
+// Gives the view a fresh chart and drops the one it showed.
+QChart* ReplaceChart(QChartView* view, const QString& title) {
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setTitle(title);
+    QChart* old = view->chart();
+    view->setChart(chart);
+    delete old;
+    return chart;
+}
+
+}  // namespace
+
+ChartReportSubPage::ChartReportSubPage(MainFrame& frame, QTabWidget* owner)
+    : frame_(frame), owner_(owner), menu_(new ChartMenu(this)), panel_(new QFrame(this)) {
+    setObjectName(QStringLiteral("ChartReportSubPage"));
+    menu_->setObjectName(QStringLiteral("卷帘式菜单_图文报表"));
+    const QStringList movements = {"试剂入库", "试剂出库", "试剂报损"};
+    menu_->addGroup(QStringLiteral("曲线图"), movements);
+    menu_->addGroup(QStringLiteral("柱状图"), movements);
+    menu_->addGroup(QStringLiteral("饼状图[查出入库]"), movements);
+    menu_->addGroup(QStringLiteral("饼状图[查库存]"),
+                    {"按组别查库存", "按存放地点查库存", "按供应商查库存", "按生产厂家查库存"});
+
+    panel_->setObjectName(QStringLiteral("外形框_图文查询控制"));
+    auto* row = new QHBoxLayout(panel_);
+    row->setContentsMargins(4, 2, 4, 2);
+    splitBox_ = AddChoice(panel_, row, QStringLiteral("编排方式："), QStringLiteral("组合框_柱状图编排方式"), 160);
+    yearBox_ = AddChoice(panel_, row, QStringLiteral("查询年度:"), QStringLiteral("组合框_柱状图查询年度"), 80);
+    periodBox_ = AddChoice(panel_, row, QStringLiteral("查询月份"), QStringLiteral("组合框_柱状图查询月份"), 90);
+    generateButton_ = new QPushButton(QStringLiteral("生成图表"), panel_);
+    generateButton_->setObjectName(QStringLiteral("按钮_生成图表"));
+    row->addWidget(generateButton_);
+    row->addStretch();
+
+    curve_ = MakeChartView(this, QStringLiteral("曲线图控件1"));
+    bar_ = MakeChartView(this, QStringLiteral("柱状图控件1"));
+    pie_ = MakeChartView(this, QStringLiteral("饼形图控件1"));
+    ShowOnly(curve_);
+
+    connect(menu_, &ChartMenu::groupChanged, this, &ChartReportSubPage::ShowChartReportSubPage);
+    connect(menu_, &ChartMenu::itemClicked, this, &ChartReportSubPage::OnChartMenuItemClicked);
+    connect(generateButton_, &QPushButton::clicked, this, &ChartReportSubPage::OnGenerateChartClicked);
+}
+
+void ChartReportSubPage::ShowChartReportSubPage() {
+    owner_->setCurrentIndex(4);
+    ReportSubPage = 5;
+    LastQueryKind = 7;
+    FillYears();
+    switch (menu_->currentGroup()) {
+        case CurveGroup:
+            menu_->setCurrentItem(0);
+            ShowOnly(curve_);
+            splitBox_->clear();
+            for (const ChartChoice& s : ChartSuppliersInUse(frame_.database()))
+                splitBox_->addItemWithValue(s.text, s.value);
+            splitBox_->setCurrentIndexQuietly(splitBox_->count() > 0 ? 0 : -1);
+            FillPeriods(kWholeYearPeriod);
+            break;
+        case BarGroup:
+            menu_->setCurrentItem(0);
+            FillSplits(0);
+            ShowOnly(bar_);
+            FillPeriods(kFirstQuarterPeriod);
+            break;
+        case MovementPieGroup:
+            ShowOnly(pie_);
+            FillMonths();
+            break;
+        default:
+            ShowOnly(pie_);
+            break;
+    }
+    LayoutCharts();
+}
+
+void ChartReportSubPage::OnChartMenuItemClicked(int group, int item) {
+    if (group == BarGroup || group == MovementPieGroup) FillSplits(item);
+    if (group == StockPieGroup) DrawStockPie(StockPieSplit(item));
+}
+
+void ChartReportSubPage::OnGenerateChartClicked() {
+    if (menu_->currentItem() < 0) {
+        ShowMessage(QStringLiteral("请在左侧选择查询方式!"), kTipTitleAscii, Mb::IconInformation, this);
+        return;
+    }
+    switch (menu_->currentGroup()) {
+        case BarGroup:
+            DrawBarChart();
+            break;
+        case CurveGroup:
+            DrawCurveChart();
+            break;
+        case MovementPieGroup:
+            DrawMovementPieChart();
+            break;
+        default:
+            break;
+    }
+}
+
+bool ChartReportSubPage::ChoicesMissing(const QStringList& messages) {
+    const QList<ItemComboBox*> boxes = {splitBox_, yearBox_, periodBox_};
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (boxes[i]->currentIndex() < 0) {
+            ShowMessage(messages[i], kTipTitleAscii, Mb::IconInformation, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ChartReportSubPage::DrawBarChart() {
+    if (ChoicesMissing({"请选择查询编排方式!", "请选择查询年份!", "请选择查询月份!"})) return;
+    ShowMonthChart(bar_,
+                   BuildBarChart(frame_.database(), menu_->currentItem(), splitBox_->currentText(),
+                                 int(yearBox_->currentValue()), periodBox_->currentIndex()),
+                   true);
+}
+
+void ChartReportSubPage::DrawCurveChart() {
+    if (ChoicesMissing({"请在编排方式中选择供应商名称!", "请在查询年度中选择查询年份!", "请在查询月份中选择查询月份!"}))
+        return;
+    ShowMonthChart(curve_,
+                   BuildCurveChart(frame_.database(), menu_->currentItem(), splitBox_->currentValue(),
+                                   splitBox_->currentText(), int(yearBox_->currentValue()), periodBox_->currentIndex()),
+                   false);
+}
+
+void ChartReportSubPage::DrawMovementPieChart() {
+    ShowPie(BuildMovementPie(frame_.database(), menu_->currentItem(), splitBox_->currentText(),
+                             int(yearBox_->currentValue()), int(periodBox_->currentValue()),
+                             periodBox_->currentText()));
+}
+
+void ChartReportSubPage::DrawStockPie(StockPieSplit split) { ShowPie(BuildStockPie(frame_.database(), split)); }
+
+void ChartReportSubPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutCharts();
+}
+
+void ChartReportSubPage::FillYears() {
+    yearBox_->clear();
+    for (int year : ChartYears(frame_.database())) yearBox_->addItemWithValue(QString::number(year), year);
+    yearBox_->setCurrentIndexQuietly(yearBox_->count() - 1);
+}
+
+void ChartReportSubPage::FillPeriods(int selected) {
+    periodBox_->clear();
+    const QList<ChartPeriod>& periods = ChartPeriods();
+    for (int i = 0; i < periods.size(); ++i) periodBox_->addItemWithValue(periods[i].text, i);
+    periodBox_->setCurrentIndexQuietly(selected);
+}
+
+void ChartReportSubPage::FillMonths() {
+    periodBox_->clear();
+    for (int month = 1; month <= 12; ++month) periodBox_->addItemWithValue(QString::number(month) + "月", month);
+    periodBox_->addItemWithValue(QStringLiteral("全年"), 0);
+    periodBox_->setCurrentIndexQuietly(12);
+}
+
+void ChartReportSubPage::FillSplits(int item) {
+    splitBox_->clear();
+    const QStringList splits = ChartSplits(item);
+    for (int i = 0; i < splits.size(); ++i) splitBox_->addItemWithValue(splits[i], i);
+    splitBox_->setCurrentIndexQuietly(splits.isEmpty() ? -1 : 0);
+}
+
+void ChartReportSubPage::ShowOnly(QChartView* view) {
+    for (QChartView* v : {curve_, bar_, pie_}) v->setVisible(v == view);
+    view->raise();
+}
+
+void ChartReportSubPage::LayoutCharts() {
+    const int height = this->height();
+    menu_->setGeometry(0, 0, kMenuWidth, height);
+    const int panelHeight = menu_->currentGroup() == StockPieGroup ? 0 : kPanelHeight;
+    panel_->setGeometry(kMenuWidth, 0, width() - kMenuWidth, panelHeight);
+    panel_->setVisible(panelHeight > 0);
+    for (QChartView* view : {curve_, bar_, pie_})
+        view->setGeometry(panel_->x() + 1, panelHeight + 1, panel_->width(), qMax(0, height - 33));
+}
+
+void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data, bool bars) {
+    QChart* chart = ReplaceChart(view, data.title);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(data.categories);
+    categories->setTitleText(data.axisCaption);
+    auto* values = new QValueAxis;
+    values->setRange(0, data.maximum);
+    values->setTickCount(data.divisions + 1);
+    values->setLabelFormat(QStringLiteral("%g"));
+    values->setTitleText(data.unit);
+    chart->addAxis(categories, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    if (bars) {
+        auto* series = new QBarSeries;
+        for (const ChartSeries& s : data.series) {
+            auto* set = new QBarSet(s.name);
+            set->setColor(ColourOf(s.colour));
+            for (double v : s.values) set->append(v);
+            series->append(set);
+        }
+        chart->addSeries(series);
+        series->attachAxis(categories);
+        series->attachAxis(values);
+        ShowBarValueOnHover(series, data);
+        FitLegend(chart, int(data.series.size()));
+        return;
+    }
+    for (const ChartSeries& s : data.series) {
+        auto* line = new QLineSeries;
+        line->setName(s.name);
+        line->setPointsVisible(true);
+        for (int i = 0; i < s.values.size(); ++i) line->append(i, s.values[i]);
+        chart->addSeries(line);
+        line->attachAxis(categories);
+        line->attachAxis(values);
+    }
+}
+
+void ChartReportSubPage::ShowPie(const PieChart& data) {
+    QChart* chart = ReplaceChart(pie_, data.title);
+    auto* series = new QPieSeries;
+    for (const PieSector& sector : data.sectors) {
+        QPieSlice* slice = series->append(sector.name, sector.value);
+        slice->setColor(ColourOf(sector.colour));
+    }
+    chart->addSeries(series);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    FitLegend(chart, int(data.sectors.size()));
+}

@@ -1,0 +1,196 @@
+#include "status/charts_page.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFrame>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "movement_fixture.h"
+#include "platform/item_combo_box.h"
+#include "platform/message_box.h"
+#include "status/charts.h"
+#include "status/charts_menu.h"
+#include "support/controls.h"
+#include "support/fake_frame.h"
+#include "support/temp_program.h"
+
+using namespace status_test;
+
+namespace {
+
+QValueAxis* ValueAxis(QChart* chart) {
+    const QList<QAbstractAxis*> axes = chart->axes(Qt::Vertical);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
+QStringList Texts(QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts.append(box->itemText(i));
+    return texts;
+}
+
+}  // namespace
+
+class ChartsPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        fixture_ = FillMovementFixture(frame_->database());
+        views_ = std::make_unique<QTabWidget>();
+        for (const char* name : {"出入库查询", "库存查询", "总账查询", "试剂台账"}) views_->addTab(new QWidget, name);
+        page_ = new ChartReportSubPage(*frame_, views_.get());
+        views_->addTab(page_, "图文报表");
+        views_->resize(1164, 640);
+        views_->show();
+        page_->ShowChartReportSubPage();
+        menu_ = page_->menu();
+        split_ = Child<ItemComboBox>(*page_, "组合框_柱状图编排方式");
+        year_ = Child<ItemComboBox>(*page_, "组合框_柱状图查询年度");
+        period_ = Child<ItemComboBox>(*page_, "组合框_柱状图查询月份");
+        generate_ = Child<QPushButton>(*page_, "按钮_生成图表");
+    }
+    void cleanup() {
+        views_.reset();
+        frame_.reset();
+        program_.reset();
+    }
+
+    void opensOnTheCurveWithTheLatestYear() {
+        QCOMPARE(views_->currentWidget(), page_);
+        QCOMPARE(ReportSubPage, 5);
+        QCOMPARE(LastQueryKind, 7);
+        QCOMPARE(Texts(year_), QStringList({"2025", "2026"}));
+        QCOMPARE(year_->currentText(), "2026");
+        QCOMPARE(menu_->currentItem(), 0);
+        QVERIFY(Child<QChartView>(*page_, "曲线图控件1")->isVisible());
+        QVERIFY(!Child<QChartView>(*page_, "柱状图控件1")->isVisible());
+        QCOMPARE(Texts(split_), QStringList({"瑞祥医疗", "康泰医药", "华康"}));
+        QCOMPARE(period_->currentText(), "全年");
+        auto* chart = Child<QChartView>(*page_, "曲线图控件1");
+        QCOMPARE(chart->geometry(), QRect(181, 31, page_->width() - 180, page_->height() - 33));
+    }
+
+    void drawsTheCurveOfTheChosenSupplier() {
+        generate_->click();
+        QChart* chart = Child<QChartView>(*page_, "曲线图控件1")->chart();
+        QCOMPARE(chart->title(), "2026试剂入库曲线图[瑞祥医疗]");
+        auto* line = qobject_cast<QLineSeries*>(chart->series().value(0));
+        QVERIFY(line);
+        QCOMPARE(line->count(), 12);
+        QCOMPARE(line->at(1).y(), 400.0);
+        QCOMPARE(ValueAxis(chart)->max(), 500.0);
+    }
+
+    void drawsTheBarChartAndRendersIt() {
+        menu_->groupButton(1)->click();
+        QVERIFY(Child<QChartView>(*page_, "柱状图控件1")->isVisible());
+        QCOMPARE(Texts(split_), QStringList{"按供应商"});
+        QCOMPARE(period_->currentText(), "第一季度");
+        generate_->click();
+        auto* view = Child<QChartView>(*page_, "柱状图控件1");
+        auto* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), 3);
+        QCOMPARE(bars->barSets().first()->at(1), 400.0);
+        QCOMPARE(ValueAxis(view->chart())->max(), 500.0);
+        QCOMPARE(ValueAxis(view->chart())->tickCount(), 11);
+
+        // Drawn offscreen, the first supplier's bars show in its colour.
+        const ChartColour c = ChartColourOf(4 * 39054);
+        const QImage image = view->grab().toImage();
+        bool found = false;
+        for (int y = 0; y < image.height() && !found; y += 2)
+            for (int x = 0; x < image.width() && !found; x += 2)
+                found = image.pixelColor(x, y) == QColor(c.red, c.green, c.blue);
+        QVERIFY(found);
+    }
+
+    void movementPieWaitsForAnItem() {
+        MessageScript script;
+        menu_->groupButton(2)->click();
+        QCOMPARE(menu_->currentItem(), -1);
+        QCOMPARE(period_->count(), 13);
+        QCOMPARE(period_->currentText(), "全年");
+        generate_->click();
+        QCOMPARE(script.last().text, "请在左侧选择查询方式!");
+        QCOMPARE(script.last().title, "朔禾软件友情提示:");
+
+        QListWidget* items = menu_->itemList(2);
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(1)).center());
+        QCOMPARE(Texts(split_), QStringList({"按领取部门", "按领取人员"}));
+        period_->setCurrentIndexQuietly(4);  // 5月
+        generate_->click();
+        auto* pie = qobject_cast<QPieSeries*>(Child<QChartView>(*page_, "饼形图控件1")->chart()->series().value(0));
+        QVERIFY(pie);
+        QCOMPARE(pie->count(), 1);
+        QCOMPARE(pie->slices().first()->label(), "临检室");
+        QCOMPARE(pie->slices().first()->value(), 5.0);
+    }
+
+    void stockPieDrawsOnTheItemClick() {
+        menu_->groupButton(3)->click();
+        QVERIFY(!Child<QFrame>(*page_, "外形框_图文查询控制")->isVisible());
+        QListWidget* items = menu_->itemList(3);
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(1)).center());
+        QChart* chart = Child<QChartView>(*page_, "饼形图控件1")->chart();
+        QCOMPARE(chart->title(), "库存试剂合计：1,834.52元，查询方式：[按存放地点]");
+        QCOMPARE(qobject_cast<QPieSeries*>(chart->series().value(0))->count(), 2);
+    }
+
+    void missingChoicesStopTheCharts_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bar split") << 1 << "组合框_柱状图编排方式"
+                                   << "请选择查询编排方式!";
+        QTest::newRow("bar year") << 1 << "组合框_柱状图查询年度"
+                                  << "请选择查询年份!";
+        QTest::newRow("bar period") << 1 << "组合框_柱状图查询月份"
+                                    << "请选择查询月份!";
+        QTest::newRow("curve supplier") << 0 << "组合框_柱状图编排方式"
+                                        << "请在编排方式中选择供应商名称!";
+        QTest::newRow("curve year") << 0 << "组合框_柱状图查询年度"
+                                    << "请在查询年度中选择查询年份!";
+        QTest::newRow("curve period") << 0 << "组合框_柱状图查询月份"
+                                      << "请在查询月份中选择查询月份!";
+    }
+    void missingChoicesStopTheCharts() {
+        QFETCH(int, group);
+        QFETCH(QString, empty);
+        QFETCH(QString, message);
+        if (group != 0) menu_->groupButton(group)->click();
+        QChart* before = Child<QChartView>(*page_, group == 0 ? "曲线图控件1" : "柱状图控件1")->chart();
+        page_->findChild<ItemComboBox*>(empty)->setCurrentIndexQuietly(-1);
+        MessageScript script;
+        generate_->click();
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(script.last().flags, 64);
+        QCOMPARE(Child<QChartView>(*page_, group == 0 ? "曲线图控件1" : "柱状图控件1")->chart(), before);
+    }
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeFrame> frame_;
+    MovementFixture fixture_;
+    std::unique_ptr<QTabWidget> views_;
+    ChartReportSubPage* page_ = nullptr;
+    ChartMenu* menu_ = nullptr;
+    ItemComboBox* split_ = nullptr;
+    ItemComboBox* year_ = nullptr;
+    ItemComboBox* period_ = nullptr;
+    QPushButton* generate_ = nullptr;
+};
+
+QTEST_MAIN(ChartsPageTest)
+#include "charts_page_test.moc"
