@@ -73,23 +73,31 @@ QStringList StockBatchCells(const StockBatch& b, int number, bool batchMode) {
             b.manufacturerId > 0 ? QString::number(b.manufacturerId) : QString()};
 }
 
+namespace {
+
+// The searched column of the kind; empty for a kind that searches nothing.
+QString SearchedColumn(StockInSearchKind kind) {
+    switch (kind) {
+        case StockInSearchKind::Name:
+            return QStringLiteral("r.试剂名称");
+        case StockInSearchKind::Barcode:
+            return QStringLiteral("r.条形码");
+        case StockInSearchKind::Pinyin:
+            return QStringLiteral("r.拼音代码");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+bool IsStockSearch(const QString& typed) { return !SearchedColumn(ClassifyStockInSearch(typed, false)).isEmpty(); }
+
 StockSearchResult SearchStockBatches(Database& db, const QString& typed) {
     StockSearchResult result;
     result.kind = ClassifyStockInSearch(typed, false);
-    QString column;
-    switch (result.kind) {
-        case StockInSearchKind::Name:
-            column = QStringLiteral("r.试剂名称");
-            break;
-        case StockInSearchKind::Barcode:
-            column = QStringLiteral("r.条形码");
-            break;
-        case StockInSearchKind::Pinyin:
-            column = QStringLiteral("r.拼音代码");
-            break;
-        default:
-            return result;
-    }
+    const QString column = SearchedColumn(result.kind);
+    if (column.isEmpty()) return result;
     result.rows = StockBatches(
         db, kStockSelect + "WHERE " + column + " LIKE ?" + kLikeEscape + " ORDER BY r.试剂名称, k.有效期, k.入库ID",
         {LikeContains(RemoveSearchBlanks(typed))});
