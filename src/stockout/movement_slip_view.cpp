@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,9 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     tree_ = new LazyTree(panel_);
     tree_->setObjectName(Named(kind, QStringLiteral("树型框_出库单号扩展"), QStringLiteral("树型框_报损单号扩展")));
     tree_->setUniformRowHeights(true);  // every item is one line: a month's thousand documents lay out at once
+    // Document numbers differ only at their end: the panel scrolls sideways rather than cut them short.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grid_ = new DataGrid(page);
     grid_->setObjectName(Named(kind, QStringLiteral("高级表格_出库信息"), QStringLiteral("高级表格_报损信息")));
     export_ = new QPushButton(QStringLiteral("导出Excel"), page);
