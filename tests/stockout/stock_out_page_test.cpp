@@ -27,6 +27,7 @@
 #include "stockout/stock_out_page.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/page_host.h"
 #include "support/temp_program.h"
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
@@ -110,11 +111,7 @@ class StockOutPageTest : public QObject {
     template <typename Page>
     std::unique_ptr<Page> Open(MainFrame& frame) {
         auto page = std::make_unique<Page>(frame);
-        page->resize(1340, 640);
-        page->show();
-        if (!QTest::qWaitForWindowExposed(page.get())) qFatal("page not shown");
-        page->activateWindow();
-        if (!QTest::qWaitForWindowActive(page.get())) qFatal("page not active");
+        if (!ShowActive(*page, 1340, 640)) qFatal("page not shown");
         return page;
     }
     void ChooseRow(DataGrid* grid, int row) { grid->setCurrentCellAt(row, 1); }
@@ -147,9 +144,7 @@ private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
         db_ = program_->open();
-        CurrentUserName = QStringLiteral("管理员");
-        CurrentUserId = QStringLiteral("1");
-        CurrentUserRights = QString(33, '1');
+        LogInAdministrator();
         ExpiryReminderDays = 30;
         AddLookup(*db_, 1, "生化室", 2);
         AddLookup(*db_, 1, "免疫室", 1);
