@@ -19,6 +19,7 @@
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/message_box.h"
+#include "stockout/movement_documents.h"
 #include "stockout/stock_out.h"
 #include "stockout/stock_out_page.h"
 #include "stockout/stock_out_search.h"
@@ -88,7 +89,7 @@ void BM_SearchKeystrokeSql(benchmark::State& state) {
     state.SetLabel(text.toStdString());
 }
 
-// --- A scanned barcode: search, row choice, checks and the booking of one unit
+// --- A scanned barcode: search, row choice, checks, the booking of one unit and the document
 
 void BM_QuickStockOutPage(benchmark::State& state) {
     QLineEdit* box = g_fixture->box("编辑框_出库试剂拼音检索");
@@ -134,10 +135,11 @@ void BM_QuickStockOutSql(benchmark::State& state) {
             state.SkipWithError("the scan did not book");
             break;
         }
+        benchmark::DoNotOptimize(ListMovementSlipLines(db, MovementKind::StockOut, e.slipNumber));
     }
 }
 
-// --- One normal booking: checks, booking, the search rebuilt
+// --- One normal booking: checks, booking, the document and the search rebuilt
 
 // The grid row of the busy reagent's first batch (its pinyin code may match others too).
 int BusyRow() {
@@ -186,6 +188,7 @@ void BM_BookingSql(benchmark::State& state) {
             state.SkipWithError("the booking failed");
             break;
         }
+        benchmark::DoNotOptimize(ListMovementSlipLines(db, MovementKind::StockOut, e.slipNumber));
         benchmark::DoNotOptimize(SearchStockBatches(db, g_fixture->pinyin));
     }
 }
