@@ -193,7 +193,7 @@ void BM_BookingSql(benchmark::State& state) {
     }
 }
 
-// --- Showing the page: its lists, today's number and the stock-in documents of batch mode
+// --- Showing the page: its lists, today's number and document, and the stock-in documents of batch mode
 
 void BM_ShowPagePage(benchmark::State& state) {
     for (auto _ : state) g_fixture->page->ShowStockOutPage();
@@ -206,7 +206,8 @@ void BM_ShowPageSql(benchmark::State& state) {
                                           {QStringLiteral("1")}));
         benchmark::DoNotOptimize(db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号",
                                           {QStringLiteral("2")}));
-        benchmark::DoNotOptimize(DefaultOutSlipNumber(db, MovementKind::StockOut, QDate::currentDate()));
+        const QString number = DefaultOutSlipNumber(db, MovementKind::StockOut, QDate::currentDate());
+        benchmark::DoNotOptimize(ListMovementSlipLines(db, MovementKind::StockOut, number));
     }
 }
 
@@ -230,8 +231,8 @@ BENCHMARK(BM_QuickStockOutPage)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_QuickStockOutSql)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_BookingPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BookingSql)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_ShowPagePage)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ShowPageSql)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ShowPagePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPageSql)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchModeListPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BatchModeListSql)->Unit(benchmark::kMillisecond)->Iterations(5);
 
