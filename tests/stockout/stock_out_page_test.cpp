@@ -162,6 +162,8 @@ private slots:
         out_->ShowStockOutPage();
     }
     void cleanup() {
+        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (HasPrintLayout()) ReleasePrintLayout();
         off_.reset();
         out_.reset();
         frame_.reset();
@@ -641,8 +643,6 @@ private slots:
             for (int col = 1; col <= sheet.columnCount(); ++col) texts.append(sheet.text(row, col));
         QVERIFY(texts.contains(kAlt));
         QVERIFY(texts.join("").contains(word + "单号"));
-        delete preview;
-        ReleasePrintLayout();
     }
 
     void scannedWriteOffBooksExpiredBatchesAtOnce() {
