@@ -109,6 +109,11 @@ void MovementSlipView::SetupGrid() {
     LoadGridColumnWidths(grid_, layout.widthSection, layout.defaultWidths);
 }
 
+void MovementSlipView::ClearGrid() {
+    const QSignalBlocker quiet(grid_);
+    grid_->setRows(1);
+}
+
 void MovementSlipView::FillGrid(const QList<MovementLine>& lines) {
     const QSignalBlocker quiet(grid_);
     grid_->fillRows(MovementGridRows(kind_, lines));
@@ -119,17 +124,14 @@ void MovementSlipView::FillGrid(const QList<MovementLine>& lines) {
 
 void MovementSlipView::LoadSlip() {
     const QString number = slipNumberBox_->text();
-    SetupGrid();
+    ClearGrid();
     const QList<MovementLine> lines = ListMovementSlipLines(frame_.database(), kind_, number);
     FillGrid(lines);
     caption_->setText(MovementSlipCaption(kind_, number, lines));
 }
 
 void MovementSlipView::OnToggleClicked() {
-    {
-        const QSignalBlocker quiet(grid_);
-        grid_->setRows(1);
-    }
+    ClearGrid();
     TogglePanel();
 }
 
@@ -230,7 +232,7 @@ void MovementSlipView::OnTreeSelected(QTreeWidgetItem* item) {
         if (IsBookableDate(date)) dateBox_->setDateQuietly(date);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SetupGrid();
+    ClearGrid();
     const QList<MovementLine> lines = ListMovementLinesOfNode(frame_.database(), kind_, mode, node);
     FillGrid(lines);
     caption_->setText(MovementNodeCaption(kind_, mode, node, lines));

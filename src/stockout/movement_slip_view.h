@@ -77,6 +77,8 @@ signals:
 
 private:
     void SetupGrid();
+    // Empties the grid for a reload; its titles and widths stay (a drag is saved when made).
+    void ClearGrid();
     void FillGrid(const QList<MovementLine>& lines);
     // A year, month or leaf item, not yet in the tree; a lazy one gets its placeholder.
     QTreeWidgetItem* NewNode(const QString& text, qint64 value, bool lazy);
