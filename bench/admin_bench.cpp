@@ -25,8 +25,7 @@ QString DatabaseFile() { return g_scratch + "/date/qksjk.mdb"; }
 QString BackupFile() { return g_scratch + "/backup.bak"; }
 
 bool Prepare() {
-    const QString folder =
-        PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
+    const QString folder = PrepareLaboratoryFolder();
     if (folder.isEmpty()) return false;
     g_scratch = folder + "-admin-scratch";
     QDir(g_scratch).removeRecursively();

@@ -35,6 +35,10 @@ QString PrepareBenchFolder(const SampleDataSpec& plan, const QString& folder, co
     return root;
 }
 
+QString PrepareLaboratoryFolder() {
+    return PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
+}
+
 QString PrepareScratchFolder(const QString& folder, const QString& suffix) {
     const QString scratch = folder + suffix;
     QDir(scratch).removeRecursively();

@@ -2,11 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QFont>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
-#include <functional>
 
+#include "app/globals.h"
 #include "app/main_frame.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
@@ -37,18 +37,24 @@ inline void TimeExpansion(benchmark::State& state, QTreeWidgetItem* node) {
     state.counters["children"] = node->childCount();
 }
 
-// The main of a benchmark of windows: an offscreen application with the program's font,
-// the fixture made by `prepare` (false ends the run with exit code 1), then the benchmarks;
-// `finish` drops the fixture while the application still stands.
-inline int RunWindowBenchmarks(int argc, char** argv, const std::function<bool()>& prepare,
-                               const std::function<void()>& finish) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    const bool ready = !benchmark::ReportUnrecognizedArguments(argc, argv) && prepare();
-    if (ready) benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    finish();
-    return ready ? 0 : 1;
+// Times typing `text` into a search box whose text change runs the search and fills the
+// grid; before each round the box quietly holds other text.
+inline void TimeTyping(benchmark::State& state, QLineEdit* box, const QString& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const QSignalBlocker quiet(box);
+            box->setText(QStringLiteral("#"));
+        }
+        state.ResumeTiming();
+        box->setText(text);
+    }
+    state.SetLabel(text.isEmpty() ? "(empty: all)" : text.toStdString());
+}
+
+// The administrator logged in with every right, as the booking pages expect.
+inline void LogInBenchUser() {
+    CurrentUserName = QStringLiteral("管理员");
+    CurrentUserId = QStringLiteral("1");
+    CurrentUserRights = QString(33, '1');
 }

@@ -19,7 +19,7 @@ QString g_folder;
 QString g_probe;
 
 bool PrepareData() {
-    g_folder = PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
+    g_folder = PrepareLaboratoryFolder();
     return !g_folder.isEmpty();
 }
 

@@ -8,18 +8,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
-#include <cstdio>
 #include <memory>
 
 #include "app/globals.h"
 #include "app/main_frame.h"
-#include "data/schema.h"
 #include "bench_data.h"
 #include "bench_frame.h"
 #include "platform/data_grid.h"
@@ -28,7 +24,6 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
-#include "platform/program_folder.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_documents.h"
 #include "stockin/stock_in_page.h"
@@ -36,19 +31,6 @@
 #include "widget_bench_main.h"
 
 namespace {
-
-QString g_folder;
-QString g_scratch;
-
-bool PrepareData() {
-    g_folder = PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
-    return !g_folder.isEmpty();
-}
-
-bool PrepareScratch() {
-    g_scratch = PrepareScratchFolder(g_folder, QStringLiteral("-stockin-scratch"));
-    return !g_scratch.isEmpty();
-}
 
 struct Fixture {
     BenchFrame frame;
@@ -68,9 +50,7 @@ struct Fixture {
 Fixture* g_fixture = nullptr;
 
 bool PrepareFixture() {
-    CurrentUserName = QStringLiteral("管理员");
-    CurrentUserId = QStringLiteral("1");
-    CurrentUserRights = QString(33, '1');
+    LogInBenchUser();
     g_fixture = new Fixture;
     Fixture& f = *g_fixture;
     Database& db = f.frame.database();
@@ -100,20 +80,8 @@ const char* const kKeystrokes[] = {"G", "GBZ", "谷丙", "", nullptr};  // the b
 QString KeystrokeText(int index) { return index < 4 ? QString::fromUtf8(kKeystrokes[index]) : g_fixture->barcode; }
 
 void BM_SearchKeystrokePage(benchmark::State& state) {
-    auto* box = g_fixture->child<QLineEdit>("编辑框_试剂名称拼音");
-    auto* grid = g_fixture->child<DataGrid>("高级表格_检索");
-    const QString text = KeystrokeText(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            const QSignalBlocker quiet(box);
-            box->setText(QStringLiteral("#"));
-        }
-        state.ResumeTiming();
-        box->setText(text);  // the text change runs the search and fills the grid
-    }
-    state.counters["rows"] = grid->rows() - 1;
-    state.SetLabel(text.isEmpty() ? "(empty: all)" : text.toStdString());
+    TimeTyping(state, g_fixture->child<QLineEdit>("编辑框_试剂名称拼音"), KeystrokeText(int(state.range(0))));
+    state.counters["rows"] = g_fixture->child<DataGrid>("高级表格_检索")->rows() - 1;
 }
 
 void BM_SearchKeystrokeSql(benchmark::State& state) {
@@ -329,16 +297,7 @@ BENCHMARK(BM_BookingSql)->Unit(benchmark::kMillisecond)->Iterations(30);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(
-        argc, argv,
-        [] {
-            if (!PrepareData() || !PrepareScratch()) return false;
-            if (PrepareFixture()) return true;
-            std::fprintf(stderr, "cannot set up the stock-in page\n");
-            return false;
-        },
-        [] {
-            delete g_fixture;
-            QDir(g_scratch).removeRecursively();
-        });
+    return RunScratchBenchmarks(
+        argc, argv, QStringLiteral("-stockin-scratch"), PrepareFixture, [] { delete g_fixture; },
+        "cannot set up the stock-in page");
 }

@@ -8,40 +8,24 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <cstdio>
 #include <memory>
 
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "bench_data.h"
 #include "bench_frame.h"
-#include "data/schema.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/message_box.h"
-#include "platform/program_folder.h"
+#include "stockout/movement_documents.h"
 #include "stockout/stock_out.h"
 #include "stockout/stock_out_page.h"
 #include "stockout/stock_out_search.h"
+#include "widget_bench_main.h"
 
 namespace {
-
-QString g_folder;
-QString g_scratch;
-
-bool PrepareData() {
-    g_folder = PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
-    return !g_folder.isEmpty();
-}
-
-bool PrepareScratch() {
-    g_scratch = PrepareScratchFolder(g_folder, QStringLiteral("-stockout-scratch"));
-    return !g_scratch.isEmpty();
-}
 
 struct Fixture {
     BenchFrame frame;
@@ -55,9 +39,7 @@ struct Fixture {
 Fixture* g_fixture = nullptr;
 
 bool PrepareFixture() {
-    CurrentUserName = QStringLiteral("管理员");
-    CurrentUserId = QStringLiteral("1");
-    CurrentUserRights = QString(33, '1');
+    LogInBenchUser();
     g_fixture = new Fixture;
     Fixture& f = *g_fixture;
     Database& db = f.frame.database();
@@ -94,19 +76,8 @@ QString KeystrokeText(int index) {
 }
 
 void BM_SearchKeystrokePage(benchmark::State& state) {
-    QLineEdit* box = g_fixture->box("编辑框_出库试剂拼音检索");
-    const QString text = KeystrokeText(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            const QSignalBlocker quiet(box);
-            box->setText(QStringLiteral("#"));
-        }
-        state.ResumeTiming();
-        box->setText(text);  // the text change runs the search and fills the grid
-    }
+    TimeTyping(state, g_fixture->box("编辑框_出库试剂拼音检索"), KeystrokeText(int(state.range(0))));
     state.counters["rows"] = g_fixture->page->searchGrid()->rows() - 1;
-    state.SetLabel(text.toStdString());
 }
 
 void BM_SearchKeystrokeSql(benchmark::State& state) {
@@ -118,7 +89,7 @@ void BM_SearchKeystrokeSql(benchmark::State& state) {
     state.SetLabel(text.toStdString());
 }
 
-// --- A scanned barcode: search, row choice, checks and the booking of one unit
+// --- A scanned barcode: search, row choice, checks, the booking of one unit and the document
 
 void BM_QuickStockOutPage(benchmark::State& state) {
     QLineEdit* box = g_fixture->box("编辑框_出库试剂拼音检索");
@@ -164,10 +135,11 @@ void BM_QuickStockOutSql(benchmark::State& state) {
             state.SkipWithError("the scan did not book");
             break;
         }
+        benchmark::DoNotOptimize(ListMovementSlipLines(db, MovementKind::StockOut, e.slipNumber));
     }
 }
 
-// --- One normal booking: checks, booking, the search rebuilt
+// --- One normal booking: checks, booking, the document and the search rebuilt
 
 // The grid row of the busy reagent's first batch (its pinyin code may match others too).
 int BusyRow() {
@@ -216,11 +188,12 @@ void BM_BookingSql(benchmark::State& state) {
             state.SkipWithError("the booking failed");
             break;
         }
+        benchmark::DoNotOptimize(ListMovementSlipLines(db, MovementKind::StockOut, e.slipNumber));
         benchmark::DoNotOptimize(SearchStockBatches(db, g_fixture->pinyin));
     }
 }
 
-// --- Showing the page: its lists, today's number and the stock-in documents of batch mode
+// --- Showing the page: its lists, today's number and document, and the stock-in documents of batch mode
 
 void BM_ShowPagePage(benchmark::State& state) {
     for (auto _ : state) g_fixture->page->ShowStockOutPage();
@@ -233,7 +206,8 @@ void BM_ShowPageSql(benchmark::State& state) {
                                           {QStringLiteral("1")}));
         benchmark::DoNotOptimize(db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号",
                                           {QStringLiteral("2")}));
-        benchmark::DoNotOptimize(DefaultOutSlipNumber(db, MovementKind::StockOut, QDate::currentDate()));
+        const QString number = DefaultOutSlipNumber(db, MovementKind::StockOut, QDate::currentDate());
+        benchmark::DoNotOptimize(ListMovementSlipLines(db, MovementKind::StockOut, number));
     }
 }
 
@@ -257,27 +231,15 @@ BENCHMARK(BM_QuickStockOutPage)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_QuickStockOutSql)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_BookingPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BookingSql)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_ShowPagePage)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ShowPageSql)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ShowPagePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPageSql)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchModeListPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BatchModeListSql)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!PrepareData() || !PrepareScratch()) return 1;
-    if (!PrepareFixture()) {
-        std::fprintf(stderr, "cannot set up the stock-out page\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete g_fixture;
-    QDir(g_scratch).removeRecursively();
-    return 0;
+    return RunScratchBenchmarks(
+        argc, argv, QStringLiteral("-stockout-scratch"), PrepareFixture, [] { delete g_fixture; },
+        "cannot set up the stock-out page");
 }

@@ -23,6 +23,7 @@
 #include "platform/program_folder.h"
 #include "stockout/movement_documents.h"
 #include "stockout/movement_slip_view.h"
+#include "widget_bench_main.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ struct Fixture {
 Fixture* g_fixture = nullptr;
 
 bool PrepareFixture() {
-    const QString folder =
-        PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
+    const QString folder = PrepareLaboratoryFolder();
     if (folder.isEmpty()) return false;
     SetProgramFolder(folder);
     CurrentUserName = QStringLiteral("管理员");
@@ -145,7 +145,7 @@ BENCHMARK(BM_ExpandMonthSql)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWindowBenchmarks(
+    return RunWidgetBenchmarks(
         argc, argv,
         [] {
             if (PrepareFixture()) return true;

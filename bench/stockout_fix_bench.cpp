@@ -169,8 +169,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const QString folder =
-        PrepareBenchFolder(SampleDataSpec(), QStringLiteral("/tmp/reagent-bench"), "REAGENT_BENCH_DIR");
+    const QString folder = PrepareLaboratoryFolder();
     g = new Fixture;
     if (folder.isEmpty() || !PrepareScratch(folder) || !PrepareLines()) {
         std::fprintf(stderr, "cannot prepare the scratch database\n");

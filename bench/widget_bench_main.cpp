@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <cstdio>
+
+#include "bench_data.h"
 
 int RunWidgetBenchmarks(int argc, char** argv, const std::function<bool()>& prepare,
                         const std::function<void()>& finish) {
@@ -17,4 +21,23 @@ int RunWidgetBenchmarks(int argc, char** argv, const std::function<bool()>& prep
     benchmark::Shutdown();
     if (finish) finish();
     return 0;
+}
+
+int RunScratchBenchmarks(int argc, char** argv, const QString& suffix, const std::function<bool()>& prepare,
+                         const std::function<void()>& finish, const char* failure) {
+    QString scratch;
+    return RunWidgetBenchmarks(
+        argc, argv,
+        [&] {
+            const QString folder = PrepareLaboratoryFolder();
+            if (!folder.isEmpty()) scratch = PrepareScratchFolder(folder, suffix);
+            if (scratch.isEmpty()) return false;
+            if (prepare()) return true;
+            std::fprintf(stderr, "%s\n", failure);
+            return false;
+        },
+        [&] {
+            finish();
+            if (!scratch.isEmpty()) QDir(scratch).removeRecursively();
+        });
 }

@@ -7,6 +7,7 @@
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockout/movement_documents.h"
 
 namespace {
@@ -25,35 +26,33 @@ const QString kLineSelect = QStringLiteral(
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
 const QString kLogCategory = QStringLiteral("试剂入库");
 
+StockInLine ReadLine(const Recordset& rs) {
+    StockInLine l;
+    l.movementId = rs.integer(1);
+    l.date = StoredDate(rs.value(2));
+    l.reagentName = rs.text(3);
+    l.packageSize = rs.text(4);
+    l.batch = rs.text(5);
+    l.expiry = StoredDate(rs.value(6));
+    l.manufacturer = rs.text(7);
+    l.quantity = rs.number(8);
+    l.price = rs.number(9);
+    l.unit = rs.text(10);
+    l.amount = rs.number(11);
+    l.place = rs.text(12);
+    l.operatorName = rs.text(13);
+    l.group = rs.text(14);
+    l.supplier = rs.text(15);
+    l.approval = rs.text(16);
+    l.slipNumber = rs.text(17);
+    l.invoice = rs.text(18);
+    l.manufacturerId = rs.integer(19);
+    return l;
+}
+
 QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantList& params,
                          const QString& order = kByDate) {
-    QList<StockInLine> lines;
-    Recordset rs = db.query(kLineSelect + condition + order, params);
-    lines.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        StockInLine l;
-        l.movementId = rs.integer(1);
-        l.date = StoredDate(rs.value(2));
-        l.reagentName = rs.text(3);
-        l.packageSize = rs.text(4);
-        l.batch = rs.text(5);
-        l.expiry = StoredDate(rs.value(6));
-        l.manufacturer = rs.text(7);
-        l.quantity = rs.number(8);
-        l.price = rs.number(9);
-        l.unit = rs.text(10);
-        l.amount = rs.number(11);
-        l.place = rs.text(12);
-        l.operatorName = rs.text(13);
-        l.group = rs.text(14);
-        l.supplier = rs.text(15);
-        l.approval = rs.text(16);
-        l.slipNumber = rs.text(17);
-        l.invoice = rs.text(18);
-        l.manufacturerId = rs.integer(19);
-        lines.append(std::move(l));
-    }
-    return lines;
+    return QueryRows<StockInLine>(db, kLineSelect + condition + order, params, ReadLine);
 }
 
 const QString kRange = QStringLiteral("v.变动标志 = '1' AND v.登记日期 >= ? AND v.登记日期 < ?");
@@ -83,14 +82,11 @@ QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber)
                  QStringLiteral(" ORDER BY v.变动ID"));
 }
 
-QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) {
-    return Lines(db, kRange, MovementYearRange(year));
-}
+QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) { return Lines(db, kRange, MovementYearRange(year)); }
 
 QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
     return Lines(db, kRange, MovementMonthRange(year, month));
 }
-
 
 QString StockInTreeTitle(int mode) {
     switch (mode) {

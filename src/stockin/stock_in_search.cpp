@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "data/like_pattern.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -15,25 +16,23 @@ const QString kDelivered = QStringLiteral(
     " AND r.试剂ID IN (SELECT 试剂ID FROM 试剂变动 WHERE 变动标志 = '1' AND 供应商ID = ? "
     "AND 登记日期 BETWEEN ? AND ?)");
 
+StockInCandidate ReadCandidate(const Recordset& rs) {
+    StockInCandidate c;
+    c.reagentId = rs.integer(1);
+    c.name = rs.text(2);
+    c.pinyin = rs.text(3);
+    c.packageSize = rs.text(4);
+    c.unit = rs.text(5);
+    c.group = rs.text(6);
+    c.manufacturerId = rs.text(7);
+    c.approval = rs.text(8);
+    c.barcode = rs.text(9);
+    c.manufacturerName = rs.text(10);
+    return c;
+}
+
 QList<StockInCandidate> Candidates(Database& db, const QString& sql, const QVariantList& params) {
-    QList<StockInCandidate> rows;
-    Recordset rs = db.query(sql, params);
-    rows.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        StockInCandidate c;
-        c.reagentId = rs.integer(1);
-        c.name = rs.text(2);
-        c.pinyin = rs.text(3);
-        c.packageSize = rs.text(4);
-        c.unit = rs.text(5);
-        c.group = rs.text(6);
-        c.manufacturerId = rs.text(7);
-        c.approval = rs.text(8);
-        c.barcode = rs.text(9);
-        c.manufacturerName = rs.text(10);
-        rows.append(std::move(c));
-    }
-    return rows;
+    return QueryRows<StockInCandidate>(db, sql, params, ReadCandidate);
 }
 
 bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }

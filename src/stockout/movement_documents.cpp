@@ -5,6 +5,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -18,31 +19,29 @@ const QString kLineSelect = QStringLiteral(
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
 const QString kRange = QStringLiteral("v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
 
+MovementLine ReadLine(const Recordset& rs) {
+    MovementLine l;
+    l.movementId = rs.integer(1);
+    l.date = rs.text(2);
+    l.reagentName = rs.text(3);
+    l.packageSize = rs.text(4);
+    l.batch = rs.text(5);
+    l.department = rs.text(6);
+    l.person = rs.text(7);
+    l.quantity = rs.number(8);
+    l.price = rs.number(9);
+    l.unit = rs.text(10);
+    l.operatorName = rs.text(11);
+    l.group = rs.text(12);
+    l.slipNumber = rs.text(13);
+    l.reason = rs.text(14);
+    l.stockInId = rs.integer(15);
+    return l;
+}
+
 QList<MovementLine> Lines(Database& db, const QString& condition, const QVariantList& params,
                           const QString& order = kByDate) {
-    QList<MovementLine> lines;
-    Recordset rs = db.query(kLineSelect + condition + order, params);
-    lines.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        MovementLine l;
-        l.movementId = rs.integer(1);
-        l.date = rs.text(2);
-        l.reagentName = rs.text(3);
-        l.packageSize = rs.text(4);
-        l.batch = rs.text(5);
-        l.department = rs.text(6);
-        l.person = rs.text(7);
-        l.quantity = rs.number(8);
-        l.price = rs.number(9);
-        l.unit = rs.text(10);
-        l.operatorName = rs.text(11);
-        l.group = rs.text(12);
-        l.slipNumber = rs.text(13);
-        l.reason = rs.text(14);
-        l.stockInId = rs.integer(15);
-        lines.append(std::move(l));
-    }
-    return lines;
+    return QueryRows<MovementLine>(db, kLineSelect + condition + order, params, ReadLine);
 }
 
 QVariantList KindAnd(MovementKind kind, const QVariantList& rest) { return QVariantList{MovementFlag(kind)} + rest; }

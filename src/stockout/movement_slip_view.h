@@ -77,9 +77,14 @@ signals:
 
 private:
     void SetupGrid();
+    // Empties the grid for a reload; its titles and widths stay (a drag is saved when made).
+    void ClearGrid();
     void FillGrid(const QList<MovementLine>& lines);
     // A year, month or leaf item, not yet in the tree; a lazy one gets its placeholder.
     QTreeWidgetItem* NewNode(const QString& text, qint64 value, bool lazy);
+    // The tree's one column as wide as the panel or the widest text shown at that level.
+    void WidenTreeFor(const QString& text, int level);
+    void FitTreeColumn();
 
     MainFrame& frame_;
     MovementKind kind_;
@@ -99,4 +104,5 @@ private:
     DataGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
     QIcon nodePictures_;  // years, months and leaves
+    int textWidth_ = 0;   // what the widest text of the tree needs, in pixels
 };

@@ -262,6 +262,14 @@ void StockOutPageBase::FillSearchGrid(const QList<StockBatch>& rows, bool batchM
             if (rows[i].drawnOn) searchGrid_->setTextColorRect(i + 1, 1, i + 1, StockCol::SupplierId, kDrawnOnColour);
 }
 
+void StockOutPageBase::ReleaseSearchRows() {
+    // Freed before the next list is read, the old rows' many small texts leave the heap
+    // fit for the new ones.
+    const QSignalBlocker quiet(searchGrid_);
+    searchGrid_->setRows(1);
+    batches_.clear();
+}
+
 const StockBatch* StockOutPageBase::CurrentBatch() const {
     const int row = searchGrid_->currentRowNumber();
     return row >= 1 && row <= batches_.size() ? &batches_[row - 1] : nullptr;
@@ -270,6 +278,8 @@ const StockBatch* StockOutPageBase::CurrentBatch() const {
 void StockOutPageBase::SearchStock(bool quickPath) {
     nameBox_->clear();
     const QString typed = searchBox_->text();
+    if (!IsStockSearch(typed)) return;
+    ReleaseSearchRows();
     const StockSearchResult found = SearchStockBatches(db(), typed);
     if (!found.queried) return;
     FillSearchGrid(found.rows, false);

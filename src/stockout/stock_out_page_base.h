@@ -166,6 +166,7 @@ protected:
 private:
     OutEntry MakeEntry() const;
     const StockBatch* CurrentBatch() const;
+    void ReleaseSearchRows();
     void Report(const OutOutcome& outcome);
     void ApplyBooking(const OutOutcome& outcome, int row);
     void RunQuickPath();

@@ -4,6 +4,7 @@
 #include "data/like_pattern.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockout/expiry_rules.h"
 
 namespace {
@@ -14,33 +15,31 @@ const QString kStockSelect = QStringLiteral(
     "k.单价, r.单位, k.存放地点, r.批准文号, k.供应商ID, r.厂商ID, k.数量, 0 "
     "FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID ");
 
+StockBatch ReadBatch(const Recordset& rs) {
+    StockBatch b;
+    b.stockInId = rs.integer(1);
+    b.reagentId = rs.integer(2);
+    b.name = rs.text(3);
+    b.pinyin = rs.text(4);
+    b.barcode = rs.text(5);
+    b.packageSize = rs.text(6);
+    b.batch = rs.text(7);
+    b.expiry = StoredDate(rs.value(8));
+    b.manufacturerName = rs.text(9);
+    b.stock = rs.number(10);
+    b.price = rs.number(11);
+    b.unit = rs.text(12);
+    b.place = rs.text(13);
+    b.approval = rs.text(14);
+    b.supplierId = rs.integer(15);
+    b.manufacturerId = LeadingInteger(rs.text(16));
+    b.stockedIn = rs.number(17);
+    b.drawnOn = rs.integer(18) > 0;
+    return b;
+}
+
 QList<StockBatch> StockBatches(Database& db, const QString& sql, const QVariantList& params) {
-    QList<StockBatch> rows;
-    Recordset rs = db.query(sql, params);
-    rows.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        StockBatch b;
-        b.stockInId = rs.integer(1);
-        b.reagentId = rs.integer(2);
-        b.name = rs.text(3);
-        b.pinyin = rs.text(4);
-        b.barcode = rs.text(5);
-        b.packageSize = rs.text(6);
-        b.batch = rs.text(7);
-        b.expiry = StoredDate(rs.value(8));
-        b.manufacturerName = rs.text(9);
-        b.stock = rs.number(10);
-        b.price = rs.number(11);
-        b.unit = rs.text(12);
-        b.place = rs.text(13);
-        b.approval = rs.text(14);
-        b.supplierId = rs.integer(15);
-        b.manufacturerId = LeadingInteger(rs.text(16));
-        b.stockedIn = rs.number(17);
-        b.drawnOn = rs.integer(18) > 0;
-        rows.append(std::move(b));
-    }
-    return rows;
+    return QueryRows<StockBatch>(db, sql, params, ReadBatch);
 }
 
 }  // namespace
@@ -73,23 +72,31 @@ QStringList StockBatchCells(const StockBatch& b, int number, bool batchMode) {
             b.manufacturerId > 0 ? QString::number(b.manufacturerId) : QString()};
 }
 
+namespace {
+
+// The searched column of the kind; empty for a kind that searches nothing.
+QString SearchedColumn(StockInSearchKind kind) {
+    switch (kind) {
+        case StockInSearchKind::Name:
+            return QStringLiteral("r.试剂名称");
+        case StockInSearchKind::Barcode:
+            return QStringLiteral("r.条形码");
+        case StockInSearchKind::Pinyin:
+            return QStringLiteral("r.拼音代码");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+bool IsStockSearch(const QString& typed) { return !SearchedColumn(ClassifyStockInSearch(typed, false)).isEmpty(); }
+
 StockSearchResult SearchStockBatches(Database& db, const QString& typed) {
     StockSearchResult result;
     result.kind = ClassifyStockInSearch(typed, false);
-    QString column;
-    switch (result.kind) {
-        case StockInSearchKind::Name:
-            column = QStringLiteral("r.试剂名称");
-            break;
-        case StockInSearchKind::Barcode:
-            column = QStringLiteral("r.条形码");
-            break;
-        case StockInSearchKind::Pinyin:
-            column = QStringLiteral("r.拼音代码");
-            break;
-        default:
-            return result;
-    }
+    const QString column = SearchedColumn(result.kind);
+    if (column.isEmpty()) return result;
     result.rows = StockBatches(
         db, kStockSelect + "WHERE " + column + " LIKE ?" + kLikeEscape + " ORDER BY r.试剂名称, k.有效期, k.入库ID",
         {LikeContains(RemoveSearchBlanks(typed))});

@@ -61,6 +61,8 @@ struct StockSearchResult {
 // (blanks removed; full-width letters and digits decide the kind like their ASCII forms).
 // An empty text and any other first character run nothing.
 StockSearchResult SearchStockBatches(Database& db, const QString& typed);
+// Whether SearchStockBatches runs a query for the text.
+bool IsStockSearch(const QString& typed);
 
 // Every batch whose expiry lies before today, and every batch expiring within `days` days.
 QList<StockBatch> ListExpiredStock(Database& db, const QDate& today);

@@ -24,6 +24,7 @@
 #include "stockin/stock_in_page.h"
 #include "stockout/movement_edit_window.h"
 #include "support/fake_frame.h"
+#include "support/page_host.h"
 #include "support/temp_program.h"
 
 using namespace stockin_test;
@@ -107,9 +108,7 @@ private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
         db_ = program_->open();
-        CurrentUserName = QStringLiteral("管理员");
-        CurrentUserId = QStringLiteral("1");
-        CurrentUserRights = QString(33, '1');
+        LogInAdministrator();
         AskPasswordBeforeEdit = true;
         db_->execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = 1", {HashPassword("s3cret")});
         maker_ = AddManufacturer(*db_, "华康生物");
@@ -125,11 +124,7 @@ private slots:
 
         frame_ = std::make_unique<FakeFrame>(program_->databasePath());
         page_ = std::make_unique<StockInPage>(*frame_);
-        page_->resize(1200, 700);
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
-        page_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+        QVERIFY(ShowActive(*page_, 1200, 700));
         page_->ShowStockInPage();
     }
     void cleanup() {

@@ -154,6 +154,19 @@ private slots:
         QVERIFY2(InOrder(leafPage, {"2026年5月", "出库单号:", "[出]20260507-002"}), qPrintable(leafPage));
     }
 
+    void aLongNameMakesItsLineTaller() {
+        SlipSheetContent content;
+        content.title = QStringLiteral("试剂出库报表");
+        content.columnWidths = {90, 190, 190};
+        content.table = {{"序号", "出库日期", "试剂名称"},
+                         {"1", "2026年5月7日", "乙肝核心抗体检测试剂盒(酶联免疫法)"},
+                         {"2", "2026年5月7日", "样本杯"}};
+        ReportGrid grid;
+        BuildSlipSheet(grid, content);
+        QCOMPARE(grid.rowHeight(4), 50.0);
+        QVERIFY(grid.rowHeight(3) >= 2 * 22 * 1.3);  // two lines of the 22-unit font
+    }
+
     void refusalsBuildNoSheetAndWriteNoLog_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("rights");

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "app/globals.h"
@@ -14,17 +16,25 @@
 #include "platform/date_box.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
+#include "platform/password_hash.h"
 #include "stock_out_fixture.h"
+#include "stockout/movement_edit_window.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/notice_window.h"
 #include "stockout/quantity_box.h"
+#include "stockout/slip_sheets.h"
 #include "stockout/stock_out.h"
 #include "stockout/stock_out_page.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/page_host.h"
 #include "support/temp_program.h"
+#include "ui/print_layout.h"
+#include "ui/report_printer.h"
 
 using namespace stockout_test;
+
+Q_DECLARE_METATYPE(MovementKind)
 
 namespace {
 
@@ -33,25 +43,35 @@ const QString kAst = QStringLiteral("谷草转氨酶测定试剂盒");
 const QString kAltCode = QStringLiteral("6901234567892");
 const QString kAstCode = QStringLiteral("6901234567878");
 
-// Answers the next notice window: remembers its text and clicks OK or Cancel.
-class NoticeAnswer {
+// Acts on the next modal window of type W as soon as it is the active one.
+template <typename W>
+class WhenShown {
 public:
-    explicit NoticeAnswer(bool ok) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, ok] {
-            auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
-            if (!notice) return;
+    explicit WhenShown(std::function<void(W&)> act) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
+            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!window) return;
             timer_.stop();
-            text = notice->findChild<QLabel*>("标签1")->text();
-            cancelShown = notice->findChild<QPushButton*>("按钮_取消")->isVisibleTo(notice);
-            notice->findChild<QPushButton*>(ok ? "按钮_确定" : "按钮_取消")->click();
+            act(*window);
         });
         timer_.start(5);
     }
-    QString text;
-    bool cancelShown = false;
 
 private:
     QTimer timer_;
+};
+
+// Answers the next notice window: remembers its text and clicks OK or Cancel.
+struct NoticeAnswer {
+    explicit NoticeAnswer(bool ok)
+        : shown([this, ok](NoticeWindow& notice) {
+              text = notice.findChild<QLabel*>("标签1")->text();
+              cancelShown = notice.findChild<QPushButton*>("按钮_取消")->isVisibleTo(&notice);
+              notice.findChild<QPushButton*>(ok ? "按钮_确定" : "按钮_取消")->click();
+          }) {}
+    QString text;
+    bool cancelShown = false;
+    WhenShown<NoticeWindow> shown;
 };
 
 }  // namespace
@@ -91,11 +111,7 @@ class StockOutPageTest : public QObject {
     template <typename Page>
     std::unique_ptr<Page> Open(MainFrame& frame) {
         auto page = std::make_unique<Page>(frame);
-        page->resize(1340, 640);
-        page->show();
-        if (!QTest::qWaitForWindowExposed(page.get())) qFatal("page not shown");
-        page->activateWindow();
-        if (!QTest::qWaitForWindowActive(page.get())) qFatal("page not active");
+        if (!ShowActive(*page, 1340, 640)) qFatal("page not shown");
         return page;
     }
     void ChooseRow(DataGrid* grid, int row) { grid->setCurrentCellAt(row, 1); }
@@ -103,6 +119,21 @@ class StockOutPageTest : public QObject {
         const QColor colour = grid->cellTextColor(row, col);
         return colour.isValid() ? colour : QColor(Qt::black);
     }
+    // The page of the kind, shown: the stock-out page stands from init on, the write-off page opens here.
+    StockOutPageBase& PageOf(MovementKind kind) {
+        if (kind == MovementKind::StockOut) return *out_;
+        off_ = Open<WriteOffPage>(*frame_);
+        off_->ShowWriteOffPage();
+        return *off_;
+    }
+    // Books `quantity` of the batch of 3 on the page; its document grid then lists the line.
+    void BookOnPage(StockOutPageBase& page, const QString& quantity) {
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        page.findChild<QuantityBox*>()->setText(quantity);
+        page.ConfirmBooking();
+    }
+    static int MovementIdCol(MovementKind kind) { return kind == MovementKind::WriteOff ? 15 : 14; }
     // The page's window active again after a notice window closed.
     void Reactivate(QWidget* page) {
         page->activateWindow();
@@ -113,9 +144,7 @@ private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
         db_ = program_->open();
-        CurrentUserName = QStringLiteral("管理员");
-        CurrentUserId = QStringLiteral("1");
-        CurrentUserRights = QString(33, '1');
+        LogInAdministrator();
         ExpiryReminderDays = 30;
         AddLookup(*db_, 1, "生化室", 2);
         AddLookup(*db_, 1, "免疫室", 1);
@@ -133,6 +162,8 @@ private slots:
         out_->ShowStockOutPage();
     }
     void cleanup() {
+        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (HasPrintLayout()) ReleasePrintLayout();
         off_.reset();
         out_.reset();
         frame_.reset();
@@ -512,6 +543,106 @@ private slots:
         off_->ConfirmBooking();
         ExpectOnly(script, "请选择报损试剂名称后再进行〖试剂报损〗操作！", 64, ascii);
         QCOMPARE(StockOf(*db_, altExpired), 2.0);
+    }
+
+    void recordedLineActions_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("stock-out") << MovementKind::StockOut << QStringLiteral("出库");
+        QTest::newRow("write-off") << MovementKind::WriteOff << QStringLiteral("报损");
+    }
+    void undoButtonTakesTheLineBackAndSearchesAgain_data() { recordedLineActions_data(); }
+    void undoButtonTakesTheLineBackAndSearchesAgain() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, word);
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        BookOnPage(page, "2");
+        DataGrid* lines = page.slipView()->grid();
+        QCOMPARE(lines->rows(), 2);
+        const qint64 line = lines->cell(1, MovementIdCol(kind)).toLongLong();
+        QCOMPARE(StockOf(*db_, altLate_), 1.0);
+        page.searchBox()->setText("GCZ");  // another list: the undo has to bring the name back
+
+        db_->execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = 1", {HashPassword("s3cret")});
+        AskPasswordBeforeEdit = true;
+        lines->setCurrentCellAt(1, 1);
+        script.clear();
+        script.answer(Mb::IdOk);
+        script.answerInput(QStringLiteral("s3cret"));
+        page.undoButton()->click();
+        QCOMPARE(script.texts(),
+                 (QStringList{"你是否确定撤消试剂名为〖" + kAlt + "〗的" + word + "记录？",
+                              "请输入你的登陆密码:", "试剂名称为〖" + kAlt + "〗的" + word + "记录已成功撤消！"}));
+        QVERIFY(!db_->scalar("SELECT count(*) FROM 试剂变动 WHERE 变动ID = ?", {line}).toBool());
+        QCOMPARE(StockOf(*db_, altLate_), 3.0);
+        QCOMPARE(lines->rows(), 1);
+        QCOMPARE(page.searchBox()->text(), kAlt);
+        QCOMPARE(page.searchGrid()->rows(), 3);
+        QCOMPARE(page.searchGrid()->cell(2, 8), QStringLiteral("3"));
+    }
+
+    // The correction opens on the grid's current line, from the button or a double click,
+    // and the line then shows what was stored.
+    void correctionOpensOnTheCurrentLine_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("stock-out button") << MovementKind::StockOut << false;
+        QTest::newRow("stock-out double click") << MovementKind::StockOut << true;
+        QTest::newRow("write-off button") << MovementKind::WriteOff << false;
+        QTest::newRow("write-off double click") << MovementKind::WriteOff << true;
+    }
+    void correctionOpensOnTheCurrentLine() {
+        QFETCH(MovementKind, kind);
+        QFETCH(bool, doubleClick);
+        StockOutPageBase& page = PageOf(kind);
+        AskPasswordBeforeEdit = false;
+        MessageScript script;
+        BookOnPage(page, "1");
+        BookOnPage(page, "2");
+        DataGrid* lines = page.slipView()->grid();
+        QCOMPARE(lines->rows(), 3);
+        const qint64 second = lines->cell(2, MovementIdCol(kind)).toLongLong();
+        QString shownQuantity;
+        WhenShown<MovementEditWindow> correction([&shownQuantity](MovementEditWindow& w) {
+            shownQuantity = Child<QLineEdit>(w, "编辑框_出库或报损数量")->text();
+            auto* person = Child<ItemComboBox>(w, "组合框_出库领取人员");
+            person->setCurrentIndex(person->findText(QStringLiteral("王五")));
+            Child<QPushButton>(w, "超级按钮_确定修改出库或报损")->click();
+        });
+        if (doubleClick) {
+            const QPoint secondLine = lines->visualRect(lines->model()->index(1, 2)).center();
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, secondLine);
+            QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, secondLine);
+        } else {
+            lines->setCurrentCellAt(2, 1);
+            page.editButton()->click();
+        }
+        QCOMPARE(shownQuantity, QStringLiteral("2"));
+        QCOMPARE(lines->cell(2, 6), QStringLiteral("王五"));
+        QCOMPARE(db_->scalar("SELECT 认领人 FROM 试剂变动 WHERE 变动ID = ?", {second}).toString(),
+                 QStringLiteral("王五"));
+        QCOMPARE(lines->cell(1, 6), QStringLiteral("李四"));
+    }
+
+    void printButtonPreviewsTheDocument_data() { recordedLineActions_data(); }
+    void printButtonPreviewsTheDocument() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, word);
+        CreatePrintLayout();
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        BookOnPage(page, "2");
+        page.printButton()->click();
+        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        QVERIFY(preview && preview->isVisible());
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.rowCount(), 3 + 1 + 1);  // head, the one line, the signatures
+        QStringList texts;
+        for (int row = 1; row <= sheet.rowCount(); ++row)
+            for (int col = 1; col <= sheet.columnCount(); ++col) texts.append(sheet.text(row, col));
+        QVERIFY(texts.contains(kAlt));
+        QVERIFY(texts.join("").contains(word + "单号"));
     }
 
     void scannedWriteOffBooksExpiredBatchesAtOnce() {
