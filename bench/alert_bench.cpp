@@ -75,20 +75,8 @@ bool PrepareFixture() {
     return true;
 }
 
-// Steps through one statement's rows as SQLite gives them; returns their number.
 qsizetype StepStatement(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(g_fixture->frame->database().handle());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& value : params) q.addBindValue(value);
-    q.exec();
-    const int columns = q.record().count();
-    qsizetype rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
+    return StepStatement(g_fixture->frame->database(), sql, params);
 }
 
 void StepBare(benchmark::State& state, const QString& sql, const QVariantList& params) {

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidgetItem>
 
 #include "app/globals.h"
@@ -15,7 +17,8 @@
 // folder's database, nothing else.
 class BenchFrame : public MainFrame {
 public:
-    BenchFrame() { db_.open(DatabaseFilePath()); }
+    BenchFrame() : BenchFrame(DatabaseFilePath()) {}
+    explicit BenchFrame(const QString& file) { db_.open(file); }
     Database& database() override { return db_; }
     void ResetNavigationLabels() override {}
     void HighlightNavigationLabel(int) override {}
@@ -57,4 +60,21 @@ inline void LogInBenchUser() {
     CurrentUserName = QStringLiteral("管理员");
     CurrentUserId = QStringLiteral("1");
     CurrentUserRights = QString(33, '1');
+}
+
+// Steps through every row and column of one statement as SQLite gives them, the way the
+// logic's reads do, and returns the number of rows: the "bare query" of the benchmarks.
+inline qsizetype StepStatement(Database& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& value : params) q.addBindValue(value);
+    q.exec();
+    const int columns = q.record().count();
+    qsizetype rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
 }

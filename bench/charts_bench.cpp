@@ -60,20 +60,8 @@ bool Prepare() {
     return true;
 }
 
-// Steps through every row and column of a statement, as the logic's reads do.
 qsizetype StepBare(const StockSql& statement) {
-    QSqlQuery q(g_fixture->frame.database().handle());
-    q.setForwardOnly(true);
-    q.prepare(statement.sql);
-    for (const QVariant& value : statement.params) q.addBindValue(value);
-    q.exec();
-    const int columns = q.record().count();
-    qsizetype rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
+    return StepStatement(g_fixture->frame.database(), statement.sql, statement.params);
 }
 
 void BM_ChartViewShown(benchmark::State& state) {

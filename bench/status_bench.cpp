@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "bench_data.h"
+#include "bench_frame.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "status/stock_lists.h"
@@ -23,18 +24,6 @@
 
 namespace {
 
-class BenchFrame : public MainFrame {
-public:
-    explicit BenchFrame(const QString& file) { db_.open(file); }
-    Database& database() override { return db_; }
-    void ResetNavigationLabels() override {}
-    void HighlightNavigationLabel(int) override {}
-    void SelectPage(int) override {}
-    QWidget* frameWindow() override { return nullptr; }
-
-private:
-    Database db_;
-};
 
 struct Fixture {
     std::unique_ptr<BenchFrame> frame;
@@ -119,19 +108,7 @@ void BM_StockListLogic(benchmark::State& state) {
 void BM_StockListBareSql(benchmark::State& state) {
     const StockSql statement = StockListStatement(ListOf(state), QDate::currentDate(), ExpiryReminderDays);
     qsizetype rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q(g_fixture->frame->database().handle());
-        q.setForwardOnly(true);
-        q.prepare(statement.sql);
-        for (const QVariant& value : statement.params) q.addBindValue(value);
-        q.exec();
-        const int columns = q.record().count();
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-    }
+    for (auto _ : state) rows = StepStatement(g_fixture->frame->database(), statement.sql, statement.params);
     Label(state, rows);
 }
 
