@@ -331,6 +331,7 @@ void StockOutPageBase::OnSearchGridRowSelected() {
         quantity = QStringLiteral(" 1");
     }
     nameBox_->setText(batch.name);
+    nameBox_->setCursorPosition(0);  // a long name shows its start
     quantityBox_->setText(quantity);
     quantityBox_->setRange(1, std::trunc(batch.stock));
     unitBox_->setText(batch.unit);

@@ -226,6 +226,7 @@ private slots:
 
         ChooseRow(outGrid(), 2);  // the batch of 3: its whole stock is proposed
         QCOMPARE(outEdit("编辑框_出库试剂名称")->text(), kAlt);
+        QCOMPARE(outEdit("编辑框_出库试剂名称")->cursorPosition(), 0);  // a long name shows its start
         QCOMPARE(outEdit("编辑框_出库数量")->text(), QStringLiteral("3"));
         QCOMPARE(outEdit("编辑框_出库单位")->text(), QStringLiteral("盒"));
         QCOMPARE(outEdit("编辑框_出库价格显示")->text(), QStringLiteral("￥37.50"));
