@@ -210,10 +210,10 @@ void StockQuerySubPage::FillGrid(const StockListOutcome& list) {
     grid_->setUpdatesEnabled(false);
     SetupGrid(list.headers, list.mode);
     grid_->fillRows(list.rows);
-    const int last = grid_->rows() - 1;
-    grid_->setAlignmentRect(0, 0, last, grid_->cols() - 1, Qt::AlignCenter);
-    if (list.mode == kBatchListMode) {
-        for (int col : {8, 10}) grid_->setAlignmentRect(1, col, last, col, Qt::AlignRight | Qt::AlignVCenter);
+    // Whole columns carry the alignment: one setting each instead of one per cell.
+    for (int col = 0; col < grid_->cols(); ++col) {
+        const bool money = list.mode == kBatchListMode && (col == 8 || col == 10);
+        grid_->setColumnAlignment(col, money ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     }
     TintRows(list);
     grid_->setUpdatesEnabled(true);
