@@ -9,10 +9,16 @@
 
 namespace {
 
+constexpr int kLedgerExportRight = 26;
 constexpr int kLedgerPrintRight = 27;
 
 // A ledger figure: at most 13 significant digits, never padded, never rounded away.
-QString Figure(double value) { return QString::asprintf("%.13g", value); }
+QString Figure(double value) {
+    // Whole numbers, most quantities among them, skip the general formatter: a long ledger
+    // writes several figures per row.
+    if (std::fabs(value) < 1e13 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
+    return QString::asprintf("%.13g", value);
+}
 
 bool IsZero(double value) { return std::fabs(value) < 1e-7; }
 
@@ -237,4 +243,24 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
     ledger.stockQuantity = stockQuantity;
     ledger.stockAmount = stockAmount;
     return ledger;
+}
+
+LedgerOutcome CheckLedgerExport(const QString& rights, const QString& userName, int gridRows) {
+    LedgerOutcome outcome;
+    if (!RightGranted(rights, kLedgerExportRight, RightTest::RefusedOnZero)) {
+        outcome.message =
+            RightsRefusalText(userName, QStringLiteral("〗目前没有导出台账的权限，如果要使用本功能请与管理员联系！"));
+        outcome.title = kTipTitle;
+    } else if (gridRows < 3) {
+        // Titles and sub-headings alone: no ledger has been loaded.
+        outcome.message = QStringLiteral("表格中没有可导出的库存查询数据!");
+        outcome.title = kTipTitleAscii;
+    } else {
+        outcome.ok = true;
+    }
+    return outcome;
+}
+
+QString LedgerWorkbookTitle(const QString& reagentText) {
+    return QStringLiteral("〖") + reagentText + QStringLiteral("〗试剂台账报表");
 }

@@ -55,14 +55,18 @@ struct LedgerRequest {
     QString rights;
 };
 
-// One load of the ledger. `rows` are the grid's rows below its titles: the sub-heading
-// row, the carried-forward row of a period, one row per movement and the totals row,
-// kLedgerColumns texts each. A refused load carries its message and no rows.
-struct ReagentLedger {
+// Whether a step may go on; otherwise the message to show.
+struct LedgerOutcome {
     bool ok = false;
     QString message;
     int flags = 64;
     QString title;
+};
+
+// One load of the ledger. `rows` are the grid's rows below its titles: the sub-heading
+// row, the carried-forward row of a period, one row per movement and the totals row,
+// kLedgerColumns texts each. A refused load carries its message and no rows.
+struct ReagentLedger : LedgerOutcome {
     QString caption;  // "〖" + the reagent's text + "〗台账"
     LedgerReagentInfo info;
     QList<QStringList> rows;
@@ -79,3 +83,10 @@ QStringList LedgerSubHeadings();
 // heading. Movements of one day keep the order they were booked in (by ID). The
 // period's sums hold the period alone; the stock columns continue from the carried row.
 ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request);
+
+// The checks before the ledger's workbook: the export right (26) and a loaded ledger in a
+// grid of `gridRows` rows, titles counted.
+LedgerOutcome CheckLedgerExport(const QString& rights, const QString& userName, int gridRows);
+
+// The workbook's title and sheet name for the reagent as the tree names it.
+QString LedgerWorkbookTitle(const QString& reagentText);

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,11 +13,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "platform/data_grid.h"
 #include "platform/message_box.h"
+#include "platform/shell.h"
 #include "ui/grid_widths.h"
+#include "ui/workbook_writer.h"
 
 namespace {
 
@@ -172,15 +175,19 @@ void ReagentLedgerSubPage::LoadLedger() {
     request.userName = CurrentUserName;
     request.rights = CurrentUserRights;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReagentLedger ledger = LoadReagentLedger(frame_.database(), request);
-    if (ledger.ok) {
-        SetupReagentLedgerGrid();
-        grid_->fillRows(ledger.rows);
-        caption_->setText(ledger.caption);
-        ShowInfo(ledger.info);
+    ReagentLedger ledger;
+    {
+        const WaitCursor wait;
+        ledger = LoadReagentLedger(frame_.database(), request);
+        if (ledger.ok) {
+            SetupReagentLedgerGrid();
+            grid_->fillRows(ledger.rows);
+            caption_->setText(ledger.caption);
+            ShowInfo(ledger.info);
+            reagentText_ = request.reagentText;
+            rows_ = std::move(ledger.rows);
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     if (!ledger.ok) ShowMessage(ledger.message, ledger.title, ledger.flags, window());
 }
 
@@ -194,5 +201,36 @@ void ReagentLedgerSubPage::OnPrintReagentLedgerClicked() {
 }
 
 void ReagentLedgerSubPage::OnExportReagentLedgerClicked() {
-    ShowMessage(QStringLiteral("试剂台账导出功能目前尚未开放！"), kTipTitle, 64, window());
+    const LedgerOutcome check = CheckLedgerExport(CurrentUserRights, CurrentUserName, grid_->rows());
+    if (!check.ok) {
+        ShowMessage(check.message, check.title, check.flags, window());
+        return;
+    }
+    const QString chosen = chooseWorkbookFile ? chooseWorkbookFile()
+                                              : QFileDialog::getSaveFileName(this, QStringLiteral("请选择要打开文件"),
+                                                                             QStringLiteral("试剂台账报表"),
+                                                                             QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (chosen.isEmpty()) return;
+    const QString path = WorkbookFileName(chosen);
+    const QString title = LedgerWorkbookTitle(reagentText_);
+    bool written = false;
+    {
+        const WaitCursor wait;
+        WorkbookWriter workbook(path);
+        if (workbook.addSheet(title)) {
+            // The operator column stays out of the workbook.
+            workbook.writeTitle(0, 0, kLedgerColumns - 2, title);
+            workbook.writeTextRows(1, QList<QStringList>{LedgerHeadings()} + rows_, kLedgerColumns - 1);
+            written = workbook.close();
+        }
+    }
+    if (!written) {
+        ShowMessage(title + QStringLiteral("导出失败，文件未能写入!"), kTipTitleAscii, 48, window());
+        return;
+    }
+    ShowMessage(title + QStringLiteral("导出成功!"), kTipTitleAscii, 64, window());
+    if (showWorkbook)
+        showWorkbook(path);
+    else
+        OpenWithDesktop(path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "reports/reagent_ledger.h"
 
@@ -33,6 +34,11 @@ public:
     // Position of the selected tree item: 0 the heading, reagents from 1, -1 none.
     int selectedPosition() const;
 
+    // Where the workbook goes (a save dialog unless set) and how it is shown afterwards
+    // (the desktop's program unless set).
+    std::function<QString()> chooseWorkbookFile;
+    std::function<void(const QString&)> showWorkbook;
+
 private:
     void FillReagentLedgerTree(const QList<LedgerReagent>& reagents);
     void SetupReagentLedgerGrid();
@@ -49,4 +55,8 @@ private:
     DataGrid* grid_;
     QPushButton* printButton_;
     QPushButton* exportButton_;
+    // The ledger on display as it was loaded: the reagent as the tree named it, and the
+    // rows below the title row. The workbook writes these, whatever the tree shows since.
+    QString reagentText_;
+    QList<QStringList> rows_;
 };

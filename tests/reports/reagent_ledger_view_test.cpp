@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -7,11 +8,13 @@
 #include "ledger_fixture.h"
 #include "platform/data_grid.h"
 #include "platform/message_box.h"
+#include "reports/reagent_ledger_view.h"
 #include "reports/report_query_page.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
+#include "support/xlsx_contents.h"
 
 using namespace reports_test;
 
@@ -109,6 +112,60 @@ private slots:
         QCOMPARE(heading->text(0), QStringLiteral("免疫组试剂名称"));
         QCOMPARE(heading->childCount(), 1);
         QCOMPARE(heading->child(0)->text(0), QStringLiteral("乙(已停用)"));
+    }
+
+    void exportWritesTheLedgerWithoutTheOperator() {
+        auto* view = page_->reagentLedger();
+        QString shown;
+        view->chooseWorkbookFile = [this] { return program_->path("ledger.xls"); };
+        view->showWorkbook = [&shown](const QString& path) { shown = path; };
+        periods_->setCurrentIndex(0);
+        tree_->topLevelItem(0)->child(0)->setSelected(true);
+        tree_->clearSelection();  // the workbook still names the reagent on display
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出Excel")->click();
+        QCOMPARE(script.last().text, QStringLiteral("〖甲〗试剂台账报表导出成功!"));
+        QCOMPARE(shown, program_->path("ledger.xlsx"));
+        const XlsxContents book = ReadXlsx(shown);
+        QVERIFY(book.read);
+        QCOMPARE(book.sheetName, QStringLiteral("〖甲〗试剂台账报表"));
+        QCOMPARE(book.merges, QStringList{QStringLiteral("A1:R1")});
+        QCOMPARE(book.cells.value("A1"), QStringLiteral("〖甲〗试剂台账报表"));
+        QCOMPARE(book.cells.value("P2"), QStringLiteral("库存信息"));
+        QCOMPARE(book.cells.value("R3"), QStringLiteral("金额"));
+        QCOMPARE(book.cells.value("O3"), QStringLiteral("报金额"));
+        QCOMPARE(book.cells.value("P4"), QStringLiteral("10"));
+        QCOMPARE(book.cells.value("B10"), QStringLiteral("周 期 数 量 统 计 合 计:"));
+        QCOMPARE(book.lastRow, 10);
+        QVERIFY(!book.cells.contains("S2"));
+        QVERIFY(book.allText);
+    }
+
+    void exportRefusals_data() {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no export right")
+            << QString(25, '1') + "0" + QString(7, '1') << true
+            << QStringLiteral("用户〖管理员〗目前没有导出台账的权限，如果要使用本功能请与管理员联系！");
+        QTest::newRow("nothing loaded") << QString(33, '1') << false
+                                        << QStringLiteral("表格中没有可导出的库存查询数据!");
+    }
+    void exportRefusals() {
+        QFETCH(QString, rights);
+        QFETCH(bool, loaded);
+        QFETCH(QString, message);
+        if (loaded) tree_->topLevelItem(0)->child(0)->setSelected(true);
+        CurrentUserRights = rights;
+        bool chosen = false;
+        page_->reagentLedger()->chooseWorkbookFile = [&chosen] {
+            chosen = true;
+            return QString();
+        };
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出Excel")->click();
+        QCOMPARE(script.texts(), QStringList{message});
+        QVERIFY(!chosen);
     }
 
 private:
