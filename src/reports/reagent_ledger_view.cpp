@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "platform/data_grid.h"
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/shell.h"
 #include "ui/grid_widths.h"
@@ -118,6 +119,18 @@ void ReagentLedgerSubPage::ShowReagentLedgerSubPage() {
     groups_->setCurrentIndex(0);
     FillReagentLedgerTree(LedgerReagents(frame_.database()));
     periods_->setCurrentIndex(1);
+    if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
+        SetReagentLedgerHelpTips();
+}
+
+void ReagentLedgerSubPage::SetReagentLedgerHelpTips() {
+    groups_->setToolTip(
+        QStringLiteral("单击右侧下拉三角弹出试剂组别供你选择，选择后软件将相应组别试剂加入到下方树形框中。"));
+    periods_->setToolTip(QStringLiteral(
+        "单击右侧下拉三角弹出台账周期列表供你选择，选择后单击下方树形框时软件将按选择时间段查询试剂台账信息。"));
+    tree_->setToolTip(QStringLiteral("单击试剂名称，软件将按上方所设时间段检索符合条件的试剂台账信息到右侧表格中。"));
+    printButton_->setToolTip(QStringLiteral("将下表中的试剂台账打印输出。"));
+    exportButton_->setToolTip(QStringLiteral("将下表中的试剂台账导出到Excel。"));
 }
 
 void ReagentLedgerSubPage::FillReagentLedgerTree(const QList<LedgerReagent>& reagents) {

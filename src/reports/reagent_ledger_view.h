@@ -41,6 +41,7 @@ public:
 
 private:
     void FillReagentLedgerTree(const QList<LedgerReagent>& reagents);
+    void SetReagentLedgerHelpTips();
     void SetupReagentLedgerGrid();
     void LoadLedger();
     void ShowInfo(const LedgerReagentInfo& info);

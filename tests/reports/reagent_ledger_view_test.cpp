@@ -49,6 +49,14 @@ private slots:
         QVERIFY(tree_->selectedItems().isEmpty());
     }
 
+    void helpTipsFollowTheSwitch() {
+        QVERIFY(tree_->toolTip().isEmpty());
+        program_->writeIni("[设置]\r\n帮助提醒=打开\r\n");
+        page_->ShowReagentLedgerSubPage();
+        QCOMPARE(Child<QPushButton>(*page_, "按钮_打印台账")->toolTip(),
+                 QStringLiteral("将下表中的试剂台账打印输出。"));
+    }
+
     void selectingAReagentLoadsItsLedger() {
         periods_->setCurrentIndex(0);
         tree_->topLevelItem(0)->child(0)->setSelected(true);
