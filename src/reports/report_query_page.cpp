@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "app/main_frame.h"
+#include "reports/reagent_ledger_view.h"
 #include "status/stock_views.h"
 
 namespace {
@@ -56,10 +57,11 @@ ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
     views_->setDocumentMode(true);
     stockQuery_ = new StockQuerySubPage(frame_, views_);
     charts_ = new ChartReportSubPage(frame_, views_);
+    ledger_ = new ReagentLedgerSubPage(frame_, views_);
     views_->addTab(NamedPage(QStringLiteral("MovementQuerySubPage")), QStringLiteral("出入库查询"));
     views_->addTab(stockQuery_, QStringLiteral("库存查询"));
     views_->addTab(NamedPage(QStringLiteral("GeneralLedgerSubPage")), QStringLiteral("总账查询"));
-    views_->addTab(NamedPage(QStringLiteral("ReagentLedgerSubPage")), QStringLiteral("试剂台账"));
+    views_->addTab(ledger_, QStringLiteral("试剂台账"));
     views_->addTab(charts_, QStringLiteral("图文报表"));
 
     auto* layout = new QVBoxLayout(this);
@@ -145,8 +147,4 @@ void ReportQueryPage::ShowGeneralLedgerSubPage() {
     ReportSubPage = 3;
 }
 
-void ReportQueryPage::ShowReagentLedgerSubPage() {
-    views_->setCurrentIndex(3);
-    LastQueryKind = 6;
-    ReportSubPage = 4;
-}
+void ReportQueryPage::ShowReagentLedgerSubPage() { ledger_->ShowReagentLedgerSubPage(); }

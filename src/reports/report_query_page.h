@@ -6,6 +6,7 @@ class ChartReportSubPage;
 class MainFrame;
 class QRadioButton;
 class QTabWidget;
+class ReagentLedgerSubPage;
 class StockQuerySubPage;
 
 // The queries-and-reports work page: seven radios choose one of five views.
@@ -28,6 +29,7 @@ public:
     StockQuerySubPage* stockQuery() const { return stockQuery_; }
     ChartReportSubPage* charts() const { return charts_; }
     QTabWidget* views() const { return views_; }
+    ReagentLedgerSubPage* reagentLedger() const { return ledger_; }
 
 private:
     void SetupMovementTree(int kind);
@@ -39,4 +41,5 @@ private:
     QRadioButton* writeOffRadio_;
     StockQuerySubPage* stockQuery_;
     ChartReportSubPage* charts_;
+    ReagentLedgerSubPage* ledger_;
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "reports/reagent_ledger.h"
+
+class DataGrid;
+class MainFrame;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The reagent ledger view of the report page: a group filter, a period choice and the
+// tree of reagents with movements on the left, the chosen reagent's ledger on the right.
+class ReagentLedgerSubPage : public QWidget {
+    Q_OBJECT
+public:
+    ReagentLedgerSubPage(MainFrame& frame, QTabWidget* owner);
+
+    // Shows the view with all groups, this year's period and no reagent chosen; the
+    // ledger on display stays.
+    void ShowReagentLedgerSubPage();
+
+    void OnLedgerGroupSelected(int item);
+    void OnReagentLedgerTreeSelected();
+    void OnReagentLedgerPeriodSelected();
+    void OnPrintReagentLedgerClicked();
+    void OnExportReagentLedgerClicked();
+
+    // Position of the selected tree item: 0 the heading, reagents from 1, -1 none.
+    int selectedPosition() const;
+
+    // Where the workbook goes (a save dialog unless set) and how it is shown afterwards
+    // (the desktop's program unless set).
+    std::function<QString()> chooseWorkbookFile;
+    std::function<void(const QString&)> showWorkbook;
+
+private:
+    void FillReagentLedgerTree(const QList<LedgerReagent>& reagents);
+    void SetReagentLedgerHelpTips();
+    void SetupReagentLedgerGrid();
+    void LoadLedger();
+    void ShowInfo(const LedgerReagentInfo& info);
+
+    MainFrame& frame_;
+    QTabWidget* owner_;  // 高级选择夹_查询
+    QComboBox* groups_;
+    QComboBox* periods_;
+    QTreeWidget* tree_;
+    QList<QLabel*> infoLabels_;
+    QLabel* caption_;
+    DataGrid* grid_;
+    QPushButton* printButton_;
+    QPushButton* exportButton_;
+    // The ledger on display as it was loaded: the reagent as the tree named it, and the
+    // rows below the title row. The workbook writes these, whatever the tree shows since.
+    QString reagentText_;
+    QList<QStringList> rows_;
+};

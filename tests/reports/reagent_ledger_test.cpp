@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "ledger_fixture.h"
+#include "reports/reagent_ledger.h"
+#include "support/temp_program.h"
+
+using namespace reports_test;
+
+namespace {
+
+class ReagentLedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = program_.open();
+        f_ = FillLedgerFixture(*db_);
+    }
+    ReagentLedger Load(qint64 reagent, LedgerPeriod period, const QString& rights = QString(33, '1')) {
+        return LoadReagentLedger(*db_, {reagent, QStringLiteral("甲"), period, kLedgerToday, "张三", rights});
+    }
+
+    TempProgram program_;
+    std::unique_ptr<Database> db_;
+    LedgerFixture f_;
+};
+
+// The texts of columns 0 to 2 and 6 to 17 of a row, joined by "|".
+QString Figures(const QStringList& row) { return (row.mid(0, 3) + row.mid(6, 12)).join(u'|'); }
+
+// Rows after the sub-heading row, each as Figures gives it.
+QStringList AllFigures(const ReagentLedger& ledger) {
+    QStringList out;
+    for (qsizetype i = 1; i < ledger.rows.size(); ++i) out.append(Figures(ledger.rows[i]));
+    return out;
+}
+
+TEST_F(ReagentLedgerTest, WholeHistoryRunsTheBalanceAndTotalsEveryKind) {
+    const ReagentLedger ledger = Load(f_.jia, LedgerPeriod::SinceStart);
+    ASSERT_TRUE(ledger.ok);
+    EXPECT_EQ(ledger.caption, "〖甲〗台账");
+    // Of the two movements of 31 December the one booked first comes first.
+    EXPECT_EQ(AllFigures(ledger), QStringList({
+                                      "1|2025年11月10日|入库|10|2.5|25|||||||10|2.5|25",
+                                      "2|2025年12月31日|出库||||4|2.5|10||||6|2.5|15",
+                                      "3|2025年12月31日|报损|||||||1|2.5|2.5|5|2.5|12.5",
+                                      "4|2026年1月15日|入库|20|3|60|||||||25|2.9|72.5",
+                                      "5|2026年4月1日|出库||||5|3|15||||20|2.88|57.5",
+                                      "6|2026年5月2日|报损|||||||2|3|6|18|2.86|51.5",
+                                      "|周 期 数 量 统 计 合 计:||30|2.83|85|9|2.78|25|3|2.83|8.5|18|2.86|51.5",
+                                  }));
+    const QStringList& first = ledger.rows[1];
+    EXPECT_EQ(first[3], "D-2025-11-10");
+    EXPECT_EQ(first[4], "甲");
+    EXPECT_EQ(first[5], "康泰");
+    EXPECT_EQ(first[18], "张三");
+    EXPECT_DOUBLE_EQ(ledger.stockQuantity, 18);
+    EXPECT_DOUBLE_EQ(ledger.stockAmount, 51.5);
+}
+
+struct PeriodCase {
+    LedgerPeriod period;
+    QStringList rows;
+};
+
+class LedgerPeriodTest : public ReagentLedgerTest, public ::testing::WithParamInterface<PeriodCase> {};
+
+// The carried row sums all before the first day; the stock continues from it and the
+// totals hold the period alone.
+TEST_P(LedgerPeriodTest, CarriesTheHistoryAndTotalsThePeriod) {
+    const ReagentLedger ledger = Load(f_.jia, GetParam().period);
+    ASSERT_TRUE(ledger.ok);
+    EXPECT_EQ(ledger.caption, "〖甲〗台账");
+    EXPECT_EQ(AllFigures(ledger), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, LedgerPeriodTest,
+    ::testing::Values(
+        PeriodCase{LedgerPeriod::Year,
+                   {"|承历史数据〖2026年1月1日〗前||10|2.5|25|4|2.5|10|1|2.5|2.5|5|2.5|12.5",
+                    "1|2026年1月15日|入库|20|3|60|||||||25|2.9|72.5", "2|2026年4月1日|出库||||5|3|15||||20|2.88|57.5",
+                    "3|2026年5月2日|报损|||||||2|3|6|18|2.86|51.5",
+                    "|周 期 内 数 量 统 计 合 计:||20|3|60|5|3|15|2|3|6|18|2.86|51.5"}},
+        PeriodCase{LedgerPeriod::Quarter,
+                   {"|承历史数据〖2026年4月1日〗前||30|2.83|85|4|2.5|10|1|2.5|2.5|25|2.9|72.5",
+                    "1|2026年4月1日|出库||||5|3|15||||20|2.88|57.5", "2|2026年5月2日|报损|||||||2|3|6|18|2.86|51.5",
+                    "|周 期 内 数 量 统 计 合 计:||0|0|0|5|3|15|2|3|6|18|2.86|51.5"}},
+        PeriodCase{LedgerPeriod::Month,
+                   {"|承历史数据〖2026年5月1日〗前||30|2.83|85|9|2.78|25|1|2.5|2.5|20|2.88|57.5",
+                    "1|2026年5月2日|报损|||||||2|3|6|18|2.86|51.5",
+                    "|周 期 内 数 量 统 计 合 计:||0|0|0|0|0|0|2|3|6|18|2.86|51.5"}}));
+
+TEST_F(ReagentLedgerTest, PeriodWithoutMovementsRepeatsTheCarriedStock) {
+    const ReagentLedger ledger = LoadReagentLedger(
+        *db_, {f_.yi, QStringLiteral("乙(已停用)"), LedgerPeriod::Year, kLedgerToday, "张三", QString(33, '1')});
+    ASSERT_TRUE(ledger.ok);
+    EXPECT_EQ(AllFigures(ledger), QStringList({
+                                      "|承历史数据〖2026年1月1日〗前||5|4|20|0|0|0|0|0|0|5|4|20",
+                                      "|周 期 内 数 量 统 计 合 计:||0|0|0|0|0|0|0|0|0|5|4|20",
+                                  }));
+    // The box shows the reagent although the period has no movement of it.
+    EXPECT_EQ(ledger.info.name, "乙");
+    EXPECT_EQ(ledger.info.state, "已停用");
+    EXPECT_EQ(ledger.info.maker, "科华");
+    EXPECT_EQ(ledger.info.unit, "盒");
+}
+
+TEST_F(ReagentLedgerTest, AResidueOfTheAmountShowsUnroundedAndAnEmptyStockHasNoPrice) {
+    const qint64 ding = AddReagent(*db_, "丁", "1", "临检组", 1);
+    AddLedgerMovement(*db_, "1", {2026, 1, 2}, ding, 0.1, 1);
+    AddLedgerMovement(*db_, "1", {2026, 1, 3}, ding, 0.2, 1);
+    AddLedgerMovement(*db_, "2", {2026, 1, 4}, ding, 0.3, 1);
+    const ReagentLedger ledger = Load(ding, LedgerPeriod::SinceStart);
+    const QStringList& last = ledger.rows[3];
+    EXPECT_EQ(last[15], "5.551115123126e-17");
+    EXPECT_EQ(last[16], "0");
+    EXPECT_EQ(last[17], "5.551115123126e-17");
+}
+
+struct RefusalCase {
+    const char* name;
+    bool heading;
+    QString rights;
+    QString message;
+};
+
+class LedgerRefusalTest : public ReagentLedgerTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LedgerRefusalTest, RefusesWithItsMessageAndNoRows) {
+    const RefusalCase& c = GetParam();
+    const ReagentLedger ledger = Load(c.heading ? 0 : f_.jia, LedgerPeriod::Year, c.rights);
+    EXPECT_FALSE(ledger.ok);
+    EXPECT_EQ(ledger.message, c.message);
+    EXPECT_EQ(ledger.flags, 64);
+    EXPECT_EQ(ledger.title, "朔禾软件友情提示：");
+    EXPECT_TRUE(ledger.rows.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, LedgerRefusalTest,
+    ::testing::Values(RefusalCase{"Heading", true, QString(33, '1'), "请在下方树形框中选择试剂名称"},
+                      RefusalCase{"NoPrintRight", false, QString(26, '1') + "0" + QString(6, '1'),
+                                  "用户〖张三〗目前没有打印试剂台账报表的权限，如果要使用本功能请与管理员联系！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StartCase {
+    int month;
+    LedgerPeriod period;
+    QDate start;
+};
+
+class LedgerStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(LedgerStartTest, StartsOnTheFirstDayOfThePeriod) {
+    const StartCase& c = GetParam();
+    EXPECT_EQ(LedgerPeriodStart(c.period, QDate(2026, c.month, 17)), c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LedgerStartTest,
+                         ::testing::Values(StartCase{1, LedgerPeriod::Quarter, {2026, 1, 1}},
+                                           StartCase{3, LedgerPeriod::Quarter, {2026, 1, 1}},
+                                           StartCase{4, LedgerPeriod::Quarter, {2026, 4, 1}},
+                                           StartCase{9, LedgerPeriod::Quarter, {2026, 7, 1}},
+                                           StartCase{12, LedgerPeriod::Quarter, {2026, 10, 1}},
+                                           StartCase{8, LedgerPeriod::Year, {2026, 1, 1}},
+                                           StartCase{8, LedgerPeriod::Month, {2026, 8, 1}},
+                                           StartCase{8, LedgerPeriod::SinceStart, {}}));
+
+TEST_F(ReagentLedgerTest, TreeListsReagentsWithMovementsInUseFirst) {
+    AddLedgerMovement(*db_, "1", {2026, 1, 2}, AddReagent(*db_, "丁", "1", "", 1), 1, 1);
+    auto texts = [](const QList<LedgerReagent>& list) {
+        QStringList out;
+        for (const LedgerReagent& r : list) out.append(r.text);
+        return out;
+    };
+    const QList<LedgerReagent> all = LedgerReagents(*db_);
+    EXPECT_EQ(texts(all), QStringList({"甲", "丁", "乙(已停用)"}));
+    EXPECT_EQ(all[0].id, f_.jia);
+    EXPECT_EQ(texts(LedgerReagents(*db_, "临检组")), QStringList({"甲"}));
+    EXPECT_EQ(texts(LedgerReagents(*db_, "")), QStringList({"丁"}));
+    EXPECT_EQ(LedgerGroups(*db_), QStringList({"", "临检组", "免疫组"}));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "ledger_fixture.h"
+#include "platform/data_grid.h"
+#include "platform/message_box.h"
+#include "reports/reagent_ledger_view.h"
+#include "reports/report_query_page.h"
+#include "support/controls.h"
+#include "support/fake_frame.h"
+#include "support/page_host.h"
+#include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+
+using namespace reports_test;
+
+class ReagentLedgerViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        FillLedgerFixture(*program_->open());
+        LogInAdministrator();
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        page_ = std::make_unique<ReportQueryPage>(*frame_);
+        page_->ShowReagentLedgerSubPage();
+        tree_ = Child<QTreeWidget>(*page_, "树型框_试剂台账");
+        grid_ = Child<DataGrid>(*page_, "高级表格_试剂台账");
+        periods_ = Child<QComboBox>(*page_, "组合框_台账周期");
+    }
+    void cleanup() {
+        page_.reset();
+        frame_.reset();
+        program_.reset();
+    }
+
+    void showingListsReagentsWithMovementsAndSelectsNone() {
+        QCOMPARE(LastQueryKind, 6);
+        QCOMPARE(ReportSubPage, 4);
+        QCOMPARE(periods_->currentIndex(), 1);
+        QTreeWidgetItem* heading = tree_->topLevelItem(0);
+        QCOMPARE(heading->text(0), QStringLiteral("所有试剂试剂名称"));
+        QCOMPARE(heading->childCount(), 2);
+        QCOMPARE(heading->child(1)->text(0), QStringLiteral("乙(已停用)"));
+        QVERIFY(tree_->selectedItems().isEmpty());
+    }
+
+    void helpTipsFollowTheSwitch() {
+        QVERIFY(tree_->toolTip().isEmpty());
+        program_->writeIni("[设置]\r\n帮助提醒=打开\r\n");
+        page_->ShowReagentLedgerSubPage();
+        QCOMPARE(Child<QPushButton>(*page_, "按钮_打印台账")->toolTip(),
+                 QStringLiteral("将下表中的试剂台账打印输出。"));
+    }
+
+    void selectingAReagentLoadsItsLedger() {
+        periods_->setCurrentIndex(0);
+        tree_->topLevelItem(0)->child(0)->setSelected(true);
+        QCOMPARE(grid_->rows(), 9);  // titles, sub-headings, six movements, totals
+        QCOMPARE(grid_->cell(0, 6), QStringLiteral("入库信息"));
+        QCOMPARE(grid_->cell(1, 14), QStringLiteral("报金额"));
+        QCOMPARE(grid_->cell(7, 15), QStringLiteral("18"));
+        QCOMPARE(grid_->cell(8, 1), QStringLiteral("周 期 数 量 统 计 合 计:"));
+        QCOMPARE(grid_->cell(8, 16), QStringLiteral("2.86"));
+        QCOMPARE(Child<QLabel>(*page_, "标签_试剂台账")->text(), QStringLiteral("〖甲〗台账"));
+        QCOMPARE(Child<QLabel>(*page_, "标签_台账试剂生产厂家")->text(), QStringLiteral("科华"));
+        QCOMPARE(Child<QLabel>(*page_, "标签_台账试剂使用状态")->text(), QStringLiteral("使用中"));
+
+        // A period chosen afterwards reloads the same reagent with a carried row.
+        periods_->setCurrentIndex(1);
+        emit periods_->activated(1);
+        QCOMPARE(grid_->cell(2, 1), QStringLiteral("承历史数据〖%1年1月1日〗前").arg(QDate::currentDate().year()));
+        QCOMPARE(Child<QLabel>(*page_, "标签_试剂台账")->text(), QStringLiteral("〖甲〗台账"));
+    }
+
+    void refusalsLeaveTheLedgerOnDisplay_data() {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("heading");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("heading") << QString(33, '1') << true << QStringLiteral("请在下方树形框中选择试剂名称");
+        QTest::newRow("no print right") << QString(26, '1') + "0" + QString(6, '1') << false
+                                        << QStringLiteral(
+                                               "用户〖管理员〗目前没有打印试剂台账报表的权限，如果要使用本功能请与"
+                                               "管理员联系！");
+    }
+    void refusalsLeaveTheLedgerOnDisplay() {
+        QFETCH(QString, rights);
+        QFETCH(bool, heading);
+        QFETCH(QString, message);
+        tree_->topLevelItem(0)->child(0)->setSelected(true);
+        const int rows = grid_->rows();
+        CurrentUserRights = rights;
+        MessageScript script;
+        tree_->clearSelection();
+        QTreeWidgetItem* top = tree_->topLevelItem(0);
+        (heading ? top : top->child(1))->setSelected(true);
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(grid_->rows(), rows);
+        QCOMPARE(grid_->cell(3, 4), QStringLiteral("甲"));
+    }
+
+    void periodWithoutReagentAsksForOne() {
+        MessageScript script;
+        emit periods_->activated(2);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("请在下方树形框中选择试剂名称")});
+        QCOMPARE(grid_->rows(), 1);
+    }
+
+    void groupChoiceRefillsTheTreeOnly() {
+        auto* groups = Child<QComboBox>(*page_, "组合框_试剂台账组别");
+        const int immunology = groups->findText(QStringLiteral("免疫组"));
+        QVERIFY(immunology > 0);
+        groups->setCurrentIndex(immunology);
+        emit groups->activated(immunology);
+        QTreeWidgetItem* heading = tree_->topLevelItem(0);
+        QCOMPARE(heading->text(0), QStringLiteral("免疫组试剂名称"));
+        QCOMPARE(heading->childCount(), 1);
+        QCOMPARE(heading->child(0)->text(0), QStringLiteral("乙(已停用)"));
+    }
+
+    void exportWritesTheLedgerWithoutTheOperator() {
+        auto* view = page_->reagentLedger();
+        QString shown;
+        view->chooseWorkbookFile = [this] { return program_->path("ledger.xls"); };
+        view->showWorkbook = [&shown](const QString& path) { shown = path; };
+        periods_->setCurrentIndex(0);
+        tree_->topLevelItem(0)->child(0)->setSelected(true);
+        tree_->clearSelection();  // the workbook still names the reagent on display
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出Excel")->click();
+        QCOMPARE(script.last().text, QStringLiteral("〖甲〗试剂台账报表导出成功!"));
+        QCOMPARE(shown, program_->path("ledger.xlsx"));
+        const XlsxContents book = ReadXlsx(shown);
+        QVERIFY(book.read);
+        QCOMPARE(book.sheetName, QStringLiteral("〖甲〗试剂台账报表"));
+        QCOMPARE(book.merges, QStringList{QStringLiteral("A1:R1")});
+        QCOMPARE(book.cells.value("A1"), QStringLiteral("〖甲〗试剂台账报表"));
+        QCOMPARE(book.cells.value("P2"), QStringLiteral("库存信息"));
+        QCOMPARE(book.cells.value("R3"), QStringLiteral("金额"));
+        QCOMPARE(book.cells.value("O3"), QStringLiteral("报金额"));
+        QCOMPARE(book.cells.value("P4"), QStringLiteral("10"));
+        QCOMPARE(book.cells.value("B10"), QStringLiteral("周 期 数 量 统 计 合 计:"));
+        QCOMPARE(book.lastRow, 10);
+        QVERIFY(!book.cells.contains("S2"));
+        QVERIFY(book.allText);
+    }
+
+    void exportRefusals_data() {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no export right")
+            << QString(25, '1') + "0" + QString(7, '1') << true
+            << QStringLiteral("用户〖管理员〗目前没有导出台账的权限，如果要使用本功能请与管理员联系！");
+        QTest::newRow("nothing loaded") << QString(33, '1') << false
+                                        << QStringLiteral("表格中没有可导出的库存查询数据!");
+    }
+    void exportRefusals() {
+        QFETCH(QString, rights);
+        QFETCH(bool, loaded);
+        QFETCH(QString, message);
+        if (loaded) tree_->topLevelItem(0)->child(0)->setSelected(true);
+        CurrentUserRights = rights;
+        bool chosen = false;
+        page_->reagentLedger()->chooseWorkbookFile = [&chosen] {
+            chosen = true;
+            return QString();
+        };
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出Excel")->click();
+        QCOMPARE(script.texts(), QStringList{message});
+        QVERIFY(!chosen);
+    }
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<ReportQueryPage> page_;
+    QTreeWidget* tree_ = nullptr;
+    DataGrid* grid_ = nullptr;
+    QComboBox* periods_ = nullptr;
+};
+
+QTEST_MAIN(ReagentLedgerViewTest)
+#include "reagent_ledger_view_test.moc"
