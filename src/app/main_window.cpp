@@ -234,8 +234,6 @@ void MainWindow::BuildFrame() {
 void MainWindow::BuildMenus() {
     settingsMenu_ = new QMenu(QStringLiteral("设置"), this);
     settingsMenu_->setObjectName(QStringLiteral("设置"));
-    auto unavailable = [](QAction* action) { action->setEnabled(false); };
-
     connect(settingsMenu_->addAction(QStringLiteral("警示窗口")), &QAction::triggered, this,
             [this] { OnAlertWindowMenuSelected(this); });
     connect(settingsMenu_->addAction(QStringLiteral("试剂信息一览")), &QAction::triggered, this,
