@@ -1,6 +1,8 @@
 #include "reports/movement_query_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -20,7 +22,9 @@
 #include "platform/date_box.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "reports/movement_tree.h"
 #include "ui/grid_widths.h"
 
 namespace {
@@ -67,9 +71,7 @@ MovementQuerySubPage::MovementQuerySubPage(MainFrame& frame, QWidget* parent)
     setObjectName(QStringLiteral("MovementQuerySubPage"));
     tabs_->setObjectName(QStringLiteral("高级选择夹_出入库查询"));
     tabs_->setFixedWidth(240);
-    auto* quick = new QFrame;
-    quick->setObjectName(QStringLiteral("外形框_查询出入库"));
-    tabs_->addTab(quick, QStringLiteral("快捷查询"));
+    tabs_->addTab(BuildQuickPage(), QStringLiteral("快捷查询"));
     tabs_->addTab(BuildAdvancedPage(), QStringLiteral("高级查询"));
     caption_->setObjectName(QStringLiteral("标签_查询信息"));
     caption_->setFixedHeight(30);
@@ -87,6 +89,9 @@ MovementQuerySubPage::MovementQuerySubPage(MainFrame& frame, QWidget* parent)
     layout->addLayout(right, 1);
 
     SaveWidthsOnUserResize(grid_, kMovementWidthSection, [this] { return tabs_->currentIndex() == 1; });
+    connect(groupingBox_, &QComboBox::activated, this, &MovementQuerySubPage::LoadMovementQueryTree);
+    connect(tree_, &LazyTree::expanding, this, &MovementQuerySubPage::OnMovementQueryTreeExpanding);
+    connect(tree_, &LazyTree::selectionMoved, this, &MovementQuerySubPage::OnMovementQueryTreeSelected);
     connect(runButton_, &QPushButton::clicked, this, &MovementQuerySubPage::OnRunMovementQueryClicked);
     connect(printButton_, &QPushButton::clicked, this, &MovementQuerySubPage::ShowNotOpenYet);
     connect(exportButton_, &QPushButton::clicked, this, &MovementQuerySubPage::ShowNotOpenYet);
@@ -94,6 +99,25 @@ MovementQuerySubPage::MovementQuerySubPage(MainFrame& frame, QWidget* parent)
     pinyinBox_->installEventFilter(this);
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
         SetMovementQueryHelpTips();
+}
+
+QWidget* MovementQuerySubPage::BuildQuickPage() {
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("外形框_查询出入库"));
+    groupingLabel_ = new QLabel(MovementTreeGroupingLabel(kind_), frame);
+    groupingLabel_->setObjectName(QStringLiteral("标签_查询方式"));
+    groupingBox_ = new QComboBox(frame);
+    groupingBox_->setObjectName(QStringLiteral("组合框_出入库查询组织方式"));
+    tree_ = new LazyTree(frame);
+    tree_->setObjectName(QStringLiteral("树型框_出入库查询"));
+    tree_->setHeaderHidden(true);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(2);
+    column->addWidget(groupingLabel_);
+    column->addWidget(groupingBox_);
+    column->addWidget(tree_, 1);
+    return frame;
 }
 
 QWidget* MovementQuerySubPage::BuildAdvancedPage() {
@@ -153,6 +177,68 @@ void MovementQuerySubPage::SelectKind(MovementKind kind) {
     caption_->setText(kKindCaption);
 }
 
+void MovementQuerySubPage::SetupQueryTree(MovementKind kind) {
+    kind_ = kind;
+    LastQueryKind = static_cast<int>(kind);
+    groupingLabel_->setText(MovementTreeGroupingLabel(kind));
+    {
+        const QSignalBlocker quiet(groupingBox_);
+        groupingBox_->clear();
+        groupingBox_->addItems(MovementTreeGroupings(kind));
+        groupingBox_->setCurrentIndex(0);
+    }
+    LoadMovementQueryTree();
+}
+
+void MovementQuerySubPage::LoadMovementQueryTree() {
+    const QSignalBlocker quiet(tree_);
+    tree_->clear();
+    QTreeWidgetItem* root = tree_->addItem(nullptr, MovementTreeRootCaption(kind_, groupingBox_->currentIndex()));
+    for (int year : MovementTreeYears(frame_.database(), kind_))
+        tree_->addItem(root, QString::number(year) + u'年', year, true);
+    root->setExpanded(true);
+}
+
+void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
+    // The tree has removed the item's children already; they are read afresh.
+    Database& db = frame_.database();
+    const int level = LazyTree::levelOf(item);
+    const int year = int(LazyTree::valueOf(level == 3 ? item->parent() : item));
+    if (level == 2) {
+        for (int month : MovementTreeMonths(db, kind_, year))
+            tree_->addItem(item, QString::number(month) + u'月', month, true);
+    } else if (level == 3) {
+        const int month = int(LazyTree::valueOf(item));
+        for (const FilterItem& value : MovementTreeValues(db, kind_, groupingBox_->currentIndex(), year, month))
+            tree_->addItem(item, value.text, value.value);
+    }
+}
+
+void MovementQuerySubPage::OnMovementQueryTreeSelected() {
+    QTreeWidgetItem* item = tree_->currentItem();
+    WaitCursor wait;
+    const MovementTreeLayout layout = MovementTreeLayoutOf(kind_);
+    grid_->setRows(1);
+    grid_->setCols(int(layout.titles.size()));
+    for (int col = 0; col < layout.titles.size(); ++col) grid_->setCell(0, col, layout.titles[col]);
+    for (int col : {kMovementTreePriceColumn, kMovementTreeAmountColumn})
+        grid_->setColumnAlignment(col, Qt::AlignRight);
+    LoadGridColumnWidths(grid_, layout.widthSection, layout.defaultWidths);
+    if (!item) return;  // the caption stays as it was
+
+    MovementTreeNode node;
+    node.level = LazyTree::levelOf(item);
+    QTreeWidgetItem* yearItem = item;
+    while (yearItem && LazyTree::levelOf(yearItem) > 2) yearItem = yearItem->parent();
+    if (node.level >= 2) node.year = int(LazyTree::valueOf(yearItem));
+    if (node.level >= 3) node.month = int(LazyTree::valueOf(node.level == 3 ? item : item->parent()));
+    if (node.level == 4) node.text = item->text(0);
+    const MovementTreeList list =
+        ListMovementTreeNode(frame_.database(), kind_, groupingBox_->currentIndex(), node, LazyTree::valueOf(item));
+    grid_->fillRows(list.rows);
+    caption_->setText(list.caption);
+}
+
 void MovementQuerySubPage::FillMovementQueryFilters() {
     const QDate today = QDate::currentDate();
     startBox_->setDateQuietly(QDate(today.year(), today.month(), 1));
@@ -202,6 +288,7 @@ void MovementQuerySubPage::SetupMovementQueryGrid() {
     grid_->setCols(kMovementColumns);
     const QStringList headers = MovementHeaders(kind_);
     for (int col = 0; col < kMovementColumns; ++col) grid_->setCell(0, col, headers[col]);
+    for (int col : {kMovementTreePriceColumn, kMovementTreeAmountColumn}) grid_->setColumnAlignment(col, Qt::AlignLeft);
     LoadGridColumnWidths(grid_, kMovementWidthSection, kMovementWidths);
 }
 

@@ -7,6 +7,9 @@
 class DataGrid;
 class DateBox;
 class ItemComboBox;
+class LazyTree;
+class QComboBox;
+class QTreeWidgetItem;
 class MainFrame;
 class QCheckBox;
 class QFrame;
@@ -28,6 +31,11 @@ public:
     void SelectKind(MovementKind kind);
     MovementKind kind() const { return kind_; }
 
+    // The quick page for a kind: its grouping list back at the first item and the tree of
+    // years afresh; the grid and the caption stay as they are.
+    void SetupQueryTree(MovementKind kind);
+    void LoadMovementQueryTree();
+
     // The start date and the four filter lists, afresh.
     void FillMovementQueryFilters();
     void OnRunMovementQueryClicked();
@@ -39,7 +47,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* BuildQuickPage();
     QWidget* BuildAdvancedPage();
+    void OnMovementQueryTreeExpanding(QTreeWidgetItem* item);
+    void OnMovementQueryTreeSelected();
     void SetupMovementQueryGrid();
     void SetMovementQueryHelpTips();
     void OnQueryReagentPinyinChanged();
@@ -49,6 +60,9 @@ private:
     MainFrame& frame_;
     MovementKind kind_ = MovementKind::StockIn;
     QTabWidget* tabs_;  // 高级选择夹_出入库查询
+    QLabel* groupingLabel_;
+    QComboBox* groupingBox_;
+    LazyTree* tree_;
     QList<QRadioButton*> periods_;
     DateBox* startBox_;
     DateBox* endBox_;

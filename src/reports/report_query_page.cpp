@@ -129,17 +129,17 @@ void ReportQueryPage::SetupMovementTree(int kind) {
 
 void ReportQueryPage::SetupStockInQueryTree() {
     views_->setCurrentIndex(0);
-    LastQueryKind = 1;
+    movementQuery_->SetupQueryTree(MovementKind::StockIn);
 }
 
 void ReportQueryPage::SetupStockOutQueryTree() {
     views_->setCurrentIndex(0);
-    LastQueryKind = 2;
+    movementQuery_->SetupQueryTree(MovementKind::StockOut);
 }
 
 void ReportQueryPage::SetupWriteOffQueryTree() {
     views_->setCurrentIndex(0);
-    LastQueryKind = 3;
+    movementQuery_->SetupQueryTree(MovementKind::WriteOff);
 }
 
 void ReportQueryPage::ShowGeneralLedgerSubPage() {

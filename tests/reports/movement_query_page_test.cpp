@@ -1,6 +1,7 @@
 #include "reports/movement_query_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "movement_fixture.h"
 #include "platform/data_grid.h"
 #include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
@@ -103,6 +105,46 @@ private slots:
         pinyin->setText("YSJ");
         QCOMPARE(reagent->count(), 2);
         QCOMPARE(reagent->itemText(1), "乙试剂");
+    }
+
+    void treeBrowsesYearsMonthsAndValues() {
+        page_->SetupQueryTree(MovementKind::StockIn);
+        QCOMPARE(LastQueryKind, 1);
+        auto* tree = Child<LazyTree>(*page_, "树型框_出入库查询");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), "按入库单号组织查询");
+        QCOMPARE(root->childCount(), 2);
+        QTreeWidgetItem* year = root->child(0);
+        QCOMPARE(year->text(0), "2025年");
+        year->setExpanded(true);
+        QCOMPARE(year->childCount(), 1);
+        QTreeWidgetItem* december = year->child(0);
+        QCOMPARE(december->text(0), "12月");
+        december->setExpanded(true);
+        QCOMPARE(december->childCount(), 1);
+        QCOMPARE(december->child(0)->text(0), "D1");
+
+        tree->setCurrentItem(december);
+        QCOMPARE(grid_->cols(), 20);
+        QCOMPARE(grid_->rows(), 3);
+        QCOMPARE(grid_->cell(1, 8), "1234.50");
+        QCOMPARE(caption_->text(), "2025年12月共有2条试剂入库信息,金额总计：￥2,469.38");
+        tree->setCurrentItem(root);
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(caption_->text(), " 请选择入库查询条件");
+
+        auto* grouping = Child<QComboBox>(*page_, "组合框_出入库查询组织方式");
+        grouping->setCurrentIndex(3);
+        page_->LoadMovementQueryTree();
+        QCOMPARE(tree->topLevelItem(0)->text(0), "按存放地点组织查询");
+
+        page_->SetupQueryTree(MovementKind::WriteOff);
+        QCOMPARE(grouping->currentIndex(), 0);
+        QCOMPARE(grouping->count(), 4);
+        QCOMPARE(Child<QLabel>(*page_, "标签_查询方式")->text(), "报损查询组织方式:");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QCOMPARE(grid_->cols(), 17);
+        QCOMPARE(caption_->text(), "2024年共有1条试剂报损信息,金额总计：￥2.00");
     }
 
 private:
