@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidgetItem>
 
 #include "app/globals.h"
@@ -50,6 +52,22 @@ inline void TimeTyping(benchmark::State& state, QLineEdit* box, const QString& t
         box->setText(text);
     }
     state.SetLabel(text.isEmpty() ? "(empty: all)" : text.toStdString());
+}
+
+// Steps through every row and column of a statement, as a bare SQLite read; the row count.
+inline qsizetype StepBareStatement(Database& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& value : params) q.addBindValue(value);
+    q.exec();
+    const int columns = q.record().count();
+    qsizetype rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
 }
 
 // The administrator logged in with every right, as the booking pages expect.

@@ -98,7 +98,7 @@ double RoundedAmount(double value) {
     return std::copysign(scaled, value);
 }
 
-MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& request) {
+MovementStatement MovementQueryStatement(const MovementQueryRequest& request) {
     const Condition period = PeriodCondition(request);
     QString sql = QStringLiteral(
         "SELECT m.登记日期, r.试剂名称, r.规格, m.批号, f.名称, m.数量, m.单价, r.单位, m.有效期, r.组别, "
@@ -138,11 +138,15 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     if (request.reagent.chosen) description += request.reagent.text;
     description += MovementWord(request.kind);
     sql += QStringLiteral(" ORDER BY m.登记日期, m.变动ID");
+    return {sql, params, description};
+}
 
+MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& request) {
+    const MovementStatement statement = MovementQueryStatement(request);
     MovementQueryResult result;
-    result.description = description;
+    result.description = statement.description;
     const bool stockIn = request.kind == MovementKind::StockIn;
-    Recordset rs = db.query(sql, params);
+    Recordset rs = db.query(statement.sql, statement.params);
     result.lines.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         const double quantity = rs.number(6);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include "stockout/movement_kind.h"
 
@@ -56,6 +57,14 @@ QStringList MovementHeaders(MovementKind kind);
 // The default column widths, as LoadGridColumnWidths takes them.
 inline const QString kMovementWidths = QStringLiteral("38,92,128,66,66,87,35,45,33,60,92,60,89,65,112,79,71,60");
 inline const QString kMovementWidthSection = QStringLiteral("出入库查询列表");
+
+// The query's statement with its bound values and its readable description.
+struct MovementStatement {
+    QString sql;
+    QVariantList params;
+    QString description;
+};
+MovementStatement MovementQueryStatement(const MovementQueryRequest& request);
 
 MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& request);
 
