@@ -1,5 +1,6 @@
 #include "reports/movement_query.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "data/date_text.h"
@@ -68,7 +69,19 @@ Condition PeriodCondition(const MovementQueryRequest& r) {
     return {QString(), {}, QStringLiteral("所有时间")};
 }
 
-QString DateCell(const QVariant& value) { return DateText(StoredDate(value)); }
+// Date texts by stored date: reading a stored date costs far more than looking it up, and a
+// long list holds few distinct dates.
+class DateCells {
+public:
+    const QString& operator()(const QString& stored) {
+        auto it = texts_.constFind(stored);
+        if (it == texts_.cend()) it = texts_.insert(stored, DateText(StoredDate(stored)));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> texts_;
+};
 
 QList<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
     return QueryRows<FilterItem>(db, sql, params, [](const Recordset& rs) {
@@ -148,14 +161,15 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     const bool stockIn = request.kind == MovementKind::StockIn;
     Recordset rs = db.query(statement.sql, statement.params);
     result.lines.reserve(rs.rowCount());
+    DateCells dateCell;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         const double quantity = rs.number(6);
         const double price = rs.number(7);
         const double amount = RoundedAmount(quantity * price);
         result.total += amount;
-        result.lines.append({QString::number(result.lines.size() + 1), DateCell(rs.value(1)), rs.text(2), rs.text(3),
+        result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), rs.text(2), rs.text(3),
                              rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
-                             QString::number(amount, 'f', 2), DateCell(rs.value(9)), rs.text(10), rs.text(11),
+                             QString::number(amount, 'f', 2), dateCell(rs.text(9)), rs.text(10), rs.text(11),
                              rs.text(12), rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
     }
     return result;
