@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "app/main_frame.h"
+#include "reports/movement_query_page.h"
 #include "reports/reagent_ledger_view.h"
 #include "status/stock_views.h"
 
@@ -55,10 +56,11 @@ ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
     views_->setObjectName(QStringLiteral("高级选择夹_查询"));
     views_->tabBar()->hide();
     views_->setDocumentMode(true);
+    movementQuery_ = new MovementQuerySubPage(frame_, views_);
     stockQuery_ = new StockQuerySubPage(frame_, views_);
     charts_ = new ChartReportSubPage(frame_, views_);
     ledger_ = new ReagentLedgerSubPage(frame_, views_);
-    views_->addTab(NamedPage(QStringLiteral("MovementQuerySubPage")), QStringLiteral("出入库查询"));
+    views_->addTab(movementQuery_, QStringLiteral("出入库查询"));
     views_->addTab(stockQuery_, QStringLiteral("库存查询"));
     views_->addTab(NamedPage(QStringLiteral("GeneralLedgerSubPage")), QStringLiteral("总账查询"));
     views_->addTab(ledger_, QStringLiteral("试剂台账"));
@@ -114,9 +116,10 @@ void ReportQueryPage::ShowReportQueryPage() {
     frame_.ShowNavigationPage(MainFrame::NavReports, MainFrame::PageReports);
 }
 
-void ReportQueryPage::FillMovementQueryFilters() {}
+void ReportQueryPage::FillMovementQueryFilters() { movementQuery_->FillMovementQueryFilters(); }
 
 void ReportQueryPage::SetupMovementTree(int kind) {
+    movementQuery_->SelectKind(static_cast<MovementKind>(kind));
     ReportSubPage = 1;
     if (kind == 1)
         SetupStockInQueryTree();
@@ -128,17 +131,17 @@ void ReportQueryPage::SetupMovementTree(int kind) {
 
 void ReportQueryPage::SetupStockInQueryTree() {
     views_->setCurrentIndex(0);
-    LastQueryKind = 1;
+    movementQuery_->SetupQueryTree(MovementKind::StockIn);
 }
 
 void ReportQueryPage::SetupStockOutQueryTree() {
     views_->setCurrentIndex(0);
-    LastQueryKind = 2;
+    movementQuery_->SetupQueryTree(MovementKind::StockOut);
 }
 
 void ReportQueryPage::SetupWriteOffQueryTree() {
     views_->setCurrentIndex(0);
-    LastQueryKind = 3;
+    movementQuery_->SetupQueryTree(MovementKind::WriteOff);
 }
 
 void ReportQueryPage::ShowGeneralLedgerSubPage() {

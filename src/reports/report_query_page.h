@@ -4,6 +4,7 @@
 
 class ChartReportSubPage;
 class MainFrame;
+class MovementQuerySubPage;
 class QRadioButton;
 class QTabWidget;
 class ReagentLedgerSubPage;
@@ -26,6 +27,7 @@ public:
     void ShowGeneralLedgerSubPage();
     void ShowReagentLedgerSubPage();
 
+    MovementQuerySubPage* movementQuery() const { return movementQuery_; }
     StockQuerySubPage* stockQuery() const { return stockQuery_; }
     ChartReportSubPage* charts() const { return charts_; }
     QTabWidget* views() const { return views_; }
@@ -39,6 +41,7 @@ private:
     QRadioButton* stockInRadio_;
     QRadioButton* stockOutRadio_;
     QRadioButton* writeOffRadio_;
+    MovementQuerySubPage* movementQuery_;
     StockQuerySubPage* stockQuery_;
     ChartReportSubPage* charts_;
     ReagentLedgerSubPage* ledger_;

@@ -5,6 +5,7 @@
 #include "admin/rights.h"
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
 #include "platform/query_rows.h"
@@ -151,6 +152,69 @@ QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInT
 }
 
 QString StockInMoneyCell(double value) { return QString::number(value, 'f', 2); }
+
+QList<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
+                                          int month) {
+    if (level == 4) return ListStockInLinesOfLeaf(db, mode, leaf, year, month);
+    if (level == 3) return ListStockInLinesOfMonth(db, year, month);
+    if (level == 2) return ListStockInLinesOfYear(db, year);
+    return {};
+}
+
+QStringList StockInSlipHeaders() {
+    return {"序号",   "入库日期", "试剂名称", "试剂规格", "批  号",   "有 效 期", "生产厂家",
+            "数 量",  "单 价",    "单 位",    "金 额",    "存放地点", "操作者",   "组 别",
+            "供应商", "批准文号", "入库单号", "发票号码", "厂家ID",   "变动ID"};
+}
+
+QList<QStringList> StockInGridRows(const QList<StockInLine>& lines) {
+    QList<QStringList> texts;
+    texts.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const StockInLine& l = lines[i];
+        texts.append({QString::number(i + 1),
+                      l.date.isValid() ? DateText(l.date) : QString(),
+                      l.reagentName,
+                      l.packageSize,
+                      l.batch,
+                      l.expiry.isValid() ? DateText(l.expiry) : QString(),
+                      l.manufacturer,
+                      NumberText(l.quantity),
+                      StockInMoneyCell(l.price),
+                      l.unit,
+                      StockInMoneyCell(l.amount),
+                      l.place,
+                      l.operatorName,
+                      l.group,
+                      l.supplier,
+                      l.approval,
+                      l.slipNumber,
+                      l.invoice,
+                      QString::number(l.manufacturerId),
+                      QString::number(l.movementId)});
+    }
+    return texts;
+}
+
+QString StockInNodeCaption(int mode, int level, int year, int month, const QString& leafText,
+                           const QList<StockInLine>& lines) {
+    const QString count = QString::number(lines.size());
+    const QString total = MoneyText(StockInLinesTotal(lines));
+    const QString yearText = QString::number(year) + "年";
+    switch (level) {
+        case 4: {
+            static const char* const kinds[] = {"月入库单号〖", "月供应商〖", "月发票号〖", "月存放地点〖"};
+            return yearText + QString::number(month) + QString::fromUtf8(kinds[qBound(0, mode, 3)]) + leafText +
+                   "〗共有" + count + "条试剂信息,金额总计：￥" + total;
+        }
+        case 3:
+            return yearText + QString::number(month) + "月共有" + count + "条试剂入库信息,金额总计：￥" + total;
+        case 2:
+            return yearText + "共有" + count + "条试剂入库信息,金额总计：￥" + total;
+        default:
+            return QStringLiteral(" 请选择入库查询条件");
+    }
+}
 
 double StockInLinesTotal(const QList<StockInLine>& lines) {
     // Summed in whole cents, so that no binary fraction creeps into the sum.

@@ -61,6 +61,19 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
 // else that supplier's, invoice's or place's lines of the month.
 QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month);
 
+// The document grid's column titles, and its rows for the lines, numbered from 1.
+QStringList StockInSlipHeaders();
+QList<QStringList> StockInGridRows(const QList<StockInLine>& lines);
+
+// The caption after a history-tree node was chosen (level 2 a year, 3 a month, 4 a leaf
+// with its text); the root's prompt at level 1 or below.
+QString StockInNodeCaption(int mode, int level, int year, int month, const QString& leafText,
+                           const QList<StockInLine>& lines);
+
+// The lines under a history-tree node: a leaf's (level 4), a month's (3) or a year's (2).
+QList<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
+                                          int month);
+
 // A unit price or an amount as the document grid shows it: two decimals, no separators.
 QString StockInMoneyCell(double value);
 

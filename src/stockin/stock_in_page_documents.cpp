@@ -31,46 +31,19 @@ QIcon NodeIcon(QStyle* style) {
 }  // namespace
 
 void StockInPage::SetupStockInSlipGrid() {
-    static const char* const headers[SlipCol::Count] = {
-        "序号",  "入库日期", "试剂名称", "试剂规格", "批  号", "有 效 期", "生产厂家", "数 量",    "单 价",  "单 位",
-        "金 额", "存放地点", "操作者",   "组 别",    "供应商", "批准文号", "入库单号", "发票号码", "厂家ID", "变动ID"};
     const QSignalBlocker quiet(slipGrid_);
     slipGrid_->setRows(1);
     slipGrid_->setCols(SlipCol::Count);
-    for (int col = 0; col < SlipCol::Count; ++col) slipGrid_->setCell(0, col, QString::fromUtf8(headers[col]));
+    const QStringList headers = StockInSlipHeaders();
+    for (int col = 0; col < SlipCol::Count; ++col) slipGrid_->setCell(0, col, headers[col]);
     for (int col : {SlipCol::Price, SlipCol::Amount})
         slipGrid_->setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     LoadGridColumnWidths(slipGrid_, kSlipGridSection, kSlipGridWidths);
 }
 
 void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
-    QList<QStringList> texts;
-    texts.reserve(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const StockInLine& l = lines[i];
-        texts.append({QString::number(i + 1),
-                      l.date.isValid() ? DateText(l.date) : QString(),
-                      l.reagentName,
-                      l.packageSize,
-                      l.batch,
-                      l.expiry.isValid() ? DateText(l.expiry) : QString(),
-                      l.manufacturer,
-                      NumberText(l.quantity),
-                      StockInMoneyCell(l.price),
-                      l.unit,
-                      StockInMoneyCell(l.amount),
-                      l.place,
-                      l.operatorName,
-                      l.group,
-                      l.supplier,
-                      l.approval,
-                      l.slipNumber,
-                      l.invoice,
-                      QString::number(l.manufacturerId),
-                      QString::number(l.movementId)});
-    }
     const QSignalBlocker quiet(slipGrid_);
-    slipGrid_->fillRows(texts);
+    slipGrid_->fillRows(StockInGridRows(lines));
 }
 
 QString StockInPage::TotalCaption(const QList<StockInLine>& lines) const {
@@ -152,25 +125,10 @@ void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetupStockInSlipGrid();
-    QList<StockInLine> lines;
-    QString caption;
-    const QString yearMonth = QString::number(year) + "年" + QString::number(month);
-    if (level == 4) {
-        static const char* const kinds[] = {"月入库单号〖", "月供应商〖", "月发票号〖", "月存放地点〖"};
-        const StockInTreeLeaf leaf{item->text(0), LazyTree::valueOf(item)};
-        lines = ListStockInLinesOfLeaf(db(), mode, leaf, year, month);
-        caption = yearMonth + QString::fromUtf8(kinds[qBound(0, mode, 3)]) + leaf.text + "〗" + TotalCaption(lines);
-    } else if (level == 3) {
-        lines = ListStockInLinesOfMonth(db(), year, month);
-        caption = yearMonth + "月共有" + QString::number(lines.size()) + "条试剂入库信息,金额总计：￥" +
-                  MoneyText(StockInLinesTotal(lines));
-    } else {
-        lines = ListStockInLinesOfYear(db(), year);
-        caption = QString::number(year) + "年共有" + QString::number(lines.size()) + "条试剂入库信息,金额总计：￥" +
-                  MoneyText(StockInLinesTotal(lines));
-    }
+    const StockInTreeLeaf leaf{level == 4 ? item->text(0) : QString(), LazyTree::valueOf(item)};
+    const QList<StockInLine> lines = ListStockInLinesOfNode(db(), mode, level, leaf, year, month);
     FillStockInSlipGrid(lines);
-    slipCaption_->setText(caption);
+    slipCaption_->setText(StockInNodeCaption(mode, level, year, month, leaf.text, lines));
     QApplication::restoreOverrideCursor();
 }
 

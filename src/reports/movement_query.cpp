@@ -1,0 +1,207 @@
+#include "reports/movement_query.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "data/date_text.h"
+#include "data/like_pattern.h"
+#include "data/number_text.h"
+#include "platform/database.h"
+#include "platform/query_rows.h"
+
+namespace {
+
+// A date as the period texts write it: 2016-5-7.
+QString ShortDate(const QDate& date) {
+    return QString::number(date.year()) + u'-' + QString::number(date.month()) + u'-' + QString::number(date.day());
+}
+
+QString MonthText(const QDate& date) {
+    return QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月';
+}
+
+struct Condition {
+    QString sql;
+    QVariantList params;
+    QString description;
+};
+
+// Stored dates from `from` up to, not including, `before`: holds for dates and date-times alike.
+Condition DateSpan(const QString& from, const QString& before, const QString& description) {
+    return {QStringLiteral(" AND m.登记日期 >= ? AND m.登记日期 < ?"), {from, before}, description};
+}
+
+Condition DaySpan(const QDate& first, const QDate& last, const QString& description) {
+    return DateSpan(IsoDate(first), IsoDate(last.addDays(1)), description);
+}
+
+Condition PeriodCondition(const MovementQueryRequest& r) {
+    const QDate today = r.today;
+    const QDate lastMonth = today.addMonths(-1);
+    switch (r.period) {
+        case MovementPeriod::Today:
+            return DaySpan(today, today, ShortDate(today));
+        case MovementPeriod::ThisMonth: {
+            const StoredDateRange range = StoredMonthRange(today.year(), today.month());
+            return DateSpan(range.from, range.before, MonthText(today));
+        }
+        case MovementPeriod::LastMonth: {
+            const StoredDateRange range = StoredMonthRange(lastMonth.year(), lastMonth.month());
+            return DateSpan(range.from, range.before, MonthText(lastMonth));
+        }
+        case MovementPeriod::ThisYear: {
+            const StoredDateRange range = StoredYearRange(today.year());
+            return DateSpan(range.from, range.before, QString::number(today.year()) + u'年');
+        }
+        case MovementPeriod::LastYear: {
+            const StoredDateRange range = StoredYearRange(today.year() - 1);
+            return DateSpan(range.from, range.before, QString::number(today.year() - 1) + u'年');
+        }
+        case MovementPeriod::Custom: {
+            // A period typed back to front means the same days.
+            const QDate first = std::min(r.start, r.end);
+            const QDate last = std::max(r.start, r.end);
+            return DaySpan(first, last, ShortDate(first) + u'→' + ShortDate(last));
+        }
+        case MovementPeriod::AnyTime:
+            break;
+    }
+    return {QString(), {}, QStringLiteral("所有时间")};
+}
+
+// Date texts by stored date: reading a stored date costs far more than looking it up, and a
+// long list holds few distinct dates.
+class DateCells {
+public:
+    const QString& operator()(const QString& stored) {
+        auto it = texts_.constFind(stored);
+        if (it == texts_.cend()) it = texts_.insert(stored, DateText(StoredDate(stored)));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> texts_;
+};
+
+QList<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
+    return QueryRows<FilterItem>(db, sql, params, [](const Recordset& rs) {
+        return FilterItem{rs.text(1), rs.integer(2)};
+    });
+}
+
+}  // namespace
+
+const MovementKindInfo& MovementKindOf(MovementKind kind) {
+    static const MovementKindInfo kinds[] = {
+        {QStringLiteral("试剂入库查询报表"), QStringLiteral("操作人员"), 13},
+        {QStringLiteral("试剂出库查询报表"), QStringLiteral("领取人员"), 14},
+        {QStringLiteral("试剂报损查询报表"), QStringLiteral("报损人员"), 15},
+    };
+    return kinds[static_cast<int>(kind) - 1];
+}
+
+QStringList MovementHeaders(MovementKind kind) {
+    return {"序号",     "登记时间", "试剂名称", "试剂规格", "试剂批号", "生产厂商",
+            "数量",     "单价",     "单位",     "金额",     "有效期",   "组别",
+            "批准文号", "供应商",   "单号",     "发票号码", "存放地点", MovementKindOf(kind).personHeader};
+}
+
+double RoundedAmount(double value) {
+    const double scaled = std::floor(std::fabs(value) * 100 + 1e-12 + 0.5) / 100;
+    return std::copysign(scaled, value);
+}
+
+MovementStatement MovementQueryStatement(const MovementQueryRequest& request) {
+    const Condition period = PeriodCondition(request);
+    QString sql = QStringLiteral(
+        "SELECT m.登记日期, r.试剂名称, r.规格, m.批号, f.名称, m.数量, m.单价, r.单位, m.有效期, r.组别, "
+        "r.批准文号, s.名称, m.单号, m.发票号, m.存放地点, u.用户, m.认领人 "
+        "FROM 试剂变动 m JOIN 试剂信息表 r ON r.试剂ID = m.试剂ID "
+        "LEFT JOIN 厂商 f ON f.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = m.供应商ID "
+        "LEFT JOIN 用户名称及权限 u ON u.ID = m.操作者ID "
+        "WHERE m.变动标志 = ?");
+    QVariantList params{MovementFlag(request.kind)};
+    sql += period.sql;
+    params += period.params;
+
+    QString description = u'〖' + period.description + u'〗';
+    if (request.supplier.chosen) {
+        sql += QStringLiteral(" AND m.供应商ID = ?");
+        params << request.supplier.value;
+        description += u'由' + request.supplier.text + QStringLiteral("提供的");
+    }
+    if (request.manufacturer.chosen) {
+        sql += QStringLiteral(" AND m.厂家ID = ?");
+        params << request.manufacturer.value;
+        description += request.manufacturer.text + QStringLiteral("生产的");
+    }
+    if (request.reagent.chosen) {
+        sql += QStringLiteral(" AND m.试剂ID = ?");
+        params << request.reagent.value;
+    }
+    if (request.group.chosen) {
+        if (request.group.text.isEmpty()) {
+            sql += QStringLiteral(" AND (r.组别 IS NULL OR r.组别 = '')");
+        } else {
+            sql += QStringLiteral(" AND r.组别 = ?");
+            params << request.group.text;
+        }
+        description += request.group.text;
+    }
+    if (request.reagent.chosen) description += request.reagent.text;
+    description += MovementWord(request.kind);
+    sql += QStringLiteral(" ORDER BY m.登记日期, m.变动ID");
+    return {sql, params, description};
+}
+
+MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& request) {
+    const MovementStatement statement = MovementQueryStatement(request);
+    MovementQueryResult result;
+    result.description = statement.description;
+    const bool stockIn = request.kind == MovementKind::StockIn;
+    Recordset rs = db.query(statement.sql, statement.params);
+    result.lines.reserve(rs.rowCount());
+    DateCells dateCell;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+        const double quantity = rs.number(6);
+        const double price = rs.number(7);
+        const double amount = RoundedAmount(quantity * price);
+        result.total += amount;
+        result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), rs.text(2), rs.text(3),
+                             rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
+                             QString::number(amount, 'f', 2), dateCell(rs.text(9)), rs.text(10), rs.text(11),
+                             rs.text(12), rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
+    }
+    return result;
+}
+
+QString MovementCaption(const MovementQueryResult& result) {
+    return QStringLiteral("  ") + result.description + QStringLiteral("试剂记录共：") +
+           QString::number(result.lines.size()) + QStringLiteral("条，合计金额：￥") + MoneyText(result.total);
+}
+
+QList<FilterItem> MovementSuppliers(Database& db) {
+    return Items(db, QStringLiteral("SELECT 名称, 供应商ID FROM 供应商 ORDER BY 拼音代码"));
+}
+
+QList<FilterItem> MovementManufacturers(Database& db) {
+    return Items(db, QStringLiteral("SELECT 名称, 厂商ID FROM 厂商 ORDER BY 拼音代码"));
+}
+
+QList<FilterItem> MovementGroups(Database& db) {
+    return Items(db, QStringLiteral("SELECT 内容, 试剂基础设置ID FROM 试剂基础设置 WHERE FID = '3' "
+                                    "ORDER BY 试剂基础设置ID"));
+}
+
+QList<FilterItem> MovementReagents(Database& db) {
+    return Items(db, QStringLiteral("SELECT r.试剂名称, m.试剂ID FROM (SELECT DISTINCT 试剂ID FROM 试剂变动) m "
+                                    "LEFT JOIN 试剂信息表 r ON r.试剂ID = m.试剂ID ORDER BY m.试剂ID"));
+}
+
+QList<FilterItem> SearchMovementReagents(Database& db, const QString& pinyin, bool withStopped) {
+    QString sql = QStringLiteral(
+        "SELECT 试剂名称, 试剂ID FROM 试剂信息表 WHERE 试剂ID IN (SELECT DISTINCT 试剂ID FROM 试剂变动)");
+    if (!withStopped) sql += QStringLiteral(" AND 停用 = '1'");
+    sql += QStringLiteral(" AND 拼音代码 LIKE ?") + kLikeEscape + QStringLiteral(" ORDER BY 试剂名称");
+    return Items(db, sql, {LikeContains(pinyin)});
+}

@@ -1,0 +1,54 @@
+#include "reports/movement_tree.h"
+
+#include "stockin/stock_in_documents.h"
+#include "stockin/stock_in_page_parts.h"
+
+QStringList MovementTreeGroupings(MovementKind kind) {
+    if (kind == MovementKind::StockIn)
+        return {QStringLiteral("按入库单号"), QStringLiteral("按供应商"), QStringLiteral("按发票号码"),
+                QStringLiteral("按存放地点")};
+    return MovementTreeModeNames(kind);
+}
+
+QString MovementTreeRootCaption(MovementKind kind, int grouping) {
+    return kind == MovementKind::StockIn ? StockInTreeTitle(grouping) : MovementTreeTitle(kind, grouping);
+}
+
+QString MovementTreeGroupingLabel(MovementKind kind) { return MovementWord(kind) + QStringLiteral("查询组织方式:"); }
+
+QList<int> MovementTreeYears(Database& db, MovementKind kind) {
+    return kind == MovementKind::StockIn ? ListStockInYears(db) : ListMovementYears(db, kind);
+}
+
+QList<int> MovementTreeMonths(Database& db, MovementKind kind, int year) {
+    return kind == MovementKind::StockIn ? ListStockInMonths(db, year) : ListMovementMonths(db, kind, year);
+}
+
+QList<FilterItem> MovementTreeValues(Database& db, MovementKind kind, int grouping, int year, int month) {
+    QList<FilterItem> values;
+    if (kind == MovementKind::StockIn) {
+        for (const StockInTreeLeaf& leaf : ListStockInTreeLeaves(db, grouping, year, month))
+            values.append({leaf.text, leaf.value});
+    } else {
+        for (const QString& text : ListMovementTreeLeaves(db, kind, grouping, year, month)) values.append({text, 0});
+    }
+    return values;
+}
+
+MovementTreeLayout MovementTreeLayoutOf(MovementKind kind) {
+    if (kind == MovementKind::StockIn) return {StockInSlipHeaders(), kSlipGridSection, kSlipGridWidths};
+    const MovementGridColumns& layout = MovementGridLayout(kind);
+    return {layout.titles, layout.widthSection, layout.defaultWidths};
+}
+
+MovementTreeList ListMovementTreeNode(Database& db, MovementKind kind, int grouping, const MovementTreeNode& node,
+                                      qint64 leafValue) {
+    if (kind == MovementKind::StockIn) {
+        const QList<StockInLine> lines =
+            ListStockInLinesOfNode(db, grouping, node.level, {node.text, leafValue}, node.year, node.month);
+        return {StockInGridRows(lines),
+                StockInNodeCaption(grouping, node.level, node.year, node.month, node.text, lines)};
+    }
+    const QList<MovementLine> lines = ListMovementLinesOfNode(db, kind, grouping, node);
+    return {MovementGridRows(kind, lines), MovementNodeCaption(kind, grouping, node, lines)};
+}

@@ -1,0 +1,160 @@
+#include "reports/movement_query_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "movement_fixture.h"
+#include "platform/data_grid.h"
+#include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "support/controls.h"
+#include "support/fake_frame.h"
+#include "support/temp_program.h"
+
+using namespace reports_test;
+
+class MovementQueryPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        f_ = FillMovementFixture(frame_->database());
+        CurrentUserName = "张三";
+        CurrentUserRights = QString(33, '1');
+        page_ = std::make_unique<MovementQuerySubPage>(*frame_);
+        page_->resize(1164, 640);
+        page_->show();
+        page_->FillMovementQueryFilters();
+        grid_ = Child<DataGrid>(*page_, "高级表格_出入库查询");
+        caption_ = Child<QLabel>(*page_, "标签_查询信息");
+        Child<QRadioButton>(*page_, "单选框_不限时间")->setChecked(true);
+    }
+    void cleanup() {
+        page_.reset();
+        frame_.reset();
+        program_.reset();
+    }
+
+    void fillsTheGridAndCaption() {
+        QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”！");
+        QVERIFY(grid_->geometry().bottom() <= page_->height() - 1);
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(grid_->rows(), 4);
+        QCOMPARE(grid_->cols(), 18);
+        QCOMPARE(grid_->cell(0, 17), "操作人员");
+        QCOMPARE(grid_->cell(1, 7), "1,234.50");
+        QCOMPARE(grid_->cell(3, 2), "甲试剂");
+        QCOMPARE(caption_->text(), "  〖所有时间〗入库试剂记录共：3条，合计金额：￥2,479.38");
+    }
+
+    void kindEmptiesTheGridAndItsQueryIsGuarded_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("stock-out") << 2 << 14 << "用户〖张三〗目前没有出库查询的权限，如果要使用本功能请与管理员联系！"
+                                   << 3;
+        QTest::newRow("write-off") << 3 << 15 << "用户〖张三〗目前没有报损查询的权限，如果要使用本功能请与管理员联系！"
+                                   << 2;
+    }
+    void kindEmptiesTheGridAndItsQueryIsGuarded() {
+        QFETCH(int, kind);
+        QFETCH(int, position);
+        QFETCH(QString, refusal);
+        QFETCH(int, rows);
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        page_->SelectKind(static_cast<MovementKind>(kind));
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”!");
+
+        CurrentUserRights[position - 1] = '0';
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(script.last().text, refusal);
+        QCOMPARE(script.last().flags, 64);
+        QCOMPARE(grid_->rows(), 1);
+
+        CurrentUserRights[position - 1] = '1';
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(grid_->rows(), rows);
+    }
+
+    void filtersAndPinyinSearchNarrowTheQuery() {
+        auto* supplier = Child<ItemComboBox>(*page_, "组合框_试剂供应商");
+        QCOMPARE(supplier->count(), 3);
+        QCOMPARE(supplier->itemText(0), "");
+        supplier->setCurrentIndex(1);  // 康泰
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(grid_->rows(), 2);
+        QCOMPARE(caption_->text(), "  〖所有时间〗由康泰提供的入库试剂记录共：1条，合计金额：￥0.38");
+
+        auto* reagent = Child<ItemComboBox>(*page_, "组合框_试剂名称");
+        QCOMPARE(reagent->count(), 4);
+        auto* pinyin = Child<QLineEdit>(*page_, "编辑框_试剂查询名称检索拼音");
+        pinyin->setText("SJ");
+        QCOMPARE(reagent->count(), 2);  // the stopped 乙试剂 only with 检索停用
+        Child<QCheckBox>(*page_, "选择框_出入库检索")->setChecked(true);
+        pinyin->setText("YSJ");
+        QCOMPARE(reagent->count(), 2);
+        QCOMPARE(reagent->itemText(1), "乙试剂");
+    }
+
+    void treeBrowsesYearsMonthsAndValues() {
+        page_->SetupQueryTree(MovementKind::StockIn);
+        QCOMPARE(LastQueryKind, 1);
+        auto* tree = Child<LazyTree>(*page_, "树型框_出入库查询");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), "按入库单号组织查询");
+        QCOMPARE(root->childCount(), 2);
+        QTreeWidgetItem* year = root->child(0);
+        QCOMPARE(year->text(0), "2025年");
+        year->setExpanded(true);
+        QCOMPARE(year->childCount(), 1);
+        QTreeWidgetItem* december = year->child(0);
+        QCOMPARE(december->text(0), "12月");
+        december->setExpanded(true);
+        QCOMPARE(december->childCount(), 1);
+        QCOMPARE(december->child(0)->text(0), "D1");
+
+        tree->setCurrentItem(december);
+        QCOMPARE(grid_->cols(), 20);
+        QCOMPARE(grid_->rows(), 3);
+        QCOMPARE(grid_->cell(1, 8), "1234.50");
+        QCOMPARE(caption_->text(), "2025年12月共有2条试剂入库信息,金额总计：￥2,469.38");
+        tree->setCurrentItem(root);
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(caption_->text(), " 请选择入库查询条件");
+
+        auto* grouping = Child<QComboBox>(*page_, "组合框_出入库查询组织方式");
+        grouping->setCurrentIndex(3);
+        page_->LoadMovementQueryTree();
+        QCOMPARE(tree->topLevelItem(0)->text(0), "按存放地点组织查询");
+
+        page_->SetupQueryTree(MovementKind::WriteOff);
+        QCOMPARE(grouping->currentIndex(), 0);
+        QCOMPARE(grouping->count(), 4);
+        QCOMPARE(Child<QLabel>(*page_, "标签_查询方式")->text(), "报损查询组织方式:");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QCOMPARE(grid_->cols(), 17);
+        QCOMPARE(caption_->text(), "2024年共有1条试剂报损信息,金额总计：￥2.00");
+    }
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<MovementQuerySubPage> page_;
+    MovementFixture f_;
+    DataGrid* grid_ = nullptr;
+    QLabel* caption_ = nullptr;
+};
+
+QTEST_MAIN(MovementQueryPageTest)
+#include "movement_query_page_test.moc"

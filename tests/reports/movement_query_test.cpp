@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "movement_fixture.h"
+#include "reports/movement_query.h"
+#include "support/temp_program.h"
+
+using namespace reports_test;
+
+namespace {
+
+class MovementQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = program_.open();
+        f_ = FillMovementFixture(*db_);
+    }
+    MovementQueryRequest Request(MovementKind kind, MovementPeriod period) {
+        MovementQueryRequest r;
+        r.kind = kind;
+        r.period = period;
+        r.today = kToday;
+        return r;
+    }
+    // Column 1 (the date) of every line.
+    QStringList Dates(const MovementQueryRequest& r) {
+        QStringList dates;
+        for (const QStringList& line : RunMovementQuery(*db_, r).lines) dates.append(line[1]);
+        return dates;
+    }
+
+    TempProgram program_;
+    std::unique_ptr<Database> db_;
+    MovementFixture f_;
+};
+
+// --- Periods across the turn of the year
+
+struct PeriodCase {
+    MovementKind kind;
+    MovementPeriod period;
+    QStringList dates;
+    QString description;
+};
+
+class MovementPeriodTest : public MovementQueryTest, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(MovementPeriodTest, ListsTheDaysOfThePeriodInDateOrder) {
+    const PeriodCase& c = GetParam();
+    EXPECT_EQ(Dates(Request(c.kind, c.period)), c.dates);
+    EXPECT_EQ(RunMovementQuery(*db_, Request(c.kind, c.period)).description, c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, MovementPeriodTest,
+    ::testing::Values(
+        PeriodCase{MovementKind::StockIn, MovementPeriod::Today, {"2026年1月10日"}, "〖2026-1-10〗入库"},
+        PeriodCase{MovementKind::StockIn, MovementPeriod::ThisMonth, {"2026年1月10日"}, "〖2026年1月〗入库"},
+        PeriodCase{MovementKind::StockIn,
+                   MovementPeriod::LastMonth,
+                   {"2025年12月5日", "2025年12月31日"},
+                   "〖2025年12月〗入库"},
+        PeriodCase{MovementKind::StockOut, MovementPeriod::ThisYear, {"2026年1月2日"}, "〖2026年〗出库"},
+        PeriodCase{MovementKind::StockOut, MovementPeriod::LastYear, {"2025年12月31日"}, "〖2025年〗出库"},
+        PeriodCase{MovementKind::WriteOff, MovementPeriod::LastYear, {}, "〖2025年〗报损"},
+        PeriodCase{MovementKind::WriteOff, MovementPeriod::AnyTime, {"2024年7月1日"}, "〖所有时间〗报损"}));
+
+TEST_F(MovementQueryTest, CustomPeriodTakesItsBoundsInEitherOrder) {
+    MovementQueryRequest r = Request(MovementKind::StockIn, MovementPeriod::Custom);
+    r.start = {2025, 12, 31};
+    r.end = {2026, 1, 10};
+    const QStringList forward = Dates(r);
+    EXPECT_EQ(forward, QStringList({"2025年12月31日", "2026年1月10日"}));
+    std::swap(r.start, r.end);
+    EXPECT_EQ(Dates(r), forward);
+    EXPECT_EQ(RunMovementQuery(*db_, r).description, "〖2025-12-31→2026-1-10〗入库");
+}
+
+// --- Lines, filters and totals
+
+TEST_F(MovementQueryTest, LineShowsTheMovementWithItsNames) {
+    const MovementQueryResult stockIn = RunMovementQuery(*db_, Request(MovementKind::StockIn, MovementPeriod::AnyTime));
+    ASSERT_EQ(stockIn.lines.size(), 3);  // the reagent missing from the catalogue is left out
+    EXPECT_EQ(stockIn.lines[0],
+              QStringList({"1", "2025年12月5日", "甲试剂", "2×50ml", "P", "华康", "2", "1,234.50", "盒", "2469.00",
+                           "2027年3月1日", "生化", "Z1", "瑞祥", "D1", "F1", "冰箱A", "王五"}));
+    // The manufacturer is the catalogue's, not the movement's.
+    EXPECT_EQ(stockIn.lines[2][5], "华康");
+    EXPECT_EQ(stockIn.lines[2][0], "3");
+
+    const MovementQueryResult out = RunMovementQuery(*db_, Request(MovementKind::StockOut, MovementPeriod::AnyTime));
+    ASSERT_EQ(out.lines.size(), 2);
+    EXPECT_EQ(out.lines[0][17], "李四");
+    EXPECT_EQ(MovementHeaders(MovementKind::StockOut).last(), "领取人员");
+}
+
+TEST_F(MovementQueryTest, TotalAddsTheAmountsAsShown) {
+    // 3 x 0.125 shows as 0.38; the total foots the column rather than the exact 0.375.
+    MovementQueryRequest r = Request(MovementKind::StockIn, MovementPeriod::AnyTime);
+    r.reagent = {true, f_.yi, "乙试剂"};
+    MovementQueryResult result = RunMovementQuery(*db_, r);
+    ASSERT_EQ(result.lines.size(), 1);
+    EXPECT_EQ(result.lines[0][9], "0.38");
+    EXPECT_DOUBLE_EQ(result.total, 0.38);
+
+    result = RunMovementQuery(*db_, Request(MovementKind::StockIn, MovementPeriod::AnyTime));
+    EXPECT_EQ(MovementCaption(result), "  〖所有时间〗入库试剂记录共：3条，合计金额：￥2,479.38");
+    EXPECT_EQ(MovementCaption(RunMovementQuery(*db_, Request(MovementKind::StockIn, MovementPeriod::ThisYear))),
+              "  〖2026年〗入库试剂记录共：1条，合计金额：￥10.00");
+    EXPECT_EQ(MovementCaption(RunMovementQuery(*db_, Request(MovementKind::WriteOff, MovementPeriod::ThisYear))),
+              "  〖2026年〗报损试剂记录共：0条，合计金额：￥0.00");
+}
+
+TEST_F(MovementQueryTest, FiltersNarrowTheListAndNameThemselvesInOrder) {
+    MovementQueryRequest r = Request(MovementKind::StockIn, MovementPeriod::AnyTime);
+    r.supplier = {true, f_.supplierA, "瑞祥"};
+    r.manufacturer = {true, f_.makerB, "美康"};
+    r.group = {true, 7, "生化"};
+    r.reagent = {true, f_.jia, "甲试剂"};
+    const MovementQueryResult result = RunMovementQuery(*db_, r);
+    EXPECT_EQ(result.description, "〖所有时间〗由瑞祥提供的美康生产的生化甲试剂入库");
+    ASSERT_EQ(result.lines.size(), 1);
+    EXPECT_EQ(result.lines[0][1], "2026年1月10日");
+}
+
+TEST_F(MovementQueryTest, EmptyGroupMatchesReagentsWithoutOne) {
+    MovementQueryRequest r = Request(MovementKind::StockIn, MovementPeriod::AnyTime);
+    r.group = {true, 0, QString()};
+    EXPECT_EQ(Dates(r), QStringList({"2025年12月31日"}));
+    r.group.text = "生化'; DROP TABLE 试剂变动; --";
+    EXPECT_TRUE(Dates(r).isEmpty());
+    EXPECT_EQ(Dates(Request(MovementKind::StockIn, MovementPeriod::AnyTime)).size(), 3);
+}
+
+// --- Filter lists
+
+QStringList Texts(const QList<FilterItem>& items) {
+    QStringList texts;
+    for (const FilterItem& item : items) texts.append(item.text);
+    return texts;
+}
+
+TEST_F(MovementQueryTest, FilterListsComeInTheirOrder) {
+    EXPECT_EQ(Texts(MovementSuppliers(*db_)), QStringList({"康泰", "瑞祥"}));
+    EXPECT_EQ(Texts(MovementManufacturers(*db_)), QStringList({"华康", "美康"}));
+    EXPECT_EQ(Texts(MovementGroups(*db_)), QStringList({"生化"}));
+    const QList<FilterItem> reagents = MovementReagents(*db_);
+    EXPECT_EQ(Texts(reagents), QStringList({"甲试剂", "乙试剂", ""}));
+    EXPECT_EQ(reagents.last().value, 999);
+}
+
+struct SearchCase {
+    QString pinyin;
+    bool withStopped;
+    QStringList names;
+};
+
+class MovementSearchTest : public MovementQueryTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(MovementSearchTest, FindsReagentsWithMovementsByPinyin) {
+    const SearchCase& c = GetParam();
+    EXPECT_EQ(Texts(SearchMovementReagents(*db_, c.pinyin, c.withStopped)), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, MovementSearchTest,
+                         ::testing::Values(SearchCase{"SJ", true, {"乙试剂", "甲试剂"}},
+                                           SearchCase{"SJ", false, {"甲试剂"}}, SearchCase{"", false, {"甲试剂"}},
+                                           SearchCase{"Y", true, {"乙试剂"}}, SearchCase{"%", true, {}}));
+
+}  // namespace
