@@ -97,7 +97,7 @@ LedgerReagentInfo ReagentInfo(Database& db, qint64 reagentId) {
         "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID WHERE r.试剂ID = ?",
         {reagentId});
     info.name = rs.text(1);
-    info.spec = rs.text(2);
+    info.packageSize = rs.text(2);
     info.unit = rs.text(3);
     info.approval = rs.text(4);
     info.state = rs.text(5) == QLatin1String("0") ? QStringLiteral("已停用") : QStringLiteral("使用中");

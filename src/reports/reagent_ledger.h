@@ -37,7 +37,7 @@ QList<LedgerReagent> LedgerReagents(Database& db, const QString& group = QString
 // The base data of the information box.
 struct LedgerReagentInfo {
     QString name;
-    QString spec;
+    QString packageSize;
     QString unit;
     QString approval;
     QString state;  // "已停用" or "使用中"

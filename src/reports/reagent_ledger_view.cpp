@@ -205,7 +205,7 @@ void ReagentLedgerSubPage::LoadLedger() {
 }
 
 void ReagentLedgerSubPage::ShowInfo(const LedgerReagentInfo& info) {
-    const QStringList values = {info.name, info.spec, info.unit, info.approval, info.state, info.maker};
+    const QStringList values = {info.name, info.packageSize, info.unit, info.approval, info.state, info.maker};
     for (int i = 0; i < values.size(); ++i) infoLabels_[i]->setText(values[i]);
 }
 
