@@ -165,6 +165,20 @@ void DataGrid::setCellTicked(int row, int col, bool ticked) {
 
 bool DataGrid::isCellTicked(int row, int col) const { return insideDataRows(row, col) && model_->isTicked(row, col); }
 
+void DataGrid::setCellNumber(int row, int col, double value) {
+    if (insideDataRows(row, col)) model_->setNumber(row, col, value);
+}
+
+std::optional<double> DataGrid::cellNumber(int row, int col) const {
+    return insideDataRows(row, col) ? model_->number(row, col) : std::nullopt;
+}
+
+void DataGrid::setColumnNumbers(int col, const QList<double>& values) {
+    if (col < 0 || col >= cols()) return;
+    const int last = std::min<int>(rows() - 1, values.size());
+    for (int row = 1; row <= last; ++row) model_->setNumber(row, col, values[row - 1]);
+}
+
 void DataGrid::setColumnFlag(int col, Qt::ItemFlag flag, bool on) {
     if (col >= 0 && col < cols()) model_->setColumnFlags(col, model_->columnFlags(col).setFlag(flag, on));
 }

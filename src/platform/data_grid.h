@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <optional>
+
 class GridModel;
 
 // The program's data grid. Row 0 is the column-title row and counts in the row
@@ -61,6 +63,14 @@ public:
     void setColumnAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment cellAlignment(int row, int col) const;  // empty: the grid's default
     QColor cellTextColor(int row, int col) const;         // invalid: the grid's default
+
+    // Numbers kept beside the texts that show them (model role Qt::UserRole), so that totals,
+    // prints and workbooks take the figure itself, never the display text read back. Setting
+    // a cell's text (or the user typing into it) drops its number.
+    void setCellNumber(int row, int col, double value);  // ignored outside the data rows
+    std::optional<double> cellNumber(int row, int col) const;
+    // values[i] becomes the number of data row i + 1 in the column; rows beyond the list keep theirs.
+    void setColumnNumbers(int col, const QList<double>& values);
 
     // Tick boxes: setting the state gives the cell a box; a cell without one is not ticked.
     void setCellTicked(int row, int col, bool ticked);

@@ -37,6 +37,10 @@ QVariant GridModel::roleData(int row, int col, int role) const {
             const CellLook* look = lookAt(row, col);
             return look && look->tick >= 0 ? QVariant(int(look->tick)) : QVariant();
         }
+        case Qt::UserRole: {
+            const std::optional<double> value = number(row, col);
+            return value ? QVariant(*value) : QVariant();
+        }
         default:
             return {};
     }
@@ -137,6 +141,8 @@ void GridModel::setText(int row, int col, const QString& text) {
     QStringList& texts = rows_[row].texts;
     if (col >= texts.size()) texts.resize(col + 1);
     texts[col] = text;
+    for (CellLook& look : rows_[row].looks)
+        if (look.col == col) look.hasNumber = false;
     cellChanged(row, col, Qt::DisplayRole);
 }
 
@@ -175,6 +181,18 @@ void GridModel::setTicked(int row, int col, bool ticked) {
     cellChanged(row, col, Qt::CheckStateRole);
 }
 
+std::optional<double> GridModel::number(int row, int col) const {
+    const CellLook* look = lookAt(row, col);
+    if (look && look->hasNumber) return look->number;
+    return std::nullopt;
+}
+
+void GridModel::setNumber(int row, int col, double value) {
+    CellLook& look = makeLook(row, col);
+    look.hasNumber = true;
+    look.number = value;
+}
+
 void GridModel::setColumnFlags(int col, Qt::ItemFlags flags) { columns_[col].flags = flags; }
 
 const GridModel::CellLook* GridModel::lookAt(int row, int col) const {
@@ -187,7 +205,7 @@ GridModel::CellLook& GridModel::makeLook(int row, int col) {
     QList<CellLook>& looks = rows_[row].looks;
     for (CellLook& look : looks)
         if (look.col == col) return look;
-    looks.append(CellLook{col, {}, {}, -1});
+    looks.append(CellLook{col, {}, {}, -1, false, 0});
     return looks.last();
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // The rows of a DataGrid as they were fetched: one list of texts per row, shared with the
 // caller's list rather than copied cell by cell, so that a long list costs little more than
 // its texts. The few cells that carry more than text (alignment, colour, a tick box) keep it
@@ -46,6 +48,10 @@ public:
     void looksChanged(int row1, int col1, int row2, int col2, int role);
     bool isTicked(int row, int col) const;
     void setTicked(int row, int col, bool ticked);
+    // The number a cell's text shows, kept so that sums and exports never read display text.
+    // A new text (typed or set) lets it go.
+    std::optional<double> number(int row, int col) const;
+    void setNumber(int row, int col, double value);
     // Extra abilities of the column's data cells (editable, user-checkable).
     Qt::ItemFlags columnFlags(int col) const { return columns_[col].flags; }
     void setColumnFlags(int col, Qt::ItemFlags flags);
@@ -57,6 +63,8 @@ private:
         Qt::Alignment alignment;
         QColor textColor;
         signed char tick = -1;  // -1: no tick box, else a Qt::CheckState
+        bool hasNumber = false;
+        double number = 0;
     };
     struct Row {
         QStringList texts;  // may be shorter than the grid: missing cells are empty

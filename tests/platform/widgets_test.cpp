@@ -201,6 +201,26 @@ private slots:
         QCOMPARE(grid.rows(), 1);
     }
 
+    void numbersTravelWithTheirRowsAndGoWithANewText() {
+        DataGrid grid;
+        Fill(grid, 3);
+        grid.setColumnNumbers(2, {1.5, 2.25, 3.0, 99.0});  // the extra value has no row
+        grid.setCellNumber(0, 2, 7);                        // the title row holds none
+        QCOMPARE(grid.cellNumber(0, 2), std::nullopt);
+        QCOMPARE(grid.cellNumber(2, 2), std::optional<double>(2.25));
+        QCOMPARE(grid.model()->index(0, 2).data(Qt::UserRole).toDouble(), 1.5);
+        QCOMPARE(grid.cellNumber(1, 1), std::nullopt);
+
+        grid.swapCells(1, 3, 0, 2);
+        QCOMPARE(grid.cellNumber(1, 2), std::optional<double>(3.0));
+        grid.removeDataRow(1);
+        QCOMPARE(grid.cellNumber(1, 2), std::optional<double>(2.25));
+        grid.setCell(1, 2, "typed over");
+        QCOMPARE(grid.cellNumber(1, 2), std::nullopt);
+        grid.fillRows({{"a"}});
+        QCOMPARE(grid.cellNumber(1, 2), std::nullopt);
+    }
+
     void usersTickAndTypeOnlyWhereTheColumnAllows() {
         DataGrid grid;
         Fill(grid, 2);
