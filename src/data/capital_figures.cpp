@@ -1,63 +1,63 @@
 #include "data/capital_figures.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 const QString kDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
-const QString kPlaceUnits[] = {QString(), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟")};
+// The positional unit of digit positions 3 to 14 (position 0 is the fen).
+const QString kUnits = QStringLiteral("拾佰仟万拾佰仟亿拾佰仟万");
+constexpr std::int64_t kLargestFen = 999999999999999;
 
-// The unit that closes the group of four digits ending at `place` (counted from the yuan digit).
-QString GroupUnit(int place) {
-    if (place == 8) return QStringLiteral("亿");
-    if (place == 4 || place == 12) return QStringLiteral("万");
-    return {};
-}
-
-// Appends one digit with its unit; zeros met before it become a single 零 in front of it.
-void AppendDigit(QString& out, int digit, const QString& unit, bool& zeroPending) {
-    if (digit == 0) {
-        zeroPending = true;
-        return;
-    }
-    if (zeroPending && !out.isEmpty()) out += kDigits[0];
-    zeroPending = false;
-    out += kDigits[digit] + unit;
-}
+enum class Zero { None, AfterDigit, Written };
 
 }  // namespace
 
-QString ChineseCapitalAmount(double amount) {
-    const double fenValue = std::abs(amount) * 100.0;
-    if (!std::isfinite(fenValue) || std::round(fenValue) >= 1e15) return QStringLiteral("溢出");
-    const qint64 fen = std::llround(fenValue);
-    if (fen == 0) return kDigits.left(1);
-
-    QString out;
-    bool zeroPending = false;
-    const QString yuan = QString::number(fen / 100);
-    if (fen / 100 > 0) {
-        bool groupHasDigit = false;
-        for (int i = 0; i < yuan.size(); ++i) {
-            const int place = int(yuan.size()) - 1 - i;
-            const int digit = yuan[i].digitValue();
-            groupHasDigit = groupHasDigit || digit != 0;
-            AppendDigit(out, digit, kPlaceUnits[place % 4], zeroPending);
-            if (place % 4 == 0 && place > 0) {
-                // 亿 also stands when only the 万亿 group above it holds digits.
-                if (groupHasDigit || (place == 8 && yuan.size() > 9)) {
-                    out += GroupUnit(place);
-                    zeroPending = false;
-                }
-                groupHasDigit = false;
-            }
-        }
-        out += QStringLiteral("元");
-        zeroPending = false;
+QString FormatAmountInCapitals(double amount) {
+    if (!std::isfinite(amount)) return QStringLiteral("溢出");
+    if (amount < 0) {
+        const QString positive = FormatAmountInCapitals(-amount);
+        return positive == QStringLiteral("溢出") ? positive : QStringLiteral("负") + positive;
     }
-    AppendDigit(out, int(fen / 10 % 10), QStringLiteral("角"), zeroPending);
-    AppendDigit(out, int(fen % 10), QStringLiteral("分"), zeroPending);
-    if (fen % 10 == 0) out += QStringLiteral("整");
-    if (amount < 0) out.prepend(QStringLiteral("负"));
-    return out;
+    const double fen = amount * 100 + 1e-12;
+    if (fen > double(kLargestFen) + 1) return QStringLiteral("溢出");
+    std::int64_t n = static_cast<std::int64_t>(std::floor(fen));
+    if (fen - double(n) >= 0.5) ++n;
+    if (n > kLargestFen) return QStringLiteral("溢出");
+    if (n == 0) return QStringLiteral("零");
+
+    QString text = n % 10 == 0 ? QStringLiteral("整") : QString();
+    Zero zero = Zero::None;
+    bool yuanWritten = false;
+    bool sectionWritten = false;
+    for (int i = 0; n > 0; ++i, n /= 10) {
+        const int digit = int(n % 10);
+        if (i == 6 || i == 10) sectionWritten = false;
+        if (digit == 0) {
+            if (zero == Zero::AfterDigit) {
+                text.prepend(kDigits[0]);
+                zero = Zero::Written;
+            }
+            continue;
+        }
+        zero = Zero::AfterDigit;
+        if (i <= 1) {
+            text.prepend(i == 0 ? QStringLiteral("分") : QStringLiteral("角"));
+            text.prepend(kDigits[digit]);
+            continue;
+        }
+        if (!yuanWritten) {
+            text.prepend(QStringLiteral("元"));
+            yuanWritten = true;
+        }
+        if (i >= 6 && !sectionWritten) {
+            if (i >= 7 && i <= 9) text.prepend(QStringLiteral("万"));
+            if (i >= 11) text.prepend(QStringLiteral("亿"));
+            sectionWritten = true;
+        }
+        if (i > 2) text.prepend(kUnits[i - 3]);
+        text.prepend(kDigits[digit]);
+    }
+    return text;
 }

@@ -42,7 +42,7 @@ void WriteTotalRow(ReportGrid& sheet, int row, double total) {
     sheet.merge(row, 3, row, 10);
     sheet.merge(row, 11, row, 13);
     sheet.setText(row, 1, QStringLiteral("金额（大写）："));
-    sheet.setText(row, 3, QStringLiteral("人民币：") + ChineseCapitalAmount(total));
+    sheet.setText(row, 3, QStringLiteral("人民币：") + FormatAmountInCapitals(total));
     sheet.setText(row, 11, QStringLiteral("￥") + NumberText(total));
     sheet.setRowHeight(row, 60);
     sheet.setFontSize(row, 1, row, 11, 30);

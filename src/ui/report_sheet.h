@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ReportGrid;
+
+// The steps every printed report sheet is built by, on the print data source's grid.
+// A sheet's own code gives the values; these give the shape: title row, second row,
+// column widths, copied grid rows, formatting of the table, head rows and print layout.
+namespace ReportSheet {
+
+constexpr int kCentred = 5;
+constexpr int kLeft = 4;
+constexpr int kRight = 6;
+constexpr int kLandscape = 1;
+constexpr int kPortrait = 2;
+
+struct Frame {
+    int columns = 1;
+    QString title;
+    double titleHeight = 55;
+    QString secondRow;
+    double secondRowHeight = 40;  // 0: the row keeps the grid's default height
+    double secondRowFont = 25;
+    int secondRowAlignment = kCentred;
+    bool secondRowBold = false;
+    QList<double> widths;  // one per column
+};
+
+// Empties the grid and lays out rows 1 and 2 and the column widths.
+void Start(ReportGrid& sheet, const Frame& frame);
+
+// Appends one sheet row per grid row; sheet column c + 1 takes the grid's column gridColumns[c].
+void AppendRows(ReportGrid& sheet, const QList<QStringList>& gridRows, const QList<int>& gridColumns);
+
+struct Body {
+    int firstRow = 3;
+    double rowHeight = 50;
+    double headingFont = 27;  // the row firstRow
+    bool headingBold = true;
+    double bodyFont = 25;     // the rows after it
+    bool whiteBackground = true;
+};
+// Formats rows firstRow to the last: height, centred, heading and body fonts, lines over
+// every column, white background over the whole sheet where asked.
+void FormatBody(ReportGrid& sheet, const Body& body);
+
+// Appends the totals row "金额（大写）：" / "人民币：" + capitals / "￥" + figures, each text in
+// its merged range of columns [first, last], height 60, font 30, bold, centred, with lines.
+struct TotalColumns {
+    int labelFirst, labelLast, capitalsFirst, capitalsLast, figuresFirst, figuresLast;
+};
+int AppendAmountTotalRow(ReportGrid& sheet, double total, const TotalColumns& columns);
+
+// Declares the head rows printed on every page and sets the print layout: A4, the given
+// orientation, margins 16/15/16/20 mm, fitted to the paper width, page numbers at the bottom right.
+void Finish(ReportGrid& sheet, int headRows, int orientation);
+
+}  // namespace ReportSheet

@@ -1,0 +1,56 @@
+#include "ui/workbook_export.h"
+
+#include "admin/wait_cursor.h"
+#include "platform/message_box.h"
+#include "platform/shell.h"
+#include "ui/workbook_writer.h"
+
+#include <QFileDialog>
+
+namespace {
+
+const QString kExportTitle = QStringLiteral("朔禾软件友情提示:");
+
+QString ChooseFile(const QString& defaultFileName, QWidget* parent) {
+    WorkbookExportHooks& hooks = WorkbookExportService();
+    if (hooks.chooseFile) return hooks.chooseFile(defaultFileName);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("请选择要打开文件"), defaultFileName,
+                                        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+}
+
+}  // namespace
+
+WorkbookExportHooks& WorkbookExportService() {
+    static WorkbookExportHooks hooks;
+    return hooks;
+}
+
+ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
+    const QString chosen = ChooseFile(job.defaultFileName, parent);
+    if (chosen.isEmpty()) return ExportResult::Cancelled;
+    const QString path = WorkbookFileName(chosen);
+    bool written = false;
+    QString reason;
+    {
+        const WaitCursor wait;
+        WorkbookWriter workbook(path);
+        if (workbook.addSheet(job.sheetName)) {
+            workbook.writeTitle(0, 0, std::max(job.titleColumns, 1) - 1, job.titleText);
+            workbook.writeTextRows(1, job.rows, job.columns);
+        }
+        written = workbook.close(&reason);
+    }
+    if (!written) {
+        QString text = QStringLiteral("文件〖") + path + QStringLiteral("〗不能写入，导出失败！");
+        if (!reason.isEmpty()) text += QStringLiteral("\n原因：") + reason;
+        ShowMessage(text, kExportTitle, 48, parent);
+        return ExportResult::Failed;
+    }
+    ShowMessage(job.successMessage, kExportTitle, 64, parent);
+    WorkbookExportHooks& hooks = WorkbookExportService();
+    if (hooks.openFile)
+        hooks.openFile(path);
+    else
+        OpenWithDesktop(path);
+    return ExportResult::Written;
+}

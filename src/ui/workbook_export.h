@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// One export of a report grid to an .xlsx workbook, as every export button of the program
+// runs it: the save dialog, the title merged over the first row, the grid's texts (its
+// title row first) from the second row on, each a bordered text cell, the success message
+// and the file opened in its associated program.
+struct WorkbookExport {
+    QString defaultFileName;  // offered by the save dialog
+    QString sheetName;        // cleaned to the format's rules; the full text stands in the title
+    QString titleText;
+    int titleColumns = 1;     // the title spans this many columns from the first
+    QList<QStringList> rows;  // the grid's title row first
+    int columns = 0;          // cells written per row
+    QString successMessage;
+};
+
+enum class ExportResult { Written, Cancelled, Failed };
+
+// Runs the export: a cancelled dialog ends it silently; a file that cannot be written is
+// reported with the library's reason and nothing is opened.
+ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent);
+
+// Where tests stand in for the user and the desktop: the chooser returns the name the user
+// would pick (empty: cancelled), the opener receives the written file. Unset, the real save
+// dialog and the desktop's open action are used.
+struct WorkbookExportHooks {
+    std::function<QString(const QString& defaultFileName)> chooseFile;
+    std::function<void(const QString& path)> openFile;
+};
+WorkbookExportHooks& WorkbookExportService();
