@@ -117,6 +117,26 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
     return rs;
 }
 
+bool Database::eachRow(const QString& sql, const QVariantList& params,
+                       const std::function<void(const RowCursor&)>& read) {
+    if (refuseWhenAbandoned()) return false;
+    QSqlQuery q(db_);
+    QString error;
+    if (!Prepare(q, sql, params, error) || !q.exec()) {
+        lastError_ = error.isEmpty() ? ErrorText(q.lastError()) : error;
+        return false;
+    }
+    const RowCursor cursor(q);
+    while (q.next()) read(cursor);
+    lastError_ = q.lastError().isValid() ? ErrorText(q.lastError()) : QString();
+    q.finish();
+    return lastError_.isEmpty();
+}
+
+QVariant RowCursor::value(int column) const { return query_.value(column - 1); }
+
+QVariant RowCursor::value(const QString& name) const { return query_.value(name); }
+
 bool Database::execute(const QString& sql, const QVariantList& params) {
     if (refuseWhenAbandoned()) return false;
     QSqlQuery q(db_);

@@ -7,6 +7,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
+class QSqlQuery;
+
 // The rows of one query, read in full when the query runs, so that no statement is
 // left open while the same or another connection writes. Walk it with
 // MoveFirst / AtEnd / Read / MoveNext; columns are read by name or 1-based number.
@@ -57,6 +61,25 @@ private:
     QString error_;
 };
 
+// The row a stepping statement stands on (see Database::eachRow), read with the accessors
+// of Recordset. Valid only inside the reader it is handed to.
+class RowCursor {
+public:
+    QVariant value(int column) const;  // 1-based; a null variant for an unknown column
+    QVariant value(const QString& name) const;
+    QString text(int column) const { return value(column).toString(); }
+    QString text(const QString& name) const { return value(name).toString(); }
+    double number(int column) const { return value(column).toDouble(); }
+    double number(const QString& name) const { return value(name).toDouble(); }
+    qint64 integer(int column) const { return value(column).toLongLong(); }
+    qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+
+private:
+    friend class Database;
+    explicit RowCursor(QSqlQuery& query) : query_(query) {}
+    QSqlQuery& query_;
+};
+
 // One connection to the database file. Every window opens its own, with a name of
 // its own, and keeps it while it lives. Values always travel as bound parameters
 // ("?" placeholders); table and column names stay fixed text.
@@ -73,6 +96,11 @@ public:
     void close();
 
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // Steps through the rows of a query, handing each to `read` as the statement reaches it,
+    // so that a long result is turned into what the caller keeps without a full copy first.
+    // The statement stays open while `read` runs: `read` must not write to the database.
+    // False (lastError says why) when the query fails; rows read before a failure were read.
+    bool eachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowCursor&)>& read);
     bool execute(const QString& sql, const QVariantList& params = {});
 
     // The key of the row inserted by the last successful execute.

@@ -6,13 +6,11 @@
 
 #include "platform/database.h"
 
-// The rows of a query, each made into a T by `read`, which is given the recordset standing
-// on that row.
+// The rows of a query, each made into a T by `read` as the statement reaches it; `read` is
+// given the RowCursor standing on that row.
 template <typename T, typename Read>
 QList<T> QueryRows(Database& db, const QString& sql, const QVariantList& params, Read read) {
     QList<T> rows;
-    Recordset rs = db.query(sql, params);
-    rows.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) rows.append(read(rs));
+    db.eachRow(sql, params, [&](const RowCursor& row) { rows.append(read(row)); });
     return rows;
 }

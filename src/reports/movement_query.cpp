@@ -84,7 +84,7 @@ private:
 };
 
 QList<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
-    return QueryRows<FilterItem>(db, sql, params, [](const Recordset& rs) {
+    return QueryRows<FilterItem>(db, sql, params, [](const RowCursor& rs) {
         return FilterItem{rs.text(1), rs.integer(2)};
     });
 }
@@ -159,10 +159,8 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     MovementQueryResult result;
     result.description = statement.description;
     const bool stockIn = request.kind == MovementKind::StockIn;
-    Recordset rs = db.query(statement.sql, statement.params);
-    result.lines.reserve(rs.rowCount());
     DateCells dateCell;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
         const double quantity = rs.number(6);
         const double price = rs.number(7);
         const double amount = RoundedAmount(quantity * price);
@@ -171,7 +169,7 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
                              rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
                              QString::number(amount, 'f', 2), dateCell(rs.text(9)), rs.text(10), rs.text(11),
                              rs.text(12), rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
-    }
+    });
     return result;
 }
 

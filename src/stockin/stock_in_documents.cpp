@@ -27,7 +27,7 @@ const QString kLineSelect = QStringLiteral(
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
 const QString kLogCategory = QStringLiteral("试剂入库");
 
-StockInLine ReadLine(const Recordset& rs) {
+StockInLine ReadLine(const RowCursor& rs) {
     StockInLine l;
     l.movementId = rs.integer(1);
     l.date = StoredDate(rs.value(2));

@@ -16,7 +16,7 @@ const QString kDelivered = QStringLiteral(
     " AND r.试剂ID IN (SELECT 试剂ID FROM 试剂变动 WHERE 变动标志 = '1' AND 供应商ID = ? "
     "AND 登记日期 BETWEEN ? AND ?)");
 
-StockInCandidate ReadCandidate(const Recordset& rs) {
+StockInCandidate ReadCandidate(const RowCursor& rs) {
     StockInCandidate c;
     c.reagentId = rs.integer(1);
     c.name = rs.text(2);

@@ -19,7 +19,7 @@ const QString kLineSelect = QStringLiteral(
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
 const QString kRange = QStringLiteral("v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
 
-MovementLine ReadLine(const Recordset& rs) {
+MovementLine ReadLine(const RowCursor& rs) {
     MovementLine l;
     l.movementId = rs.integer(1);
     l.date = rs.text(2);

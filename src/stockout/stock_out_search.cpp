@@ -15,7 +15,7 @@ const QString kStockSelect = QStringLiteral(
     "k.单价, r.单位, k.存放地点, r.批准文号, k.供应商ID, r.厂商ID, k.数量, 0 "
     "FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID ");
 
-StockBatch ReadBatch(const Recordset& rs) {
+StockBatch ReadBatch(const RowCursor& rs) {
     StockBatch b;
     b.stockInId = rs.integer(1);
     b.reagentId = rs.integer(2);
