@@ -3,6 +3,8 @@
 #include <QHash>
 #include <cmath>
 
+#include "admin/rights.h"
+#include "app/globals.h"
 #include "data/date_text.h"
 #include "data/like_pattern.h"
 #include "data/number_text.h"
@@ -15,6 +17,8 @@ namespace {
 QString ShortDate(const QDate& date) {
     return QString::number(date.year()) + u'-' + QString::number(date.month()) + u'-' + QString::number(date.day());
 }
+
+constexpr int kMovementReportRight = 26;
 
 QString MonthText(const QDate& date) {
     return QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月';
@@ -165,6 +169,7 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
         const double price = rs.number(7);
         const double amount = RoundedAmount(quantity * price);
         result.total += amount;
+        result.amounts.append(amount);
         result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), rs.text(2), rs.text(3),
                              rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
                              QString::number(amount, 'f', 2), dateCell(rs.text(9)), rs.text(10), rs.text(11),
@@ -173,9 +178,70 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     return result;
 }
 
+QString MovementCaption(const QString& description, int lineCount, double total) {
+    return QStringLiteral("  ") + description + QStringLiteral("试剂记录共：") + QString::number(lineCount) +
+           QStringLiteral("条，合计金额：￥") + MoneyText(total);
+}
+
 QString MovementCaption(const MovementQueryResult& result) {
-    return QStringLiteral("  ") + result.description + QStringLiteral("试剂记录共：") +
-           QString::number(result.lines.size()) + QStringLiteral("条，合计金额：￥") + MoneyText(result.total);
+    return MovementCaption(result.description, int(result.lines.size()), result.total);
+}
+
+QString MovementReportName(const QString& titlePrefix, MovementKind kind) {
+    return titlePrefix + MovementKindOf(kind).reportName;
+}
+
+QString MovementReportPeriod(const MovementQueryRequest& request) {
+    const QDate today = request.today;
+    switch (request.period) {
+        case MovementPeriod::Today:
+            return DateText(today);
+        case MovementPeriod::ThisMonth:
+            return MonthText(today);
+        case MovementPeriod::LastMonth:
+            return MonthText(today.addMonths(-1));
+        case MovementPeriod::ThisYear:
+            return QString::number(today.year()) + u'年';
+        case MovementPeriod::LastYear:
+            return QString::number(today.year() - 1) + u'年';
+        case MovementPeriod::Custom:
+            return DateText(std::min(request.start, request.end)) + u'-' +
+                   DateText(std::max(request.start, request.end));
+        case MovementPeriod::AnyTime:
+            break;
+    }
+    return QStringLiteral("不限时间");
+}
+
+QString MovementReportFilters(const MovementQueryRequest& request) {
+    const std::pair<const MovementFilter*, const char*> parts[] = {
+        {&request.supplier, "〖供应商〗"},
+        {&request.group, " 〖组别〗"},
+        {&request.reagent, " 〖试剂名称〗"},
+        {&request.manufacturer, " 〖生产厂家〗"},
+    };
+    QString text;
+    for (const auto& [filter, label] : parts)
+        text += QString::fromUtf8(label) + (filter->chosen ? filter->text : QStringLiteral("不限"));
+    return text;
+}
+
+MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& rights, const QString& userName,
+                                        int gridRows, bool queryLayout) {
+    const bool print = use == MovementReportUse::Print;
+    MovementReportCheck check;
+    check.title = kTipTitle;
+    if (!RightGranted(rights, kMovementReportRight, RightTest::RefusedOnZero)) {
+        check.message = RightsRefusalText(
+            userName, RightsRefusalEnding(print ? QStringLiteral("打印查询报表") : QStringLiteral("导出查询报表")));
+    } else if (gridRows < 2 || !queryLayout) {
+        check.message = print ? QStringLiteral("目前还没有可打印的试剂查询报表信息！")
+                              : QStringLiteral("目前还没有可导出的试剂查询报表信息！");
+        check.flags = 48;
+    } else {
+        check.ok = true;
+    }
+    return check;
 }
 
 QList<FilterItem> MovementSuppliers(Database& db) {

@@ -42,15 +42,19 @@ struct MovementQueryRequest {
     MovementFilter group;  // matched by its text
 };
 
-// The result as the grid shows it: 18 texts per line from the line number on, and the
-// total of the amounts as shown, so that the amount column foots.
+// The result as the grid shows it: 18 texts per line from the line number on, each line's
+// amount as shown (rounded to the fen) as a number, and their total, so that the amount
+// column foots.
 struct MovementQueryResult {
     QString description;  // "〖2016年5月〗由甲公司提供的乙厂生产的生化试剂A入库"
     QList<QStringList> lines;
+    QList<double> amounts;
     double total = 0;
 };
 
 inline constexpr int kMovementColumns = 18;
+// The grid columns of the figures the totals are made of.
+inline constexpr int kMovementAmountColumn = 9;
 
 // The grid's column titles for the kind.
 QStringList MovementHeaders(MovementKind kind);
@@ -69,7 +73,33 @@ MovementStatement MovementQueryStatement(const MovementQueryRequest& request);
 MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& request);
 
 // "  〖…〗…入库试剂记录共：N条，合计金额：￥1,234.50".
+QString MovementCaption(const QString& description, int lineCount, double total);
 QString MovementCaption(const MovementQueryResult& result);
+
+// --- The query's printed report and workbook
+
+// ReportTitlePrefix + the kind's report name: "市一医院试剂入库查询报表".
+QString MovementReportName(const QString& titlePrefix, MovementKind kind);
+// The period as the report names it: "2026年12月" (this or last month), "2026年12月14日"
+// (today), "2026年" (this or last year), "2026年1月1日-2026年3月31日" (custom, earlier day
+// first) or "不限时间". Counted from the request's own day.
+QString MovementReportPeriod(const MovementQueryRequest& request);
+// The filters as the print's condition line names them: "〖供应商〗甲 〖组别〗不限 〖试剂名称〗不限
+// 〖生产厂家〗不限".
+QString MovementReportFilters(const MovementQueryRequest& request);
+
+enum class MovementReportUse { Print, Export };
+struct MovementReportCheck {
+    bool ok = false;
+    QString message;
+    int flags = 64;
+    QString title;
+};
+// The checks before the print or the export, in order: the query report right (26), then a
+// grid of `gridRows` rows (title counted) in the query's own layout with a data row. A grid
+// the quick tree filled is not the query's report and reads as empty.
+MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& rights, const QString& userName,
+                                        int gridRows, bool queryLayout);
 
 // An amount rounded half away from zero to two decimals, as the grid shows it.
 double RoundedAmount(double value);

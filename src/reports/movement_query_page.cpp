@@ -24,8 +24,11 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "reports/movement_report_sheets.h"
 #include "reports/movement_tree.h"
+#include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
+#include "ui/report_printer.h"
 
 namespace {
 
@@ -93,8 +96,8 @@ MovementQuerySubPage::MovementQuerySubPage(MainFrame& frame, QWidget* parent)
     connect(tree_, &LazyTree::expanding, this, &MovementQuerySubPage::OnMovementQueryTreeExpanding);
     connect(tree_, &LazyTree::selectionMoved, this, &MovementQuerySubPage::OnMovementQueryTreeSelected);
     connect(runButton_, &QPushButton::clicked, this, &MovementQuerySubPage::OnRunMovementQueryClicked);
-    connect(printButton_, &QPushButton::clicked, this, &MovementQuerySubPage::ShowNotOpenYet);
-    connect(exportButton_, &QPushButton::clicked, this, &MovementQuerySubPage::ShowNotOpenYet);
+    connect(printButton_, &QPushButton::clicked, this, &MovementQuerySubPage::OnPrintMovementQueryClicked);
+    connect(exportButton_, &QPushButton::clicked, this, &MovementQuerySubPage::OnExportMovementQueryClicked);
     connect(pinyinBox_, &QLineEdit::textChanged, this, &MovementQuerySubPage::OnQueryReagentPinyinChanged);
     pinyinBox_->installEventFilter(this);
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
@@ -173,6 +176,7 @@ QWidget* MovementQuerySubPage::BuildAdvancedPage() {
 
 void MovementQuerySubPage::SelectKind(MovementKind kind) {
     kind_ = kind;
+    gridHoldsQuery_ = false;
     grid_->setRows(1);
     caption_->setText(kKindCaption);
 }
@@ -217,6 +221,7 @@ void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
 void MovementQuerySubPage::OnMovementQueryTreeSelected() {
     QTreeWidgetItem* item = tree_->currentItem();
     WaitCursor wait;
+    gridHoldsQuery_ = false;
     const MovementTreeLayout layout = MovementTreeLayoutOf(kind_);
     grid_->setRows(1);
     grid_->setCols(int(layout.titles.size()));
@@ -277,9 +282,40 @@ void MovementQuerySubPage::OnRunMovementQueryClicked() {
     if (!CheckRight(MovementKindOf(kind_).right, window())) return;
     SetupMovementQueryGrid();
     WaitCursor wait;
-    result_ = RunMovementQuery(frame_.database(), ReadRequest());
+    query_ = ReadRequest();
+    result_ = RunMovementQuery(frame_.database(), query_);
     grid_->fillRows(result_.lines);
-    caption_->setText(MovementCaption(result_));
+    grid_->setColumnNumbers(kMovementAmountColumn, result_.amounts);
+    gridHoldsQuery_ = true;
+    caption_->setText(MovementCaption(result_.description, grid_->rows() - 1, GridAmountTotal()));
+}
+
+double MovementQuerySubPage::GridAmountTotal() const {
+    double total = 0;
+    for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, kMovementAmountColumn).value_or(0);
+    return total;
+}
+
+MovementReportBasis MovementQuerySubPage::ReportBasis() const {
+    return {query_, ReportTitlePrefix, QDate::currentDate()};
+}
+
+bool MovementQuerySubPage::ReportAllowed(MovementReportUse use) {
+    const MovementReportCheck check =
+        CheckMovementReport(use, CurrentUserRights, CurrentUserName, grid_->rows(), gridHoldsQuery_);
+    if (!check.ok) ShowMessage(check.message, check.title, check.flags, window());
+    return check.ok;
+}
+
+void MovementQuerySubPage::OnPrintMovementQueryClicked() {
+    if (!ReportAllowed(MovementReportUse::Print)) return;
+    BuildMovementQueryPrintSheet(PrintDataSource(), GridTexts(*grid_), GridAmountTotal(), ReportBasis());
+    PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
+}
+
+void MovementQuerySubPage::OnExportMovementQueryClicked() {
+    if (!ReportAllowed(MovementReportUse::Export)) return;
+    RunWorkbookExport(MovementQueryWorkbook(GridTexts(*grid_), ReportBasis()), window());
 }
 
 void MovementQuerySubPage::SetupMovementQueryGrid() {
@@ -290,10 +326,6 @@ void MovementQuerySubPage::SetupMovementQueryGrid() {
     for (int col = 0; col < kMovementColumns; ++col) grid_->setCell(0, col, headers[col]);
     for (int col : {kMovementTreePriceColumn, kMovementTreeAmountColumn}) grid_->setColumnAlignment(col, Qt::AlignLeft);
     LoadGridColumnWidths(grid_, kMovementWidthSection, kMovementWidths);
-}
-
-void MovementQuerySubPage::ShowNotOpenYet() {
-    ShowMessage(QStringLiteral("查询报表的打印和导出功能目前尚未开放！"), kTipTitle, 64, window());
 }
 
 void MovementQuerySubPage::SetMovementQueryHelpTips() {

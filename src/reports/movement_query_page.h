@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "reports/movement_query.h"
+#include "reports/movement_report_sheets.h"
 
 class DataGrid;
 class DateBox;
@@ -39,8 +40,12 @@ public:
     // The start date and the four filter lists, afresh.
     void FillMovementQueryFilters();
     void OnRunMovementQueryClicked();
+    // The query's report sheet and workbook, in the layout and for the query that filled
+    // the grid; a grid the tree filled is refused as empty.
+    void OnPrintMovementQueryClicked();
+    void OnExportMovementQueryClicked();
 
-    // The last result as the grid shows it, for print and export.
+    // The last result as the grid shows it.
     const MovementQueryResult& lastResult() const { return result_; }
 
 protected:
@@ -55,7 +60,10 @@ private:
     void SetMovementQueryHelpTips();
     void OnQueryReagentPinyinChanged();
     MovementQueryRequest ReadRequest() const;
-    void ShowNotOpenYet();
+    // The sum of the line amounts the grid holds as numbers.
+    double GridAmountTotal() const;
+    MovementReportBasis ReportBasis() const;
+    bool ReportAllowed(MovementReportUse use);
 
     MainFrame& frame_;
     MovementKind kind_ = MovementKind::StockIn;
@@ -78,4 +86,6 @@ private:
     QLabel* caption_;
     DataGrid* grid_;
     MovementQueryResult result_;
+    MovementQueryRequest query_;   // what filled the grid, while gridHoldsQuery_
+    bool gridHoldsQuery_ = false;  // false: the title row alone, or a list of the tree
 };

@@ -251,10 +251,25 @@ LedgerOutcome CheckLedgerExport(const QString& rights, const QString& userName, 
         outcome.message =
             RightsRefusalText(userName, QStringLiteral("〗目前没有导出台账的权限，如果要使用本功能请与管理员联系！"));
         outcome.title = kTipTitle;
-    } else if (gridRows < 3) {
-        // Titles and sub-headings alone: no ledger has been loaded.
+    } else if (gridRows < 4) {
+        // Titles, sub-headings and at most the totals row: nothing of the reagent's own.
         outcome.message = QStringLiteral("表格中没有可导出的库存查询数据!");
         outcome.title = kTipTitleAscii;
+    } else {
+        outcome.ok = true;
+    }
+    return outcome;
+}
+
+LedgerOutcome CheckLedgerPrint(const QString& rights, const QString& userName, int gridRows) {
+    LedgerOutcome outcome;
+    outcome.title = kTipTitle;
+    if (!RightGranted(rights, kLedgerPrintRight, RightTest::RefusedOnZero)) {
+        outcome.message = RightsRefusalText(
+            userName, QStringLiteral("〗目前没有打印试剂台账报表的权限，如果要使用本功能请与管理员联系！"));
+    } else if (gridRows < 3) {
+        outcome.message = QStringLiteral("目前还没有可打印的试剂台账信息！");
+        outcome.flags = 48;
     } else {
         outcome.ok = true;
     }

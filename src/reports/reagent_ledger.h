@@ -84,9 +84,12 @@ QStringList LedgerSubHeadings();
 // period's sums hold the period alone; the stock columns continue from the carried row.
 ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request);
 
-// The checks before the ledger's workbook: the export right (26) and a loaded ledger in a
-// grid of `gridRows` rows, titles counted.
+// The checks before the ledger's workbook: the export right (26), then a loaded ledger with
+// a row to export (a carried or movement row besides the totals) in a grid of `gridRows`
+// rows, titles counted.
 LedgerOutcome CheckLedgerExport(const QString& rights, const QString& userName, int gridRows);
+// The checks before the ledger's sheet: the ledger print right (27), then a loaded ledger.
+LedgerOutcome CheckLedgerPrint(const QString& rights, const QString& userName, int gridRows);
 
 // The workbook's title and sheet name for the reagent as the tree names it.
 QString LedgerWorkbookTitle(const QString& reagentText);

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,9 +18,10 @@
 #include "platform/data_grid.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
-#include "platform/shell.h"
+#include "reports/movement_report_sheets.h"
+#include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
-#include "ui/workbook_writer.h"
+#include "ui/report_printer.h"
 
 namespace {
 
@@ -198,6 +198,8 @@ void ReagentLedgerSubPage::LoadLedger() {
             caption_->setText(ledger.caption);
             ShowInfo(ledger.info);
             reagentText_ = request.reagentText;
+            info_ = ledger.info;
+            forPeriod_ = request.period != LedgerPeriod::SinceStart;
             rows_ = std::move(ledger.rows);
         }
     }
@@ -210,7 +212,14 @@ void ReagentLedgerSubPage::ShowInfo(const LedgerReagentInfo& info) {
 }
 
 void ReagentLedgerSubPage::OnPrintReagentLedgerClicked() {
-    ShowMessage(QStringLiteral("试剂台账打印功能目前尚未开放！"), kTipTitle, 64, window());
+    const LedgerOutcome check = CheckLedgerPrint(CurrentUserRights, CurrentUserName, grid_->rows());
+    if (!check.ok) {
+        ShowMessage(check.message, check.title, check.flags, window());
+        return;
+    }
+    LedgerSheetBasis basis{reagentText_, info_, forPeriod_, CurrentUserName, QDate::currentDate()};
+    BuildReagentLedgerPrintSheet(PrintDataSource(), rows_.mid(1), basis);
+    PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
 }
 
 void ReagentLedgerSubPage::OnExportReagentLedgerClicked() {
@@ -219,31 +228,5 @@ void ReagentLedgerSubPage::OnExportReagentLedgerClicked() {
         ShowMessage(check.message, check.title, check.flags, window());
         return;
     }
-    const QString chosen = chooseWorkbookFile ? chooseWorkbookFile()
-                                              : QFileDialog::getSaveFileName(this, QStringLiteral("请选择要打开文件"),
-                                                                             QStringLiteral("试剂台账报表"),
-                                                                             QStringLiteral("Excel 工作簿 (*.xlsx)"));
-    if (chosen.isEmpty()) return;
-    const QString path = WorkbookFileName(chosen);
-    const QString title = LedgerWorkbookTitle(reagentText_);
-    bool written = false;
-    {
-        const WaitCursor wait;
-        WorkbookWriter workbook(path);
-        if (workbook.addSheet(title)) {
-            // The operator column stays out of the workbook.
-            workbook.writeTitle(0, 0, kLedgerColumns - 2, title);
-            workbook.writeTextRows(1, QList<QStringList>{LedgerHeadings()} + rows_, kLedgerColumns - 1);
-            written = workbook.close();
-        }
-    }
-    if (!written) {
-        ShowMessage(title + QStringLiteral("导出失败，文件未能写入!"), kTipTitleAscii, 48, window());
-        return;
-    }
-    ShowMessage(title + QStringLiteral("导出成功!"), kTipTitleAscii, 64, window());
-    if (showWorkbook)
-        showWorkbook(path);
-    else
-        OpenWithDesktop(path);
+    RunWorkbookExport(ReagentLedgerWorkbook(QList<QStringList>{LedgerHeadings()} + rows_, reagentText_), window());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 #include "reports/reagent_ledger.h"
 
@@ -34,11 +33,6 @@ public:
     // Position of the selected tree item: 0 the heading, reagents from 1, -1 none.
     int selectedPosition() const;
 
-    // Where the workbook goes (a save dialog unless set) and how it is shown afterwards
-    // (the desktop's program unless set).
-    std::function<QString()> chooseWorkbookFile;
-    std::function<void(const QString&)> showWorkbook;
-
 private:
     void FillReagentLedgerTree(const QList<LedgerReagent>& reagents);
     void SetReagentLedgerHelpTips();
@@ -56,8 +50,11 @@ private:
     DataGrid* grid_;
     QPushButton* printButton_;
     QPushButton* exportButton_;
-    // The ledger on display as it was loaded: the reagent as the tree named it, and the
-    // rows below the title row. The workbook writes these, whatever the tree shows since.
+    // The ledger on display as it was loaded: the reagent as the tree named it, its data,
+    // whether it covers a period, and the rows below the title row. The sheet and the
+    // workbook take these, whatever the tree and the period combo show since.
     QString reagentText_;
+    LedgerReagentInfo info_;
+    bool forPeriod_ = false;
     QList<QStringList> rows_;
 };

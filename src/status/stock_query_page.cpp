@@ -1,23 +1,21 @@
 #include "status/stock_query_page.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 
+#include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "platform/data_grid.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
-#include "platform/shell.h"
 #include "status/stock_report.h"
+#include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 #include "ui/report_printer.h"
-#include "ui/workbook_writer.h"
 
 namespace {
 
@@ -49,12 +47,6 @@ void SetFixedIcon(QTreeWidgetItem* item, QStyle* style) {
     item->setIcon(0, icon);
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner)
@@ -68,9 +60,7 @@ StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner)
       exportButton_(new QPushButton(QStringLiteral("导出Excel"), control_)),
       caption_(new QLabel(kFirstCaption, this)),
       grid_(new DataGrid(this)),
-      listMode_(kBatchListMode),
-      sheet_(std::make_unique<ReportGrid>()),
-      printer_(std::make_unique<ReportPrinter>(*sheet_)) {
+      listMode_(kBatchListMode) {
     setObjectName(QStringLiteral("StockQuerySubPage"));
     options_->setObjectName(QStringLiteral("外形框_库存查询选项"));
     options_->setFrameShape(QFrame::StyledPanel);
@@ -104,7 +94,9 @@ StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner)
 
 StockQuerySubPage::~StockQuerySubPage() = default;
 
-const ReportGrid& StockQuerySubPage::reportSheet() const { return *sheet_; }
+const ReportGrid& StockQuerySubPage::reportSheet() const { return PrintDataSource(); }
+
+ReportPrinter& StockQuerySubPage::reportPrinter() const { return PrintDataSourcePrinter(); }
 
 void StockQuerySubPage::ShowStockQuerySubPage() {
     LastQueryKind = 4;
@@ -245,18 +237,6 @@ void StockQuerySubPage::SaveColumnWidths() {
     SaveGridColumnWidths(grid_, StockReportMode == kReagentListMode ? kReagentWidthsSection : kBatchWidthsSection);
 }
 
-QList<QStringList> StockQuerySubPage::GridTexts() const {
-    QList<QStringList> rows;
-    rows.reserve(grid_->rows());
-    for (int row = 0; row < grid_->rows(); ++row) {
-        QStringList cells;
-        cells.reserve(grid_->cols());
-        for (int col = 0; col < grid_->cols(); ++col) cells.append(grid_->cell(row, col));
-        rows.append(cells);
-    }
-    return rows;
-}
-
 // --- The stock report
 
 void StockQuerySubPage::OnPrintStockReportClicked() {
@@ -265,9 +245,9 @@ void StockQuerySubPage::OnPrintStockReportClicked() {
         ShowMessage(check.message, check.title, check.flags, this);
         return;
     }
-    BuildStockReportPrintSheet(*sheet_, GridTexts(), StockReportMode, condition_, ReportTitlePrefix,
+    BuildStockReportPrintSheet(PrintDataSource(), GridTexts(*grid_), StockReportMode, condition_, ReportTitlePrefix,
                                QDate::currentDate());
-    printer_->showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
+    PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
 }
 
 void StockQuerySubPage::OnExportStockReportClicked() {
@@ -277,25 +257,5 @@ void StockQuerySubPage::OnExportStockReportClicked() {
         return;
     }
     if (StockReportMode != kBatchListMode && StockReportMode != kReagentListMode) return;
-    const QString chosen = chooseWorkbookFile ? chooseWorkbookFile()
-                                              : QFileDialog::getSaveFileName(this, QStringLiteral("请选择要打开文件"),
-                                                                             QStringLiteral("库存试剂报表"),
-                                                                             QStringLiteral("Excel 工作簿 (*.xlsx)"));
-    if (chosen.isEmpty()) return;
-    const QString path = WorkbookFileName(chosen);
-    bool written = false;
-    {
-        const WaitCursor wait;
-        written = WriteStockWorkbook(path, GridTexts(), StockReportMode, condition_);
-    }
-    if (!written) {
-        ShowMessage(QStringLiteral("Excel 程序创建失败！可能没有安装Excel2003"), QString(), 0, this);
-        return;
-    }
-    ShowMessage(QStringLiteral("库存试剂查询报表〖") + condition_ + QStringLiteral("〗导出成功!"), kTipTitleAscii, 64,
-                this);
-    if (showWorkbook)
-        showWorkbook(path);
-    else
-        OpenWithDesktop(path);
+    RunWorkbookExport(StockReportWorkbook(GridTexts(*grid_), StockReportMode, condition_), this);
 }

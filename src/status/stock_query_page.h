@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 #include "status/stock_lists.h"
 
@@ -41,13 +39,9 @@ public:
 
     // What the list on display shows ("全部库存试剂", "〖供应商〗" + a name, ...).
     const QString& stockQueryCondition() const { return condition_; }
+    // The print data source the report is built in, and its printer.
     const ReportGrid& reportSheet() const;
-    ReportPrinter& reportPrinter() const { return *printer_; }
-
-    // Where the workbook goes (a save dialog unless set) and how it is shown afterwards
-    // (the desktop's program unless set).
-    std::function<QString()> chooseWorkbookFile;
-    std::function<void(const QString&)> showWorkbook;
+    ReportPrinter& reportPrinter() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -61,7 +55,6 @@ private:
     void FillGrid(const StockListOutcome& list);
     void TintRows(const StockListOutcome& list);
     void SaveColumnWidths();
-    QList<QStringList> GridTexts() const;
 
     MainFrame& frame_;
     QTabWidget* owner_;  // 高级选择夹_查询
@@ -75,6 +68,4 @@ private:
     DataGrid* grid_;
     QString condition_;
     QString listMode_;  // the layout of the list on display
-    std::unique_ptr<ReportGrid> sheet_;
-    std::unique_ptr<ReportPrinter> printer_;
 };

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/workbook_export.h"
+
 class ReportGrid;
 
 // The stock report drawn from the stock query's grid: a print sheet and a workbook. Both
@@ -18,8 +20,6 @@ class ReportGrid;
 void BuildStockReportPrintSheet(ReportGrid& sheet, const QList<QStringList>& gridRows, const QString& mode,
                                 const QString& condition, const QString& titlePrefix, const QDate& today);
 
-// Writes the report as an .xlsx workbook at `path`: one worksheet named after the
-// condition, the title merged over the columns in row 1, the grid from row 2, every cell
-// text with a thin border. False when the file cannot be written.
-bool WriteStockWorkbook(const QString& path, const QList<QStringList>& gridRows, const QString& mode,
-                        const QString& condition);
+// The report's workbook: one worksheet named after the condition, the title merged over
+// the layout's columns in row 1, the grid from row 2.
+WorkbookExport StockReportWorkbook(const QList<QStringList>& gridRows, const QString& mode, const QString& condition);

@@ -636,7 +636,7 @@ void StockInPage::OnStockInSlipGridDoubleClicked() {
 void StockInPage::OnPrintStockInSlipClicked() { PrintStockInSlip(db(), *slipGrid_, window()); }
 
 void StockInPage::OnExportStockInSlipClicked() {
-    ShowMessage(QStringLiteral("入库信息导出功能目前尚未开放！"), kTipTitle, 64, window());
+    ExportSlipGrid(MovementKind::StockIn, *slipGrid_, slipCaption_->text(), window());
 }
 
 // --- Help tips

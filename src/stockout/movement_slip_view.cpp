@@ -78,7 +78,8 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     connect(organisation_, &QComboBox::activated, this, &MovementSlipView::LoadTree);
     connect(tree_, &LazyTree::expanding, this, &MovementSlipView::OnTreeExpanding);
     connect(tree_, &LazyTree::selectionMoved, this, &MovementSlipView::OnTreeSelected);
-    connect(export_, &QPushButton::clicked, this, [this] { ExportMovementSlip(frame_, *this, page_->window()); });
+    connect(export_, &QPushButton::clicked, this,
+            [this] { ExportSlipGrid(kind_, *grid_, caption_->text(), page_->window()); });
 }
 
 MovementSlipView::~MovementSlipView() = default;

@@ -131,16 +131,16 @@ SlipSheetContent StockInSlipSheet(const QList<QStringList>& gridRows, const Shee
     return sheet;
 }
 
-SlipPrintCheck CheckSlipPrint(MovementKind kind, const QString& rights, const QString& userName, int gridRows) {
-    struct Words {
-        int right;
-        const char* what;
-        const char* empty;
-    };
-    static const Words stockIn{23, "打印入库单", "目前还没有可打印的试剂入库信息！"};
-    static const Words stockOut{24, "打印出库单", "目前还没有可打印的试剂出库信息！"};
-    static const Words writeOff{25, "打印报损单", "目前还没有可打印的试剂报损信息！"};
-    const Words& w = kind == MovementKind::StockIn ? stockIn : IsWriteOff(kind) ? writeOff : stockOut;
+namespace {
+
+// A document print or export: the kind's right and the words of its two refusals.
+struct SlipUseWords {
+    int right;
+    const char* what;
+    const char* empty;
+};
+
+SlipPrintCheck CheckSlipUse(const SlipUseWords& w, const QString& rights, const QString& userName, int gridRows) {
     SlipPrintCheck check;
     check.title = kTipTitle;
     if (!RightGranted(rights, w.right, RightTest::RefusedOnZero)) {
@@ -154,6 +154,38 @@ SlipPrintCheck CheckSlipPrint(MovementKind kind, const QString& rights, const QS
     }
     check.ok = true;
     return check;
+}
+
+// The words of a document print (use 0) or export (use 1), by kind.
+const SlipUseWords& WordsOf(MovementKind kind, int use) {
+    static const SlipUseWords words[3][2] = {
+        {{23, "打印入库单", "目前还没有可打印的试剂入库信息！"},
+         {23, "导出入库单", "目前还没有可导出的试剂入库信息！"}},
+        {{24, "打印出库单", "目前还没有可打印的试剂出库信息！"},
+         {24, "导出出库单", "目前还没有可导出的试剂出库信息！"}},
+        {{25, "打印报损单", "目前还没有可打印的试剂报损信息！"},
+         {25, "导出报损单", "目前还没有可导出的试剂报损信息！"}},
+    };
+    return words[kind == MovementKind::StockIn ? 0 : IsWriteOff(kind) ? 2 : 1][use];
+}
+
+}  // namespace
+
+SlipPrintCheck CheckSlipPrint(MovementKind kind, const QString& rights, const QString& userName, int gridRows) {
+    return CheckSlipUse(WordsOf(kind, 0), rights, userName, gridRows);
+}
+
+SlipPrintCheck CheckSlipExport(MovementKind kind, const QString& rights, const QString& userName, int gridRows) {
+    return CheckSlipUse(WordsOf(kind, 1), rights, userName, gridRows);
+}
+
+int SlipExportColumns(MovementKind kind) {
+    // The columns after these hold the keys behind the lines, hidden in the grids.
+    return kind == MovementKind::StockIn ? SlipCol::ManufacturerId : MovementGridLayout(kind).movementId;
+}
+
+QString SlipWorkbookName(MovementKind kind) {
+    return kind == MovementKind::StockIn ? QStringLiteral("入库试剂信息") : Named(kind, "出库试剂信息", "报损试剂信息");
 }
 
 bool WriteSlipPrintLog(Database& db, MovementKind kind) {

@@ -74,5 +74,13 @@ struct SlipPrintCheck {
 // kind, then a grid holding at least one data row.
 SlipPrintCheck CheckSlipPrint(MovementKind kind, const QString& rights, const QString& userName, int gridRows);
 
+// The checks before a document grid is exported to a workbook: the right of its print, then
+// a grid holding at least one data row.
+SlipPrintCheck CheckSlipExport(MovementKind kind, const QString& rights, const QString& userName, int gridRows);
+// How many columns of the kind's document grid a workbook takes: those before the keys.
+int SlipExportColumns(MovementKind kind);
+// The file name the export offers: "入库试剂信息", "出库试剂信息", "报损试剂信息".
+QString SlipWorkbookName(MovementKind kind);
+
 // The usage-log row of a document print, written when its preview opens.
 bool WriteSlipPrintLog(Database& db, MovementKind kind);

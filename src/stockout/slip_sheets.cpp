@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "stockout/movement_slip_view.h"
 #include "ui/report_printer.h"
+#include "ui/workbook_export.h"
 
 namespace {
 
@@ -148,11 +149,21 @@ void PrintMovementSlip(MainFrame& frame, MovementSlipView& view, QWidget* parent
               MovementSlipSheet(view.kind(), GridTexts(*view.grid()), view.sheetCondition(), context), parent);
 }
 
-void ExportMovementSlip(MainFrame&, MovementSlipView& view, QWidget* parent) {
-    ShowMessage(view.kind() == MovementKind::WriteOff
-                    ? QStringLiteral("报损信息导出功能目前尚未开放，请使用打印报损单！")
-                    : QStringLiteral("出库信息导出功能目前尚未开放，请使用打印出库单！"),
-                kTipTitleAscii, 64, parent);
+void ExportSlipGrid(MovementKind kind, const DataGrid& grid, const QString& caption, QWidget* parent) {
+    const SlipPrintCheck check = CheckSlipExport(kind, CurrentUserRights, CurrentUserName, grid.rows());
+    if (!check.ok) {
+        Report(check, parent);
+        return;
+    }
+    WorkbookExport job;
+    job.defaultFileName = SlipWorkbookName(kind);
+    job.sheetName = caption.trimmed();
+    job.titleText = job.sheetName;
+    job.columns = SlipExportColumns(kind);
+    job.titleColumns = job.columns;
+    job.rows = GridTexts(grid);
+    job.successMessage = job.sheetName + QStringLiteral("导出成功!");
+    RunWorkbookExport(job, parent);
 }
 
 void PrintStockInSlip(Database& db, const DataGrid& grid, QWidget* parent) {

@@ -30,8 +30,10 @@ QList<QStringList> GridTexts(const DataGrid& grid);
 // The print button of the stock-out and write-off pages: the checks, the sheet of the
 // view's grid, the preview, and the usage-log row once the preview is open.
 void PrintMovementSlip(MainFrame& frame, MovementSlipView& view, QWidget* parent);
-// The 导出Excel button beside the view's grid: tells the user that no export is offered.
-void ExportMovementSlip(MainFrame& frame, MovementSlipView& view, QWidget* parent);
+// The 导出Excel of a document grid of the kind: the checks of its print's right and of a
+// data row, then a workbook of the lines (title row first, the hidden key columns left out)
+// titled and named after the page's document caption.
+void ExportSlipGrid(MovementKind kind, const DataGrid& grid, const QString& caption, QWidget* parent);
 
 // The stock-in page's print button, for its document grid.
 void PrintStockInSlip(Database& db, const DataGrid& grid, QWidget* parent);

@@ -14,7 +14,7 @@ void Start(ReportGrid& sheet, const Frame& frame) {
     sheet.mergeRow(1);
     sheet.setRowHeight(1, frame.titleHeight);
     sheet.setText(1, 1, frame.title);
-    sheet.setFontSize(1, 1, 1, c, 35);
+    sheet.setFontSize(1, 1, 1, c, frame.titleFont);
     sheet.setBold(1, 1, 1, c, true);
     sheet.setAlignment(1, 1, 1, c, kCentred);
 
@@ -47,15 +47,18 @@ void FormatBody(ReportGrid& sheet, const Body& body) {
     sheet.setLines(body.firstRow, 1, last, columns, ReportLine::All);
 }
 
-int AppendAmountTotalRow(ReportGrid& sheet, double total, const TotalColumns& columns) {
+int AppendAmountTotalRow(ReportGrid& sheet, double total, const TotalColumns& columns, TotalFigures figures) {
     const int row = sheet.appendRow();
     const int last = sheet.columnCount();
+    const QColor above = row > 1 ? sheet.background(row - 1, 1) : QColor();
+    if (above.isValid()) sheet.setBackground(row, 1, row, last, above);
     sheet.merge(row, columns.labelFirst, row, columns.labelLast);
     sheet.merge(row, columns.capitalsFirst, row, columns.capitalsLast);
     sheet.merge(row, columns.figuresFirst, row, columns.figuresLast);
     sheet.setText(row, columns.labelFirst, QStringLiteral("金额（大写）："));
     sheet.setText(row, columns.capitalsFirst, QStringLiteral("人民币：") + FormatAmountInCapitals(total));
-    sheet.setText(row, columns.figuresFirst, QStringLiteral("￥") + NumberText(total));
+    sheet.setText(row, columns.figuresFirst,
+                  QStringLiteral("￥") + (figures == TotalFigures::Money ? MoneyText(total) : NumberText(total)));
     sheet.setRowHeight(row, 60);
     sheet.setFontSize(row, 1, row, last, 30);
     sheet.setBold(row, 1, row, last, true);

@@ -21,6 +21,7 @@ struct Frame {
     int columns = 1;
     QString title;
     double titleHeight = 55;
+    double titleFont = 35;
     QString secondRow;
     double secondRowHeight = 40;  // 0: the row keeps the grid's default height
     double secondRowFont = 25;
@@ -40,7 +41,7 @@ struct Body {
     double rowHeight = 50;
     double headingFont = 27;  // the row firstRow
     bool headingBold = true;
-    double bodyFont = 25;     // the rows after it
+    double bodyFont = 25;  // the rows after it
     bool whiteBackground = true;
 };
 // Formats rows firstRow to the last: height, centred, heading and body fonts, lines over
@@ -48,11 +49,15 @@ struct Body {
 void FormatBody(ReportGrid& sheet, const Body& body);
 
 // Appends the totals row "金额（大写）：" / "人民币：" + capitals / "￥" + figures, each text in
-// its merged range of columns [first, last], height 60, font 30, bold, centred, with lines.
+// its merged range of columns [first, last], height 60, font 30, bold, centred, with lines
+// and the background of the row above. Call it after FormatBody, which would restyle it.
 struct TotalColumns {
     int labelFirst, labelLast, capitalsFirst, capitalsLast, figuresFirst, figuresLast;
 };
-int AppendAmountTotalRow(ReportGrid& sheet, double total, const TotalColumns& columns);
+// How the figures read: "1,234.50", or the plain number text "1234.5" of the stock report.
+enum class TotalFigures { Money, Plain };
+int AppendAmountTotalRow(ReportGrid& sheet, double total, const TotalColumns& columns,
+                         TotalFigures figures = TotalFigures::Money);
 
 // Declares the head rows printed on every page and sets the print layout: A4, the given
 // orientation, margins 16/15/16/20 mm, fitted to the paper width, page numbers at the bottom right.

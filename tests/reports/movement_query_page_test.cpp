@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -17,6 +18,10 @@
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "stockout/slip_sheets.h"
+#include "ui/report_printer.h"
+#include "ui/workbook_export.h"
 
 using namespace reports_test;
 
@@ -29,6 +34,7 @@ private slots:
         f_ = FillMovementFixture(frame_->database());
         CurrentUserName = "张三";
         CurrentUserRights = QString(33, '1');
+        ReportTitlePrefix = "市一医院";
         page_ = std::make_unique<MovementQuerySubPage>(*frame_);
         page_->resize(1164, 640);
         page_->show();
@@ -38,6 +44,8 @@ private slots:
         Child<QRadioButton>(*page_, "单选框_不限时间")->setChecked(true);
     }
     void cleanup() {
+        WorkbookExportService() = {};
+        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         page_.reset();
         frame_.reset();
         program_.reset();
@@ -145,6 +153,94 @@ private slots:
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         QCOMPARE(grid_->cols(), 17);
         QCOMPARE(caption_->text(), "2024年共有1条试剂报损信息,金额总计：￥2.00");
+    }
+
+    void printsTheQueryItFilledWithTheFootedTotal() {
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        // The radios and combos move on; the sheet stays with the query on display.
+        Child<QRadioButton>(*page_, "单选框_今年")->setChecked(true);
+        Child<ItemComboBox>(*page_, "组合框_试剂供应商")->setCurrentIndex(1);
+        Child<QPushButton>(*page_, "按钮_打印查询报表")->click();
+        QVERIFY(PrintDataSourcePrinter().previewDialog());
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.rowCount(), 2 + 1 + 3 + 1);
+        QCOMPARE(sheet.text(1, 1), "市一医院试剂入库查询报表〖不限时间〗");
+        QVERIFY(sheet.text(2, 1).endsWith("查询条件:〖供应商〗不限 〖组别〗不限 〖试剂名称〗不限 〖生产厂家〗不限"));
+        QCOMPARE(sheet.text(4, 10), "1,234.50");
+        // 3 x 0.125 shows as 0.38: the total foots the amounts as shown, as the caption does.
+        QCOMPARE(sheet.text(7, 3), "人民币：贰仟肆佰柒拾玖元叁角捌分");
+        QCOMPARE(sheet.text(7, 10), "￥2,479.38");
+        QCOMPARE(grid_->cellNumber(2, kMovementAmountColumn), std::optional<double>(0.38));
+    }
+
+    void exportsTheQueryWithTitleAndGrid() {
+        QString offered, opened;
+        WorkbookExportService().chooseFile = [&](const QString& name) {
+            offered = name;
+            return program_->path("查询");
+        };
+        WorkbookExportService().openFile = [&](const QString& path) { opened = path; };
+        Child<ItemComboBox>(*page_, "组合框_试剂供应商")->setCurrentIndex(1);  // 康泰: one line
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出入出库查询信息")->click();
+        QCOMPARE(offered, "市一医院试剂入库查询报表");
+        QCOMPARE(script.texts(), QStringList{"市一医院试剂入库查询报表〖不限时间〗试剂查询报表导出成功!"});
+        QCOMPARE(opened, program_->path("查询.xlsx"));
+        const XlsxContents x = ReadXlsx(opened);
+        QCOMPARE(x.sheetName, "市一医院试剂入库查询报表〖不限时间〗");
+        QCOMPARE(x.merges, QStringList{"A1:R1"});
+        QCOMPARE(x.cells.value("A1"), "市一医院试剂入库查询报表—查询时段〖不限时间〗");
+        QCOMPARE(x.cells.value("R2"), "操作人员");
+        QCOMPARE(x.cells.value("N3"), "康泰");
+        QCOMPARE(x.lastRow, 3);
+        QVERIFY(x.allText);
+    }
+
+    void printAndExportRefuse_data() {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QString>("fill");  // "query", "tree" or "" (the title row alone)
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("print, no right") << true << "query" << false
+                                         << "用户〖张三〗目前没有打印查询报表的权限，如果要使用本功能请与管理员联系！"
+                                         << 64;
+        QTest::newRow("export, no right")
+            << false << "query" << false << "用户〖张三〗目前没有导出查询报表的权限，如果要使用本功能请与管理员联系！"
+            << 64;
+        QTest::newRow("print, empty") << true << "" << true << "目前还没有可打印的试剂查询报表信息！" << 48;
+        QTest::newRow("export, empty") << false << "" << true << "目前还没有可导出的试剂查询报表信息！" << 48;
+        QTest::newRow("print, tree list") << true << "tree" << true << "目前还没有可打印的试剂查询报表信息！" << 48;
+        QTest::newRow("export, tree list") << false << "tree" << true << "目前还没有可导出的试剂查询报表信息！" << 48;
+    }
+    void printAndExportRefuse() {
+        QFETCH(bool, print);
+        QFETCH(QString, fill);
+        QFETCH(bool, right);
+        QFETCH(QString, message);
+        QFETCH(int, flags);
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        if (fill.isEmpty()) page_->SelectKind(MovementKind::StockOut);
+        if (fill == "tree") {
+            page_->SetupQueryTree(MovementKind::StockIn);
+            auto* tree = Child<LazyTree>(*page_, "树型框_出入库查询");
+            tree->topLevelItem(0)->child(0)->setExpanded(true);
+            tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+            QCOMPARE(grid_->rows(), 3);
+        }
+        if (!right) CurrentUserRights[25] = '0';
+        bool chosen = false;
+        WorkbookExportService().chooseFile = [&](const QString&) {
+            chosen = true;
+            return QString();
+        };
+        MessageScript script;
+        Child<QPushButton>(*page_, print ? "按钮_打印查询报表" : "按钮_导出入出库查询信息")->click();
+        QCOMPARE(script.texts(), QStringList{message});
+        QCOMPARE(script.last().flags, flags);
+        QVERIFY(!chosen);
+        QVERIFY(!PrintDataSourcePrinter().previewDialog());
     }
 
 private:

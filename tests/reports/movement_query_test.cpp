@@ -101,6 +101,7 @@ TEST_F(MovementQueryTest, TotalAddsTheAmountsAsShown) {
     ASSERT_EQ(result.lines.size(), 1);
     EXPECT_EQ(result.lines[0][9], "0.38");
     EXPECT_DOUBLE_EQ(result.total, 0.38);
+    EXPECT_EQ(result.amounts, QList<double>{0.38});  // the grid keeps the figure beside its text
 
     result = RunMovementQuery(*db_, Request(MovementKind::StockIn, MovementPeriod::AnyTime));
     EXPECT_EQ(MovementCaption(result), "  〖所有时间〗入库试剂记录共：3条，合计金额：￥2,479.38");
@@ -165,5 +166,80 @@ INSTANTIATE_TEST_SUITE_P(Searches, MovementSearchTest,
                          ::testing::Values(SearchCase{"SJ", true, {"乙试剂", "甲试剂"}},
                                            SearchCase{"SJ", false, {"甲试剂"}}, SearchCase{"", false, {"甲试剂"}},
                                            SearchCase{"Y", true, {"乙试剂"}}, SearchCase{"%", true, {}}));
+
+// --- The printed report and workbook
+
+struct ReportPeriodCase {
+    MovementPeriod period;
+    QDate today;
+    QString text;
+};
+
+class MovementReportPeriodTest : public ::testing::TestWithParam<ReportPeriodCase> {};
+
+TEST_P(MovementReportPeriodTest, NamesThePeriodFromTheQuerysDay) {
+    MovementQueryRequest r;
+    r.period = GetParam().period;
+    r.today = GetParam().today;
+    r.start = {2026, 3, 31};  // typed back to front: the report names the days as queried
+    r.end = {2026, 1, 1};
+    EXPECT_EQ(MovementReportPeriod(r), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, MovementReportPeriodTest,
+                         ::testing::Values(ReportPeriodCase{MovementPeriod::LastMonth, {2026, 1, 10}, "2025年12月"},
+                                           ReportPeriodCase{MovementPeriod::LastMonth, {2026, 5, 31}, "2026年4月"},
+                                           ReportPeriodCase{MovementPeriod::ThisMonth, {2026, 1, 10}, "2026年1月"},
+                                           ReportPeriodCase{MovementPeriod::Today, {2026, 1, 10}, "2026年1月10日"},
+                                           ReportPeriodCase{MovementPeriod::ThisYear, {2026, 1, 10}, "2026年"},
+                                           ReportPeriodCase{MovementPeriod::LastYear, {2026, 1, 10}, "2025年"},
+                                           ReportPeriodCase{
+                                               MovementPeriod::Custom, {2026, 1, 10}, "2026年1月1日-2026年3月31日"},
+                                           ReportPeriodCase{MovementPeriod::AnyTime, {2026, 1, 10}, "不限时间"}));
+
+TEST(MovementReportTest, FiltersNameEachComboOrSayUnlimited) {
+    MovementQueryRequest r;
+    EXPECT_EQ(MovementReportFilters(r), "〖供应商〗不限 〖组别〗不限 〖试剂名称〗不限 〖生产厂家〗不限");
+    r.supplier = {true, 3, "瑞祥"};
+    r.manufacturer = {true, 4, "华康"};
+    EXPECT_EQ(MovementReportFilters(r), "〖供应商〗瑞祥 〖组别〗不限 〖试剂名称〗不限 〖生产厂家〗华康");
+    EXPECT_EQ(MovementReportName("市一医院", MovementKind::WriteOff), "市一医院试剂报损查询报表");
+}
+
+struct ReportCheckCase {
+    MovementReportUse use;
+    bool right;
+    int rows;
+    bool queryLayout;
+    QString message;  // empty: allowed
+    int flags;
+};
+
+class MovementReportCheckTest : public ::testing::TestWithParam<ReportCheckCase> {};
+
+TEST_P(MovementReportCheckTest, RefusesWithoutTheRightOrAQueryLine) {
+    const ReportCheckCase& c = GetParam();
+    QString rights(33, '1');
+    if (!c.right) rights[25] = '0';
+    const MovementReportCheck check = CheckMovementReport(c.use, rights, "张三", c.rows, c.queryLayout);
+    EXPECT_EQ(check.ok, c.message.isEmpty());
+    EXPECT_EQ(check.message, c.message);
+    EXPECT_EQ(check.flags, c.flags);
+    if (!check.ok) {
+        EXPECT_EQ(check.title, "朔禾软件友情提示：");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, MovementReportCheckTest,
+    ::testing::Values(
+        ReportCheckCase{MovementReportUse::Print, false, 5, true,
+                        "用户〖张三〗目前没有打印查询报表的权限，如果要使用本功能请与管理员联系！", 64},
+        ReportCheckCase{MovementReportUse::Export, false, 5, true,
+                        "用户〖张三〗目前没有导出查询报表的权限，如果要使用本功能请与管理员联系！", 64},
+        ReportCheckCase{MovementReportUse::Print, true, 1, true, "目前还没有可打印的试剂查询报表信息！", 48},
+        ReportCheckCase{MovementReportUse::Export, true, 1, true, "目前还没有可导出的试剂查询报表信息！", 48},
+        ReportCheckCase{MovementReportUse::Print, true, 5, false, "目前还没有可打印的试剂查询报表信息！", 48},
+        ReportCheckCase{MovementReportUse::Export, true, 2, true, "", 64}));
 
 }  // namespace

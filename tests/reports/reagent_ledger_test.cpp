@@ -180,4 +180,41 @@ TEST_F(ReagentLedgerTest, TreeListsReagentsWithMovementsInUseFirst) {
     EXPECT_EQ(LedgerGroups(*db_), QStringList({"", "临检组", "免疫组"}));
 }
 
+struct SheetCheckCase {
+    const char* name;
+    bool print;
+    int rightPosition;  // 0: every right
+    int gridRows;
+    QString message;  // empty: allowed
+    int flags;
+};
+
+class LedgerSheetCheckTest : public ::testing::TestWithParam<SheetCheckCase> {};
+
+TEST_P(LedgerSheetCheckTest, ChecksTheRightThenTheLoadedRows) {
+    const SheetCheckCase& c = GetParam();
+    QString rights(33, '1');
+    if (c.rightPosition > 0) rights[c.rightPosition - 1] = '0';
+    const LedgerOutcome outcome =
+        c.print ? CheckLedgerPrint(rights, "张三", c.gridRows) : CheckLedgerExport(rights, "张三", c.gridRows);
+    EXPECT_EQ(outcome.ok, c.message.isEmpty());
+    EXPECT_EQ(outcome.message, c.message);
+    if (!outcome.ok) {
+        EXPECT_EQ(outcome.flags, c.flags);
+    }
+}
+
+// Grid rows count both title rows: 3 is a ledger of its totals row alone.
+INSTANTIATE_TEST_SUITE_P(
+    Checks, LedgerSheetCheckTest,
+    ::testing::Values(SheetCheckCase{"PrintNoRight", true, 27, 9,
+                                     "用户〖张三〗目前没有打印试剂台账报表的权限，如果要使用本功能请与管理员联系！",
+                                     64},
+                      SheetCheckCase{"PrintNothingLoaded", true, 0, 2, "目前还没有可打印的试剂台账信息！", 48},
+                      SheetCheckCase{"PrintTotalsAlone", true, 0, 3, "", 64},
+                      SheetCheckCase{"ExportNoRight", false, 26, 9,
+                                     "用户〖张三〗目前没有导出台账的权限，如果要使用本功能请与管理员联系！", 64},
+                      SheetCheckCase{"ExportTotalsAlone", false, 0, 3, "表格中没有可导出的库存查询数据!", 64},
+                      SheetCheckCase{"ExportOneMovement", false, 0, 4, "", 64}),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -15,6 +16,9 @@
 #include "support/page_host.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
+#include "stockout/slip_sheets.h"
+#include "ui/report_printer.h"
+#include "ui/workbook_export.h"
 
 using namespace reports_test;
 
@@ -33,6 +37,8 @@ private slots:
         periods_ = Child<QComboBox>(*page_, "组合框_台账周期");
     }
     void cleanup() {
+        WorkbookExportService() = {};
+        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         page_.reset();
         frame_.reset();
         program_.reset();
@@ -123,10 +129,9 @@ private slots:
     }
 
     void exportWritesTheLedgerWithoutTheOperator() {
-        auto* view = page_->reagentLedger();
         QString shown;
-        view->chooseWorkbookFile = [this] { return program_->path("ledger.xls"); };
-        view->showWorkbook = [&shown](const QString& path) { shown = path; };
+        WorkbookExportService().chooseFile = [this](const QString&) { return program_->path("ledger.xls"); };
+        WorkbookExportService().openFile = [&shown](const QString& path) { shown = path; };
         periods_->setCurrentIndex(0);
         tree_->topLevelItem(0)->child(0)->setSelected(true);
         tree_->clearSelection();  // the workbook still names the reagent on display
@@ -166,7 +171,7 @@ private slots:
         if (loaded) tree_->topLevelItem(0)->child(0)->setSelected(true);
         CurrentUserRights = rights;
         bool chosen = false;
-        page_->reagentLedger()->chooseWorkbookFile = [&chosen] {
+        WorkbookExportService().chooseFile = [&chosen](const QString&) {
             chosen = true;
             return QString();
         };
@@ -174,6 +179,48 @@ private slots:
         Child<QPushButton>(*page_, "按钮_导出Excel")->click();
         QCOMPARE(script.texts(), QStringList{message});
         QVERIFY(!chosen);
+    }
+
+    void printFollowsTheLedgerOnDisplay() {
+        periods_->setCurrentIndex(0);
+        tree_->topLevelItem(0)->child(0)->setSelected(true);
+        page_->ShowReagentLedgerSubPage();  // the period combo back on 本年台账, no reagent chosen
+        Child<QPushButton>(*page_, "按钮_打印台账")->click();
+        QVERIFY(PrintDataSourcePrinter().previewDialog());
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.rowCount(), 4 + 7 + 1);  // head rows, six movements and totals, footer
+        QCOMPARE(sheet.text(1, 1), QStringLiteral("〖甲〗台账"));
+        QVERIFY(sheet.text(2, 1).contains(QStringLiteral("规格:100T     单位:盒   生产厂家:科华")));
+        QCOMPARE(sheet.text(5, 4), QStringLiteral("D-2025-11-10"));
+        QVERIFY(!sheet.mergeAt(5, 3));  // the first movement of a whole history stays unmerged
+        QCOMPARE(sheet.text(11, 1), QStringLiteral("周 期 数 量 统 计 合 计:"));
+        QVERIFY(sheet.text(12, 1).startsWith(QStringLiteral("        打印人员:管理员")));
+
+        tree_->topLevelItem(0)->child(0)->setSelected(true);  // 本年台账: a carried row first
+        Child<QPushButton>(*page_, "按钮_打印台账")->click();
+        QCOMPARE(sheet.text(5, 2), QStringLiteral("承历史数据〖%1年1月1日〗前").arg(QDate::currentDate().year()));
+        QVERIFY(sheet.mergeAt(5, 3) && *sheet.mergeAt(5, 3) == (ReportGrid::Range{5, 2, 5, 6}));
+    }
+
+    void printRefusals_data() {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("no print right")
+            << QString(26, '1') + "0" + QString(6, '1')
+            << QStringLiteral("用户〖管理员〗目前没有打印试剂台账报表的权限，如果要使用本功能请与管理员联系！") << 64;
+        QTest::newRow("nothing loaded") << QString(33, '1') << QStringLiteral("目前还没有可打印的试剂台账信息！") << 48;
+    }
+    void printRefusals() {
+        QFETCH(QString, rights);
+        QFETCH(QString, message);
+        QFETCH(int, flags);
+        CurrentUserRights = rights;
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_打印台账")->click();
+        QCOMPARE(script.texts(), QStringList{message});
+        QCOMPARE(script.last().flags, flags);
+        QVERIFY(!PrintDataSourcePrinter().previewDialog());
     }
 
 private:

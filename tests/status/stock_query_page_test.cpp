@@ -1,6 +1,7 @@
 #include "status/stock_query_page.h"
 
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "ui/report_printer.h"
+#include "ui/workbook_export.h"
 
 using namespace status_test;
 
@@ -57,6 +59,8 @@ private slots:
         tree_ = Child<LazyTree>(*page_, "树型框_库存查询");
     }
     void cleanup() {
+        WorkbookExportService() = {};
+        if (QPrintPreviewDialog* preview = page_->reportPrinter().previewDialog()) delete preview;
         views_.reset();
         frame_.reset();
         program_.reset();
@@ -177,7 +181,7 @@ private slots:
             CurrentUserRights[25] = '0';
         }
         bool chosen = false;
-        page_->chooseWorkbookFile = [&] {
+        WorkbookExportService().chooseFile = [&](const QString&) {
             chosen = true;
             return QString();
         };
@@ -231,12 +235,17 @@ private slots:
     void exportsTheWorkbookAndShowsIt() {
         tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
         QTemporaryDir dir;
-        page_->chooseWorkbookFile = [&] { return dir.filePath("库存试剂报表"); };
+        QString offered;
+        WorkbookExportService().chooseFile = [&](const QString& name) {
+            offered = name;
+            return dir.filePath("库存试剂报表");
+        };
         QString shown;
-        page_->showWorkbook = [&](const QString& path) { shown = path; };
+        WorkbookExportService().openFile = [&](const QString& path) { shown = path; };
         MessageScript script;
         page_->OnExportStockReportClicked();
         QCOMPARE(script.last().text, "库存试剂查询报表〖全部库存试剂〗导出成功!");
+        QCOMPARE(offered, "库存试剂报表");
         QCOMPARE(shown, dir.filePath("库存试剂报表.xlsx"));
         const XlsxContents x = ReadXlsx(shown);
         QCOMPARE(x.sheetName, "库存试剂报表〖全部库存试剂〗");
@@ -251,13 +260,13 @@ private slots:
     void reportsAWorkbookItCannotWrite() {
         tree_->setCurrentItem(ItemNamed(tree_, "零库存试剂"));
         QTemporaryDir dir;
-        page_->chooseWorkbookFile = [&] { return dir.filePath("no such folder/a.xlsx"); };
+        WorkbookExportService().chooseFile = [&](const QString&) { return dir.filePath("no such folder/a.xlsx"); };
         bool shown = false;
-        page_->showWorkbook = [&](const QString&) { shown = true; };
+        WorkbookExportService().openFile = [&](const QString&) { shown = true; };
         MessageScript script;
         page_->OnExportStockReportClicked();
-        QCOMPARE(script.last().text, "Excel 程序创建失败！可能没有安装Excel2003");
-        QCOMPARE(script.last().flags, 0);
+        QVERIFY(script.last().text.startsWith("文件〖" + dir.filePath("no such folder/a.xlsx") + "〗不能写入"));
+        QCOMPARE(script.last().flags, 48);
         QVERIFY(!shown);
     }
 

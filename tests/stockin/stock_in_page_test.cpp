@@ -26,6 +26,9 @@
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "ui/workbook_export.h"
+#include "ui/workbook_writer.h"
 
 using namespace stockin_test;
 
@@ -128,6 +131,7 @@ private slots:
         page_->ShowStockInPage();
     }
     void cleanup() {
+        WorkbookExportService() = {};
         page_.reset();
         frame_.reset();
         db_.reset();
@@ -487,6 +491,48 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral(">>"));
         QCOMPARE(organisation->currentIndex(), 0);
         QCOMPARE(slipGrid()->rows(), 1);
+    }
+
+    void exportWritesTheDocumentLinesUnderItsCaption() {
+        MessageScript script;
+        bool chosen = false;
+        WorkbookExportService().chooseFile = [&](const QString&) {
+            chosen = true;
+            return QString();
+        };
+        child<QPushButton>("超级按钮_导出入库数据")->click();
+        ExpectOnlyMessage(script, "目前还没有可导出的试剂入库信息！", 48, kTipTitle);
+
+        StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_);
+        StockIn("[入]20260514-001", QDate(2026, 5, 14), ast_, ruixiang_, 2.5);
+        edit("编辑框_入库单号")->setText("[入]20260514-001");
+        CurrentUserRights[22] = '0';
+        child<QPushButton>("超级按钮_导出入库数据")->click();
+        ExpectOnlyMessage(script, "用户〖管理员〗目前没有导出入库单的权限，如果要使用本功能请与管理员联系！", 64,
+                          kTipTitle);
+        QVERIFY(!chosen);
+
+        CurrentUserRights = QString(33, '1');
+        QString offered, opened;
+        WorkbookExportService().chooseFile = [&](const QString& name) {
+            offered = name;
+            return program_->path("入库单");
+        };
+        WorkbookExportService().openFile = [&](const QString& path) { opened = path; };
+        child<QPushButton>("超级按钮_导出入库数据")->click();
+        const QString caption = child<QLabel>("标签_入库试剂信息")->text().trimmed();
+        QVERIFY(caption.startsWith("入库单号〖[入]20260514-001〗共有2条"));
+        ExpectOnlyMessage(script, caption + "导出成功!", 64, kTipTitleAscii);
+        QCOMPARE(offered, "入库试剂信息");
+        const XlsxContents x = ReadXlsx(opened);
+        QCOMPARE(x.sheetName, CleanSheetName(caption));
+        QCOMPARE(x.cells.value("A1"), caption);
+        QCOMPARE(x.merges, QStringList{"A1:R1"});
+        QCOMPARE(x.cells.value("C2"), slipGrid()->cell(0, 2));
+        QCOMPARE(x.cells.value("C4"), "谷草转氨酶测定试剂盒");
+        QCOMPARE(x.cells.value("R3"), slipGrid()->cell(1, 17));  // the invoice; the keys after it stay out
+        QVERIFY(!x.cells.contains("S2"));
+        QCOMPARE(x.lastRow, 4);
     }
 
     void undoIsRefusedWhileTheBatchIsUsedAndAsksThePassword() {

@@ -16,6 +16,8 @@
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "ui/workbook_export.h"
 
 using namespace slip_test;
 
@@ -77,6 +79,7 @@ private slots:
         CurrentUserRights = QString(33, '1');
     }
     void cleanup() {
+        WorkbookExportService() = {};
         db_.reset();
         program_.reset();
     }
@@ -275,14 +278,52 @@ private slots:
         QCOMPARE(host.view->grid()->columnWidthPx(MovementCol::Name), nameWidth);
     }
 
-    void exportButtonShowsItsNotice() {
-        Host host(program_->databasePath(), MovementKind::StockOut);
+    void exportWritesTheDocumentLines_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("lastColumn");  // the last one exported, before the keys
+        QTest::newRow("stock-out") << int(MovementKind::StockOut) << "[出]20260507-001" << 24 << "出库"
+                                   << "N";
+        QTest::newRow("write-off") << int(MovementKind::WriteOff) << "[报]20260507-001" << 25 << "报损"
+                                   << "O";
+    }
+    void exportWritesTheDocumentLines() {
+        QFETCH(int, kind);
+        QFETCH(QString, number);
+        QFETCH(int, right);
+        QFETCH(QString, word);
+        QFETCH(QString, lastColumn);
+        Add(Row(MovementKind(kind), number, "2026-05-07"));
+        Host host(program_->databasePath(), MovementKind(kind));
+        QString opened;
+        WorkbookExportService().chooseFile = [this](const QString&) { return program_->path("单据"); };
+        WorkbookExportService().openFile = [&opened](const QString& path) { opened = path; };
         MessageScript script;
         QTest::mouseClick(host.view->exportButton(), Qt::LeftButton);
-        QCOMPARE(script.shown().size(), 1);
-        QCOMPARE(script.last().title, kTipTitleAscii);
-        QCOMPARE(script.last().flags, 64);
-        QVERIFY(script.last().text.contains("导出"));
+        QCOMPARE(script.texts(), QStringList{"目前还没有可导出的试剂" + word + "信息！"});
+        QCOMPARE(script.last().flags, 48);
+
+        host.number->setText(number);
+        CurrentUserRights[right - 1] = '0';
+        script.clear();
+        QTest::mouseClick(host.view->exportButton(), Qt::LeftButton);
+        QCOMPARE(script.texts(),
+                 QStringList{"用户〖张三〗目前没有导出" + word + "单的权限，如果要使用本功能请与管理员联系！"});
+        QVERIFY(opened.isEmpty());
+
+        CurrentUserRights = QString(33, '1');
+        script.clear();
+        QTest::mouseClick(host.view->exportButton(), Qt::LeftButton);
+        const QString caption = host.view->caption()->text().trimmed();
+        QCOMPARE(script.texts(), QStringList{caption + "导出成功!"});
+        const XlsxContents x = ReadXlsx(opened);
+        QCOMPARE(x.cells.value("A1"), caption);
+        QCOMPARE(x.merges, QStringList{"A1:" + lastColumn + "1"});
+        QCOMPARE(x.cells.value(lastColumn + "2"), "单号");
+        QCOMPARE(x.cells.value(lastColumn + "3"), number);
+        QCOMPARE(x.lastRow, 3);
     }
 };
 

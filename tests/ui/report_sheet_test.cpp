@@ -1,0 +1,129 @@
+#include "ui/report_sheet.h"
+
+#include <QtTest>
+
+#include "ui/report_printer.h"
+
+namespace {
+
+using Range = ReportGrid::Range;
+
+ReportSheet::Frame FourColumns() {
+    ReportSheet::Frame frame;
+    frame.columns = 4;
+    frame.title = "市一医院试剂入库查询报表";
+    frame.titleHeight = 50;
+    frame.secondRow = "打印时间：2026年12月14日";
+    frame.secondRowFont = 20;
+    frame.secondRowAlignment = ReportSheet::kLeft;
+    frame.secondRowBold = true;
+    frame.widths = {90, 190, 180, 140};
+    return frame;
+}
+
+// A sheet as most reports build it: the frame, a heading row and two lines copied from a
+// grid by a column mapping, the body formatted, the totals row.
+ReportGrid TwoLineSheet(double total) {
+    ReportGrid sheet;
+    ReportSheet::Start(sheet, FourColumns());
+    ReportSheet::AppendRows(sheet, {{"序号", "x", "名称", "金额"}, {"1", "x", "甲", "12.50"}, {"2", "x", "乙"}},
+                            {0, 2, 3});
+    ReportSheet::FormatBody(sheet, {});
+    ReportSheet::AppendAmountTotalRow(sheet, total, {1, 1, 2, 2, 3, 3});
+    ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
+    return sheet;
+}
+
+}  // namespace
+
+class ReportSheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startLaysOutTheHeadRows() {
+        ReportGrid sheet;
+        sheet.reset(9, 9);
+        sheet.setText(5, 5, "last sheet");
+        ReportSheet::Start(sheet, FourColumns());
+        QCOMPARE(sheet.rowCount(), 2);
+        QCOMPARE(sheet.columnCount(), 4);
+        QCOMPARE(sheet.merges(), (std::vector<Range>{{1, 1, 1, 4}, {2, 1, 2, 4}}));
+        QCOMPARE(sheet.text(1, 1), "市一医院试剂入库查询报表");
+        QCOMPARE(sheet.rowHeight(1), 50.0);
+        QCOMPARE(sheet.fontSize(1, 4), 35.0);
+        QVERIFY(sheet.bold(1, 1));
+        QCOMPARE(sheet.alignment(1, 1), ReportSheet::kCentred);
+        QCOMPARE(sheet.rowHeight(2), 40.0);
+        QCOMPARE(sheet.fontSize(2, 1), 20.0);
+        QVERIFY(sheet.bold(2, 1));
+        QCOMPARE(sheet.alignment(2, 4), ReportSheet::kLeft);
+        QCOMPARE(sheet.columnWidth(2), 190.0);
+        QCOMPARE(sheet.columnWidth(4), 140.0);
+    }
+
+    void copiesRowsByTheColumnMappingAndFormatsTheBody() {
+        const ReportGrid sheet = TwoLineSheet(12.5);
+        QCOMPARE(sheet.rowCount(), 6);
+        QCOMPARE(sheet.text(3, 2), "名称");
+        QCOMPARE(sheet.text(4, 3), "12.50");
+        QCOMPARE(sheet.text(5, 3), "");  // a short grid row leaves its cells empty
+        QCOMPARE(sheet.fontSize(3, 1), 27.0);
+        QVERIFY(sheet.bold(3, 4));
+        QCOMPARE(sheet.fontSize(4, 1), 25.0);
+        QVERIFY(!sheet.bold(5, 1));
+        QCOMPARE(sheet.rowHeight(5), 50.0);
+        QCOMPARE(sheet.alignment(5, 2), ReportSheet::kCentred);
+        QCOMPARE(sheet.edges(3, 1), ReportLine::Left | ReportLine::Top | ReportLine::Right | ReportLine::Bottom);
+        QCOMPARE(sheet.edges(2, 1), 0);  // the head rows have no lines
+        QCOMPARE(sheet.background(1, 1), QColor(Qt::white));
+        QCOMPARE(sheet.headRowCount(), 3);
+        QCOMPARE(sheet.printRecord().word(PrintWord::Orientation), 1);
+        QCOMPARE(sheet.printRecord().word(PrintWord::PageNumberPosition), 6);
+        QCOMPARE(sheet.printRecord().word(PrintWord::Scaling), -1);
+    }
+
+    void totalRowKeepsItsOwnLookBelowTheBody() {
+        const ReportGrid sheet = TwoLineSheet(1234.5);
+        QCOMPARE(sheet.text(6, 1), "金额（大写）：");
+        QCOMPARE(sheet.text(6, 2), "人民币：壹仟贰佰叁拾肆元伍角整");
+        QCOMPARE(sheet.text(6, 3), "￥1,234.50");
+        QCOMPARE(sheet.rowHeight(6), 60.0);
+        QCOMPARE(sheet.fontSize(6, 3), 30.0);
+        QVERIFY(sheet.bold(6, 1));
+        QCOMPARE(sheet.alignment(6, 2), ReportSheet::kCentred);
+        QCOMPARE(sheet.background(6, 4), QColor(Qt::white));
+        QVERIFY(sheet.edges(6, 4) & ReportLine::Bottom);
+    }
+
+    void totalRowFigures_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("capitals");
+        QTest::addColumn<QString>("figures");
+        const int money = int(ReportSheet::TotalFigures::Money);
+        const int plain = int(ReportSheet::TotalFigures::Plain);
+        QTest::newRow("zero") << 0.0 << money << "人民币：零"
+                              << "￥0.00";
+        QTest::newRow("plain") << 1834.52 << plain << "人民币：壹仟捌佰叁拾肆元伍角贰分"
+                               << "￥1834.52";
+        QTest::newRow("hundred million") << 100010000.0 << money << "人民币：壹亿零壹万元整"
+                                         << "￥100,010,000.00";
+    }
+    void totalRowFigures() {
+        QFETCH(double, total);
+        QFETCH(int, style);
+        QFETCH(QString, capitals);
+        QFETCH(QString, figures);
+        ReportGrid sheet;
+        sheet.reset(2, 12);
+        const int row =
+            ReportSheet::AppendAmountTotalRow(sheet, total, {1, 2, 3, 9, 10, 12}, ReportSheet::TotalFigures(style));
+        QCOMPARE(row, 3);
+        QCOMPARE(sheet.merges(), (std::vector<Range>{{3, 1, 3, 2}, {3, 3, 3, 9}, {3, 10, 3, 12}}));
+        QCOMPARE(sheet.text(3, 3), capitals);
+        QCOMPARE(sheet.text(3, 10), figures);
+        QVERIFY(!sheet.background(3, 1).isValid());  // no background above, none here
+    }
+};
+
+QTEST_MAIN(ReportSheetTest)
+#include "report_sheet_test.moc"
