@@ -1,6 +1,7 @@
 #include "reports/general_ledger.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "admin/rights.h"
 #include "app/globals.h"
@@ -15,7 +16,24 @@ namespace {
 constexpr int kQueryRight = 19;
 constexpr int kPrintRight = 27;
 
-QString AmountCell(double value) { return QString::number(value, 'f', 2); }
+// The cell texts skip the general formatter where they can: a long ledger writes eight
+// figures per line.
+QString QuantityCell(double value) {
+    if (std::fabs(value) < 1e13 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
+    return NumberText(value);
+}
+
+// Two decimals of an amount already rounded to the fen.
+QString AmountCell(double value) {
+    if (!(std::fabs(value) < 1e13)) return QString::number(value, 'f', 2);
+    const qint64 fen = std::llround(std::fabs(value) * 100);
+    QString text = QString::number(fen / 100);
+    text += u'.';
+    text += QChar(u'0' + int(fen % 100 / 10));
+    text += QChar(u'0' + int(fen % 10));
+    if (value < 0 && fen != 0) text.prepend(u'-');
+    return text;
+}
 
 // The printed totals: quantities and amounts alike, two decimals halves away from zero.
 QString TotalText(double value) { return AmountCell(RoundedAmount(value)); }
@@ -91,7 +109,7 @@ GeneralLedger RunGeneralLedger(Database& db, const GeneralLedgerRequest& request
         const double amounts[] = {RoundedAmount(rs.number(7)), RoundedAmount(rs.number(9)),
                                   RoundedAmount(rs.number(11)), RoundedAmount(rs.number(13))};
         QStringList line{QString::number(ledger.lines.size() + 1), rs.text(1), rs.text(2), rs.text(3), rs.text(4)};
-        for (double q : quantities) line.append(NumberText(q));
+        for (double q : quantities) line.append(QuantityCell(q));
         line.append(rs.text(5));
         for (double a : amounts) line.append(AmountCell(a));
         ledger.lines.append(line);
@@ -119,10 +137,9 @@ QList<int> GeneralLedgerYears(Database& db) {
 
 GeneralLedgerCheck CheckGeneralLedgerPrint(const QString& rights, const QString& userName, int gridColumns,
                                            int gridRows) {
-    return CheckSheetOrWorkbook(
-        rights, userName, gridColumns, gridRows,
-        QStringLiteral("〗目前没有打印总账查询报表的权限，如果要使用本功能请与管理员联系！"),
-        Refusal(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle));
+    return CheckSheetOrWorkbook(rights, userName, gridColumns, gridRows,
+                                QStringLiteral("〗目前没有打印总账查询报表的权限，如果要使用本功能请与管理员联系！"),
+                                Refusal(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle));
 }
 
 GeneralLedgerCheck CheckGeneralLedgerExport(const QString& rights, const QString& userName, int gridColumns,

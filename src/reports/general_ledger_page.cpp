@@ -106,10 +106,12 @@ void GeneralLedgerSubPage::ShowGeneralLedgerSubPage() {
     startBox_->setDateQuietly(QDate(today.year(), today.month(), 1));
     groupBox_->clear();
     groupBox_->addItemWithValue(kAllGroups, 0);
-    for (const FilterItem& group : MovementGroups(frame_.database())) groupBox_->addItemWithValue(group.text, group.value);
+    for (const FilterItem& group : MovementGroups(frame_.database()))
+        groupBox_->addItemWithValue(group.text, group.value);
     groupBox_->setCurrentIndexQuietly(0);
     FillLedgerYearCombo();
-    if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) SetGeneralLedgerHelpTips();
+    if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
+        SetGeneralLedgerHelpTips();
 }
 
 void GeneralLedgerSubPage::FillLedgerYearCombo() {

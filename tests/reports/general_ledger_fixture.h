@@ -18,8 +18,9 @@ struct GeneralLedgerFixture {
 };
 
 inline qint64 AddLedgerReagent(Database& db, const QString& name, const QVariant& group, const QVariant& maker) {
-    db.execute("INSERT INTO 试剂信息表 (试剂名称, 规格, 单位, 组别, 厂商ID, 停用) VALUES (?, '2×50ml', '盒', ?, ?, '1')",
-               {name, group, maker});
+    db.execute(
+        "INSERT INTO 试剂信息表 (试剂名称, 规格, 单位, 组别, 厂商ID, 停用) VALUES (?, '2×50ml', '盒', ?, ?, '1')",
+        {name, group, maker});
     return db.lastInsertId();
 }
 

@@ -60,7 +60,8 @@ private slots:
         auto* years = Child<QComboBox>(*page_, "组合框_查询年度");
         QCOMPARE(years->count(), 3);
         QCOMPARE(years->currentText(), QStringLiteral("2026"));
-        QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(), QStringLiteral("  请选择查询条件后单击“查询数据”！"));
+        QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(),
+                 QStringLiteral("  请选择查询条件后单击“查询数据”！"));
         QVERIFY(groups_->toolTip().isEmpty());
 
         program_->writeIni("[设置]\r\n帮助提醒=打开\r\n");
@@ -114,7 +115,8 @@ private slots:
         QCOMPARE(sheet.columnCount(), 14);
         QCOMPARE(sheet.rowCount(), 2 + 4 + 1);
         QCOMPARE(sheet.text(1, 1), QStringLiteral("市医院试剂总账报表"));
-        QVERIFY(sheet.text(2, 1).endsWith(QStringLiteral("查询条件：〖全部组别试剂〗 时间:2025年12月1日－2026年1月10日")));
+        QVERIFY(
+            sheet.text(2, 1).endsWith(QStringLiteral("查询条件：〖全部组别试剂〗 时间:2025年12月1日－2026年1月10日")));
         QCOMPARE(sheet.text(3, 2), QStringLiteral("试剂名称"));
         QCOMPARE(sheet.text(6, 2), QStringLiteral("丙试剂"));
         QCOMPARE(sheet.text(7, 1), QStringLiteral("查  询  合  计："));

@@ -36,7 +36,8 @@ QStringList Joined(const GeneralLedger& ledger) {
 
 QList<double> Totals(const GeneralLedger& ledger) {
     QList<double> totals;
-    for (const QList<double>& column : ledger.figures) totals.append(std::accumulate(column.begin(), column.end(), 0.0));
+    for (const QList<double>& column : ledger.figures)
+        totals.append(std::accumulate(column.begin(), column.end(), 0.0));
     return totals;
 }
 
@@ -53,21 +54,40 @@ const QString kYiBoundary = "|乙试剂|2×50ml|美康||0|0|1|0|盒|0.00|0.00|2.
 
 const PeriodCase kPeriods[] = {
     // Kinds without movements read 0 and 0.00; the stock is today's whatever the period.
-    {"December", {2025, 12, 1}, {2025, 12, 31}, std::nullopt,
+    {"December",
+     {2025, 12, 1},
+     {2025, 12, 31},
+     std::nullopt,
      {"1|甲试剂|2×50ml|华康|生化|2|0.5|0|1.5|盒|2469.00|0.17|0.00|1234.56", "2" + kYiBoundary}},
     // Across the year boundary; the end day's movement (丙, 10 January) counts.
-    {"AcrossTheYear", {2025, 12, 1}, {2026, 1, 10}, std::nullopt,
+    {"AcrossTheYear",
+     {2025, 12, 1},
+     {2026, 1, 10},
+     std::nullopt,
      {kJiaBoundary, "2" + kYiBoundary, "3" + kBingBoundary}},
-    {"January", {2026, 1, 1}, {2026, 1, 31}, std::nullopt,
+    {"January",
+     {2026, 1, 1},
+     {2026, 1, 31},
+     std::nullopt,
      {"1|甲试剂|2×50ml|华康|生化|1|1.5|0|1.5|盒|0.13|1851.75|0.00|1234.56", "2" + kBingBoundary}},
-    {"JanuaryBackToFront", {2026, 1, 31}, {2026, 1, 1}, std::nullopt,
+    {"JanuaryBackToFront",
+     {2026, 1, 31},
+     {2026, 1, 1},
+     std::nullopt,
      {"1|甲试剂|2×50ml|华康|生化|1|1.5|0|1.5|盒|0.13|1851.75|0.00|1234.56", "2" + kBingBoundary}},
     // 丁 has stock in 生化 but did not move: it is not listed.
     {"OneGroup", {2025, 12, 1}, {2026, 1, 10}, QStringLiteral("生化"), {kJiaBoundary}},
-    {"EmptyGroupMatchesNullAndEmpty", {2025, 12, 1}, {2026, 1, 10}, QString(""),
+    {"EmptyGroupMatchesNullAndEmpty",
+     {2025, 12, 1},
+     {2026, 1, 10},
+     QString(""),
      {"1" + kYiBoundary, "2" + kBingBoundary}},
-    {"AYearBefore", {2024, 1, 1}, {2024, 12, 31}, std::nullopt,
-     {"1|乙试剂|2×50ml|美康||5|0|0|0|盒|10.00|0.00|0.00|0.00", "2|丁试剂|2×50ml|华康|生化|7|0|0|7|盒|7.00|0.00|0.00|7.00"}},
+    {"AYearBefore",
+     {2024, 1, 1},
+     {2024, 12, 31},
+     std::nullopt,
+     {"1|乙试剂|2×50ml|美康||5|0|0|0|盒|10.00|0.00|0.00|0.00",
+      "2|丁试剂|2×50ml|华康|生化|7|0|0|7|盒|7.00|0.00|0.00|7.00"}},
     {"NothingMoved", {2023, 1, 1}, {2023, 12, 31}, std::nullopt, {}},
 };
 
@@ -102,7 +122,8 @@ TEST_F(GeneralLedgerTest, SheetTotalsFootTheColumnsAsShown) {
     const GeneralLedgerSheet sheet =
         GeneralLedgerSheetContent(rows, Totals(ledger), ledger.scope, QStringLiteral("市医院"), {2026, 1, 12});
     EXPECT_EQ(sheet.title, "市医院试剂总账报表");
-    EXPECT_EQ(sheet.secondRow, "打印时间：2026年1月12日       查询条件：〖全部组别试剂〗 时间:2025年12月1日－2026年1月10日");
+    EXPECT_EQ(sheet.secondRow,
+              "打印时间：2026年1月12日       查询条件：〖全部组别试剂〗 时间:2025年12月1日－2026年1月10日");
     EXPECT_EQ(sheet.rows, rows);
     // 2469.13 + 0.38 as shown, where the unrounded amounts would give 2469.50.
     EXPECT_EQ(sheet.totals, QStringList({"查  询  合  计：", "", "", "", "", "6.00", "2.00", "1.00", "4.50", "",
