@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <iterator>
 #include <optional>
 
 class Database;
@@ -19,7 +20,7 @@ inline const QString kGeneralLedgerWidths = QStringLiteral("41,73,75,103,67,60,6
 
 // The columns that hold figures: 入库量, 出库量, 报损量, 库存量, then 入库金额 to 库存金额.
 inline constexpr int kGeneralLedgerFigureColumns[] = {5, 6, 7, 8, 10, 11, 12, 13};
-inline constexpr int kGeneralLedgerFigureCount = 8;
+inline constexpr int kGeneralLedgerFigureCount = int(std::size(kGeneralLedgerFigureColumns));
 inline constexpr int kGeneralLedgerQuantityFigures = 4;  // the first four are quantities
 
 // A grid of this many columns or fewer holds a yearly summary, not the period ledger.
