@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ChartReportSubPage;
+class GeneralLedgerSubPage;
 class MainFrame;
 class MovementQuerySubPage;
 class QRadioButton;
@@ -32,6 +33,7 @@ public:
     ChartReportSubPage* charts() const { return charts_; }
     QTabWidget* views() const { return views_; }
     ReagentLedgerSubPage* reagentLedger() const { return ledger_; }
+    GeneralLedgerSubPage* generalLedger() const { return generalLedger_; }
 
 private:
     void SetupMovementTree(int kind);
@@ -45,4 +47,5 @@ private:
     StockQuerySubPage* stockQuery_;
     ChartReportSubPage* charts_;
     ReagentLedgerSubPage* ledger_;
+    GeneralLedgerSubPage* generalLedger_;
 };

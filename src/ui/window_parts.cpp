@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -93,3 +94,16 @@ void FitWindowToScreen(QWidget& window) {
 }
 
 QScrollArea* ScrollablePage(QWidget* page) { return BareScrollArea(page); }
+
+void ArrangePanelBesideGrid(QWidget& view, QWidget* panel, QLabel* caption, QWidget* grid) {
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(caption);
+    right->addWidget(grid, 1);
+    auto* layout = new QHBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addLayout(right, 1);
+}

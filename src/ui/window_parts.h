@@ -9,6 +9,10 @@ class QWidget;
 // The heading along the top of a window (标签_主标题).
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height);
 
+// The report views' arrangement: `panel` at the left edge, full height; `caption` along the
+// top of the rest, `grid` below it down to the bottom.
+void ArrangePanelBesideGrid(QWidget& view, QWidget* panel, QLabel* caption, QWidget* grid);
+
 // Fits a window to the screen it opens on, so that every control stays reachable on a
 // screen as small as 1366 x 768 less its taskbar: the window's outer size is at most the
 // screen's available area (QScreen::availableGeometry), its laid-out content moves into a

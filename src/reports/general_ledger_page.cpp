@@ -1,0 +1,234 @@
+#include "reports/general_ledger_page.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "admin/wait_cursor.h"
+#include "app/globals.h"
+#include "app/main_frame.h"
+#include "platform/data_grid.h"
+#include "platform/date_box.h"
+#include "platform/ini_file.h"
+#include "platform/item_combo_box.h"
+#include "platform/message_box.h"
+#include "reports/movement_query.h"
+#include "stockout/slip_sheets.h"
+#include "ui/grid_widths.h"
+#include "ui/report_printer.h"
+#include "ui/report_sheet.h"
+#include "ui/window_parts.h"
+#include "ui/workbook_export.h"
+
+namespace {
+
+const QString kFirstCaption = QStringLiteral("  请选择查询条件后单击“查询数据”！");
+const QString kAllGroups = QStringLiteral("全部组别试剂");
+// The width saver keeps the period layout's widths only while that layout is shown.
+const QString kPeriodLedgerMode = QStringLiteral("1");
+
+QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    return button;
+}
+
+void ShowCheck(const GeneralLedgerCheck& check, QWidget* parent) {
+    ShowMessage(check.message, check.title, check.flags, parent);
+}
+
+}  // namespace
+
+GeneralLedgerSubPage::GeneralLedgerSubPage(MainFrame& frame, QTabWidget* owner)
+    : QWidget(owner), frame_(frame), owner_(owner) {
+    setObjectName(QStringLiteral("GeneralLedgerSubPage"));
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("外形框_汇总查询"));
+    panel->setFixedWidth(216);
+    const QDate today = QDate::currentDate();
+    startBox_ = new DateBox(QDate(today.year(), today.month(), 1), panel);
+    startBox_->setObjectName(QStringLiteral("日期框_起始时间_总账"));
+    startBox_->setFieldName(QStringLiteral("开始时间"));
+    endBox_ = new DateBox(today, panel);
+    endBox_->setObjectName(QStringLiteral("日期框_终止时间_总账"));
+    endBox_->setFieldName(QStringLiteral("结束时间"));
+    groupBox_ = new ItemComboBox(panel);
+    groupBox_->setObjectName(QStringLiteral("组合框_总账查询"));
+    runButton_ = NamedButton(QStringLiteral("查询数据"), "按钮_确定查询1", panel);
+    printButton_ = NamedButton(QStringLiteral("打印报表"), "按钮_打印查询报表1", panel);
+    exportButton_ = NamedButton(QStringLiteral("导出Excel"), "按钮_导出总账查询表", panel);
+
+    yearlyFrame_ = new QGroupBox(QStringLiteral("年度部门试剂总账"), panel);
+    yearlyFrame_->setObjectName(QStringLiteral("外形框_按组别查询库存1"));
+    yearBox_ = new QComboBox(yearlyFrame_);
+    yearBox_->setObjectName(QStringLiteral("组合框_查询年度"));
+    auto* yearly = new QVBoxLayout(yearlyFrame_);
+    yearly->setContentsMargins(4, 4, 4, 4);
+    yearly->addWidget(yearBox_);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("开始时间"), startBox_);
+    form->addRow(QStringLiteral("结束时间"), endBox_);
+    form->addRow(QStringLiteral("试剂组别"), groupBox_);
+    auto* left = new QVBoxLayout(panel);
+    left->setContentsMargins(4, 4, 4, 4);
+    left->addLayout(form);
+    for (QPushButton* button : {runButton_, printButton_, exportButton_}) left->addWidget(button);
+    left->addSpacing(8);
+    left->addWidget(yearlyFrame_);
+    left->addStretch();
+
+    caption_ = new QLabel(kFirstCaption, this);
+    caption_->setObjectName(QStringLiteral("标签_查询总账信息"));
+    caption_->setFixedHeight(30);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("高级表格_总账查询"));
+    SetupGeneralLedgerGrid();
+    ArrangePanelBesideGrid(*this, panel, caption_, grid_);
+
+    SaveWidthsOnUserResize(grid_, kGeneralLedgerWidthSection, [] { return StockReportMode == kPeriodLedgerMode; });
+    connect(runButton_, &QPushButton::clicked, this, &GeneralLedgerSubPage::OnGeneralLedgerQueryClicked);
+    connect(printButton_, &QPushButton::clicked, this, &GeneralLedgerSubPage::OnPrintGeneralLedgerClicked);
+    connect(exportButton_, &QPushButton::clicked, this, &GeneralLedgerSubPage::OnExportGeneralLedgerClicked);
+}
+
+void GeneralLedgerSubPage::ShowGeneralLedgerSubPage() {
+    LastQueryKind = 5;
+    ReportSubPage = 3;
+    owner_->setCurrentWidget(this);
+    const QDate today = QDate::currentDate();
+    startBox_->setDateQuietly(QDate(today.year(), today.month(), 1));
+    groupBox_->clear();
+    groupBox_->addItemWithValue(kAllGroups, 0);
+    for (const FilterItem& group : MovementGroups(frame_.database()))
+        groupBox_->addItemWithValue(group.text, group.value);
+    groupBox_->setCurrentIndexQuietly(0);
+    FillLedgerYearCombo();
+    if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
+        SetGeneralLedgerHelpTips();
+}
+
+void GeneralLedgerSubPage::FillLedgerYearCombo() {
+    const QSignalBlocker quiet(yearBox_);
+    yearBox_->clear();
+    for (int year : GeneralLedgerYears(frame_.database())) yearBox_->addItem(QString::number(year));
+    yearBox_->setCurrentIndex(yearBox_->count() > 0 ? 0 : -1);
+}
+
+void GeneralLedgerSubPage::SetGeneralLedgerHelpTips() {
+    // The yearly summaries' controls get theirs too, wherever they stand in the frame.
+    const std::pair<const char*, const char*> tips[] = {
+        {"日期框_起始时间_总账", "单击右侧下拉三角修改总账查询开始时间，默认为本月1号。"},
+        {"日期框_终止时间_总账", "单击右侧下拉三角修改总账查询终止时间，默认为当前时间。"},
+        {"组合框_总账查询", "单击右侧下拉三角选择试剂组别名称。"},
+        {"按钮_确定查询1", "单击软件将检索符合条件的组别试剂的总账信息到右侧表格中。"},
+        {"按钮_导出总账查询表", "将右侧表格的试剂总账信息导出到Excel。"},
+        {"按钮_打印查询报表1", "将右侧表格中的试剂总账信息打印输出。"},
+        {"组合框_查询年度", "单击右侧下拉三角弹出年度信息供你选择，注意：只显示有入库、出库、报损记录的年份。"},
+        {"单选框_按月汇总", "为选中状态时，总账查询将按月份汇总的方式制作表格。"},
+        {"单选框_按部门汇总", "为选中状态时，总账查询将按部门汇总的方式制作表格。"},
+        {"单选框_按月份及部门明细汇总", "为选中状态时，总账查询将按月份和部门汇总的方式制作表格。"},
+        {"按钮_确定查询2", "单击软件将检索符合条件的试剂信息并按年度期限汇总到右侧表格中。"},
+        {"按钮_打印总账查询报表", "将右侧表格中按年度汇总查询的总账打印输出。"},
+        {"按钮_导出总账查询报表", "将右侧表格按年度汇总查询的总账导出到Excel。"},
+    };
+    for (const auto& [name, text] : tips)
+        if (auto* control = findChild<QWidget*>(QString::fromUtf8(name))) control->setToolTip(QString::fromUtf8(text));
+}
+
+void GeneralLedgerSubPage::SetupGeneralLedgerGrid() {
+    // The old rows go before the new list is read.
+    grid_->setRows(1);
+    grid_->setCols(kGeneralLedgerColumns);
+    const QStringList headers = GeneralLedgerHeaders();
+    for (int col = 0; col < kGeneralLedgerColumns; ++col) {
+        grid_->setCell(0, col, headers[col]);
+        grid_->setColumnAlignment(col, Qt::AlignCenter);
+    }
+    LoadGridColumnWidths(grid_, kGeneralLedgerWidthSection, kGeneralLedgerWidths);
+}
+
+void GeneralLedgerSubPage::OnGeneralLedgerQueryClicked() {
+    StockReportMode = kPeriodLedgerMode;
+    const GeneralLedgerCheck check = CheckGeneralLedgerQuery(CurrentUserRights, CurrentUserName);
+    if (!check.ok) {
+        ShowCheck(check, window());
+        return;
+    }
+    SetupGeneralLedgerGrid();
+    GeneralLedgerRequest request{startBox_->date(), endBox_->date(), std::nullopt, groupBox_->currentText()};
+    if (groupBox_->currentIndex() >= 1) request.group = groupBox_->currentText();
+    const WaitCursor wait;
+    const GeneralLedger ledger = RunGeneralLedger(frame_.database(), request);
+    grid_->fillRows(ledger.lines);
+    for (int i = 0; i < kGeneralLedgerFigureCount; ++i)
+        grid_->setColumnNumbers(kGeneralLedgerFigureColumns[i], ledger.figures[i]);
+    scope_ = ledger.scope;
+    caption_->setText(GeneralLedgerCaption(scope_));
+}
+
+QList<double> GeneralLedgerSubPage::FigureTotals() const {
+    QList<double> totals;
+    for (int col : kGeneralLedgerFigureColumns) {
+        double total = 0;
+        for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, col).value_or(0);
+        totals.append(total);
+    }
+    return totals;
+}
+
+void GeneralLedgerSubPage::OnPrintGeneralLedgerClicked() {
+    const GeneralLedgerCheck check =
+        CheckGeneralLedgerPrint(CurrentUserRights, CurrentUserName, grid_->cols(), grid_->rows());
+    if (!check.ok) {
+        ShowCheck(check, window());
+        return;
+    }
+    BuildGeneralLedgerPrintSheet(PrintDataSource(), GeneralLedgerSheetContent(GridTexts(*grid_), FigureTotals(), scope_,
+                                                                              ReportTitlePrefix, QDate::currentDate()));
+    PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
+}
+
+void GeneralLedgerSubPage::OnExportGeneralLedgerClicked() {
+    const GeneralLedgerCheck check =
+        CheckGeneralLedgerExport(CurrentUserRights, CurrentUserName, grid_->cols(), grid_->rows());
+    if (!check.ok) {
+        ShowCheck(check, window());
+        return;
+    }
+    WorkbookExport job;
+    job.defaultFileName = QStringLiteral("试剂总账报表");
+    job.sheetName = GeneralLedgerWorkbookTitle(scope_);
+    job.titleText = job.sheetName;
+    job.titleColumns = kGeneralLedgerColumns;
+    job.rows = GridTexts(*grid_);
+    job.columns = kGeneralLedgerColumns;
+    job.successMessage = job.titleText + QStringLiteral("导出成功!");
+    RunWorkbookExport(job, window());
+}
+
+void BuildGeneralLedgerPrintSheet(ReportGrid& sheet, const GeneralLedgerSheet& content) {
+    ReportSheet::Frame frame;
+    frame.columns = kGeneralLedgerColumns;
+    frame.title = content.title;
+    frame.titleHeight = 50;
+    frame.secondRow = content.secondRow;
+    frame.secondRowFont = 30;
+    frame.widths = {80, 150, 150, 150, 140, 140, 140, 140, 140, 100, 200, 200, 170, 200};
+    ReportSheet::Start(sheet, frame);
+    QList<int> columns;
+    for (int col = 0; col < kGeneralLedgerColumns; ++col) columns.append(col);
+    ReportSheet::AppendRows(sheet, content.rows + QList<QStringList>{content.totals}, columns);
+    const int totals = sheet.rowCount();
+    sheet.merge(totals, 1, totals, 5);
+    ReportSheet::FormatBody(sheet, ReportSheet::Body{});
+    sheet.setRowHeight(totals, 60);
+    sheet.setBold(totals, 1, totals, kGeneralLedgerColumns, true);
+    ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
+}

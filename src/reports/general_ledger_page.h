@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include "reports/general_ledger.h"
+
+class DataGrid;
+class DateBox;
+class ItemComboBox;
+class MainFrame;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class ReportGrid;
+
+// The general ledger view of the report page: the period ledger's inputs and buttons and
+// the yearly summaries' frame on the left, the result grid and its caption on the right.
+// The yearly summaries share the grid and the caption and keep their controls in
+// yearlyFrame(), whose year list this view fills.
+class GeneralLedgerSubPage : public QWidget {
+    Q_OBJECT
+public:
+    GeneralLedgerSubPage(MainFrame& frame, QTabWidget* owner);
+
+    // Shows the view with the start date back at the first of this month, all groups and
+    // the newest year chosen; the end date, the grid and the caption stay as they are.
+    void ShowGeneralLedgerSubPage();
+    void FillLedgerYearCombo();
+
+    void OnGeneralLedgerQueryClicked();
+    void OnPrintGeneralLedgerClicked();
+    void OnExportGeneralLedgerClicked();
+
+    DataGrid* grid() const { return grid_; }
+    QLabel* caption() const { return caption_; }
+    QGroupBox* yearlyFrame() const { return yearlyFrame_; }
+    QComboBox* yearCombo() const { return yearBox_; }
+
+private:
+    void SetupGeneralLedgerGrid();
+    void SetGeneralLedgerHelpTips();
+    // The sums of the figure columns over the grid's lines, from the numbers they show.
+    QList<double> FigureTotals() const;
+
+    MainFrame& frame_;
+    QTabWidget* owner_;  // 高级选择夹_查询
+    DateBox* startBox_;
+    DateBox* endBox_;
+    ItemComboBox* groupBox_;
+    QPushButton* runButton_;
+    QPushButton* printButton_;
+    QPushButton* exportButton_;
+    QGroupBox* yearlyFrame_;  // 外形框_按组别查询库存1
+    QComboBox* yearBox_;
+    QLabel* caption_;
+    DataGrid* grid_;
+    // What the period ledger on display covers; its print and workbook name it, whatever
+    // the boxes say since.
+    GeneralLedgerScope scope_;
+};
+
+// Lays the period ledger's sheet out on the print data source's grid: title, print date and
+// condition, the grid's rows with their titles, the totals row; landscape, three head rows.
+void BuildGeneralLedgerPrintSheet(ReportGrid& sheet, const GeneralLedgerSheet& content);
