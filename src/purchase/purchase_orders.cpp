@@ -186,13 +186,21 @@ QString OrderTreeRootText(const QString& kind) {
 }
 
 QList<int> OrderYears(Database& db, const QString& kind) {
-    Recordset rs = db.query(
-        QStringLiteral("SELECT DISTINCT CAST(substr(下单时间, 1, 4) AS INTEGER) FROM 订单明细 WHERE 订单类型 = ? "
-                       "AND 下单时间 IS NOT NULL ORDER BY 1"),
-        {kind});
+    // One step down the kind-and-time index per year, where listing the years of every line
+    // would read them all.
     QList<int> out;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append(int(rs.integer(1)));
-    return out;
+    QString after = QStringLiteral("");  // bound as text, not NULL
+    for (;;) {
+        const QString first = db.scalar(QStringLiteral("SELECT min(下单时间) FROM 订单明细 WHERE 订单类型 = ? AND "
+                                                       "下单时间 >= ?"),
+                                        {kind, after}, QString())
+                                  .toString();
+        bool ok = false;
+        const int year = first.left(4).toInt(&ok);
+        if (!ok || (!out.isEmpty() && year <= out.last())) return out;
+        out.append(year);
+        after = StoredYearRange(year).before;
+    }
 }
 
 QList<int> OrderMonths(Database& db, const QString& kind, int year) {
