@@ -8,6 +8,7 @@
 #include "data/usage_log.h"
 #include "platform/database.h"
 #include "purchase/purchase_figures.h"
+#include "purchase/purchase_forecast.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ bool SplitOrderNumber(const QString& number, QString* sourceName, QString* timeT
 // --- Saving
 
 SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request) {
+    const PurchaseOutcome allowed = CheckGeneratorRight(request.rights, request.userName);
+    if (!allowed.ok) return Message<SaveOrderOutcome>(false, allowed.message, allowed.flags, allowed.title);
     if (request.rows.isEmpty())
         return Refuse<SaveOrderOutcome>(QStringLiteral("目前还没有可保存的试剂采购订单信息！"), 48, kTipTitle);
     QList<PurchaseLine> lines;
