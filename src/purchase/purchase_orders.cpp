@@ -377,7 +377,9 @@ PurchaseOutcome DeleteOrderLine(Database& db, const QString& orderNumber, qint64
         Transaction tx(db);
         stored =
             tx.ok() &&
-            db.execute(QStringLiteral("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ?"), {lineId, orderNumber}) &&
+            db.execute(QStringLiteral("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM 订单明细 WHERE 订单号 = ? AND 审核 = '1')"),
+                       {lineId, orderNumber, orderNumber}) &&
             db.rowsAffected() == 1 &&
             WriteUsageLog(db, kLogCategory, "删除采购订单[" + orderNumber + "]中的[" + reagentName + "]订单记录") &&
             tx.commit();

@@ -222,6 +222,8 @@ TEST_F(OrdersDb, DeletingLinesFollowsApprovalAndCreator) {
               "订单〖" + number + "〗由[ 张三 ]生成,只有[ 管理员 ]或者[ 本人 ]才能删除订单试剂信息!");
     ApproveOrder(*db, number, "2", "李四", now);
     EXPECT_FALSE(CheckOrderLineDeletion(*db, number, "张三").ok);
+    EXPECT_FALSE(DeleteOrderLine(*db, number, line, "甲试剂").ok);  // the deletion itself keeps approved lines
+    EXPECT_EQ(Count(*db, "订单明细"), 2);
     CancelOrderApproval(*db, number, "2", "张三");
 
     const PurchaseOutcome deleted = DeleteOrderLine(*db, number, line, "甲试剂");
