@@ -118,6 +118,8 @@ const QStringList kIndexes = {
     "CREATE INDEX 试剂变动_标志日期 ON 试剂变动 (变动标志, 登记日期)",
     // Money sums of one kind per period and supplier (charts, overview) read the index alone.
     "CREATE INDEX 试剂变动_标志日期金额 ON 试剂变动 (变动标志, 登记日期, 供应商ID, 试剂ID, 数量, 单价)",
+    // A reagent's stock-outs and write-offs over its whole history (the purchase forecast) read the index alone.
+    "CREATE INDEX 试剂变动_标志试剂日期数量 ON 试剂变动 (变动标志, 试剂ID, 登记日期, 数量)",
     "CREATE INDEX 试剂变动_单号 ON 试剂变动 (单号)",
     "CREATE INDEX 试剂变动_入库 ON 试剂变动 (入库ID)",
     "CREATE INDEX 试剂变动_供应商 ON 试剂变动 (供应商ID)",
@@ -125,6 +127,9 @@ const QStringList kIndexes = {
     // A barcode names one reagent; reagents without one are left out.
     "CREATE UNIQUE INDEX 试剂信息表_条形码 ON 试剂信息表 (条形码) WHERE 条形码 <> ''",
     "CREATE INDEX 订单明细_订单号 ON 订单明细 (订单号)",
+    // The order tree's years, months and numbers of one kind, and the largest line sequence.
+    "CREATE INDEX 订单明细_类型时间 ON 订单明细 (订单类型, 下单时间, 订单号)",
+    "CREATE INDEX 订单明细_序号 ON 订单明细 (序号)",
     "CREATE INDEX 用户操作信息_类别 ON 用户操作信息 (操作类别, 用户名)",
 };
 
