@@ -87,6 +87,8 @@ signals:
     void cellDoubleClickedAt(int row, int col);
     // The user has dragged (or double-clicked) a column border; program changes never raise it.
     void columnWidthsChangedByUser();
+    // The user ended typing into a cell opened by editCell; the cell holds the typed text.
+    void cellEdited(int row, int col);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
