@@ -243,8 +243,7 @@ void OrderStockInWindow::ConnectControls() {
     connect(grid_, &DataGrid::cellDoubleClickedAt, this, &OrderStockInWindow::OnOrderGridDoubleClicked);
     // The edited cell is checked once the editor has closed: a message shown while it is
     // still open would take its focus and end the edit a second time.
-    connect(grid_->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
-        const int row = grid_->currentRowNumber(), col = grid_->currentColumnNumber();
+    connect(grid_, &DataGrid::cellEdited, this, [this](int row, int col) {
         QMetaObject::invokeMethod(
             this, [this, row, col] { OnOrderGridCellEdited(row, col); }, Qt::QueuedConnection);
     });

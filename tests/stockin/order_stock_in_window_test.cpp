@@ -195,6 +195,23 @@ private slots:
         QCOMPARE(script.last().text, "〖金额〗列由系统生成,不能编辑修改。");
     }
 
+    void typingIntoACellSavesItAndEnterMovesOn() {
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        QVERIFY(ChooseOrder("D-20261103"));
+        grid()->setCurrentCellAt(1, OrderCol::Quantity);
+        window_->OnOrderGridDoubleClicked(1, OrderCol::Quantity);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "12");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid()->cell(1, OrderCol::Amount), "42.00");
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE ID = ?", {lineA_}).toDouble(), 12.0);
+        // Enter in the quantity column goes on to the supplier of the next line.
+        QCOMPARE(grid()->currentRowNumber(), 2);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Supplier);
+    }
+
     void movingALineSavesBothPlaces() {
         QVERIFY(ChooseOrder("D-20261103"));
         grid()->setCurrentCellAt(2, OrderCol::Name);
