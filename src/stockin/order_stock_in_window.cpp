@@ -162,8 +162,7 @@ OrderStockInWindow::~OrderStockInWindow() = default;
 
 void OrderStockInWindow::BuildEntryPane(QWidget* pane) {
     // A caption standing upright in a narrow strip: two characters a line.
-    auto* heading =
-        Place(new QLabel(QStringLiteral("试剂\n入库\n信息\n编辑"), pane), "标签_提示信息1", 2, 19, 38, 64);
+    auto* heading = Place(new QLabel(QStringLiteral("试剂\n入库\n信息\n编辑"), pane), "标签_提示信息1", 2, 19, 38, 64);
     heading->setAlignment(Qt::AlignCenter);
     Place(new QLabel(QStringLiteral("入库时间："), pane), "标签1", 39, 7, 63, 24);
     dateBox_ = Place(new DateBox(pane), "日期框_入库时间", 102, 7, 129, 24);
