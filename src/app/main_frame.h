@@ -35,4 +35,8 @@ public:
 
     // Refills every page's lookup-list combos after the lookup lists window changed them.
     virtual void ReloadLookupCombos() {}
+
+    // Recomputes the purchase page's summary caption from its own order grid, after a
+    // window elsewhere may have deleted the order it shows.
+    virtual void UpdateOrderSummaryLabel() {}
 };

@@ -189,6 +189,8 @@ void DataGrid::setColumnTickable(int col, bool tickable) { setColumnFlag(col, Qt
 void DataGrid::setColumnEditable(int col, bool editable) { setColumnFlag(col, Qt::ItemIsEditable, editable); }
 
 void DataGrid::editCell(int row, int col) {
-    if (insideDataRows(row, col) && model_->columnFlags(col).testFlag(Qt::ItemIsEditable))
+    if (insideDataRows(row, col) && model_->columnFlags(col).testFlag(Qt::ItemIsEditable)) {
         edit(model_->index(row - 1, col));
+    }
 }
+

@@ -203,41 +203,39 @@ StockInOutcome CheckStockIn(const StockInEntry& e, const QDateTime& now) {
     return out;
 }
 
-StockInOutcome BookStockIn(Database& db, const StockInEntry& e, const QDateTime& now) {
-    StockInOutcome check = CheckStockIn(e, now);
-    if (!check.ok) return check;
+qint64 WriteStockInRows(Database& db, const StockInEntry& e, const QDateTime& now, const QString& logItem) {
     double quantity = 0, price = 0;
     ParseNumber(e.quantityText, &quantity);
     ParseNumber(e.priceText, &price);
-    const QString date = IsoDate(e.date);
     const QString expiry = IsoDate(e.expiry);
+    if (!db.execute("INSERT INTO 试剂变动 (变动标志, 单号, 发票号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, "
+                    "供应商ID, 操作者ID, 存放地点, 厂家ID) VALUES ('1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {e.slipNumber, "NO:" + e.invoice, IsoDate(e.date), e.reagentId, e.batch, expiry, quantity, price,
+                     e.supplierId, IdOrNull(e.userId), e.place, IdOrNull(e.manufacturerId)}))
+        return 0;
+    const qint64 id = db.lastInsertId();
+    const bool stored = id > 0 &&
+                        db.execute(
+                            "INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价, 存放地点, 供应商ID) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {id, e.reagentId, e.batch, expiry, quantity, price, e.place, e.supplierId}) &&
+                        WriteUsageLog(db, HostName(), e.userName, FormatDateTimeText(now), kLogCategory, logItem);
+    return stored ? id : 0;
+}
 
+StockInOutcome BookStockIn(Database& db, const StockInEntry& e, const QDateTime& now) {
+    StockInOutcome check = CheckStockIn(e, now);
+    if (!check.ok) return check;
     qint64 id = 0;
-    bool stored = false;
     {
         Transaction tx(db);
-        stored =
-            tx.ok() && db.execute(
-                           "INSERT INTO 试剂变动 (变动标志, 单号, 发票号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, "
-                           "供应商ID, 操作者ID, 存放地点, 厂家ID) VALUES ('1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {e.slipNumber, "NO:" + e.invoice, date, e.reagentId, e.batch, expiry, quantity, price,
-                            e.supplierId, IdOrNull(e.userId), e.place, IdOrNull(e.manufacturerId)});
-        if (stored) {
-            id = db.lastInsertId();
-            stored = id > 0 &&
-                     db.execute(
-                         "INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价, 存放地点, 供应商ID) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                         {id, e.reagentId, e.batch, expiry, quantity, price, e.place, e.supplierId}) &&
-                     WriteUsageLog(db, HostName(), e.userName, FormatDateTimeText(now), kLogCategory,
-                                   "入库[" + e.reagentName + "]" + e.quantityText + e.unit) &&
-                     tx.commit();
-        }
+        if (tx.ok()) id = WriteStockInRows(db, e, now, "入库[" + e.reagentName + "]" + e.quantityText + e.unit);
+        if (id > 0 && !tx.commit()) id = 0;
     }
     StockInOutcome out;
     out.title = kTipTitle;
     out.flags = 64;
-    if (!stored) {
+    if (id <= 0) {
         out.message = WithDatabaseReason("试剂〖" + e.reagentName + "〗入库失败！", db);
         return out;
     }

@@ -113,3 +113,9 @@ StockInOutcome CheckStockIn(const StockInEntry& entry, const QDateTime& now);
 // Checks, then writes the stock-in row, its stock batch and the usage-log row in one
 // transaction. On success the outcome carries the new row's ID and the success message.
 StockInOutcome BookStockIn(Database& db, const StockInEntry& entry, const QDateTime& now);
+
+// What every booked line leaves, whichever window booked it: the stock-in row, its stock
+// batch (whose 入库ID is that row's key) and the usage-log row with `logItem`. Checks
+// nothing, so the caller checks the entry first and runs this inside its own transaction.
+// Returns the new row's key, or 0 when a statement failed.
+qint64 WriteStockInRows(Database& db, const StockInEntry& entry, const QDateTime& now, const QString& logItem);

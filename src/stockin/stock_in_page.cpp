@@ -29,6 +29,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "stockin/order_stock_in_window.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_page_parts.h"
 #include "stockout/movement_actions.h"
@@ -82,7 +83,13 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchIndex = 0) 
 
 }  // namespace
 
-StockInPage::StockInPage(MainFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+StockInPage::StockInPage(MainFrame& frame, QWidget* parent)
+    : QWidget(parent),
+      openOrderStockIn([this](QWidget* owner) {
+          OrderStockInWindow window(owner, [this] { frame_.UpdateOrderSummaryLabel(); });
+          window.exec();
+      }),
+      frame_(frame) {
     setObjectName(QStringLiteral("StockInPage"));
     setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
     highlighter_ = new FocusHighlighter(this);
@@ -622,7 +629,7 @@ void StockInPage::ConfirmStockIn() {
 
 void StockInPage::OnOpenOrderStockInClicked() {
     if (!CheckRight(29, window())) return;
-    ShowMessage(QStringLiteral("从订单入库功能将随试剂采购模块一同提供，目前尚未开放！"), kTipTitle, 64, window());
+    openOrderStockIn(window());
 }
 
 void StockInPage::OnEditStockInRecordClicked() {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "stockin/stock_in_documents.h"
 #include "stockin/stock_in_search.h"
@@ -72,6 +73,9 @@ public:
     void OnUndoStockInClicked();
     // Whether a stock-out or write-off names the batch of the document grid's current line.
     bool CountMovementsOfStockIn();
+
+    // Opens the order stock-in window over `owner`, modal; the window unless replaced.
+    std::function<void(QWidget* owner)> openOrderStockIn;
 
     // The reagent taken over from the search list; 0 while none is.
     qint64 chosenReagentId() const { return chosenReagentId_; }

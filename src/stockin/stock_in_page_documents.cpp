@@ -30,16 +30,17 @@ QIcon NodeIcon(QStyle* style) {
 
 }  // namespace
 
-void StockInPage::SetupStockInSlipGrid() {
-    const QSignalBlocker quiet(slipGrid_);
-    slipGrid_->setRows(1);
-    slipGrid_->setCols(SlipCol::Count);
+void SetupStockInSlipColumns(DataGrid* grid) {
+    const QSignalBlocker quiet(grid);
+    grid->setRows(1);
+    grid->setCols(SlipCol::Count);
     const QStringList headers = StockInSlipHeaders();
-    for (int col = 0; col < SlipCol::Count; ++col) slipGrid_->setCell(0, col, headers[col]);
-    for (int col : {SlipCol::Price, SlipCol::Amount})
-        slipGrid_->setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    LoadGridColumnWidths(slipGrid_, kSlipGridSection, kSlipGridWidths);
+    for (int col = 0; col < SlipCol::Count; ++col) grid->setCell(0, col, headers[col]);
+    for (int col : {SlipCol::Price, SlipCol::Amount}) grid->setColumnAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    LoadGridColumnWidths(grid, kSlipGridSection, kSlipGridWidths);
 }
+
+void StockInPage::SetupStockInSlipGrid() { SetupStockInSlipColumns(slipGrid_); }
 
 void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
     const QSignalBlocker quiet(slipGrid_);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DataGrid;
+
 // What the stock-in page's source files share: INI sections and grid columns.
 
 inline const QString kSearchGridSection = QStringLiteral("入库试剂信息检索列表");
@@ -21,3 +23,7 @@ constexpr int Number = 0, Date = 1, Name = 2, PackageSize = 3, Batch = 4, Expiry
               Price = 8, Unit = 9, Amount = 10, Place = 11, Operator = 12, Group = 13, Supplier = 14, Approval = 15,
               Slip = 16, Invoice = 17, ManufacturerId = 18, MovementId = 19, Count = 20;
 }
+
+// Cuts a document grid back to its title row in the document list's layout: titles,
+// right-aligned price and amount, the widths stored for the stock-in page's list.
+void SetupStockInSlipColumns(DataGrid* grid);

@@ -639,15 +639,19 @@ private slots:
         ExpectOnlyMessage(script, "〖" + kAltName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
     }
 
-    void orderButtonChecksItsRight() {
+    void orderButtonChecksItsRightAndOpensTheOrderWindow() {
         MessageScript script;
+        QWidget* owner = nullptr;
+        page_->openOrderStockIn = [&owner](QWidget* w) { owner = w; };
         CurrentUserRights = QString(28, '1') + "0" + QString(4, '1');
         child<QPushButton>("按钮_订单转入库")->click();
         ExpectOnlyMessage(script, "用户〖管理员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！", 64,
                           kTipTitle);
+        QVERIFY(!owner);
         CurrentUserRights = QString(33, '1');
         child<QPushButton>("按钮_订单转入库")->click();
-        QVERIFY(script.last().text.contains("尚未开放"));
+        QCOMPARE(owner, page_->window());
+        QVERIFY(script.texts().isEmpty());
     }
 
     void theHighlightFollowsTheFocusWhileThePageIsInactive() {

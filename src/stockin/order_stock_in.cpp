@@ -1,0 +1,410 @@
+#include "stockin/order_stock_in.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "data/number_text.h"
+#include "platform/database.h"
+#include "platform/query_rows.h"
+#include "stockin/stock_in.h"
+#include "stockin/stock_in_documents.h"
+
+namespace {
+
+const QString kBareTitle = QStringLiteral("朔禾软件友情提示");
+// Only orders made per supplier are taken into stock here.
+const QString kSupplierOrders = QStringLiteral("订单类型 = '1'");
+
+QString TransferState(OrderTab tab) { return tab == OrderTab::Pending ? QStringLiteral("1") : QStringLiteral("2"); }
+
+OrderStockInOutcome Outcome(bool ok, const QString& message, int flags, const QString& title) {
+    OrderStockInOutcome out;
+    out.ok = ok;
+    out.message = message;
+    out.flags = flags;
+    out.title = title;
+    return out;
+}
+
+// An ID or a sequence from the grid: a whole number as the whole text.
+bool ParseWhole(const QString& text, qint64* value) {
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+bool ParsePositiveAmount(const QString& text, double* value) {
+    return ParseAmount(text, value) == AmountText::Ok && *value > 1e-7;
+}
+
+// The distinct values of `part` (a piece of the order time) over the tab's lines.
+QList<int> OrderTimeParts(Database& db, OrderTab tab, const QString& part, const StoredDateRange* range) {
+    QString sql = "SELECT DISTINCT " + part + " AS p FROM 订单明细 WHERE " + kSupplierOrders + " AND 转入库 = ?";
+    QVariantList params{TransferState(tab)};
+    if (range) {
+        sql += " AND 下单时间 >= ? AND 下单时间 < ?";
+        params << range->from << range->before;
+    }
+    QList<int> values;
+    Recordset rs = db.query(sql + " ORDER BY p", params);
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+        bool ok = false;
+        const int value = rs.text(1).toInt(&ok);
+        if (ok && !values.contains(value)) values.append(value);
+    }
+    return values;
+}
+
+OrderStockInOutcome SaveOrderLineAmount(Database& db, qint64 lineId, const QString& text, double* value,
+                                        const QString& column, const QString& header) {
+    double parsed = 0;
+    const AmountText read = ParseAmount(text, &parsed);
+    if (read != AmountText::Ok) {
+        const QString why =
+            read == AmountText::TooLarge ? "不能大于" + NumberText(kLargestAmount) : QStringLiteral("不是有效的数字");
+        return Outcome(false, "〖" + header + "〗" + why + "，请重新输入！", 16, kTipTitle);
+    }
+    if (!db.execute("UPDATE 订单明细 SET " + column + " = ? WHERE ID = ?", {parsed, lineId}) || db.rowsAffected() != 1)
+        return Outcome(false, WithDatabaseReason("〖" + header + "〗保存失败！", db), 48, kTipTitle);
+    if (value) *value = parsed;
+    return Outcome(true, {}, 64, {});
+}
+
+// Books one row in its own transaction; false leaves nothing of it behind.
+bool BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRow& row, const QDateTime& now) {
+    qint64 lineId = 0, reagentId = 0, supplierId = 0, manufacturerId = 0;
+    double quantity = 0, price = 0;
+    const std::optional<QDate> expiry = ParseExpiryText(row.expiry);
+    if (!ParseWhole(row.lineId, &lineId) || !ParseWhole(row.reagentId, &reagentId) || reagentId <= 0 ||
+        !ParseWhole(row.supplierId, &supplierId) || supplierId <= 0 ||
+        (!row.manufacturerId.trimmed().isEmpty() && !ParseWhole(row.manufacturerId, &manufacturerId)) || !expiry ||
+        !ParsePositiveAmount(row.quantity, &quantity) || !ParsePositiveAmount(row.price, &price) ||
+        !IsBookableDate(booking.date))
+        return false;
+
+    StockInEntry e;
+    e.userName = booking.userName;
+    e.userId = booking.userId;
+    e.date = booking.date;
+    e.slipNumber = booking.slipNumber;
+    e.supplierChosen = true;
+    e.supplierId = supplierId;
+    e.invoice = TextWithoutBlanks(row.invoice);
+    e.reagentId = reagentId;
+    e.manufacturerId = manufacturerId;
+    e.reagentName = row.name;
+    e.batch = TextWithoutBlanks(row.batch);
+    e.expiry = *expiry;
+    e.unit = row.unit;
+    e.placeChosen = true;
+    e.place = row.place;
+    e.quantityText = NumberText(quantity);
+    e.priceText = NumberText(price);
+
+    Transaction tx(db);
+    // The line leaves the pending state first: a line booked meanwhile (by this window or
+    // another workstation) changes no row here and fails.
+    return tx.ok() &&
+           db.execute(
+               "UPDATE 订单明细 SET 转入库 = '2', 发票号 = ?, 批号 = ?, 有效期 = ? "
+               "WHERE ID = ? AND 转入库 = '1' AND " +
+                   kSupplierOrders,
+               {e.invoice, e.batch, IsoDate(e.expiry), lineId}) &&
+           db.rowsAffected() == 1 &&
+           WriteStockInRows(db, e, now, "订单转入库试剂[" + row.name + "]" + row.quantity + row.unit) > 0 &&
+           tx.commit();
+}
+
+}  // namespace
+
+QString TextWithoutBlanks(const QString& text) {
+    QString out = text;
+    out.remove(QChar(' ')).remove(QChar(0x3000)).remove(QChar('\t'));
+    return out;
+}
+
+QStringList OrderGridHeaders() {
+    return {"序号", "试剂名称", "试剂规格", "生产厂家", "供应商", "发票号", "批号", "有效期", "数量",
+            "单价", "单位",     "金额",     "存放地点", "试剂ID", "厂家ID", "供ID", "ID",     "序号"};
+}
+
+bool IsOrderColumnOpen(int col) {
+    using namespace OrderCol;
+    switch (col) {
+        case Number:
+        case Supplier:
+        case Invoice:
+        case Batch:
+        case Expiry:
+        case Quantity:
+        case Price:
+        case Place:
+        case Sequence:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// --- The order tree
+
+QString OrderTreeRootTitle(OrderTab tab) {
+    return tab == OrderTab::Pending ? QStringLiteral("未入库的采购订单") : QStringLiteral("已入库的采购订单");
+}
+
+QString OrderTreeCaption(bool anyOrder) {
+    return anyOrder ? QStringLiteral(" 订单转入库工作准备就绪,请在左侧选择未入库订单。")
+                    : QStringLiteral(" 你还没有生成采购订单试剂目录，请在试剂采购界面生成采购订单。");
+}
+
+QList<int> ListOrderYears(Database& db, OrderTab tab) {
+    return OrderTimeParts(db, tab, QStringLiteral("substr(下单时间, 1, 4)"), nullptr);
+}
+
+QList<int> ListOrderMonths(Database& db, OrderTab tab, int year) {
+    const StoredDateRange range = StoredYearRange(year);
+    return OrderTimeParts(db, tab, QStringLiteral("substr(下单时间, 6, 2)"), &range);
+}
+
+QStringList ListOrderNumbers(Database& db, OrderTab tab, int year, int month) {
+    const StoredDateRange range = StoredMonthRange(year, month);
+    QStringList numbers;
+    Recordset rs = db.query("SELECT 订单号 FROM 订单明细 WHERE " + kSupplierOrders +
+                                " AND 转入库 = ? AND 下单时间 >= ? AND 下单时间 < ? GROUP BY 订单号 ORDER BY 订单号",
+                            {TransferState(tab), range.from, range.before});
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) numbers.append(rs.text(1));
+    return numbers;
+}
+
+// --- An order's lines
+
+LastBatch LastBatchOfReagent(Database& db, qint64 reagentId) {
+    const StockInDefaults last = LatestStockInDefaults(db, reagentId);
+    return {last.batch, last.expiry.isValid() ? DateText(last.expiry) : QString()};
+}
+
+QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
+                                                 bool useLastBatch) {
+    QList<OrderStockInLine> lines = QueryRows<OrderStockInLine>(
+        db,
+        "SELECT o.ID, o.序号, o.试剂ID, r.试剂名称, r.规格, m.名称, r.厂商ID, s.名称, o.供应商ID, r.单位, "
+        "o.发票号, o.批号, o.有效期, o.拟采购量, o.单价 "
+        "FROM 订单明细 o LEFT JOIN 试剂信息表 r ON r.试剂ID = o.试剂ID "
+        "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = o.供应商ID "
+        "WHERE o.订单号 = ? AND o.转入库 = ? AND o." +
+            kSupplierOrders + " ORDER BY o.序号, o.ID",
+        {orderNumber, TransferState(tab)}, [](const RowCursor& rs) {
+            OrderStockInLine l;
+            l.lineId = rs.integer(1);
+            l.sequence = int(rs.integer(2));
+            l.reagentId = rs.integer(3);
+            l.name = rs.text(4);
+            l.packageSize = rs.text(5);
+            l.manufacturer = rs.text(6);
+            l.manufacturerId = rs.integer(7);
+            l.supplier = rs.text(8);
+            l.supplierId = rs.integer(9);
+            l.unit = rs.text(10);
+            l.invoice = rs.text(11);
+            l.batch = rs.text(12);
+            l.expiry = StoredDate(rs.value(13));
+            l.quantity = rs.number(14);
+            l.price = rs.number(15);
+            l.amount = l.quantity * l.price;
+            return l;
+        });
+    for (OrderStockInLine& l : lines) {
+        if (tab == OrderTab::Pending) {
+            l.invoice.clear();
+            l.batch.clear();
+            l.expiry = QDate();
+        }
+        const StockInDefaults last = LatestStockInDefaults(db, l.reagentId);
+        l.place = last.place;
+        if (useLastBatch) {
+            l.batch = last.batch;
+            l.expiry = last.expiry;
+        }
+    }
+    return lines;
+}
+
+QList<QStringList> OrderGridRows(const QList<OrderStockInLine>& lines) {
+    QList<QStringList> rows;
+    rows.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const OrderStockInLine& l = lines[i];
+        rows.append({QString::number(i + 1), l.name, l.packageSize, l.manufacturer, l.supplier, l.invoice, l.batch,
+                     l.expiry.isValid() ? DateText(l.expiry) : QString(), NumberText(l.quantity),
+                     StockInMoneyCell(l.price), l.unit, StockInMoneyCell(l.amount), l.place,
+                     QString::number(l.reagentId), QString::number(l.manufacturerId), QString::number(l.supplierId),
+                     QString::number(l.lineId), QString::number(l.sequence)});
+    }
+    return rows;
+}
+
+QString OrderSummaryCaption(const QString& orderNumber, int lines, double total) {
+    return "  订单[" + orderNumber + "]共有" + QString::number(lines) + "条记录,合计金额：￥" + MoneyText(total);
+}
+
+std::optional<QDate> ParseExpiryText(const QString& text) {
+    const QString t = TextWithoutBlanks(text);
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression dateText(QStringLiteral("^(\\d{4})年(\\d{1,2})月(\\d{1,2})日$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    for (const QRegularExpression* form : {&digits, &dateText, &iso}) {
+        const QRegularExpressionMatch m = form->match(t);
+        if (!m.hasMatch()) continue;
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (IsBookableDate(date)) return date;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// --- Edits saved at once
+
+OrderStockInOutcome SaveOrderLineQuantity(Database& db, qint64 lineId, const QString& text, double* value) {
+    return SaveOrderLineAmount(db, lineId, text, value, QStringLiteral("拟采购量"), QStringLiteral("数量"));
+}
+
+OrderStockInOutcome SaveOrderLinePrice(Database& db, qint64 lineId, const QString& text, double* value) {
+    return SaveOrderLineAmount(db, lineId, text, value, QStringLiteral("单价"), QStringLiteral("单价"));
+}
+
+OrderStockInOutcome SaveSwappedOrderLines(Database& db, const QString& idA, const QString& sequenceA,
+                                          const QString& idB, const QString& sequenceB) {
+    qint64 a = 0, b = 0, seqA = 0, seqB = 0;
+    if (!ParseWhole(idA, &a) || !ParseWhole(idB, &b) || !ParseWhole(sequenceA, &seqA) || !ParseWhole(sequenceB, &seqB))
+        return Outcome(false, QStringLiteral("〖序号〗必须是整数，请修改后再移动表项！"), 48, kTipTitle);
+    Transaction tx(db);
+    const bool stored = tx.ok() && db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqA, a}) &&
+                        db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqB, b}) && tx.commit();
+    if (!stored) return Outcome(false, WithDatabaseReason(QStringLiteral("表项顺序保存失败！"), db), 48, kTipTitle);
+    return Outcome(true, {}, 64, {});
+}
+
+// --- Audit and booking
+
+OrderStockInOutcome AuditOrderStockInLines(const QList<OrderEntryRow>& rows, const QStringList& headers) {
+    if (rows.isEmpty())
+        return Outcome(false, QStringLiteral("表格中没有可检查的数据，请在左侧树形框中选择订单名称！"), 64, kTipTitle);
+    for (int i = 0; i < rows.size(); ++i) {
+        const OrderEntryRow& r = rows[i];
+        double number = 0;
+        const struct {
+            bool passes;
+            int col;
+            const char* ending;
+            const char* field;
+        } checks[] = {
+            {!TextWithoutBlanks(r.invoice).isEmpty(), OrderCol::Invoice, "行为空,请重新输入.", "编辑框_发票号"},
+            {!TextWithoutBlanks(r.batch).isEmpty(), OrderCol::Batch, "行为空,请重新输入.", "编辑框_试剂批号"},
+            {ParseExpiryText(r.expiry).has_value(), OrderCol::Expiry, "行时间值非法,请重新输。", "日期框_有效期"},
+            {ParsePositiveAmount(r.quantity, &number), OrderCol::Quantity, "行数量值非法,请重新输入。", ""},
+            {ParsePositiveAmount(r.price, &number), OrderCol::Price, "行单价值非法,请重新输入。", ""},
+            {!TextWithoutBlanks(r.place).isEmpty(), OrderCol::Place, "行存放地点为空,请重新输入。", ""},
+        };
+        for (const auto& check : checks) {
+            if (check.passes) continue;
+            OrderStockInOutcome out = Outcome(false,
+                                              "软件检测到〖" + headers.value(check.col) + "〗列,第" +
+                                                  QString::number(i + 1) + QString::fromUtf8(check.ending),
+                                              16, kTipTitleAscii);
+            out.row = i + 1;
+            out.col = check.col;
+            out.field = QString::fromUtf8(check.field);
+            return out;
+        }
+    }
+    return Outcome(true, QStringLiteral("入库数据审核通过,单击[ 批量入库订单试剂 ]就可以一键入库订单试剂。"), 64,
+                   kTipTitleAscii);
+}
+
+QString OrderBookingQuestion(const QString& supplier, const QString& slipNumber, int lines, double total) {
+    return "本次导入的订单试剂信息如下，你确定执行本次操作吗？\r\n\r\n1、供应商：" + supplier +
+           "\r\n\r\n2、入库单号：" + slipNumber + "\r\n\r\n3、试剂记录：" + QString::number(lines) +
+           "条\r\n\r\n4、入库金额：￥" + MoneyText(total);
+}
+
+OrderBookingResult BookOrderLines(Database& db, const OrderBooking& booking, const QDateTime& now) {
+    OrderBookingResult result;
+    for (const OrderEntryRow& row : booking.rows) {
+        const bool booked = BookOrderLine(db, booking, row, now);
+        result.bookedRows.append(booked);
+        const QString name = "[" + row.name + "]";
+        if (booked) {
+            ++result.booked;
+            result.log += name + "入库成功！\r\n" + name + "更新库存成功!\r\n";
+        } else {
+            ++result.failed;
+            result.log += name + "入库失败！\r\n";
+        }
+    }
+    return result;
+}
+
+QString OrderBookingCountMessage(int booked) { return "已成功导入订单试剂记录" + QString::number(booked) + "条。"; }
+
+QString OrderBookingFailureMessage(int booked) {
+    return "已成功导入订单试剂记录" + QString::number(booked) + "条，检测到转入失败记录，请查看导入情况信息显示记录！";
+}
+
+// --- Transfer report
+
+QString PlainFileName(const QString& text) {
+    QString name;
+    for (QChar c : text) name += (c < QChar(0x20) || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QChar('_') : c;
+    while (!name.isEmpty() && (name.front() == '.' || name.front().isSpace())) name.remove(0, 1);
+    while (!name.isEmpty() && (name.back() == '.' || name.back().isSpace())) name.chop(1);
+    return name;
+}
+
+TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
+                                   const QString& logText, bool failed) {
+    TransferReport report;
+    const QString folder = QDir(programFolder).filePath(failed ? "ddzrk/sb" : "ddzrk/cg");
+    report.path = QDir(folder).filePath(FullDateTimeText(now) + PlainFileName(slipNumber) + ".txt");
+    QFile file(report.path);
+    if (!QDir().mkpath(folder)) {
+        report.warning = "导入情况报告无法保存，不能建立文件夹〖" + QDir::toNativeSeparators(folder) + "〗！";
+        return report;
+    }
+    const QByteArray bytes = logText.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        report.warning = "导入情况报告〖" + QDir::toNativeSeparators(report.path) + "〗无法保存：" + file.errorString();
+        return report;
+    }
+    report.written = true;
+    return report;
+}
+
+// --- Deletion
+
+QString DeleteOrderQuestion(const QString& orderNumber) {
+    return "你确定将订单名称为[" + orderNumber + "]的订单信息从列表中删除吗？";
+}
+
+OrderStockInOutcome DeleteOrderLines(Database& db, const QString& orderNumber, OrderTab tab,
+                                     const QList<qint64>& lineIds) {
+    bool deleted = !lineIds.isEmpty();
+    {
+        Transaction tx(db);
+        deleted = deleted && tx.ok();
+        for (qint64 id : lineIds) {
+            if (!deleted) break;
+            deleted =
+                db.execute("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ? AND 转入库 = ? AND " + kSupplierOrders,
+                           {id, orderNumber, TransferState(tab)}) &&
+                db.rowsAffected() == 1;
+        }
+        deleted = deleted && tx.commit();
+    }
+    if (!deleted)
+        return Outcome(false, WithDatabaseReason("订单名称为[" + orderNumber + "]的采购订单删除失败！", db), 48,
+                       kBareTitle);
+    return Outcome(true, "订单名称为[" + orderNumber + "]的采购订单删除成功!", 64, kBareTitle);
+}

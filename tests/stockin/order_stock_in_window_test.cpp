@@ -1,0 +1,302 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <memory>
+
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "order_line_fixture.h"
+#include "platform/data_grid.h"
+#include "platform/database.h"
+#include "platform/date_box.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "stock_in_fixture.h"
+#include "stockin/order_stock_in.h"
+#include "stockin/order_stock_in_window.h"
+#include "stockin/stock_in.h"
+#include "support/controls.h"
+#include "support/page_host.h"
+#include "support/temp_program.h"
+
+using namespace stockin_test;
+
+class OrderStockInWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<OrderStockInWindow> window_;
+    int summaryUpdates_ = 0;
+    qint64 supplier_ = 0, alt_ = 0, ast_ = 0, lineA_ = 0, lineB_ = 0;
+
+    DataGrid* grid() { return Child<DataGrid>(*window_, "高级表格_订单转入库"); }
+    LazyTree* tree() { return Child<LazyTree>(*window_, "树型框_订单"); }
+    QLabel* caption() { return Child<QLabel>(*window_, "标签_提示信息"); }
+    QLineEdit* edit(const char* name) { return Child<QLineEdit>(*window_, name); }
+    void click(const char* name) { Child<QPushButton>(*window_, name)->click(); }
+
+    void Open() {
+        window_ = std::make_unique<OrderStockInWindow>(nullptr, [this] { ++summaryUpdates_; });
+    }
+    // Expands the tree down to the order and makes it current, which loads it.
+    QTreeWidgetItem* ChooseOrder(const QString& order) {
+        QTreeWidgetItem* root = tree()->topLevelItem(0);
+        for (int y = 0; y < root->childCount(); ++y) {
+            QTreeWidgetItem* year = root->child(y);
+            year->setExpanded(true);
+            for (int m = 0; m < year->childCount(); ++m) {
+                QTreeWidgetItem* month = year->child(m);
+                month->setExpanded(true);
+                for (int o = 0; o < month->childCount(); ++o)
+                    if (month->child(o)->text(0) == order) {
+                        tree()->setCurrentItem(month->child(o));
+                        return month->child(o);
+                    }
+            }
+        }
+        return nullptr;
+    }
+    // Everything the audit asks for, through the fill buttons.
+    void CompleteLines() {
+        edit("编辑框_发票号")->setText("INV-26");
+        click("按钮_发票号批量");
+        edit("编辑框_试剂批号")->setText("B2611");
+        click("按钮_批号");
+        Child<DateBox>(*window_, "日期框_有效期")->setDateQuietly(QDate(2027, 11, 30));
+        click("按钮_有效期批量");
+        Child<QComboBox>(*window_, "组合框_存放地点")->setCurrentIndex(0);
+        click("按钮_有效期批量1");
+    }
+    void Audit(MessageScript& script) {
+        click("按钮_入库前检查");
+        QCOMPARE(script.last().text, "入库数据审核通过,单击[ 批量入库订单试剂 ]就可以一键入库订单试剂。");
+        QVERIFY(window_->auditPassed());
+        script.clear();
+    }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        db_ = program_->open();
+        LogInAdministrator();
+        summaryUpdates_ = 0;
+        const qint64 maker = AddManufacturer(*db_, "华康生物");
+        supplier_ = AddSupplier(*db_, "瑞祥医疗器械");
+        alt_ = AddReagent(*db_, {"谷丙转氨酶测定试剂盒", "GBZAMCDSJH", "6901234567892", maker});
+        ast_ = AddReagent(*db_, {"谷草转氨酶测定试剂盒", "GCZAMCDSJH", "6901234567809", maker});
+        AddPlace(*db_, "冰箱A", 1);
+        AddPlace(*db_, "常温库房", 2);
+        OrderLineRow l;
+        l.order = "D-20261103";
+        l.placed = "2026-11-03 10:15:00";
+        l.supplier = supplier_;
+        l.reagent = alt_;
+        lineA_ = AddOrderLine(*db_, l);
+        l.reagent = ast_;
+        l.sequence = 2;
+        lineB_ = AddOrderLine(*db_, l);
+        Open();
+    }
+    void cleanup() {
+        window_.reset();
+        db_.reset();
+        program_.reset();
+    }
+
+    void opensOnThePendingOrdersWithTodaysNumber() {
+        QCOMPARE(window_->windowTitle(), "从采购订单中入库");
+        QCOMPARE(tree()->topLevelItem(0)->text(0), "未入库的采购订单");
+        QCOMPARE(tree()->topLevelItem(0)->childCount(), 1);
+        QCOMPARE(tree()->topLevelItem(0)->child(0)->text(0), "2026年");
+        QCOMPARE(caption()->text(), " 订单转入库工作准备就绪,请在左侧选择未入库订单。");
+        QCOMPARE(edit("编辑框_入库单号")->text(), StockInSlipNumber(QDate::currentDate(), 1));
+        QCOMPARE(Child<DateBox>(*window_, "日期框_有效期")->date(), QDate::currentDate().addDays(548));
+        QCOMPARE(Child<QLabel>(*window_, "标签_已入库提示信息")->text(),
+                 "入库单号〖" + StockInSlipNumber(QDate::currentDate(), 1) + "〗共有0条试剂信息,金额总计：￥0.00");
+        QVERIFY(ShowActive(*window_, window_->width(), window_->height()));
+        QVERIFY(window_->frameGeometry().width() <= 1366 && window_->frameGeometry().height() <= 768);
+    }
+
+    void loadingAnOrderPutsTheCursorOnItsFirstLine() {
+        QVERIFY(ChooseOrder("D-20261103"));
+        QCOMPARE(grid()->rows(), 3);
+        QCOMPARE(grid()->cell(1, OrderCol::Name), "谷丙转氨酶测定试剂盒");
+        QCOMPARE(grid()->currentRowNumber(), 1);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Supplier);
+        QCOMPARE(caption()->text(), "  订单[D-20261103]共有2条记录,合计金额：￥70.00");
+
+        tree()->setCurrentItem(tree()->topLevelItem(0)->child(0));
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(caption()->text(), " 工作就绪,请选择订单");
+    }
+
+    void boxesWriteIntoTheirColumnOnly() {
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        QTest::keyClicks(edit("编辑框_发票号"), "7");
+        QCOMPARE(script.last().flags, 16);
+        QVERIFY(script.last().text.startsWith("软件检测到你的输入焦点没有在发票列中"));
+        QCOMPARE(grid()->cell(1, OrderCol::Invoice), "");
+        script.clear();
+
+        edit("编辑框_发票号")->clear();
+        QTest::mouseClick(edit("编辑框_发票号"), Qt::LeftButton);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Invoice);
+        QTest::keyClicks(edit("编辑框_发票号"), "A 1");
+        QCOMPARE(grid()->cell(1, OrderCol::Invoice), "A1");
+        QTest::keyClick(edit("编辑框_发票号"), Qt::Key_Return);
+        QCOMPARE(grid()->currentRowNumber(), 2);
+        QCOMPARE(edit("编辑框_发票号")->text(), "");
+        QTest::keyClick(edit("编辑框_发票号"), Qt::Key_Return);  // on the last line: on to the batches
+        QCOMPARE(grid()->currentRowNumber(), 1);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Batch);
+        QVERIFY(script.texts().isEmpty());
+    }
+
+    void cellEditsAreCheckedAndQuantityAndPriceSaved() {
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        grid()->setCell(1, OrderCol::Quantity, "12");
+        window_->OnOrderGridCellEdited(1, OrderCol::Quantity);
+        QCOMPARE(grid()->cell(1, OrderCol::Amount), "42.00");
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE ID = ?", {lineA_}).toDouble(), 12.0);
+        QCOMPARE(caption()->text(), "  订单[D-20261103]共有2条记录,合计金额：￥77.00");
+
+        grid()->setCell(2, OrderCol::Price, "4");
+        window_->OnOrderGridCellEdited(2, OrderCol::Price);
+        QCOMPARE(grid()->cell(2, OrderCol::Price), "4.00");
+        QCOMPARE(grid()->cell(2, OrderCol::Amount), "40.00");
+
+        grid()->setCell(2, OrderCol::Price, "四元");
+        window_->OnOrderGridCellEdited(2, OrderCol::Price);
+        QCOMPARE(script.last().flags, 16);
+        QCOMPARE(db_->scalar("SELECT 单价 FROM 订单明细 WHERE ID = ?", {lineB_}).toDouble(), 4.0);
+        QCOMPARE(grid()->currentRowNumber(), 2);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Price);
+
+        grid()->setCell(1, OrderCol::Expiry, "20150505");
+        window_->OnOrderGridCellEdited(1, OrderCol::Expiry);
+        QCOMPARE(grid()->cell(1, OrderCol::Expiry), "2015年5月5日");
+        grid()->setCell(1, OrderCol::Expiry, "20151305");
+        window_->OnOrderGridCellEdited(1, OrderCol::Expiry);
+        QCOMPARE(script.last().text, "你输入的有效期时间值非法，请重新输入！");
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Expiry);
+
+        script.clear();
+        window_->OnOrderGridDoubleClicked(1, OrderCol::Amount);
+        QCOMPARE(script.last().text, "〖金额〗列由系统生成,不能编辑修改。");
+    }
+
+    void typingIntoACellSavesItAndEnterMovesOn() {
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        QVERIFY(ChooseOrder("D-20261103"));
+        grid()->setCurrentCellAt(1, OrderCol::Quantity);
+        window_->OnOrderGridDoubleClicked(1, OrderCol::Quantity);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "12");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid()->cell(1, OrderCol::Amount), "42.00");
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE ID = ?", {lineA_}).toDouble(), 12.0);
+        // Enter in the quantity column goes on to the supplier of the next line.
+        QCOMPARE(grid()->currentRowNumber(), 2);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Supplier);
+    }
+
+    void movingALineSavesBothPlaces() {
+        QVERIFY(ChooseOrder("D-20261103"));
+        grid()->setCurrentCellAt(2, OrderCol::Name);
+        click("按钮_上移表项");
+        QCOMPARE(grid()->cell(1, OrderCol::Name), "谷草转氨酶测定试剂盒");
+        QCOMPARE(grid()->cell(1, OrderCol::Sequence), "1");
+        QCOMPARE(grid()->currentRowNumber(), 1);
+        QCOMPARE(OrderLineText(*db_, lineB_, "序号"), "1");
+        QCOMPARE(OrderLineText(*db_, lineA_, "序号"), "2");
+        MessageScript script;
+        click("按钮_上移表项");
+        QCOMPARE(script.last().text, "〖谷草转氨酶测定试剂盒〗为第一条记录,不能进行上移操作!");
+    }
+
+    void auditIsResetByEditsLoadingAndTabChanges() {
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        click("按钮_入库前检查");
+        QVERIFY(!window_->auditPassed());
+        QCOMPARE(script.last().text, "软件检测到〖发票号〗列,第1行为空,请重新输入.");
+        CompleteLines();
+        Audit(script);
+        click("按钮_批号");  // an edit
+        QVERIFY(!window_->auditPassed());
+        Audit(script);
+        ChooseOrder("D-20261103");
+        tree()->setCurrentItem(tree()->topLevelItem(0));
+        QVERIFY(!window_->auditPassed());
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        Audit(script);
+        Child<QTabBar>(*window_, "高级选择夹_采购订单")->setCurrentIndex(1);
+        QVERIFY(!window_->auditPassed());
+        QCOMPARE(grid()->rows(), 1);
+        click("按钮_批量入库订单试剂");
+        QCOMPARE(script.last().text, "当前订单试剂已入库,请务重复入库!");
+    }
+
+    void bookingATwoLineOrderWithOneFailingLine() {
+        BreakStockBatchesOf(*db_, ast_);
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        Audit(script);
+        script.answer(Mb::IdYes);
+        click("按钮_批量入库订单试剂");
+        const QString slip = StockInSlipNumber(QDate::currentDate(), 1);
+        QCOMPARE(script.shown().size(), 3);
+        QVERIFY(script.shown()[0].text.contains("3、试剂记录：2条\r\n\r\n4、入库金额：￥70.00"));
+        QCOMPARE(script.shown()[0].flags, 36);
+        QCOMPARE(script.shown()[1].text, "已成功导入订单试剂记录1条。");
+        QCOMPARE(script.shown()[2].text, "已成功导入订单试剂记录1条，检测到转入失败记录，请查看导入情况信息显示记录！");
+        QCOMPARE(OrderLineText(*db_, lineA_, "转入库"), "2");
+        QCOMPARE(OrderLineText(*db_, lineB_, "转入库"), "1");
+        QCOMPARE(Child<DataGrid>(*window_, "高级表格_已入库订单试剂")->rows(), 2);
+        QVERIFY(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText().endsWith("[谷草转氨酶测定试剂盒]入库失败！"));
+        QCOMPARE(QFileInfo(window_->lastReportPath()).dir().path(), program_->path("ddzrk/sb"));
+        QVERIFY(window_->lastReportPath().endsWith(slip + ".txt"));
+        QVERIFY(QFile::exists(window_->lastReportPath()));
+        // The order keeps its pending line; a second booking needs a new audit.
+        QVERIFY(ChooseOrder("D-20261103"));
+        QCOMPARE(grid()->rows(), 2);
+        script.clear();
+        click("按钮_批量入库订单试剂");
+        QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
+    }
+
+    void deletingTheShownOrder() {
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        window_->OnDeleteOrderMenuSelected();  // answered No
+        QCOMPARE(script.last().flags, 52);
+        QCOMPARE(summaryUpdates_, 1);
+        QCOMPARE(Count(*db_, "订单明细"), 2);
+
+        script.answer(Mb::IdYes);
+        window_->OnDeleteOrderMenuSelected();
+        QCOMPARE(script.last().text, "订单名称为[D-20261103]的采购订单删除成功!");
+        QCOMPARE(summaryUpdates_, 2);
+        QCOMPARE(Count(*db_, "订单明细"), 0);
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(tree()->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(caption()->text(), " 你还没有生成采购订单试剂目录，请在试剂采购界面生成采购订单。");
+    }
+};
+
+QTEST_MAIN(OrderStockInWindowTest)
+#include "order_stock_in_window_test.moc"
