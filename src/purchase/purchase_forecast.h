@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include "purchase/purchase_lines.h"
 
@@ -66,6 +67,13 @@ PurchaseProposal GenerateForecastOrder(Database& db, const ForecastRequest& requ
 
 // The candidate reagents' IDs in the order their lines come.
 QList<qint64> ForecastCandidates(Database& db, const ForecastRequest& request);
+
+// The statements a generator runs, one per candidate list, each giving its lines in order.
+struct ForecastStatement {
+    QString sql;
+    QVariantList params;
+};
+QList<ForecastStatement> ForecastStatements(const ForecastRequest& request);
 
 // --- The arithmetic, apart from the database
 
