@@ -41,7 +41,8 @@ bool ValidEan13(const QString& code) {
 // A digest of every table the generator writes, row by row in key order.
 QByteArray Checksum(Database& db) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const char* table : {"试剂基础设置", "供应商", "厂商", "试剂信息表", "试剂变动", "库存表", "用户操作信息"}) {
+    for (const char* table : {"试剂基础设置", "供应商", "厂商", "试剂信息表", "试剂变动", "库存表", "用户操作信息",
+                              "模块名称", "关联", "订单明细"}) {
         for (Recordset rs = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromUtf8(table)));
              !rs.atEnd(); rs.moveNext()) {
             for (int c = 1; c <= rs.columnCount(); ++c) hash.addData((rs.text(c) + QChar(0x1f)).toUtf8());
@@ -187,6 +188,107 @@ TEST(SampleData, MovementsAndStockAreConsistent) {
     }
     EXPECT_GT(open, 0);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM 库存表").toInt(), open);
+}
+
+TEST(SampleData, PurchaseOrdersOfEveryKindAndState) {
+    TempProgram program;
+    auto db = program.open();
+    const SampleDataSpec plan = SmallSpec();
+    QString error;
+    ASSERT_TRUE(FillSampleData(*db, plan, &error)) << error.toStdString();
+
+    QHash<qint64, QString> supplierNames;
+    for (Recordset rs = db->query("SELECT 供应商ID, 名称 FROM 供应商"); !rs.atEnd(); rs.moveNext())
+        supplierNames.insert(rs.integer(1), rs.text(2));
+    const QSet<QString> groups = Column(*db, "SELECT 内容 FROM 试剂基础设置 WHERE FID = '3'");
+    const QSet<QString> reagents = Column(*db, "SELECT 试剂ID FROM 试剂信息表");
+    const QSet<QString> moduleNames[2] = {Column(*db, "SELECT 名称 FROM 模块名称 WHERE 模块类型 = '自定义'"),
+                                          Column(*db, "SELECT 名称 FROM 模块名称 WHERE 模块类型 = '按体检'")};
+    EXPECT_FALSE(moduleNames[0].isEmpty());
+    EXPECT_FALSE(moduleNames[1].isEmpty());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM 关联 k LEFT JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID "
+                         "LEFT JOIN 模块名称 m ON m.ID = k.模块ID WHERE r.试剂ID IS NULL OR m.ID IS NULL OR k.测试 < 1 "
+                         "OR (m.模块类型 = '按体检' AND r.测试 < 1)")
+                  .toInt(),
+              0);
+
+    static const QRegularExpression numberPattern(R"(^\[(.+)\](\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})$)");
+    struct Order {
+        QString time, kind, approval;
+        qint64 supplier = -1;
+    };
+    QHash<QString, Order> orders;
+    QSet<QString> kinds;
+    int stocked = 0, pending = 0, shortages = 0;
+    qint64 lastSequence = 0;
+    const QString first = plan.lastDate.addYears(-plan.years).toString(Qt::ISODate);
+    const QString last = plan.lastDate.toString(Qt::ISODate) + " 23:59:59";
+    for (Recordset rs = db->query("SELECT * FROM 订单明细 ORDER BY ID"); !rs.atEnd(); rs.moveNext()) {
+        const QString number = rs.text("订单号"), kind = rs.text("订单类型"), time = rs.text("下单时间");
+        SCOPED_TRACE(number.toStdString());
+        const auto parts = numberPattern.match(number);
+        ASSERT_TRUE(parts.hasMatch());
+        EXPECT_EQ(parts.captured(2), time);
+        EXPECT_TRUE(time > first && time <= last);
+        EXPECT_GT(rs.integer("序号"), lastSequence);
+        lastSequence = rs.integer("序号");
+        EXPECT_TRUE(reagents.contains(rs.text("试剂ID")));
+        EXPECT_TRUE(supplierNames.contains(rs.integer("供应商ID")));
+        EXPECT_GE(rs.number("拟采购量"), 1.0);
+        EXPECT_GT(rs.number("单价"), 0.0);
+        kinds.insert(kind);
+        const QString source = parts.captured(1);
+        if (kind == "1") {
+            EXPECT_EQ(source, supplierNames.value(rs.integer("供应商ID")));
+        } else if (kind == "2") {
+            EXPECT_TRUE(groups.contains(source));
+        } else if (kind == "3" || kind == "4") {
+            EXPECT_TRUE(moduleNames[kind == "4"].contains(source));
+        } else {
+            EXPECT_EQ(source, "重组");
+        }
+        EXPECT_EQ(kind == "5", rs.value("到货数量").isNull());
+        if (rs.number("到货数量") < rs.number("拟采购量") && kind != "5") ++shortages;
+
+        const Order line{time, kind, rs.text("审核"), kind == "1" ? rs.integer("供应商ID") : -1};
+        const auto known = orders.constFind(number);
+        if (known == orders.cend()) {
+            orders.insert(number, line);
+        } else {  // every line of an order shares its time, kind, approval and (per supplier) supplier
+            EXPECT_EQ(known->time, line.time);
+            EXPECT_EQ(known->kind, line.kind);
+            EXPECT_EQ(known->approval, line.approval);
+            EXPECT_EQ(known->supplier, line.supplier);
+        }
+        if (rs.text("审核") == "1") {
+            EXPECT_FALSE(rs.text("审核人").isEmpty());
+            EXPECT_GE(rs.text("审核时间"), time);
+            EXPECT_LE(rs.text("审核时间"), last);
+        } else {
+            EXPECT_EQ(rs.text("审核"), "0");
+            EXPECT_TRUE(rs.value("审核人").isNull() && rs.value("审核时间").isNull());
+        }
+        if (rs.text("转入库") == "2") {
+            ++stocked;
+            EXPECT_EQ(kind, "1");
+            EXPECT_EQ(rs.text("审核"), "1");
+            EXPECT_FALSE(rs.text("发票号").isEmpty() || rs.text("批号").isEmpty());
+            EXPECT_GT(rs.text("有效期"), time.left(10));
+        } else {
+            ++pending;
+            EXPECT_EQ(rs.text("转入库"), "1");
+            EXPECT_TRUE(rs.value("发票号").isNull() && rs.value("批号").isNull() && rs.value("有效期").isNull());
+        }
+    }
+    EXPECT_EQ(kinds, QSet<QString>({"1", "2", "3", "4", "5"}));
+    const int months = plan.years * 12;
+    EXPECT_GE(orders.size(), months * 2);
+    EXPECT_LE(orders.size(), months * 7);
+    EXPECT_GT(stocked, 0);
+    EXPECT_GT(pending, 0);
+    EXPECT_GT(shortages, 0);
+    // Some supplier orders still wait for their goods: the order stock-in has work.
+    EXPECT_GT(db->scalar("SELECT count(*) FROM 订单明细 WHERE 订单类型 = '1' AND 转入库 = '1'").toInt(), 0);
 }
 
 TEST(SampleData, SameSeedSameDataOtherSeedOtherData) {

@@ -95,6 +95,13 @@ int main(int argc, char** argv) {
               .arg(count("SELECT count(*) FROM 试剂变动 WHERE 变动标志 = '3'")));
     Print(QStringLiteral("stock rows       %1").arg(count("SELECT count(*) FROM 库存表")));
     Print(QStringLiteral("usage-log rows   %1").arg(count("SELECT count(*) FROM 用户操作信息")));
+    Print(QStringLiteral("purchase orders  %1 (lines %2, pending %3)")
+              .arg(count("SELECT count(DISTINCT 订单号) FROM 订单明细"))
+              .arg(count("SELECT count(*) FROM 订单明细"))
+              .arg(count("SELECT count(*) FROM 订单明细 WHERE 转入库 = '1'")));
+    Print(QStringLiteral("purchase modules %1 (links %2)")
+              .arg(count("SELECT count(*) FROM 模块名称"))
+              .arg(count("SELECT count(*) FROM 关联")));
     db.close();  // the last connection folds the write-ahead log into the file
     Print(QStringLiteral("fill time        %1 s").arg(double(fillTime) / 1000.0, 0, 'f', 1));
     Print(QStringLiteral("total time       %1 s").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));

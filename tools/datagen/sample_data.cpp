@@ -382,6 +382,7 @@ private:
 
 struct Merchant {
     qint64 id = 0;
+    QString name;
     bool stopped = false;
     int stopDay = INT_MAX;  // no stock-ins from this day on
     int barcodePrefix = 0;  // manufacturers: five digits of their barcodes
@@ -402,6 +403,8 @@ struct Reagent {
     qint64 stockSteps = 0;  // all open batches, expired ones included
     qint64 basePriceCents = 100;
     int shelfMonths = 12;
+    int group = 0;  // index into the group texts
+    int tests = 0;  // tests per unit
     double popularity = 1;
     std::vector<int> open;  // open batches, oldest first
 };
@@ -418,10 +421,47 @@ struct Batch {
     QString expiryText;
 };
 
+// A purchase module with the reagents linked to it.
+struct Module {
+    qint64 id = 0;
+    QString name;
+    bool headcount = false;
+    std::vector<int> reagents;
+};
+
+// An order before its lines are drawn: when it was made and what kind it is ("1" .. "5").
+struct PlannedOrder {
+    int day = 0;
+    int seconds = 0;
+    int kind = 1;
+};
+
+// Weighted draws without replacement: moves up to `wanted` candidates into `chosen`.
+void DrawWithoutReplacement(Random& random, std::vector<int>& candidates, std::vector<double>& weights, int wanted,
+                            std::vector<int>& chosen) {
+    while (int(chosen.size()) < wanted && !candidates.empty()) {
+        double total = 0;
+        for (double w : weights) total += w;
+        double x = random.unit() * total;
+        size_t k = 0;
+        while (k + 1 < weights.size() && x >= weights[k]) x -= weights[k++];
+        chosen.push_back(candidates[k]);
+        candidates[k] = candidates.back();
+        candidates.pop_back();
+        weights[k] = weights.back();
+        weights.pop_back();
+    }
+}
+
 class Generator {
 public:
     Generator(Database& db, const SampleDataSpec& plan)
-        : db_(db), spec_(plan), writer_(db), catalogRandom_(plan.seed), moveRandom_(plan.seed ^ 0x5bd1e995u) {}
+        : db_(db),
+          spec_(plan),
+          writer_(db),
+          catalogRandom_(plan.seed),
+          moveRandom_(plan.seed ^ 0x5bd1e995u),
+          orderRandom_(plan.seed ^ 0x27d4eb2fu) {}
 
     bool run(QString* error);
 
@@ -432,6 +472,14 @@ private:
     bool makeReagents();
     bool makeMovements();
     bool makeStock();
+
+    // Purchasing
+    bool makeModules();
+    bool makeOrders();
+    bool orderDocument(const PlannedOrder& order, qint64& sequence);
+    QString clockText(int day, int seconds) const;
+    std::vector<int> pickReagents(const std::vector<int>& pool, int wanted, int day);
+    QString orderSource(const PlannedOrder& order, std::vector<int>& lines, int& supplier);
 
     QString personName(Random& random) const {
         QString name = Text(kSurnames[random.index(std::size(kSurnames))]);
@@ -483,6 +531,12 @@ private:
     int slipCounters_[3] = {0, 0, 0};
     int clockSeconds_ = 0;
     QSqlQuery insertIn_, insertOut_, insertWriteOff_, insertLog_;
+
+    // Purchasing state: its own random stream, so the catalogue and movements stay as they are.
+    Random orderRandom_;
+    std::vector<Module> modules_;
+    std::vector<std::vector<int>> groupReagents_;
+    QSqlQuery insertOrderLine_;
     const QVariant kind1_ = QStringLiteral("1"), kind2_ = QStringLiteral("2"), kind3_ = QStringLiteral("3");
 };
 
@@ -515,13 +569,13 @@ bool Generator::run(QString* error) {
         indexes.append(rs.text(2));
     }
     if (!makeLookups() || !makeMerchants(false) || !makeMerchants(true) || !makeReagents() || !makeMovements() ||
-        !makeStock()) {
+        !makeStock() || !makeModules() || !makeOrders()) {
         return fail(writer_.error);
     }
     for (const QString& sql : indexes) {
         if (!db_.execute(sql)) return fail(db_.lastError());
     }
-    for (QSqlQuery* q : {&insertIn_, &insertOut_, &insertWriteOff_, &insertLog_}) *q = QSqlQuery();
+    for (QSqlQuery* q : {&insertIn_, &insertOut_, &insertWriteOff_, &insertLog_, &insertOrderLine_}) *q = QSqlQuery();
     if (!tx.commit()) return fail(db_.lastError());
     return true;
 }
@@ -653,6 +707,7 @@ bool Generator::makeMerchants(bool makers) {
         if (!writer_.run(insert, values)) return false;
         Merchant m;
         m.id = insert.lastInsertId().toLongLong();
+        m.name = name;
         m.stopped = stopped[size_t(i)];
         if (m.stopped && !makers) m.stopDay = int(random.between(days_ / 3, days_ - 1));
         if (makers) {
@@ -746,6 +801,8 @@ bool Generator::makeReagents() {
         r.orderSteps = std::max<qint64>(1, std::llround(random.pick(family.orderUnits) * lot * 10.0 / r.stepTenths));
         r.basePriceCents = std::llround(random.logUniform(family.minPrice, family.maxPrice) * 100.0);
         r.shelfMonths = random.pick(family.shelfMonths);
+        r.group = group;
+        r.tests = pack.tests;
 
         Merchant& maker = makers_[size_t(r.manufacturer)];
         QString barcode;
@@ -889,19 +946,7 @@ bool Generator::stockInDocument(int day, int maxLines, int& lines) {
                 candidates.push_back(r);
                 weights.push_back(reagent.popularity);
             }
-            // Weighted draws without replacement.
-            while (int(chosen.size()) < wanted && !candidates.empty()) {
-                double total = 0;
-                for (double w : weights) total += w;
-                double x = random.unit() * total;
-                size_t k = 0;
-                while (k + 1 < weights.size() && x >= weights[k]) x -= weights[k++];
-                chosen.push_back(candidates[k]);
-                candidates[k] = candidates.back();
-                candidates.pop_back();
-                weights[k] = weights.back();
-                weights.pop_back();
-            }
+            DrawWithoutReplacement(random, candidates, weights, wanted, chosen);
         }
     }
     for (int attempt = 0; attempt < 20 && chosen.empty(); ++attempt) {
@@ -1172,6 +1217,217 @@ bool Generator::makeStock() {
                                      places_[b.place],
                                      suppliers_[size_t(b.supplier)].id};
         if (!writer_.run(insert, values)) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Purchase modules and orders
+
+const char* const kHeadcountModules[] = {"机关体检", "入职体检", "学生体检"};
+const char* const kCustomModules[] = {"生化室日常", "免疫室日常", "急诊检验"};
+const char* const kOrderUser = "管理员";
+// Order kinds "1" .. "5": supplier, group, custom module, head-count module, regrouped.
+const double kOrderKindShares[5] = {0.60, 0.15, 0.10, 0.08, 0.07};
+// Orders older than this many days are approved and, when made per supplier, taken into stock.
+constexpr int kSettledDays = 30;
+
+QString Generator::clockText(int day, int seconds) const {
+    return dayTexts_[size_t(day)] + " " + Padded(seconds / 3600, 2) + ":" + Padded(seconds / 60 % 60, 2) + ":" +
+           Padded(seconds % 60, 2);
+}
+
+std::vector<int> Generator::pickReagents(const std::vector<int>& pool, int wanted, int day) {
+    std::vector<int> candidates, chosen;
+    std::vector<double> weights;
+    for (int r : pool) {
+        if (reagents_[size_t(r)].stopDay <= day) continue;
+        candidates.push_back(r);
+        weights.push_back(reagents_[size_t(r)].popularity);
+    }
+    DrawWithoutReplacement(orderRandom_, candidates, weights, wanted, chosen);
+    return chosen;
+}
+
+bool Generator::makeModules() {
+    Random& random = orderRandom_;
+    groupReagents_.assign(size_t(groups_.size()), {});
+    std::vector<int> tested;
+    for (int r = 0; r < int(reagents_.size()); ++r) {
+        groupReagents_[size_t(reagents_[size_t(r)].group % groups_.size())].push_back(r);
+        if (reagents_[size_t(r)].tests > 0) tested.push_back(r);
+    }
+    QSqlQuery insertModule, insertLink;
+    if (!writer_.prepare(insertModule,
+                         QStringLiteral("INSERT INTO 模块名称 (名称, 模块类型, 生成人员) VALUES (?, ?, ?)")) ||
+        !writer_.prepare(insertLink, QStringLiteral("INSERT INTO 关联 (试剂ID, 测试, 模块ID) VALUES (?, ?, ?)"))) {
+        return false;
+    }
+    const auto add = [&](const char* name, bool headcount) {
+        Module m;
+        m.name = Text(name);
+        m.headcount = headcount;
+        const std::vector<int>& pool =
+            headcount ? tested : groupReagents_[size_t(reagents_[size_t(reagentPopularity_.pick(random))].group)];
+        m.reagents = pickReagents(pool, int(random.between(6, 14)), days_ - 1);
+        if (m.reagents.empty()) return true;
+        const QString kind = headcount ? QStringLiteral("按体检") : QStringLiteral("自定义");
+        if (!writer_.run(insertModule, {m.name, kind, Text(kOrderUser)})) return false;
+        m.id = insertModule.lastInsertId().toLongLong();
+        for (int r : m.reagents) {
+            const int testsPerPerson = headcount ? int(random.between(1, 2)) : 1;
+            if (!writer_.run(insertLink, {reagents_[size_t(r)].id, testsPerPerson, m.id})) return false;
+        }
+        modules_.push_back(std::move(m));
+        return true;
+    };
+    for (const char* name : kHeadcountModules)
+        if (!add(name, true)) return false;
+    for (const char* name : kCustomModules)
+        if (!add(name, false)) return false;
+    return true;
+}
+
+bool Generator::makeOrders() {
+    if (spec_.ordersPerMonth <= 0) return true;
+    Random& random = orderRandom_;
+    if (!writer_.prepare(
+            insertOrderLine_,
+            QStringLiteral("INSERT INTO 订单明细 (下单时间, 供应商ID, 下单人员, 试剂ID, 库存量, 拟采购量, "
+                           "单价, 转入库, 序号, 发票号, 批号, 有效期, 订单号, 审核, 审核人, 审核时间, "
+                           "到货数量, 订单类型) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        return false;
+    }
+    qint64 sequence = db_.scalar(QStringLiteral("SELECT max(序号) FROM 订单明细"), {}, 0).toLongLong();
+    Weighted kinds;
+    for (double share : kOrderKindShares) kinds.add(share);
+    const QDate firstMonth(firstDate_.year(), firstDate_.month(), 1);
+    for (QDate month = firstMonth; month <= spec_.lastDate; month = month.addMonths(1)) {
+        const int first = std::max(0, int(firstDate_.daysTo(month)));
+        const int last = std::min(days_ - 1, int(firstDate_.daysTo(month.addMonths(1))) - 1);
+        const int count = int(random.between(std::max(1, spec_.ordersPerMonth - 2), spec_.ordersPerMonth + 2));
+        std::vector<PlannedOrder> orders(static_cast<size_t>(count));
+        for (PlannedOrder& order : orders) {
+            order.day = int(random.between(first, last));
+            order.seconds = int(random.between(8 * 3600, 18 * 3600));
+            order.kind = kinds.pick(random) + 1;
+        }
+        std::sort(orders.begin(), orders.end(), [](const PlannedOrder& a, const PlannedOrder& b) {
+            return std::pair(a.day, a.seconds) < std::pair(b.day, b.seconds);
+        });
+        for (const PlannedOrder& order : orders)
+            if (!orderDocument(order, sequence)) return false;
+    }
+    return true;
+}
+
+// The order's source name and its reagents; `supplier` is the supplier index of a
+// supplier's order and -1 where each line takes its reagent's usual supplier.
+QString Generator::orderSource(const PlannedOrder& order, std::vector<int>& lines, int& supplier) {
+    Random& random = orderRandom_;
+    supplier = -1;
+    std::vector<const Module*> modules;
+    for (const Module& m : modules_)
+        if (m.headcount == (order.kind == 4)) modules.push_back(&m);
+    switch (order.kind) {
+        case 2: {
+            const int group = reagents_[size_t(reagentPopularity_.pick(random))].group;
+            lines = pickReagents(groupReagents_[size_t(group)], int(random.between(3, 15)), order.day);
+            return groups_[group];
+        }
+        case 3:
+        case 4:
+            if (!modules.empty()) {
+                const Module& m = *modules[size_t(random.index(qsizetype(modules.size())))];
+                lines = pickReagents(m.reagents, int(m.reagents.size()), order.day);
+                return m.name;
+            }
+            break;
+        case 5: {
+            std::vector<int> pool;
+            for (int k = 0; k < 40; ++k) pool.push_back(reagentPopularity_.pick(random));
+            std::sort(pool.begin(), pool.end());
+            pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+            lines = pickReagents(pool, int(random.between(2, 8)), order.day);
+            return QStringLiteral("重组");
+        }
+        default:
+            break;
+    }
+    for (int attempt = 0; attempt < 10 && lines.empty(); ++attempt) {
+        const int s = supplierWeights_.pick(random);
+        if (suppliers_[size_t(s)].stopDay <= order.day) continue;
+        lines = pickReagents(supplierReagents_[size_t(s)], int(random.between(2, 12)), order.day);
+        supplier = s;
+    }
+    return supplier < 0 ? QString() : suppliers_[size_t(supplier)].name;
+}
+
+bool Generator::orderDocument(const PlannedOrder& order, qint64& sequence) {
+    Random& random = orderRandom_;
+    std::vector<int> lines;
+    int supplier = -1;
+    const QString source = orderSource(order, lines, supplier);
+    if (lines.empty()) return true;
+    const int kind = supplier >= 0 ? 1 : order.kind;
+    const QString time = clockText(order.day, order.seconds);
+    const QString number = "[" + source + "]" + time;
+    const int age = days_ - 1 - order.day;
+
+    const bool approved = random.chance(age > 14 ? 0.96 : 0.4);
+    QVariant approver, approvalTime;
+    if (approved) {
+        const int delay = int(random.between(0, std::min(3, age)));
+        const int seconds =
+            delay == 0 ? std::min(order.seconds + 1800, 86399) : int(random.between(8 * 3600, 18 * 3600));
+        approver = Text(kOrderUser);
+        approvalTime = clockText(order.day + delay, seconds);
+    }
+    // Supplier orders are delivered and taken into stock some days after approval; now
+    // and then a line is still outstanding.
+    const bool stocked = kind == 1 && approved && (age > kSettledDays || (age > 7 && random.chance(0.5)));
+    const bool partly = stocked && lines.size() > 1 && random.chance(0.05);
+    const int arrivalDay = order.day + int(random.between(2, std::clamp(age, 2, 20)));
+    const QDate arrival = firstDate_.addDays(std::min(arrivalDay, days_ - 1));
+    const QString invoice = QString::number(random.between(10000000, 99999999));
+    const double yearsIn = double(order.day) / 365.25;
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Reagent& r = reagents_[size_t(lines[i])];
+        const double step = double(r.stepTenths) / 10.0;
+        const qint64 planned =
+            std::max<qint64>(1, std::llround(double(r.orderSteps) * step * random.uniform(0.5, 1.5)));
+        const double stock = double(std::llround(double(r.reorderSteps) * step * random.uniform(0.0, 1.2)));
+        const double price = double(std::llround(double(r.basePriceCents) * (1.0 + 0.025 * yearsIn))) / 100.0;
+        const qint64 supplierId = suppliers_[size_t(supplier >= 0 ? supplier : r.suppliers[0])].id;
+        const bool lineStocked = stocked && !(partly && i + 1 == lines.size());
+        QVariant arrived;
+        if (kind != 5) arrived = double(random.chance(0.06) ? random.between(0, planned - 1) : planned);
+        QVariant lineInvoice, batch, expiry;
+        if (lineStocked) {
+            lineInvoice = invoice;
+            batch = arrival.toString(QStringLiteral("yyMMdd")) + Padded(random.between(1, 99), 2);
+            expiry = IsoDay(arrival.addMonths(r.shelfMonths));
+        }
+        const QVariantList values = {time,
+                                     supplierId,
+                                     Text(kOrderUser),
+                                     r.id,
+                                     stock,
+                                     double(planned),
+                                     price,
+                                     lineStocked ? QStringLiteral("2") : QStringLiteral("1"),
+                                     ++sequence,
+                                     lineInvoice,
+                                     batch,
+                                     expiry,
+                                     number,
+                                     approved ? QStringLiteral("1") : QStringLiteral("0"),
+                                     approver,
+                                     approvalTime,
+                                     arrived,
+                                     QString::number(kind)};
+        if (!writer_.run(insertOrderLine_, values)) return false;
     }
     return true;
 }

@@ -17,12 +17,14 @@ struct SampleDataSpec {
     int years = 10;  // the movements span this many years up to lastDate
     QDate lastDate = QDate::currentDate();
     quint32 seed = 20261214;
-    bool usageLog = true;  // one usage-log row per booked document
+    bool usageLog = true;    // one usage-log row per booked document
+    int ordersPerMonth = 4;  // purchase orders, about this many a month; 0 makes none
 };
 
 // Fills a database made by EnsureDatabaseFile with lookup items, suppliers,
 // manufacturers, reagents, `plan.movements` movement rows in date order, the stock
-// rows that follow from them and (optionally) usage-log rows, all in one transaction.
+// rows that follow from them, (optionally) usage-log rows, and a few purchase modules
+// with purchase orders of every kind over the same years, all in one transaction.
 // Refuses a database that already holds movements or stock. Items, names and barcodes
 // already present are kept and not made twice.
 bool FillSampleData(Database& db, const SampleDataSpec& plan, QString* error = nullptr);
