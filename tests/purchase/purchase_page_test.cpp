@@ -193,6 +193,16 @@ private slots:
         sourceTree()->setCurrentItem(sourceTree()->topLevelItem(0));
         QCOMPARE(grid()->rows(), 1);
         QCOMPARE(label("标签_采购信息"), caption);
+
+        // So does another mode.
+        ChooseSource(kSupplier);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
+        QCOMPARE(grid()->rows(), 3);
+        auto* modes = page_->generation()->modeBox();
+        modes->setCurrentIndex(OrderGenerationSubPage::ByGroup);
+        emit modes->activated(OrderGenerationSubPage::ByGroup);
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(sourceTree()->topLevelItem(0)->text(0), "按科室组别生成采购订单");
     }
 
     void refusesGenerationWithoutTheRight() {
@@ -244,11 +254,15 @@ private slots:
         QCOMPARE(label("标签_订单生成人员"), "下单人员:" + kCreator);
         QCOMPARE(label("标签_审核人"), "审核状态:未审核");
         QVERIFY(!grid()->cellTextColor(1, 1).isValid());
+        // The first line is current, and its usage tips show.
+        QCOMPARE(label("标签_订单试剂名称"), "试剂名称：葡萄糖测定试剂盒");
+        QCOMPARE(label("标签_采购小贴士"), "采购小贴士");
 
         // A year node selected clears the facts and leaves the grid empty.
         orderTree()->setCurrentItem(orderTree()->topLevelItem(0));
         QCOMPARE(grid()->rows(), 1);
         QCOMPARE(label("标签_订单生成人员"), "");
+        QCOMPARE(label("标签_订单试剂名称"), "");
     }
 
     void approvalRulesByUser_data() {
