@@ -1,6 +1,5 @@
 #include "purchase/purchase_page.h"
 
-#include <QAbstractItemDelegate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,8 +139,7 @@ void PurchasePage::ConnectControls() {
     SaveWidthsOnUserResize(grid_, kPurchaseGridWidthSection);
     connect(grid_, &DataGrid::currentCellMoved, this, [this](int, int) { ShowOrderReagentUsageTips(); });
     connect(grid_, &DataGrid::cellDoubleClickedAt, this, &PurchasePage::OnPurchaseGridDoubleClicked);
-    // The view stores the typed text on this signal before the page's handler reads it.
-    connect(grid_->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { OnPurchaseGridCellEdited(); });
+    connect(grid_, &DataGrid::cellEdited, this, &PurchasePage::OnPurchaseGridCellEdited);
 
     connect(generation_->modulesButton(), &QPushButton::clicked, this, &PurchasePage::OnOpenPurchaseModulesClicked);
     connect(generation_->regroupButton(), &QPushButton::clicked, this, &PurchasePage::OnRegroupOrdersClicked);

@@ -73,8 +73,8 @@ public:
     void DeletePurchaseOrder();
     void OnMovePurchaseLineUpClicked();
     void OnMovePurchaseLineDownClicked();
-    // An in-place edit of the current cell ended with a new text.
-    void OnPurchaseGridCellEdited();
+    // The user has typed a new text into a cell.
+    void OnPurchaseGridCellEdited(int row, int col);
     void OnAddReagentToOrderClicked();
 
     // --- Print and export
@@ -98,6 +98,8 @@ private:
     qint64 lineIdAt(int row) const;
     PurchaseSheetInput SheetInput() const;
     void ShowNotYetAvailable();
+    // The main window, which owns the page's windows and previews.
+    QWidget* owner();
     void GenerateForecast(ForecastGenerator generator);
     void ShowProposal(const PurchaseProposal& proposal, int lastCentredColumn);
     void FillPurchaseGrid(const QList<PurchaseLine>& lines);

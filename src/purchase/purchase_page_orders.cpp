@@ -264,9 +264,7 @@ void PurchasePage::MoveLine(int step) {
 
 // --- Editing quantities and prices
 
-void PurchasePage::OnPurchaseGridCellEdited() {
-    const int row = grid_->currentRowNumber();
-    const int col = grid_->currentColumnNumber();
+void PurchasePage::OnPurchaseGridCellEdited(int row, int col) {
     if (row < 1 || (col != PurchaseColumn::Quantity && col != PurchaseColumn::Price)) return;
     const QString text = grid_->cell(row, col);
     const LineEditOutcome outcome = col == PurchaseColumn::Quantity ? SetOrderLineQuantity(db(), lineIdAt(row), text)

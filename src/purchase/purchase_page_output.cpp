@@ -12,6 +12,8 @@
 #include "platform/message_box.h"
 #include "purchase/order_generation_sub_page.h"
 #include "purchase/order_list_sub_page.h"
+#include "purchase/order_tracking.h"
+#include "purchase/order_tracking_window.h"
 #include "purchase/purchase_forecast.h"
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
@@ -89,7 +91,7 @@ void PurchasePage::OnPrintPurchaseOrderClicked() {
         return;
     }
     LayPurchaseSheet(PrintDataSource(), BuildPurchaseSheet(SheetInput()));
-    PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
+    PrintDataSourcePrinter().showPreview(owner());
     WriteUsageLog(db(), kPurchaseLogCategory, QStringLiteral("打印采购订单"));
 }
 
@@ -134,7 +136,7 @@ void PurchasePage::ShowOrderReagentUsageTips() {
 
 void PurchasePage::OnOpenPurchaseModulesClicked() { ShowNotYetAvailable(); }
 
-void PurchasePage::OnRegroupOrdersClicked() { ShowNotYetAvailable(); }
+void PurchasePage::OnRegroupOrdersClicked() { OpenOrderTrackingWindow(kOrderRegroupingMode, QString(), owner()); }
 
 void PurchasePage::OnRegisterShortageClicked() {
     if (currentOrderNumber().isEmpty()) {
@@ -144,7 +146,11 @@ void PurchasePage::OnRegisterShortageClicked() {
     OnRegisterShortageMenuSelected();
 }
 
-void PurchasePage::OnRegisterShortageMenuSelected() { ShowNotYetAvailable(); }
+void PurchasePage::OnRegisterShortageMenuSelected() {
+    OpenOrderTrackingWindow(kShortageRegistrationMode, currentOrderNumber(), owner());
+}
+
+QWidget* PurchasePage::owner() { return frame_.frameWindow() ? frame_.frameWindow() : window(); }
 
 void PurchasePage::OnAddReagentToOrderClicked() {
     if (!onOrderList()) {

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTabWidget>
 #include <memory>
 
@@ -18,6 +21,7 @@
 #include "platform/message_box.h"
 #include "purchase/order_generation_sub_page.h"
 #include "purchase/order_list_sub_page.h"
+#include "purchase/order_tracking_window.h"
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
 #include "stockin/stock_in_fixture.h"
@@ -306,14 +310,14 @@ private slots:
         OpenSavedOrder();
         grid()->setCurrentCellAt(2, 7);
         grid()->setCell(2, 7, "4");
-        page_->OnPurchaseGridCellEdited();
+        page_->OnPurchaseGridCellEdited(2, 7);
         QCOMPARE(grid()->cell(2, 10), "29.00");
         QVERIFY(label("标签_采购信息").endsWith("合计金额：￥66.50"));
         QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE 试剂ID = ?", {urea_}).toDouble(), 4.0);
 
         MessageScript script;
         grid()->setCell(2, 7, "0");
-        page_->OnPurchaseGridCellEdited();
+        page_->OnPurchaseGridCellEdited(2, 7);
         QCOMPARE(script.last().text, "采购数量不能为零或空，请重新输入！");
         QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE 试剂ID = ?", {urea_}).toDouble(), 4.0);
     }
@@ -334,6 +338,29 @@ private slots:
         QCOMPARE(grid()->rows(), 2);
         QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 1);
         QVERIFY(label("标签_采购信息").contains("采购订单有1条试剂信息"));
+    }
+
+    // Runs `click` and reports the rows of the named grid of the tracking window it opened.
+    int TrackingGridRows(const std::function<void()>& click, const char* gridName) {
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto* window = qobject_cast<OrderTrackingWindow*>(QApplication::activeModalWidget())) {
+                if (auto* grid = window->findChild<DataGrid*>(QString::fromUtf8(gridName))) rows = grid->rows();
+                window->reject();
+            }
+        });
+        click();
+        return rows;
+    }
+
+    void opensTheTrackingWindow() {
+        tabs()->setCurrentIndex(1);
+        MessageScript script;
+        button("按钮_订单缺货登记")->click();
+        QCOMPARE(script.last().text, "请选择你要进行缺货登记的订单号！");
+        OpenSavedOrder();
+        QCOMPARE(TrackingGridRows([this] { button("按钮_订单缺货登记")->click(); }, "高级表格_缺货登记"), 3);
+        QCOMPARE(TrackingGridRows([this] { page_->generation()->regroupButton()->click(); }, "高级表格_待重组订单"), 1);
     }
 
     void printsTheRequisition() {

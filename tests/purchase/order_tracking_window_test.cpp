@@ -1,0 +1,162 @@
+#include "purchase/order_tracking_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "order_fixture.h"
+#include "platform/data_grid.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "support/controls.h"
+#include "support/temp_program.h"
+
+using namespace purchase_test;
+
+namespace {
+
+// Types `text` into the cell as the user does: the editor opens, takes the text, Enter ends it.
+void TypeIntoCell(DataGrid* grid, int row, int col, const QString& text) {
+    grid->editCell(row, col);
+    QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(editor.isNull());  // committed and closed once the key is handled
+}
+
+// Walks down from the root along the node texts, expanding each node as the user does, and
+// gives the last node, or null where a text is missing.
+QTreeWidgetItem* ExpandPath(LazyTree* tree, const QStringList& texts) {
+    QTreeWidgetItem* item = tree->topLevelItem(0);
+    for (const QString& text : texts) {
+        item->setExpanded(true);
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < item->childCount() && !next; ++i)
+            if (item->child(i)->text(0) == text) next = item->child(i);
+        if (!next) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+}  // namespace
+
+class OrderTrackingWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        db_ = program_->open();
+        f_ = FillOrderFixture(*db_);
+        CurrentUserName = "张三";
+    }
+    void cleanup() {
+        db_.reset();
+        program_.reset();
+    }
+
+    void shortageModeStoresTypedArrivalsAndShowsWhatIsStored() {
+        OrderTrackingWindow window(kShortageRegistrationMode, kOrderA);
+        window.show();
+        QCOMPARE(window.windowTitle(), "采购订单缺货登记");
+        QVERIFY(window.width() <= 1366 && window.height() <= 768);
+        QCOMPARE(Child<QStackedWidget>(window, "高级选择夹1")->currentIndex(), 1);
+        auto* grid = Child<DataGrid>(window, "高级表格_缺货登记");
+        auto* caption = Child<QLabel>(window, "标签_标题1");
+        QCOMPARE(grid->rows(), 4);
+        QCOMPARE(caption->text(), " 采购订单[" + kOrderA + "]共有3记录,订单到货金额为:￥112.50");
+        QCOMPARE(grid->cellTextColor(1, 12), QColor(0, 0, 0));
+        QCOMPARE(grid->cellTextColor(3, 1), QColor(255, 0, 0));
+
+        MessageScript script;
+        TypeIntoCell(grid, 1, kArrivedColumn, "3");
+        QVERIFY(script.shown().isEmpty());
+        QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE ID = ?", {f_.lineJia}).toDouble(), 3.0);
+        QCOMPARE(grid->cell(1, kArrivalGapColumn), "-2.00");
+        QCOMPARE(grid->cell(1, kArrivalAmountColumn), "7.50");
+        QCOMPARE(grid->cellTextColor(1, 1), QColor(255, 0, 0));
+        QCOMPARE(caption->text(), " 采购订单[" + kOrderA + "]共有3记录,订单到货金额为:￥107.50");
+
+        // A figure that is no whole number is refused; the cell shows the stored quantity again.
+        TypeIntoCell(grid, 1, kArrivedColumn, "2.5");
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.contains("不小于0的整数"));
+        QCOMPARE(grid->cell(1, kArrivedColumn), "3");
+        QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE ID = ?", {f_.lineJia}).toDouble(), 3.0);
+    }
+
+    void regroupingCollectsLinesAndSavesThemOnce() {
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        window.show();
+        QCOMPARE(window.windowTitle(), "采购订单重组");
+        QVERIFY(window.width() <= 1366 && window.height() <= 768);
+        auto* tree = Child<LazyTree>(window, "树型框_订单列表");
+        QCOMPARE(tree->topLevelItem(0)->text(0), "按供应商生成的订单");
+        QTreeWidgetItem* supplier = ExpandPath(tree, {"2016年", "5月", "瑞祥医疗"});
+        QTreeWidgetItem* order = ExpandPath(tree, {"2016年", "5月", "瑞祥医疗", kOrderA});
+        QVERIFY(supplier && order);
+
+        auto* pending = Child<DataGrid>(window, "高级表格_待重组订单");
+        auto* regrouped = Child<DataGrid>(window, "高级表格_重组后订单");
+        auto* save = Child<QPushButton>(window, "按钮_保存重组订单");
+        MessageScript script;
+        // The supplier node itself lists nothing.
+        tree->setCurrentItem(supplier);
+        QCOMPARE(pending->rows(), 1);
+        tree->setCurrentItem(order);
+        QCOMPARE(pending->rows(), 3);  // the two lines of 瑞祥医疗
+        QCOMPARE(Child<QLabel>(window, "标签_标题")->text(), PendingOrderCaption(kOrderA, 2));
+
+        window.OnPendingOrderGridDoubleClicked();
+        Child<QPushButton>(window, "按钮_批量加入试剂")->click();
+        QCOMPARE(regrouped->rows(), 4);
+        QCOMPARE(regrouped->cols(), kRegroupedColumns);
+        TypeIntoCell(regrouped, 2, kRegroupQuantityColumn, "4");
+        QCOMPARE(regrouped->cell(2, kRegroupAmountColumn), "10.00");
+
+        save->click();
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("重组订单〖[重组]"));
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单类型 = '5'").toInt(), 1 + 3);
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE 序号 = 59").toDouble(), 4.0);
+        // The same grid cannot be saved a second time; a change of it can.
+        QVERIFY(!save->isEnabled());
+        regrouped->setCurrentCellAt(3, 1);
+        window.OnRegroupedGridDoubleClicked();
+        QCOMPARE(regrouped->rows(), 3);
+        QVERIFY(save->isEnabled());
+
+        script.answer(Mb::IdYes);
+        Child<QPushButton>(window, "按钮_清空重组订单")->click();
+        QCOMPARE(regrouped->rows(), 1);
+        save->click();
+        QCOMPARE(script.last().text, "重组订单表格中没有可保存的试剂信息，请双击上表添加试剂信息！");
+    }
+
+    void allOrdersModeListsOrdersUnderTheirMonth() {
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        auto* box = Child<QComboBox>(window, "组合框_订单显示方式");
+        box->setCurrentIndex(kAllOrdersMode);
+        window.OnTrackingDisplayModeSelected(kAllOrdersMode);
+        auto* tree = Child<LazyTree>(window, "树型框_订单列表");
+        QCOMPARE(tree->topLevelItem(0)->text(0), "所有订单");
+        QTreeWidgetItem* order = ExpandPath(tree, {"2016年", "5月", kOrderA});
+        QVERIFY(order);
+        tree->setCurrentItem(order);
+        QCOMPARE(Child<DataGrid>(window, "高级表格_待重组订单")->rows(), 4);
+    }
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<Database> db_;
+    OrderFixture f_;
+};
+
+QTEST_MAIN(OrderTrackingWindowTest)
+#include "order_tracking_window_test.moc"
