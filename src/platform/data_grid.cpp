@@ -19,6 +19,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) emit currentCellMoved(current.row() + 1, current.column());
     });
+    connect(model_, &GridModel::textEdited, this, &DataGrid::cellEdited);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit cellDoubleClickedAt(index.row() + 1, index.column());
     });

@@ -51,6 +51,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const int row = index.row() + 1;
     if (role == Qt::EditRole || role == Qt::DisplayRole) {
         setText(row, index.column(), value.toString());
+        emit textEdited(row, index.column());
         return true;
     }
     if (role == Qt::CheckStateRole) {

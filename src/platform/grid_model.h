@@ -56,6 +56,10 @@ public:
     Qt::ItemFlags columnFlags(int col) const { return columns_[col].flags; }
     void setColumnFlags(int col, Qt::ItemFlags flags);
 
+signals:
+    // A view stored a text the user typed (grid numbering); the program's own setText never raises it.
+    void textEdited(int row, int col);
+
 private:
     // What a cell carries beyond its text; a cleared field means "as the grid's default".
     struct CellLook {
