@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "purchase/purchase_search_window.h"
+
 class DataGrid;
 enum class ForecastGenerator;
 struct PurchaseLine;
@@ -23,7 +25,7 @@ class QTreeWidgetItem;
 // the caption over the purchase grid, on the right the buttons and the usage tips of the
 // selected line. Proposals are generated into the grid, saved from it, saved orders are
 // loaded back into it, edited, approved, printed and exported.
-class PurchasePage : public QWidget {
+class PurchasePage : public QWidget, public PurchaseSearchHost {
     Q_OBJECT
 public:
     PurchasePage(MainFrame& frame, QWidget* parent = nullptr);
@@ -44,7 +46,7 @@ public:
     void OnRegroupOrdersClicked();
 
     // --- Generation
-    void SetupPurchaseOrderGrid();
+    void SetupPurchaseOrderGrid() override;
     void LoadOrderSourceTree();
     void OnOrderGenerationModeSelected();
     void OnOrderSourceTreeSelected();
@@ -63,7 +65,7 @@ public:
     void OnOrderHistoryTreeRightClicked(QPoint globalPos);
     void LoadPurchaseOrder();
     // Recomputes the caption from the grid's lines; the order stock-in window calls it too.
-    void UpdateOrderSummaryLabel();
+    void UpdateOrderSummaryLabel() override;
 
     // --- Approval and line editing
     void OnApproveOrderClicked();
@@ -84,6 +86,7 @@ public:
     OrderGenerationSubPage* generation() const { return generation_; }
     OrderListSubPage* orderList() const { return orderList_; }
     DataGrid* grid() const { return grid_; }
+    DataGrid& purchaseGrid() override { return *grid_; }
 
 private:
     void BuildButtonPanel();
@@ -97,7 +100,8 @@ private:
     // The order-line ID of a grid line; 0 for a line not stored.
     qint64 lineIdAt(int row) const;
     PurchaseSheetInput SheetInput() const;
-    void ShowNotYetAvailable();
+    // Where the search window adds its reagents; none while no source or order is chosen.
+    std::optional<PurchaseSearchTarget> SearchTarget();
     // The main window, which owns the page's windows and previews.
     QWidget* owner();
     void GenerateForecast(ForecastGenerator generator);

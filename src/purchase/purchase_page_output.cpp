@@ -14,6 +14,7 @@
 #include "purchase/order_list_sub_page.h"
 #include "purchase/order_tracking.h"
 #include "purchase/order_tracking_window.h"
+#include "purchase/purchase_module_window.h"
 #include "purchase/purchase_forecast.h"
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
@@ -134,7 +135,7 @@ void PurchasePage::ShowOrderReagentUsageTips() {
 
 // --- The purchasing windows
 
-void PurchasePage::OnOpenPurchaseModulesClicked() { ShowNotYetAvailable(); }
+void PurchasePage::OnOpenPurchaseModulesClicked() { OpenPurchaseModuleWindow(owner()); }
 
 void PurchasePage::OnRegroupOrdersClicked() { OpenOrderTrackingWindow(kOrderRegroupingMode, QString(), owner()); }
 
@@ -153,32 +154,43 @@ void PurchasePage::OnRegisterShortageMenuSelected() {
 QWidget* PurchasePage::owner() { return frame_.frameWindow() ? frame_.frameWindow() : window(); }
 
 void PurchasePage::OnAddReagentToOrderClicked() {
+    if (const std::optional<PurchaseSearchTarget> target = SearchTarget())
+        OpenPurchaseSearchWindow(*this, *target, owner());
+}
+
+std::optional<PurchaseSearchTarget> PurchasePage::SearchTarget() {
+    PurchaseSearchTarget target;
     if (!onOrderList()) {
         if (const PurchaseOutcome right = CheckGeneratorRight(CurrentUserRights, CurrentUserName); !right.ok) {
             ShowMessage(right.message, right.title, right.flags, window());
-            return;
+            return std::nullopt;
         }
         if (LazyTree::levelOf(generation_->sourceTree()->currentItem()) != 2) {
             ShowMessage(QStringLiteral("请在左侧树形框中选择相应[供应商]、[试剂组别]、[自定义模块]、[按体检人数模块]"
                                        "后再行添加试剂记录操作。"),
                         kTipTitle, 64, window());
-            return;
+            return std::nullopt;
         }
-    } else {
-        const QString number = currentOrderNumber();
-        if (number.isEmpty()) {
-            ShowMessage(QStringLiteral("请在左侧树形框中选择已生成的订单名称。"), kTipTitle, 64, window());
-            return;
-        }
-        const PurchaseOutcome check = CheckAddToOrder(db(), number, orderList_->orderKind(), CurrentUserName);
-        if (!check.ok) {
-            ShowMessage(check.message, check.title, check.flags, window());
-            return;
-        }
+        const std::optional<PurchaseSourceKind> kind = PurchaseSourceKindAt(generation_->mode());
+        if (!kind) return std::nullopt;
+        target.context = {*kind, currentSourceName()};
+        return target;
     }
-    ShowNotYetAvailable();
-}
-
-void PurchasePage::ShowNotYetAvailable() {
-    ShowMessage(QStringLiteral("该窗口将随试剂采购模块一同提供，目前尚未开放！"), kTipTitle, 64, window());
+    const QString number = currentOrderNumber();
+    if (number.isEmpty()) {
+        ShowMessage(QStringLiteral("请在左侧树形框中选择已生成的订单名称。"), kTipTitle, 64, window());
+        return std::nullopt;
+    }
+    const PurchaseOutcome check = CheckAddToOrder(db(), number, orderList_->orderKind(), CurrentUserName);
+    if (!check.ok) {
+        ShowMessage(check.message, check.title, check.flags, window());
+        return std::nullopt;
+    }
+    const std::optional<PurchaseSourceKind> kind = PurchaseSourceKindAt(orderList_->displayBox()->currentIndex());
+    if (!kind) return std::nullopt;
+    target.context = {*kind, OrderSourceName(number)};
+    target.savedOrder = true;
+    target.orderNumber = number;
+    target.orderKind = orderList_->orderKind();
+    return target;
 }

@@ -22,6 +22,8 @@
 #include "purchase/order_generation_sub_page.h"
 #include "purchase/order_list_sub_page.h"
 #include "purchase/order_tracking_window.h"
+#include "purchase/purchase_module_window.h"
+#include "purchase/purchase_search_window.h"
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
 #include "stockin/stock_in_fixture.h"
@@ -96,6 +98,22 @@ class PurchasePageTest : public QObject {
         QTreeWidgetItem* order = Child(month, kOrder);
         QVERIFY(order);
         orderTree()->setCurrentItem(order);
+    }
+
+    // Runs `click` and reports the rows of the named grid of the window W it opened; -1 when
+    // it opened no such window.
+    template <typename W>
+    int ModalGridRows(const std::function<void()>& click, const char* gridName) {
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                if (auto* grid = window->template findChild<DataGrid*>(QString::fromUtf8(gridName)))
+                    rows = grid->rows();
+                window->reject();
+            }
+        });
+        click();
+        return rows;
     }
 
 private slots:
@@ -340,27 +358,38 @@ private slots:
         QVERIFY(label("标签_采购信息").contains("采购订单有1条试剂信息"));
     }
 
-    // Runs `click` and reports the rows of the named grid of the tracking window it opened.
-    int TrackingGridRows(const std::function<void()>& click, const char* gridName) {
-        int rows = -1;
-        QTimer::singleShot(0, [&] {
-            if (auto* window = qobject_cast<OrderTrackingWindow*>(QApplication::activeModalWidget())) {
-                if (auto* grid = window->findChild<DataGrid*>(QString::fromUtf8(gridName))) rows = grid->rows();
-                window->reject();
-            }
-        });
-        click();
-        return rows;
-    }
-
     void opensTheTrackingWindow() {
         tabs()->setCurrentIndex(1);
         MessageScript script;
         button("按钮_订单缺货登记")->click();
         QCOMPARE(script.last().text, "请选择你要进行缺货登记的订单号！");
         OpenSavedOrder();
-        QCOMPARE(TrackingGridRows([this] { button("按钮_订单缺货登记")->click(); }, "高级表格_缺货登记"), 3);
-        QCOMPARE(TrackingGridRows([this] { page_->generation()->regroupButton()->click(); }, "高级表格_待重组订单"), 1);
+        QCOMPARE(
+            ModalGridRows<OrderTrackingWindow>([this] { button("按钮_订单缺货登记")->click(); }, "高级表格_缺货登记"),
+            3);
+        QCOMPARE(ModalGridRows<OrderTrackingWindow>([this] { page_->generation()->regroupButton()->click(); },
+                                                    "高级表格_待重组订单"),
+                 1);
+    }
+
+    void opensTheSearchAndModuleWindows() {
+        MessageScript script;
+        auto add = [this] { button("按钮_添加试剂记录")->click(); };
+        add();
+        QVERIFY(script.last().text.startsWith("请在左侧树形框中选择相应[供应商]"));
+        ChooseSource(kSupplier);
+        QVERIFY(ModalGridRows<PurchaseSearchWindow>(add, "高级表格_检索") >= 1);
+
+        // A saved order takes reagents only while it is not approved.
+        OpenSavedOrder();
+        QVERIFY(ModalGridRows<PurchaseSearchWindow>(add, "高级表格_检索") >= 1);
+        db_->execute("UPDATE 订单明细 SET 审核 = '1'");
+        script.clear();
+        QCOMPARE(ModalGridRows<PurchaseSearchWindow>(add, "高级表格_检索"), -1);
+        QVERIFY(script.last().text.contains("已审核,不能修改订单信息"));
+
+        QVERIFY(ModalGridRows<PurchaseModuleWindow>([this] { page_->generation()->modulesButton()->click(); },
+                                                    "高级表格_侯选") >= 1);
     }
 
     void printsTheRequisition() {
