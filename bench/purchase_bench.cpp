@@ -142,12 +142,14 @@ void BM_OrderTree(benchmark::State& state) {
 void BM_OrderTreeBare(benchmark::State& state) {
     const StoredDateRange year = StoredYearRange(g->year);
     const StoredDateRange month = StoredMonthRange(g->year, g->month);
+    // The years are found one index step each: from the start, then after each year found.
+    QStringList yearSteps = {QStringLiteral("")};
+    for (int y : OrderYears(g->db, g->kind)) yearSteps.append(StoredYearRange(y).before);
     qsizetype orders = 0;
     for (auto _ : state) {
-        StepStatement(g->db,
-                      "SELECT DISTINCT CAST(substr(下单时间, 1, 4) AS INTEGER) FROM 订单明细 WHERE 订单类型 = ? "
-                      "AND 下单时间 IS NOT NULL ORDER BY 1",
-                      {g->kind});
+        for (const QString& after : yearSteps)
+            StepStatement(g->db, "SELECT min(下单时间) FROM 订单明细 WHERE 订单类型 = ? AND 下单时间 >= ?",
+                          {g->kind, after});
         StepStatement(g->db,
                       "SELECT DISTINCT CAST(substr(下单时间, 6, 2) AS INTEGER) FROM 订单明细 WHERE 订单类型 = ? "
                       "AND 下单时间 >= ? AND 下单时间 < ? ORDER BY 1",

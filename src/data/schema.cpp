@@ -127,6 +127,9 @@ const QStringList kIndexes = {
     // A barcode names one reagent; reagents without one are left out.
     "CREATE UNIQUE INDEX 试剂信息表_条形码 ON 试剂信息表 (条形码) WHERE 条形码 <> ''",
     "CREATE INDEX 订单明细_订单号 ON 订单明细 (订单号)",
+    // The order tree's years, months and numbers of one kind, and the largest line sequence.
+    "CREATE INDEX 订单明细_类型时间 ON 订单明细 (订单类型, 下单时间, 订单号)",
+    "CREATE INDEX 订单明细_序号 ON 订单明细 (序号)",
     "CREATE INDEX 用户操作信息_类别 ON 用户操作信息 (操作类别, 用户名)",
 };
 

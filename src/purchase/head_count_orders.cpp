@@ -69,11 +69,13 @@ double HeadcountQuantity(double need, double stock, bool deductStock) {
 }
 
 PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& request) {
+    PurchaseProposal proposal;
+    proposal.outcome = CheckGeneratorRight(request.rights, request.userName);
+    if (!proposal.outcome.ok) return proposal;
     qint64 persons = 0;
     if (!ReadPersons(request.personsText, &persons))
         return Refused("体检人数〖" + request.personsText + "〗不是有效的整数，请重新输入！");
     Recordset rs = db.query(kHeadcountLinesSql, {request.module.id});
-    PurchaseProposal proposal;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         PurchaseLine line;
         line.number = int(proposal.lines.size()) + 1;

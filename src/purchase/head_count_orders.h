@@ -19,10 +19,12 @@ struct HeadcountRequest {
     QString personsText;  // "编辑框_体检人数" as typed; empty reads 0
     bool deductStock = true;
     HeadcountRounding rounding = HeadcountRounding::RoundUp;
+    QString rights;  // position 9, as the other generators test it
+    QString userName;
 };
 
 // One line per linked reagent, the caption "  [ module ]1000人需采购12种试剂，金额合计：￥3,456.7".
-// Refused (outcome not ok, no lines) when the persons text is no whole number of at least
+// Refused (outcome not ok, no lines) without right 9, when the persons text is no whole number of at least
 // 0, or when a linked reagent or its link has 0 tests, naming that reagent.
 PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& request);
 

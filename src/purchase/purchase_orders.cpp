@@ -8,6 +8,7 @@
 #include "data/usage_log.h"
 #include "platform/database.h"
 #include "purchase/purchase_figures.h"
+#include "purchase/purchase_forecast.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ bool SplitOrderNumber(const QString& number, QString* sourceName, QString* timeT
 // --- Saving
 
 SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request) {
+    const PurchaseOutcome allowed = CheckGeneratorRight(request.rights, request.userName);
+    if (!allowed.ok) return Message<SaveOrderOutcome>(false, allowed.message, allowed.flags, allowed.title);
     if (request.rows.isEmpty())
         return Refuse<SaveOrderOutcome>(QStringLiteral("目前还没有可保存的试剂采购订单信息！"), 48, kTipTitle);
     QList<PurchaseLine> lines;
@@ -186,13 +189,21 @@ QString OrderTreeRootText(const QString& kind) {
 }
 
 QList<int> OrderYears(Database& db, const QString& kind) {
-    Recordset rs = db.query(
-        QStringLiteral("SELECT DISTINCT CAST(substr(下单时间, 1, 4) AS INTEGER) FROM 订单明细 WHERE 订单类型 = ? "
-                       "AND 下单时间 IS NOT NULL ORDER BY 1"),
-        {kind});
+    // One step down the kind-and-time index per year, where listing the years of every line
+    // would read them all.
     QList<int> out;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append(int(rs.integer(1)));
-    return out;
+    QString after = QStringLiteral("");  // bound as text, not NULL
+    for (;;) {
+        const QString first = db.scalar(QStringLiteral("SELECT min(下单时间) FROM 订单明细 WHERE 订单类型 = ? AND "
+                                                       "下单时间 >= ?"),
+                                        {kind, after}, QString())
+                                  .toString();
+        bool ok = false;
+        const int year = first.left(4).toInt(&ok);
+        if (!ok || (!out.isEmpty() && year <= out.last())) return out;
+        out.append(year);
+        after = StoredYearRange(year).before;
+    }
 }
 
 QList<int> OrderMonths(Database& db, const QString& kind, int year) {
@@ -366,7 +377,9 @@ PurchaseOutcome DeleteOrderLine(Database& db, const QString& orderNumber, qint64
         Transaction tx(db);
         stored =
             tx.ok() &&
-            db.execute(QStringLiteral("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ?"), {lineId, orderNumber}) &&
+            db.execute(QStringLiteral("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM 订单明细 WHERE 订单号 = ? AND 审核 = '1')"),
+                       {lineId, orderNumber, orderNumber}) &&
             db.rowsAffected() == 1 &&
             WriteUsageLog(db, kLogCategory, "删除采购订单[" + orderNumber + "]中的[" + reagentName + "]订单记录") &&
             tx.commit();

@@ -28,6 +28,7 @@ struct SaveOrderRequest {
     QList<QStringList> rows;     // the grid's data rows, 15 texts each
     bool generationPage = true;  // the supplier check applies on the generation page only
     QString userName;
+    QString rights;  // position 9, as the generators test it
     QDateTime now;
 };
 
@@ -36,7 +37,7 @@ struct SaveOrderOutcome : PurchaseOutcome {
     QList<qint64> lineIds;  // the stored lines' IDs in grid order
 };
 
-// Checks in order (no lines; a line without supplier; a zero quantity or price; a cell that is
+// Checks in order (right 9; no lines; a line without supplier; a zero quantity or price; a cell that is
 // no number; the order number already in use), then stores every line, sequences continuing
 // the table's largest, and the usage-log row in one transaction.
 SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request);

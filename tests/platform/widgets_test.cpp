@@ -245,6 +245,7 @@ private slots:
         QVERIFY(!grid.isCellTicked(1, 0));
         QVERIFY(!grid.isCellTicked(2, 1));  // no box at all
 
+        QSignalSpy edited(&grid, &DataGrid::cellEdited);
         for (int c : {1, 2}) {
             grid.editCell(1, c);
             auto* editor = grid.viewport()->findChild<QLineEdit*>();
@@ -254,6 +255,9 @@ private slots:
             QTest::keyClick(editor, Qt::Key_Return);
             QTRY_COMPARE(grid.cell(1, 2), QString("typed"));  // committed once the key is handled
         }
+        grid.setCell(2, 2, "set by the program");
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited[0], QVariantList({1, 2}));
     }
 
     void treeReloadsChildrenOnEveryExpansion() {

@@ -101,6 +101,10 @@ TEST_F(HeadcountDb, ZeroTestsAndBadPersonCountsAreRefused) {
     db->execute("UPDATE 关联 SET 测试 = 1");
     for (const char* bad : {"12a", "-5", "1.5", "1e12"})
         EXPECT_FALSE(GenerateHeadcountOrder(*db, Request(bad)).outcome.ok) << bad;
+    HeadcountRequest noRight = Request("1000");
+    noRight.rights = QString(33, '1');
+    noRight.rights[8] = '0';
+    EXPECT_FALSE(GenerateHeadcountOrder(*db, noRight).outcome.ok);
     const PurchaseProposal empty = GenerateHeadcountOrder(*db, Request(""));
     ASSERT_TRUE(empty.outcome.ok);
     EXPECT_DOUBLE_EQ(empty.lines[0].quantity, 0);

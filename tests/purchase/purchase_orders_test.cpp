@@ -75,12 +75,16 @@ TEST_F(OrdersDb, SaveRefusalsWriteNothing) {
     noSupplier.supplierName = QStringLiteral(" 　");
     SaveOrderRequest badCell = Request({Line(a, 3, 12.5)});
     badCell.rows[0][PurchaseColumn::Quantity] = QStringLiteral("3); DROP TABLE 订单明细; --");
+    SaveOrderRequest noRight = Request({Line(a, 3, 12.5)});
+    noRight.rights = QString(33, '1');
+    noRight.rights[8] = '0';
     SaveOrderRequest badId = Request({Line(a, 3, 12.5)});
     badId.rows[0][PurchaseColumn::ReagentId] = QStringLiteral("1 OR 1=1");
     const struct {
         SaveOrderRequest request;
         const char* message;
     } cases[] = {
+        {noRight, "用户〖张三〗目前没有使用本功能的权限"},
         {Request({}), "目前还没有可保存的试剂采购订单信息！"},
         {Request({noSupplier}), "系统检测到订单列表中有试剂未关联供应商"},
         {Request({Line(a, 3, 0)}), "检验测到采购数量为0的试剂信息，请检查采购数量！"},
@@ -218,6 +222,8 @@ TEST_F(OrdersDb, DeletingLinesFollowsApprovalAndCreator) {
               "订单〖" + number + "〗由[ 张三 ]生成,只有[ 管理员 ]或者[ 本人 ]才能删除订单试剂信息!");
     ApproveOrder(*db, number, "2", "李四", now);
     EXPECT_FALSE(CheckOrderLineDeletion(*db, number, "张三").ok);
+    EXPECT_FALSE(DeleteOrderLine(*db, number, line, "甲试剂").ok);  // the deletion itself keeps approved lines
+    EXPECT_EQ(Count(*db, "订单明细"), 2);
     CancelOrderApproval(*db, number, "2", "张三");
 
     const PurchaseOutcome deleted = DeleteOrderLine(*db, number, line, "甲试剂");
