@@ -93,6 +93,7 @@ bool Prepare() {
     g->save.kind = OrderSourceKind::Supplier;
     g->save.sourceName = sources->currentItem()->text(0);
     g->save.userName = CurrentUserName;
+    g->save.rights = CurrentUserRights;
     QApplication::processEvents();
     return g->month > 0;
 }

@@ -72,16 +72,14 @@ void PurchasePage::OnOrderSourceTreeSelected() {
 }
 
 void PurchasePage::GenerateOrderByHeadcount() {
-    if (const PurchaseOutcome right = CheckGeneratorRight(CurrentUserRights, CurrentUserName); !right.ok) {
-        ShowMessage(right.message, right.title, right.flags, window());
-        return;
-    }
     const QTreeWidgetItem* item = generation_->sourceTree()->currentItem();
     HeadcountRequest request;
     request.module = {item ? item->text(0) : QString(), LazyTree::valueOf(item)};
     request.personsText = generation_->personsBox()->text();
     request.deductStock = generation_->deductStock()->isChecked();
     request.rounding = generation_->roundUp()->isChecked() ? HeadcountRounding::RoundUp : HeadcountRounding::HalfAway;
+    request.rights = CurrentUserRights;
+    request.userName = CurrentUserName;
     ShowProposal(GenerateHeadcountOrder(db(), request), PurchaseColumn::Count - 1);
 }
 

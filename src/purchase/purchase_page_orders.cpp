@@ -60,16 +60,13 @@ qint64 PurchasePage::lineIdAt(int row) const {
 // --- Saving
 
 void PurchasePage::OnSavePurchaseOrderClicked() {
-    if (const PurchaseOutcome right = CheckGeneratorRight(CurrentUserRights, CurrentUserName); !right.ok) {
-        Show(right, window());
-        return;
-    }
     SaveOrderRequest request;
     request.kind = static_cast<OrderSourceKind>(std::max(generation_->mode(), 0));
     request.sourceName = currentSourceName();
     request.rows = GridDataRows();
     request.generationPage = !onOrderList();
     request.userName = CurrentUserName;
+    request.rights = CurrentUserRights;
     request.now = QDateTime::currentDateTime();
     const SaveOrderOutcome outcome = SavePurchaseOrder(db(), request);
     Show(outcome, window());

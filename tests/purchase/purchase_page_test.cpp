@@ -227,13 +227,26 @@ private slots:
         QCOMPARE(sourceTree()->topLevelItem(0)->text(0), "按科室组别生成采购订单");
     }
 
-    void refusesGenerationWithoutTheRight() {
+    void refusesGenerationAndSavingWithoutTheRight() {
+        ChooseSource(kSupplier);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
         CurrentUserName = QStringLiteral("李四");
         CurrentUserRights = QString(33, '0');
-        ChooseSource(kSupplier);
+        const QString refusal = "用户〖李四〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！";
         MessageScript script;
+        button("按钮_保存订单试剂")->click();
+        QCOMPARE(script.last().text, refusal);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
         page_->OnGenerateAllReagentsOrderMenuSelected();
-        QCOMPARE(script.last().text, "用户〖李四〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！");
+        QCOMPARE(script.last().text, refusal);
+        QCOMPARE(grid()->rows(), 3);  // the list shown stays
+
+        auto* modes = page_->generation()->modeBox();
+        modes->setCurrentIndex(OrderGenerationSubPage::ByHeadcountModule);
+        emit modes->activated(OrderGenerationSubPage::ByHeadcountModule);
+        script.clear();
+        ChooseSource(QStringLiteral("入职体检"));
+        QCOMPARE(script.last().text, refusal);
         QCOMPARE(grid()->rows(), 1);
     }
 
