@@ -189,14 +189,6 @@ void DataGrid::setColumnTickable(int col, bool tickable) { setColumnFlag(col, Qt
 void DataGrid::setColumnEditable(int col, bool editable) { setColumnFlag(col, Qt::ItemIsEditable, editable); }
 
 void DataGrid::editCell(int row, int col) {
-    if (insideDataRows(row, col) && model_->columnFlags(col).testFlag(Qt::ItemIsEditable)) {
-        editedRow_ = row;
-        editedCol_ = col;
+    if (insideDataRows(row, col) && model_->columnFlags(col).testFlag(Qt::ItemIsEditable))
         edit(model_->index(row - 1, col));
-    }
-}
-
-void DataGrid::commitData(QWidget* editor) {
-    QTableView::commitData(editor);
-    if (insideDataRows(editedRow_, editedCol_)) emit cellEdited(editedRow_, editedCol_);
 }

@@ -87,12 +87,11 @@ signals:
     void cellDoubleClickedAt(int row, int col);
     // The user has dragged (or double-clicked) a column border; program changes never raise it.
     void columnWidthsChangedByUser();
-    // The user has finished typing into a cell that editCell opened; program changes never raise it.
+    // The user has finished typing into a cell; the cell holds the typed text. Program changes never raise it.
     void cellEdited(int row, int col);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void commitData(QWidget* editor) override;
 
 private:
     bool insideGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }
@@ -104,6 +103,4 @@ private:
     GridModel* model_;
     bool headerPressed_ = false;
     bool resizedWhilePressed_ = false;
-    int editedRow_ = 0;  // the cell editCell opened last
-    int editedCol_ = -1;
 };
