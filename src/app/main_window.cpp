@@ -433,8 +433,7 @@ void MainWindow::OnNavLabelPressed(int tag, QPoint globalPos) {
             writeOff_->ShowWriteOffPage();
             break;
         case NavPurchase:
-            CurrentNavPage = 4;
-            purchase_->ShowPurchasePage();
+            purchase_->OnPurchaseNavLabelClicked();
             break;
         case NavReports:
             reports_->OnReportQueryNavLabelClicked();

@@ -1,13 +1,14 @@
 #pragma once
 
-// A small laboratory for the purchasing tests: suppliers, reagents and movements added by
-// the cases themselves, on a temporary database.
+// Small laboratories for the purchasing tests on a temporary database: PurchaseDb with the
+// suppliers, reagents and movements its cases add, PurchaseFixture with a ready catalogue.
 #include <QDate>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/database.h"
+#include "purchase_catalogue.h"
 #include "stockin/stock_in_fixture.h"
 #include "support/temp_program.h"
 
@@ -57,6 +58,17 @@ protected:
     void Link(qint64 module, qint64 reagent, int tests = 1) {
         db->execute("INSERT INTO 关联 (试剂ID, 测试, 模块ID) VALUES (?, ?, ?)", {reagent, tests, module});
     }
+};
+
+class PurchaseFixture : public ::testing::Test, public PurchaseCatalogue {
+protected:
+    void SetUp() override {
+        db_ = program_.open();
+        Build(*db_);
+    }
+
+    TempProgram program_;
+    std::unique_ptr<Database> db_;
 };
 
 }  // namespace purchase_test

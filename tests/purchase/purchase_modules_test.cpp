@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "purchase/purchase_modules.h"
-#include "purchase_catalogue_fixture.h"
+#include "purchase_fixture.h"
 
 using namespace purchase_test;
 

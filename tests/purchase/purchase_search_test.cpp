@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "purchase/purchase_search.h"
-#include "purchase_catalogue_fixture.h"
+#include "purchase_fixture.h"
 #include "support/temp_program.h"
 
 using namespace purchase_test;

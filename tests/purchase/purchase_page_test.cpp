@@ -1,0 +1,482 @@
+#include <QtTest>
+
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QTabWidget>
+#include <memory>
+
+#include "app/globals.h"
+#include "platform/data_grid.h"
+#include "platform/database.h"
+#include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
+#include "platform/message_box.h"
+#include "purchase/order_generation_sub_page.h"
+#include "purchase/order_list_sub_page.h"
+#include "purchase/order_tracking_window.h"
+#include "purchase/purchase_module_window.h"
+#include "purchase/purchase_search_window.h"
+#include "purchase/purchase_page.h"
+#include "purchase/purchase_page_parts.h"
+#include "stockin/stock_in_fixture.h"
+#include "stockout/slip_sheets.h"
+#include "support/fake_frame.h"
+#include "support/page_host.h"
+#include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "ui/report_printer.h"
+#include "ui/report_sheet.h"
+#include "ui/window_parts.h"
+#include "ui/workbook_export.h"
+
+using namespace stockin_test;
+
+namespace {
+
+const QString kSupplier = QStringLiteral("康泰生物");
+const QString kOrder = QStringLiteral("[康泰生物]2026-03-05 09:00:00");
+const QString kCreator = QStringLiteral("张三");
+
+QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text) return parent->child(i);
+    return nullptr;
+}
+
+}  // namespace
+
+class PurchasePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<PurchasePage> page_;
+    // No message box may wait for an answer that never comes.
+    std::unique_ptr<MessageScript> quiet_;
+    qint64 supplier_ = 0, glucose_ = 0, urea_ = 0, module_ = 0;
+
+    DataGrid* grid() { return page_->grid(); }
+    QTabWidget* tabs() { return page_->findChild<QTabWidget*>(QStringLiteral("高级选择夹_采购订单")); }
+    QPushButton* button(const char* name) { return page_->findChild<QPushButton*>(QString::fromUtf8(name)); }
+    QString label(const char* name) { return page_->findChild<QLabel*>(QString::fromUtf8(name))->text(); }
+    LazyTree* sourceTree() { return page_->generation()->sourceTree(); }
+    LazyTree* orderTree() { return page_->orderList()->orderTree(); }
+
+    void AddOrderLine(qint64 reagent, double quantity, double price, int sequence, const QString& approved = "0") {
+        db_->execute(
+            "INSERT INTO 订单明细 (下单时间, 供应商ID, 下单人员, 试剂ID, 库存量, 拟采购量, 单价, 转入库, 序号, 订单号, "
+            "审核, 订单类型, 到货数量) VALUES ('2026-03-05 09:00:00', ?, ?, ?, 0, ?, ?, '1', ?, ?, ?, '1', ?)",
+            {supplier_, kCreator, reagent, quantity, price, sequence, kOrder, approved, quantity});
+    }
+
+    // The generation tab on the supplier, as a click on its tree item leaves it.
+    void ChooseSource(const QString& name) {
+        QTreeWidgetItem* item = Child(sourceTree()->topLevelItem(0), name);
+        QVERIFY(item);
+        sourceTree()->setCurrentItem(item);
+    }
+
+    // The order list tab with the saved order loaded from its tree node.
+    void OpenSavedOrder() {
+        tabs()->setCurrentIndex(1);
+        QTreeWidgetItem* root = orderTree()->topLevelItem(0);
+        QTreeWidgetItem* year = Child(root, QStringLiteral("2026年"));
+        QVERIFY(year);
+        year->setExpanded(true);
+        QTreeWidgetItem* month = Child(year, QStringLiteral("3月"));
+        QVERIFY(month);
+        month->setExpanded(true);
+        QTreeWidgetItem* order = Child(month, kOrder);
+        QVERIFY(order);
+        orderTree()->setCurrentItem(order);
+    }
+
+    // Runs `click` and reports the rows of the named grid of the window W it opened; -1 when
+    // it opened no such window.
+    template <typename W>
+    int ModalGridRows(const std::function<void()>& click, const char* gridName) {
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                if (auto* grid = window->template findChild<DataGrid*>(QString::fromUtf8(gridName)))
+                    rows = grid->rows();
+                window->reject();
+            }
+        });
+        click();
+        return rows;
+    }
+
+private slots:
+    void init() {
+        quiet_ = std::make_unique<MessageScript>();
+        LogInAdministrator();
+        ReportTitlePrefix = QStringLiteral("市一医院");
+        program_ = std::make_unique<TempProgram>();
+        db_ = program_->open();
+        supplier_ = AddSupplier(*db_, kSupplier);
+        const qint64 maker = AddManufacturer(*db_, QStringLiteral("迈瑞医疗"));
+        glucose_ = AddReagent(*db_, {QStringLiteral("葡萄糖测定试剂盒"), "ptt", "6901", maker});
+        urea_ = AddReagent(*db_, {QStringLiteral("尿素测定试剂盒"), "nsu", "6902", maker});
+        db_->execute("UPDATE 试剂信息表 SET 测试 = 48");
+        const QDate today = QDate::currentDate();
+        for (qint64 reagent : {glucose_, urea_}) {
+            MovementRow in;
+            in.date = today.addDays(-60);
+            in.reagent = reagent;
+            in.supplier = supplier_;
+            in.quantity = 4;  // stock 4 against 6 used in 30 days: 3 to buy
+            in.price = 12.5;
+            in.manufacturer = maker;
+            const qint64 batch = AddMovement(*db_, in);
+            for (int days : {-50, -20}) {
+                MovementRow out = in;
+                out.kind = "2";
+                out.date = today.addDays(days);
+                out.quantity = 3;
+                out.batchOf = batch;
+                AddMovement(*db_, out);
+            }
+        }
+        db_->execute("INSERT INTO 模块名称 (名称, 模块类型, 生成人员) VALUES ('入职体检', '按体检', ?)", {kCreator});
+        module_ = db_->lastInsertId();
+        db_->execute("INSERT INTO 关联 (试剂ID, 测试, 模块ID) VALUES (?, 1, ?)", {glucose_, module_});
+        AddOrderLine(glucose_, 3, 12.5, 1);
+        AddOrderLine(urea_, 2, 7.25, 2);
+
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        page_ = std::make_unique<PurchasePage>(*frame_);
+        page_->OnPurchaseNavLabelClicked();
+    }
+
+    void cleanup() {
+        page_.reset();
+        frame_.reset();
+        db_.reset();
+        program_.reset();
+        quiet_.reset();
+        WorkbookExportService() = {};
+    }
+
+    void showsTheGenerationTabWithItsDefaults() {
+        QCOMPARE(frame_->selected, int(MainFrame::PagePurchase));
+        QCOMPARE(frame_->highlighted, int(MainFrame::NavPurchase));
+        QCOMPARE(CurrentNavPage, 4);
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(page_->generation()->modeBox()->currentText(), "按供应商");
+        QCOMPARE(page_->generation()->cycleDays(), 30);
+        QCOMPARE(sourceTree()->topLevelItem(0)->text(0), "按供应商生成采购订单");
+        QVERIFY(Child(sourceTree()->topLevelItem(0), kSupplier));
+        QCOMPARE(grid()->cols(), 15);
+        QCOMPARE(grid()->cell(0, 7), "拟购");
+        QVERIFY(button("按钮_保存订单试剂")->isEnabled());
+        QVERIFY(!button("按钮_订单审核")->isEnabled());
+    }
+
+    void switchesSubPagesWithTheirButtons() {
+        tabs()->setCurrentIndex(1);
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(grid()->cols(), 1);
+        QVERIFY(!button("按钮_保存订单试剂")->isEnabled());
+        for (const char* name : {"按钮_上移试剂信息", "按钮_下移试剂信息", "按钮_删除订单", "按钮_订单审核",
+                                 "按钮_取消审核", "按钮_订单缺货登记"})
+            QVERIFY2(button(name)->isEnabled(), name);
+        QCOMPARE(page_->orderList()->displayBox()->currentIndex(), 0);
+        QCOMPARE(orderTree()->topLevelItem(0)->text(0), "按供应商生成的订单");
+        QVERIFY(Child(orderTree()->topLevelItem(0), QStringLiteral("2026年")));
+
+        tabs()->setCurrentIndex(0);
+        QCOMPARE(grid()->cols(), 1);
+        QVERIFY(button("按钮_保存订单试剂")->isEnabled());
+        QVERIFY(!button("按钮_删除订单")->isEnabled());
+    }
+
+    void generatesAProposalForTheChosenSupplier() {
+        ChooseSource(kSupplier);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
+        QCOMPARE(grid()->rows(), 3);
+        QCOMPARE(grid()->cell(1, 4), kSupplier);
+        QCOMPARE(grid()->cell(1, 12), QString::number(supplier_));
+        QCOMPARE(grid()->cell(1, 7), "3");
+        QCOMPARE(grid()->cell(1, 8), "12.50");
+        QVERIFY(label("标签_采购信息").startsWith(" 在未来〖30〗天内应向〖康泰生物〗采购如下"));
+
+        // Another source discards the list; the caption stays until the next one is made.
+        const QString caption = label("标签_采购信息");
+        sourceTree()->setCurrentItem(sourceTree()->topLevelItem(0));
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(label("标签_采购信息"), caption);
+
+        // So does another mode.
+        ChooseSource(kSupplier);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
+        QCOMPARE(grid()->rows(), 3);
+        auto* modes = page_->generation()->modeBox();
+        modes->setCurrentIndex(OrderGenerationSubPage::ByGroup);
+        emit modes->activated(OrderGenerationSubPage::ByGroup);
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(sourceTree()->topLevelItem(0)->text(0), "按科室组别生成采购订单");
+    }
+
+    void refusesGenerationAndSavingWithoutTheRight() {
+        ChooseSource(kSupplier);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
+        CurrentUserName = QStringLiteral("李四");
+        CurrentUserRights = QString(33, '0');
+        const QString refusal = "用户〖李四〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！";
+        MessageScript script;
+        button("按钮_保存订单试剂")->click();
+        QCOMPARE(script.last().text, refusal);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
+        QCOMPARE(script.last().text, refusal);
+        QCOMPARE(grid()->rows(), 3);  // the list shown stays
+
+        auto* modes = page_->generation()->modeBox();
+        modes->setCurrentIndex(OrderGenerationSubPage::ByHeadcountModule);
+        emit modes->activated(OrderGenerationSubPage::ByHeadcountModule);
+        script.clear();
+        ChooseSource(QStringLiteral("入职体检"));
+        QCOMPARE(script.last().text, refusal);
+        QCOMPARE(grid()->rows(), 1);
+    }
+
+    void generatesTheHeadcountListOnSelection() {
+        auto* modes = page_->generation()->modeBox();
+        modes->setCurrentIndex(OrderGenerationSubPage::ByHeadcountModule);
+        emit modes->activated(OrderGenerationSubPage::ByHeadcountModule);
+        QVERIFY(modes->toolTip().startsWith("[按体检人数模块]采购功能使用方法："));
+        QCOMPARE(page_->generation()->optionPane()->currentIndex(), 1);
+        page_->generation()->personsBox()->setText("960");
+        page_->generation()->deductStock()->setChecked(false);
+        ChooseSource(QStringLiteral("入职体检"));
+        QCOMPARE(grid()->rows(), 2);
+        QCOMPARE(grid()->cell(1, 1), "葡萄糖测定试剂盒");
+        QCOMPARE(grid()->cell(1, 7), "20");  // 960 persons / 48 tests a box: a whole result is not rounded up
+        QVERIFY(label("标签_采购信息").startsWith("  [ 入职体检 ]960人需采购1种试剂"));
+    }
+
+    void savesAProposalOnce() {
+        ChooseSource(kSupplier);
+        page_->OnGenerateAllReagentsOrderMenuSelected();
+        QCOMPARE(grid()->rows(), 3);
+        MessageScript script;
+        button("按钮_保存订单试剂")->click();
+        QVERIFY2(script.last().text.contains("采购订单保存成功"), qPrintable(script.last().text));
+        QVERIFY(!button("按钮_保存订单试剂")->isEnabled());
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单号 LIKE '[康泰生物]%' AND 订单号 <> ?", {kOrder})
+                     .toInt(),
+                 2);
+        QCOMPARE(db_->scalar("SELECT max(序号) FROM 订单明细").toInt(), 4);
+    }
+
+    void loadsAnOrderFromTheTree() {
+        OpenSavedOrder();
+        QCOMPARE(grid()->rows(), 3);
+        QCOMPARE(grid()->cell(1, 1), "葡萄糖测定试剂盒");
+        QCOMPARE(grid()->cell(2, 10), "14.50");
+        QVERIFY(!grid()->cell(1, 13).isEmpty());
+        QCOMPARE(label("标签_采购信息"), "  定单号为〖" + kOrder + "〗采购订单有2条试剂信息,合计金额：￥52.00");
+        QCOMPARE(label("标签_订单生成人员"), "下单人员:" + kCreator);
+        QCOMPARE(label("标签_审核人"), "审核状态:未审核");
+        QVERIFY(!grid()->cellTextColor(1, 1).isValid());
+        // The first line is current, and its usage tips show.
+        QCOMPARE(label("标签_订单试剂名称"), "试剂名称：葡萄糖测定试剂盒");
+        QCOMPARE(label("标签_采购小贴士"), "采购小贴士");
+
+        // A year node selected clears the facts and leaves the grid empty.
+        orderTree()->setCurrentItem(orderTree()->topLevelItem(0));
+        QCOMPARE(grid()->rows(), 1);
+        QCOMPARE(label("标签_订单生成人员"), "");
+        QCOMPARE(label("标签_订单试剂名称"), "");
+    }
+
+    void approvalRulesByUser_data() {
+        QTest::addColumn<QString>("canceller");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("another user may not cancel") << "李四" << false;
+        QTest::newRow("the creator may") << kCreator << true;
+        QTest::newRow("the administrator may") << "管理员" << true;
+    }
+
+    void approvalRulesByUser() {
+        QFETCH(QString, canceller);
+        QFETCH(bool, cancelled);
+        CurrentUserName = QStringLiteral("李四");
+        OpenSavedOrder();
+        MessageScript script;
+        button("按钮_订单审核")->click();
+        QCOMPARE(script.last().text, "订单[" + kOrder + "]审核成功,审核后的订单不能修改订单信息!");
+        QCOMPARE(label("标签_审核人"), "审核人:李四");
+        QCOMPARE(grid()->cellTextColor(1, 1), QColor(255, 0, 0));
+        QVERIFY(!grid()->cellTextColor(1, 0).isValid());
+
+        button("按钮_订单审核")->click();
+        QVERIFY(script.last().text.contains("已审核过,不能重复审核"));
+
+        CurrentUserName = canceller;
+        button("按钮_取消审核")->click();
+        if (!cancelled) {
+            QCOMPARE(script.last().text,
+                     "订单〖" + kOrder + "〗由[ " + kCreator + " ]生成,只有[ 管理员 ]或者[ 本人 ]才能取消审核!");
+            QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 审核 = '1'").toInt(), 2);
+            return;
+        }
+        QCOMPARE(script.last().text, "订单[" + kOrder + "]取消审核成功,取消审核后可修改订单信息!");
+        QCOMPARE(label("标签_审核人"), "审核状态:未审核");
+        QVERIFY(!grid()->cellTextColor(1, 1).isValid());
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 审核 = '1'").toInt(), 0);
+    }
+
+    void editsAQuantityInPlace() {
+        OpenSavedOrder();
+        grid()->setCurrentCellAt(2, 7);
+        grid()->setCell(2, 7, "4");
+        page_->OnPurchaseGridCellEdited(2, 7);
+        QCOMPARE(grid()->cell(2, 10), "29.00");
+        QVERIFY(label("标签_采购信息").endsWith("合计金额：￥66.50"));
+        QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE 试剂ID = ?", {urea_}).toDouble(), 4.0);
+
+        MessageScript script;
+        grid()->setCell(2, 7, "0");
+        page_->OnPurchaseGridCellEdited(2, 7);
+        QCOMPARE(script.last().text, "采购数量不能为零或空，请重新输入！");
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE 试剂ID = ?", {urea_}).toDouble(), 4.0);
+    }
+
+    void movesAndDeletesLines() {
+        OpenSavedOrder();
+        MessageScript script;
+        grid()->setCurrentCellAt(1, 1);
+        button("按钮_上移试剂信息")->click();
+        QCOMPARE(script.last().text, "〖葡萄糖测定试剂盒〗为第一条记录,不能进行上移操作!");
+        button("按钮_下移试剂信息")->click();
+        QCOMPARE(grid()->cell(2, 1), "葡萄糖测定试剂盒");
+        QCOMPARE(grid()->currentRowNumber(), 2);
+        QCOMPARE(db_->scalar("SELECT 序号 FROM 订单明细 WHERE 试剂ID = ?", {glucose_}).toInt(), 2);
+
+        script.answer(Mb::IdYes);
+        button("按钮_删除试剂记录")->click();
+        QCOMPARE(grid()->rows(), 2);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 1);
+        QVERIFY(label("标签_采购信息").contains("采购订单有1条试剂信息"));
+    }
+
+    void opensTheTrackingWindow() {
+        tabs()->setCurrentIndex(1);
+        MessageScript script;
+        button("按钮_订单缺货登记")->click();
+        QCOMPARE(script.last().text, "请选择你要进行缺货登记的订单号！");
+        OpenSavedOrder();
+        QCOMPARE(
+            ModalGridRows<OrderTrackingWindow>([this] { button("按钮_订单缺货登记")->click(); }, "高级表格_缺货登记"),
+            3);
+        QCOMPARE(ModalGridRows<OrderTrackingWindow>([this] { page_->generation()->regroupButton()->click(); },
+                                                    "高级表格_待重组订单"),
+                 1);
+    }
+
+    void opensTheSearchAndModuleWindows() {
+        MessageScript script;
+        auto add = [this] { button("按钮_添加试剂记录")->click(); };
+        add();
+        QVERIFY(script.last().text.startsWith("请在左侧树形框中选择相应[供应商]"));
+        ChooseSource(kSupplier);
+        QVERIFY(ModalGridRows<PurchaseSearchWindow>(add, "高级表格_检索") >= 1);
+
+        // A saved order takes reagents only while it is not approved.
+        OpenSavedOrder();
+        QVERIFY(ModalGridRows<PurchaseSearchWindow>(add, "高级表格_检索") >= 1);
+        db_->execute("UPDATE 订单明细 SET 审核 = '1'");
+        script.clear();
+        QCOMPARE(ModalGridRows<PurchaseSearchWindow>(add, "高级表格_检索"), -1);
+        QVERIFY(script.last().text.contains("已审核,不能修改订单信息"));
+
+        QVERIFY(ModalGridRows<PurchaseModuleWindow>([this] { page_->generation()->modulesButton()->click(); },
+                                                    "高级表格_侯选") >= 1);
+    }
+
+    void printsTheRequisition() {
+        OpenSavedOrder();
+        page_->OnPrintPurchaseOrderClicked();
+        QVERIFY(PrintDataSourcePrinter().previewDialog());
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.columnCount(), 9);
+        QCOMPARE(sheet.text(1, 1), "市一医院试剂采购申请表");
+        QVERIFY(sheet.text(2, 1).contains("采购金额：￥52.00"));
+        QVERIFY(sheet.text(2, 1).contains("供应商：" + kSupplier));
+        QCOMPARE(sheet.text(3, 2), "试剂名称");
+        QCOMPARE(sheet.text(4, 2), "葡萄糖测定试剂盒");
+        QCOMPARE(sheet.text(5, 9), "14.50");
+        QCOMPARE(sheet.alignment(5, 9), ReportSheet::kRight);
+        QCOMPARE(sheet.rowCount(), 6);
+        QVERIFY(sheet.text(6, 1).startsWith("领导审批："));
+        QCOMPARE(sheet.headRowCount(), 3);
+        PrintDataSourcePrinter().previewDialog()->close();
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作事项 = '打印采购订单'").toInt(), 1);
+    }
+
+    void refusesToPrintOrExportAnEmptyGrid() {
+        MessageScript script;
+        tabs()->setCurrentIndex(1);
+        page_->OnPrintPurchaseOrderClicked();
+        QCOMPARE(script.last().text, "目前还没有可打印的试剂采购定单信息！");
+        page_->OnExportPurchaseOrderClicked();
+        QCOMPARE(script.last().text, "目前没有可导出的试剂采购数据,请生成定单后再进行导出!");
+    }
+
+    void exportsTheWorkbook() {
+        OpenSavedOrder();
+        const QString file = program_->path("order.xlsx");
+        QString opened;
+        WorkbookExportService().chooseFile = [&](const QString& proposed) {
+            if (proposed != "市一医院试剂采购表") return QString();
+            return file;
+        };
+        WorkbookExportService().openFile = [&](const QString& path) { opened = path; };
+        MessageScript script;
+        page_->OnExportPurchaseOrderClicked();
+        QCOMPARE(script.last().text, "市一医院试剂采购表导出成功!");
+        QCOMPARE(opened, file);
+        const XlsxContents book = ReadXlsx(file);
+        QVERIFY(book.read);
+        QCOMPARE(book.cells.value("A1"), "市一医院试剂采购表");
+        QCOMPARE(book.cells.value("B2"), "试剂名称");
+        QCOMPARE(book.cells.value("K4"), "14.50");
+        QVERIFY(!book.cells.contains("L2"));
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 用户操作信息 WHERE 操作事项 = '导出采购订单'").toInt(), 1);
+    }
+
+    void fitsTheSmallestScreen() {
+        // The main window's page area on a 1366 x 768 screen, less its bars.
+        const QSize area(1366, 600);
+        QVERIFY(page_->minimumSize().width() <= area.width());
+        QVERIFY(page_->minimumSize().height() <= area.height());
+        page_->resize(page_->minimumSize());
+        QVERIFY(ShowActive(*page_, page_->minimumWidth(), page_->minimumHeight()));
+        const QRect inside = page_->rect();
+        for (QPushButton* b : page_->findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            const QRect at(b->mapTo(page_.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(inside.contains(at), qPrintable(b->objectName()));
+            QVERIFY2(b->width() >= b->sizeHint().width() - 4, qPrintable(b->objectName()));
+        }
+        for (QLabel* l : page_->findChildren<QLabel*>(QRegularExpression("^标签_"))) {
+            if (!l->isVisible()) continue;
+            QVERIFY2(inside.contains(QRect(l->mapTo(page_.get(), QPoint(0, 0)), l->size())),
+                     qPrintable(l->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(PurchasePageTest)
+#include "purchase_page_test.moc"
