@@ -11,17 +11,8 @@
 #include "app/main_frame.h"
 #include "reports/movement_query_page.h"
 #include "reports/reagent_ledger_view.h"
+#include "reports/yearly_summary_page.h"
 #include "status/stock_views.h"
-
-namespace {
-
-QWidget* NamedPage(const QString& name) {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    return page;
-}
-
-}  // namespace
 
 ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
     : QWidget(parent), frame_(frame), views_(new QTabWidget(this)) {
@@ -60,9 +51,10 @@ ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
     stockQuery_ = new StockQuerySubPage(frame_, views_);
     charts_ = new ChartReportSubPage(frame_, views_);
     ledger_ = new ReagentLedgerSubPage(frame_, views_);
+    yearly_ = new YearlySummarySubPage(frame_, views_);
     views_->addTab(movementQuery_, QStringLiteral("出入库查询"));
     views_->addTab(stockQuery_, QStringLiteral("库存查询"));
-    views_->addTab(NamedPage(QStringLiteral("GeneralLedgerSubPage")), QStringLiteral("总账查询"));
+    views_->addTab(yearly_, QStringLiteral("总账查询"));
     views_->addTab(ledger_, QStringLiteral("试剂台账"));
     views_->addTab(charts_, QStringLiteral("图文报表"));
 
@@ -144,10 +136,6 @@ void ReportQueryPage::SetupWriteOffQueryTree() {
     movementQuery_->SetupQueryTree(MovementKind::WriteOff);
 }
 
-void ReportQueryPage::ShowGeneralLedgerSubPage() {
-    views_->setCurrentIndex(2);
-    LastQueryKind = 5;
-    ReportSubPage = 3;
-}
+void ReportQueryPage::ShowGeneralLedgerSubPage() { yearly_->ShowYearlySummarySubPage(); }
 
 void ReportQueryPage::ShowReagentLedgerSubPage() { ledger_->ShowReagentLedgerSubPage(); }

@@ -9,6 +9,7 @@ class QRadioButton;
 class QTabWidget;
 class ReagentLedgerSubPage;
 class StockQuerySubPage;
+class YearlySummarySubPage;
 
 // The queries-and-reports work page: seven radios choose one of five views.
 class ReportQueryPage : public QWidget {
@@ -32,6 +33,7 @@ public:
     ChartReportSubPage* charts() const { return charts_; }
     QTabWidget* views() const { return views_; }
     ReagentLedgerSubPage* reagentLedger() const { return ledger_; }
+    YearlySummarySubPage* yearlySummary() const { return yearly_; }
 
 private:
     void SetupMovementTree(int kind);
@@ -45,4 +47,5 @@ private:
     StockQuerySubPage* stockQuery_;
     ChartReportSubPage* charts_;
     ReagentLedgerSubPage* ledger_;
+    YearlySummarySubPage* yearly_;
 };
