@@ -58,6 +58,11 @@ private slots:
         QCOMPARE(years_->count(), 3);
         QCOMPARE(years_->itemText(0), QStringLiteral("2027"));
         QVERIFY(Child<QRadioButton>(*page_, "单选框_按月汇总")->isChecked());
+        auto* exportButton = Child<QPushButton>(*page_, "按钮_导出总账查询报表");
+        QVERIFY(exportButton->toolTip().isEmpty());
+        program_->writeIni("[设置]\r\n帮助提醒=打开\r\n");
+        page_->ShowGeneralLedgerSubPage();
+        QCOMPARE(exportButton->toolTip(), QStringLiteral("将右侧表格按年度汇总查询的总账导出到Excel。"));
     }
 
     void queryFillsTheCheckedGroupingWithItsFigures() {
@@ -84,10 +89,13 @@ private slots:
         QCOMPARE(grid_->rows(), 1 + 48 + 1);
         QCOMPARE(grid_->cellNumber(1, 5).value_or(-1), 14.17);
 
+        // A period query in between marks its own layout; the year's table takes the mark back.
+        StockReportMode = QStringLiteral("1");
         const int year2025 = years_->findText("2025");
         years_->setCurrentIndex(year2025);
         emit years_->activated(year2025);
         QCOMPARE(grid_->cell(1, 0), QStringLiteral("2025年1月"));
+        QCOMPARE(StockReportMode, QStringLiteral("2"));
         QCOMPARE(grid_->cell(49, 2), QStringLiteral("2.01"));
 
         CurrentUserRights = QString(18, '1') + "0" + QString(14, '1');
