@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <cstdio>
 #include <memory>
 
@@ -20,16 +19,15 @@
 #include "bench_frame.h"
 #include "data/date_text.h"
 #include "platform/data_grid.h"
+#include "reports/report_query_page.h"
 #include "reports/yearly_summary.h"
-#include "reports/yearly_summary_page.h"
 #include "widget_bench_main.h"
 
 namespace {
 
 struct Fixture {
     BenchFrame frame;
-    QTabWidget owner;
-    YearlySummarySubPage* page = nullptr;
+    std::unique_ptr<ReportQueryPage> page;
     int year = 0;
 };
 
@@ -51,11 +49,10 @@ bool Prepare() {
     Fixture& f = *g_fixture;
     if (!ApplyIndexChoice(f.frame.database())) return false;
     f.year = f.frame.database().scalar("SELECT max(登记日期) FROM 试剂变动").toString().left(4).toInt() - 1;
-    f.page = new YearlySummarySubPage(f.frame, &f.owner);
-    f.owner.addTab(f.page, QStringLiteral("总账查询"));
-    f.owner.resize(1260, 700);
-    f.owner.show();
-    f.page->ShowYearlySummarySubPage();
+    f.page = std::make_unique<ReportQueryPage>(f.frame);
+    f.page->resize(1366, 700);
+    f.page->show();
+    f.page->ShowGeneralLedgerSubPage();
     f.page->findChild<QRadioButton*>(QStringLiteral("单选框_按月份及部门明细汇总"))->click();
     QApplication::processEvents();
     return f.year > 1900;

@@ -33,7 +33,6 @@ public:
     ChartReportSubPage* charts() const { return charts_; }
     QTabWidget* views() const { return views_; }
     ReagentLedgerSubPage* reagentLedger() const { return ledger_; }
-    YearlySummarySubPage* yearlySummary() const { return yearly_; }
 
 private:
     void SetupMovementTree(int kind);

@@ -75,8 +75,6 @@ public:
     // Shows the view with the year list afresh; the grid and its caption stay.
     void ShowYearlySummarySubPage();
 
-    YearlyLedgerPanel* panel() const { return panel_; }
-
 private:
     QTabWidget* owner_;  // 高级选择夹_查询
     YearlyLedgerPanel* panel_;

@@ -3,6 +3,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "app/globals.h"
@@ -52,7 +53,7 @@ private slots:
     }
 
     void showingListsTheYearsNewestFirst() {
-        QCOMPARE(page_->views()->currentWidget(), page_->yearlySummary());
+        QCOMPARE(page_->views()->currentWidget()->objectName(), QStringLiteral("GeneralLedgerSubPage"));
         QCOMPARE(LastQueryKind, 5);
         QCOMPARE(ReportSubPage, 3);
         QCOMPARE(years_->count(), 3);
@@ -133,7 +134,7 @@ private slots:
             Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
             QCOMPARE(grid_->rows(), 1);
             QCOMPARE(grid_->cols(), 1);
-            QCOMPARE(page_->yearlySummary()->panel()->grouping(), YearlyGrouping::ByDepartment);
+            QCOMPARE(page_->findChild<YearlyLedgerPanel*>()->grouping(), YearlyGrouping::ByDepartment);
         }
         bool chosen = false;
         WorkbookExportService().chooseFile = [&chosen](const QString&) {
