@@ -73,19 +73,16 @@ void BM_MonthDepartmentLogic(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
-// The department list and the year's sums by month, department and kind, stepped through.
+// The department list and each month's sums by kind and department, stepped through.
 void BM_MonthDepartmentBareSql(benchmark::State& state) {
     Database& db = g_fixture->frame.database();
-    const StoredDateRange range = StoredYearRange(g_fixture->year);
     const QStringList departments = YearlyLedgerDepartments(db);
-    QVariantList params{"2", "3"};
-    for (const QString& d : departments) params.append(d);
-    params << range.from << range.before;
+    QVariantList named{"2", "3"};
+    for (const QString& d : departments) named.append(d);
     const QString marks = QStringLiteral("?, ").repeated(departments.size()).chopped(2);
     const QString sums =
-        "SELECT substr(登记日期, 6, 2), 认领部门, 变动标志, SUM(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) "
-        "AND 认领部门 IN (" +
-        marks + ") AND 登记日期 >= ? AND 登记日期 < ? GROUP BY 1, 2, 3";
+        "SELECT 变动标志, 认领部门, SUM(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND 认领部门 IN (" + marks +
+        ") AND 登记日期 >= ? AND 登记日期 < ? GROUP BY 变动标志, 认领部门";
     const QString walk =
         "WITH RECURSIVE walk(flag, department) AS ("
         " SELECT ?, (SELECT min(认领部门) FROM 试剂变动 WHERE 变动标志 = ?)"
@@ -98,14 +95,18 @@ void BM_MonthDepartmentBareSql(benchmark::State& state) {
     for (auto _ : state) {
         StepStatement(db, walk, {"2", "2", "3", "3"});
         StepStatement(db, missing, {"2", "3"});
-        rows = StepStatement(db, sums, params);
+        rows = 0;
+        for (int m = 1; m <= 12; ++m) {
+            const StoredDateRange range = StoredMonthRange(g_fixture->year, m);
+            rows += StepStatement(db, sums, named + QVariantList{range.from, range.before});
+        }
     }
     state.counters["departments"] = double(departments.size());
     state.counters["rows"] = double(rows);
 }
 
-// The statements as the yearly summaries were first written: every department of every
-// year read from the movements, then the year's sums grouped by month, department and kind.
+// The plain statements, for comparing indexes: every department of every year read from the
+// movements, then the year's sums grouped by month, department and kind in one statement.
 void BM_MonthDepartmentPlainSql(benchmark::State& state) {
     Database& db = g_fixture->frame.database();
     const StoredDateRange range = StoredYearRange(g_fixture->year);

@@ -27,33 +27,38 @@ struct KindAmounts {
 using SumKey = std::pair<int, QString>;
 using YearSums = QHash<SumKey, KindAmounts>;
 
-// Adds the year's amounts by kind and, as asked, by month and by department. With
-// `departments` the statement names them, so that the department index walks just the
-// year's rows of each; a missing department is read apart and joins the empty one.
+// Adds the year's amounts by kind and, as asked, by month and by department. Each month is
+// a statement of its own and the grouping follows the index, so that no row of the year is
+// sorted. With `departments` the statement names them, so that the department index walks
+// just the year's rows of each; a missing department is read apart and joins the empty one.
 void AddYearSums(Database& db, int year, bool byMonth, const QStringList* departments, YearSums& sums) {
-    const StoredDateRange range = StoredYearRange(year);
-    const QString month = byMonth ? QStringLiteral("substr(登记日期, 6, 2)") : QStringLiteral("'00'");
-    const QString select = "SELECT " + month + ", " + (departments ? "认领部门" : "''") +
-                           ", 变动标志, SUM(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND ";
-    const QString tail = " 登记日期 >= ? AND 登记日期 < ? GROUP BY 1, 2, 3";
-    QList<std::pair<QString, QVariantList>> statements;
+    QList<std::pair<int, StoredDateRange>> spans;
+    if (byMonth)
+        for (int m = 1; m <= 12; ++m) spans.append({m, StoredMonthRange(year, m)});
+    else
+        spans.append({0, StoredYearRange(year)});
+    const QString grouping = departments ? QStringLiteral("变动标志, 认领部门") : QStringLiteral("变动标志");
+    const QString select = "SELECT " + grouping + ", SUM(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND ";
+    const QString tail = " 登记日期 >= ? AND 登记日期 < ? GROUP BY " + grouping;
+    QList<std::pair<QString, QVariantList>> conditions;
     if (!departments) {
-        statements.append({select + tail, {kStockOutFlag, kWriteOffFlag, range.from, range.before}});
+        conditions.append({select + tail, {kStockOutFlag, kWriteOffFlag}});
     } else if (!departments->isEmpty()) {
-        QVariantList params{kStockOutFlag, kWriteOffFlag};
-        for (const QString& d : *departments) params.append(d);
-        params << range.from << range.before;
+        QVariantList named{kStockOutFlag, kWriteOffFlag};
+        for (const QString& d : *departments) named.append(d);
         const QString marks = QStringLiteral("?, ").repeated(departments->size()).chopped(2);
-        statements.append({select + "认领部门 IN (" + marks + ") AND" + tail, params});
+        conditions.append({select + "认领部门 IN (" + marks + ") AND" + tail, named});
         if (departments->contains(QString()))
-            statements.append(
-                {select + "认领部门 IS NULL AND" + tail, {kStockOutFlag, kWriteOffFlag, range.from, range.before}});
+            conditions.append({select + "认领部门 IS NULL AND" + tail, {kStockOutFlag, kWriteOffFlag}});
     }
-    for (const auto& [sql, params] : statements) {
-        Recordset rs = db.query(sql, params);
-        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-            KindAmounts& amounts = sums[{rs.text(1).toInt(), rs.text(2)}];
-            (rs.text(3) == kStockOutFlag ? amounts.out : amounts.writeOff) += rs.number(4);
+    for (const auto& [month, range] : spans) {
+        for (const auto& [sql, params] : conditions) {
+            Recordset rs = db.query(sql, params + QVariantList{range.from, range.before});
+            const int amount = departments ? 3 : 2;
+            for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+                KindAmounts& amounts = sums[{month, departments ? rs.text(2) : QString()}];
+                (rs.text(1) == kStockOutFlag ? amounts.out : amounts.writeOff) += rs.number(amount);
+            }
         }
     }
 }
