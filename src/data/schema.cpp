@@ -120,6 +120,9 @@ const QStringList kIndexes = {
     "CREATE INDEX 试剂变动_标志日期金额 ON 试剂变动 (变动标志, 登记日期, 供应商ID, 试剂ID, 数量, 单价)",
     // A reagent's stock-outs and write-offs over its whole history (the purchase forecast) read the index alone.
     "CREATE INDEX 试剂变动_标志试剂日期数量 ON 试剂变动 (变动标志, 试剂ID, 登记日期, 数量)",
+    // The departments of stock-outs and write-offs one after another, and each one's
+    // amounts of a year, read from the index alone (the yearly summaries by department).
+    "CREATE INDEX 试剂变动_标志部门日期金额 ON 试剂变动 (变动标志, 认领部门, 登记日期, 数量, 单价)",
     "CREATE INDEX 试剂变动_单号 ON 试剂变动 (单号)",
     "CREATE INDEX 试剂变动_入库 ON 试剂变动 (入库ID)",
     "CREATE INDEX 试剂变动_供应商 ON 试剂变动 (供应商ID)",

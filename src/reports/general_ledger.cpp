@@ -9,7 +9,6 @@
 #include "data/number_text.h"
 #include "platform/database.h"
 #include "reports/movement_query.h"
-#include "stockout/movement_documents.h"
 
 namespace {
 
@@ -124,15 +123,6 @@ GeneralLedger RunGeneralLedger(Database& db, const GeneralLedgerRequest& request
 QString GeneralLedgerCaption(const GeneralLedgerScope& scope) {
     return QStringLiteral("  ") + DateText(scope.start) + u'至' + DateText(scope.end) +
            QStringLiteral("试剂出入库及库存情况表〖") + scope.groupText + u'〗';
-}
-
-QList<int> GeneralLedgerYears(Database& db) {
-    QList<int> years;
-    for (MovementKind kind : {MovementKind::StockIn, MovementKind::StockOut, MovementKind::WriteOff})
-        for (int year : ListMovementYears(db, kind))
-            if (!years.contains(year)) years.append(year);
-    std::sort(years.begin(), years.end(), std::greater<>());
-    return years;
 }
 
 GeneralLedgerCheck CheckGeneralLedgerPrint(const QString& rights, const QString& userName, int gridColumns,

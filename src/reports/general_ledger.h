@@ -76,9 +76,6 @@ GeneralLedger RunGeneralLedger(Database& db, const GeneralLedgerRequest& request
 // "  2026年1月1日至2026年1月31日试剂出入库及库存情况表〖全部组别试剂〗".
 QString GeneralLedgerCaption(const GeneralLedgerScope& scope);
 
-// Every year with a movement of any kind, newest first.
-QList<int> GeneralLedgerYears(Database& db);
-
 // The checks before the sheet and the workbook, in order: the user's right (27), then a
 // period ledger with at least one line in a grid of `gridColumns` x `gridRows` (titles counted).
 GeneralLedgerCheck CheckGeneralLedgerPrint(const QString& rights, const QString& userName, int gridColumns,

@@ -1,9 +1,7 @@
 #include "reports/general_ledger_page.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,6 +16,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "reports/movement_query.h"
+#include "reports/yearly_summary_page.h"
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 #include "ui/report_printer.h"
@@ -64,14 +63,6 @@ GeneralLedgerSubPage::GeneralLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     printButton_ = NamedButton(QStringLiteral("打印报表"), "按钮_打印查询报表1", panel);
     exportButton_ = NamedButton(QStringLiteral("导出Excel"), "按钮_导出总账查询表", panel);
 
-    yearlyFrame_ = new QGroupBox(QStringLiteral("年度部门试剂总账"), panel);
-    yearlyFrame_->setObjectName(QStringLiteral("外形框_按组别查询库存1"));
-    yearBox_ = new QComboBox(yearlyFrame_);
-    yearBox_->setObjectName(QStringLiteral("组合框_查询年度"));
-    auto* yearly = new QVBoxLayout(yearlyFrame_);
-    yearly->setContentsMargins(4, 4, 4, 4);
-    yearly->addWidget(yearBox_);
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("开始时间"), startBox_);
     form->addRow(QStringLiteral("结束时间"), endBox_);
@@ -81,18 +72,23 @@ GeneralLedgerSubPage::GeneralLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     left->addLayout(form);
     for (QPushButton* button : {runButton_, printButton_, exportButton_}) left->addWidget(button);
     left->addSpacing(8);
-    left->addWidget(yearlyFrame_);
-    left->addStretch();
 
     caption_ = new QLabel(kFirstCaption, this);
     caption_->setObjectName(QStringLiteral("标签_查询总账信息"));
     caption_->setFixedHeight(30);
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("高级表格_总账查询"));
+    yearly_ = new YearlyLedgerPanel(frame_, *grid_, *caption_, panel);
+    left->addWidget(yearly_);
+    left->addStretch();
     SetupGeneralLedgerGrid();
     ArrangePanelBesideGrid(*this, panel, caption_, grid_);
 
-    SaveWidthsOnUserResize(grid_, kGeneralLedgerWidthSection, [] { return StockReportMode == kPeriodLedgerMode; });
+    // A refused period query marks the period layout while a yearly table stays in the grid,
+    // whose widths must not overwrite the period layout's.
+    SaveWidthsOnUserResize(grid_, kGeneralLedgerWidthSection, [this] {
+        return StockReportMode == kPeriodLedgerMode && grid_->cols() == kGeneralLedgerColumns;
+    });
     connect(runButton_, &QPushButton::clicked, this, &GeneralLedgerSubPage::OnGeneralLedgerQueryClicked);
     connect(printButton_, &QPushButton::clicked, this, &GeneralLedgerSubPage::OnPrintGeneralLedgerClicked);
     connect(exportButton_, &QPushButton::clicked, this, &GeneralLedgerSubPage::OnExportGeneralLedgerClicked);
@@ -109,20 +105,14 @@ void GeneralLedgerSubPage::ShowGeneralLedgerSubPage() {
     for (const FilterItem& group : MovementGroups(frame_.database()))
         groupBox_->addItemWithValue(group.text, group.value);
     groupBox_->setCurrentIndexQuietly(0);
-    FillLedgerYearCombo();
-    if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
+    yearly_->FillLedgerYearCombo();
+    if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) {
         SetGeneralLedgerHelpTips();
-}
-
-void GeneralLedgerSubPage::FillLedgerYearCombo() {
-    const QSignalBlocker quiet(yearBox_);
-    yearBox_->clear();
-    for (int year : GeneralLedgerYears(frame_.database())) yearBox_->addItem(QString::number(year));
-    yearBox_->setCurrentIndex(yearBox_->count() > 0 ? 0 : -1);
+        yearly_->SetYearlyLedgerHelpTips();
+    }
 }
 
 void GeneralLedgerSubPage::SetGeneralLedgerHelpTips() {
-    // The yearly summaries' controls get theirs too, wherever they stand in the frame.
     const std::pair<const char*, const char*> tips[] = {
         {"日期框_起始时间_总账", "单击右侧下拉三角修改总账查询开始时间，默认为本月1号。"},
         {"日期框_终止时间_总账", "单击右侧下拉三角修改总账查询终止时间，默认为当前时间。"},
@@ -130,16 +120,9 @@ void GeneralLedgerSubPage::SetGeneralLedgerHelpTips() {
         {"按钮_确定查询1", "单击软件将检索符合条件的组别试剂的总账信息到右侧表格中。"},
         {"按钮_导出总账查询表", "将右侧表格的试剂总账信息导出到Excel。"},
         {"按钮_打印查询报表1", "将右侧表格中的试剂总账信息打印输出。"},
-        {"组合框_查询年度", "单击右侧下拉三角弹出年度信息供你选择，注意：只显示有入库、出库、报损记录的年份。"},
-        {"单选框_按月汇总", "为选中状态时，总账查询将按月份汇总的方式制作表格。"},
-        {"单选框_按部门汇总", "为选中状态时，总账查询将按部门汇总的方式制作表格。"},
-        {"单选框_按月份及部门明细汇总", "为选中状态时，总账查询将按月份和部门汇总的方式制作表格。"},
-        {"按钮_确定查询2", "单击软件将检索符合条件的试剂信息并按年度期限汇总到右侧表格中。"},
-        {"按钮_打印总账查询报表", "将右侧表格中按年度汇总查询的总账打印输出。"},
-        {"按钮_导出总账查询报表", "将右侧表格按年度汇总查询的总账导出到Excel。"},
     };
     for (const auto& [name, text] : tips)
-        if (auto* control = findChild<QWidget*>(QString::fromUtf8(name))) control->setToolTip(QString::fromUtf8(text));
+        findChild<QWidget*>(QString::fromUtf8(name))->setToolTip(QString::fromUtf8(text));
 }
 
 void GeneralLedgerSubPage::SetupGeneralLedgerGrid() {

@@ -8,17 +8,15 @@ class DataGrid;
 class DateBox;
 class ItemComboBox;
 class MainFrame;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class ReportGrid;
+class YearlyLedgerPanel;
 
 // The general ledger view of the report page: the period ledger's inputs and buttons and
-// the yearly summaries' frame on the left, the result grid and its caption on the right.
-// The yearly summaries share the grid and the caption and keep their controls in
-// yearlyFrame(), whose year list this view fills.
+// the yearly summaries' panel on the left, the result grid and its caption on the right.
+// Both fill the one grid and caption; each prints and exports only a layout of its own.
 class GeneralLedgerSubPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +25,6 @@ public:
     // Shows the view with the start date back at the first of this month, all groups and
     // the newest year chosen; the end date, the grid and the caption stay as they are.
     void ShowGeneralLedgerSubPage();
-    void FillLedgerYearCombo();
 
     void OnGeneralLedgerQueryClicked();
     void OnPrintGeneralLedgerClicked();
@@ -35,8 +32,6 @@ public:
 
     DataGrid* grid() const { return grid_; }
     QLabel* caption() const { return caption_; }
-    QGroupBox* yearlyFrame() const { return yearlyFrame_; }
-    QComboBox* yearCombo() const { return yearBox_; }
 
 private:
     void SetupGeneralLedgerGrid();
@@ -52,8 +47,7 @@ private:
     QPushButton* runButton_;
     QPushButton* printButton_;
     QPushButton* exportButton_;
-    QGroupBox* yearlyFrame_;  // 外形框_按组别查询库存1
-    QComboBox* yearBox_;
+    YearlyLedgerPanel* yearly_;  // 外形框_按组别查询库存1
     QLabel* caption_;
     DataGrid* grid_;
     // What the period ledger on display covers; its print and workbook name it, whatever

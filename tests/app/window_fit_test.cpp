@@ -50,6 +50,16 @@ std::function<std::unique_ptr<QWidget>()> Opens(Args... args) {
     return [=] { return std::unique_ptr<QWidget>(new W(args...)); };
 }
 
+// The main window whose report page comes back to the given view (ReportSubPage) when its
+// navigation label is clicked.
+std::function<std::unique_ptr<QWidget>()> OpensOnReportView(int subPage) {
+    return [=] {
+        auto window = std::make_unique<MainWindow>();
+        ReportSubPage = subPage;
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
+}
+
 const std::vector<WindowCase>& Cases() {
     static const std::vector<WindowCase> cases = {
         {"login", Opens<LoginWindow>()},
@@ -59,12 +69,14 @@ const std::vector<WindowCase>& Cases() {
         {"main window, purchase page", Opens<MainWindow>(), "标签_试剂采购"},
         {"main window, report page", Opens<MainWindow>(), "标签_报表查询"},
         {"main window, barcode label page", Opens<MainWindow>(), "标签_条码打印"},
+        {"main window, general ledger view", OpensOnReportView(3), "标签_报表查询"},
         {"original size, stock-in page", Opens<MainWindow>(), "标签_试剂入库", true},
         {"original size, stock-out page", Opens<MainWindow>(), "标签_试剂出库", true},
         {"original size, write-off page", Opens<MainWindow>(), "标签_试剂报损", true},
         {"original size, purchase page", Opens<MainWindow>(), "标签_试剂采购", true},
         {"original size, report page", Opens<MainWindow>(), "标签_报表查询", true},
         {"original size, barcode label page", Opens<MainWindow>(), "标签_条码打印", true},
+        {"original size, general ledger view", OpensOnReportView(3), "标签_报表查询", true},
         {"users", Opens<UserAdminWindow>()},
         {"password", Opens<PasswordChangeWindow>()},
         {"usage log", Opens<UsageLogWindow>()},
@@ -148,6 +160,7 @@ private slots:
         CurrentUserId = QStringLiteral("1");
         CurrentUserRights = QString(40, QLatin1Char('1'));
         UnitName = QStringLiteral("检验科");
+        ReportSubPage = 1;
     }
     void cleanup() { program_.reset(); }
 

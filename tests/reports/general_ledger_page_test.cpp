@@ -9,6 +9,7 @@
 #include "general_ledger_fixture.h"
 #include "platform/data_grid.h"
 #include "platform/date_box.h"
+#include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "reports/general_ledger_page.h"
@@ -16,6 +17,7 @@
 #include "stockout/slip_sheets.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/grid_drag.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
@@ -149,7 +151,8 @@ private slots:
         QFETCH(QString, message);
         if (yearly) {
             RunQuery(QDate(2025, 12, 1), QDate(2026, 1, 10), 0);
-            grid_->setCols(6);  // as a yearly summary leaves it
+            Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+            QCOMPARE(grid_->cols(), 5);
         }
         bool chosen = false;
         WorkbookExportService().chooseFile = [&chosen](const QString&) {
@@ -161,6 +164,41 @@ private slots:
         QCOMPARE(script.texts(), QStringList{message});
         QVERIFY(!chosen);
         QVERIFY(!PrintDataSourcePrinter().previewDialog());
+    }
+
+    // A refused query marks its layout without filling the grid: the grid, not the mark,
+    // decides which of the two reports may print it.
+    void refusedYearlyQueryLeavesTheLedgerPrintable() {
+        RunQuery(QDate(2025, 12, 1), QDate(2026, 1, 10), 0);
+        CurrentUserRights = QString(18, '1') + "0" + QString(14, '1');
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(StockReportMode, QStringLiteral("2"));
+        Child<QPushButton>(*page_, "按钮_打印总账查询报表")->click();
+        QCOMPARE(script.texts().last(), QStringLiteral("目前还没有可打印的总账查询报表内容！"));
+        QVERIFY(!PrintDataSourcePrinter().previewDialog());
+        Child<QPushButton>(*page_, "按钮_打印查询报表1")->click();
+        QCOMPARE(script.texts().size(), 2);
+        QVERIFY(PrintDataSourcePrinter().previewDialog());
+        QCOMPARE(PrintDataSource().columnCount(), 14);
+    }
+
+    // Only the period layout's widths are kept, under its own section.
+    void userWidthsAreKeptForThePeriodLayoutAlone() {
+        QVERIFY(ShowActive(*page_, 1200, 600));
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        CurrentUserRights = QString(18, '1') + "0" + QString(14, '1');
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_确定查询1")->click();  // refused: the yearly table stays
+        QCOMPARE(StockReportMode, QStringLiteral("1"));
+        DragColumnBorder(*grid_, 1, 20);
+        QVERIFY(ReadIni(kGeneralLedgerWidthSection, QStringLiteral("列宽")).isEmpty());
+
+        LogInAdministrator();
+        RunQuery(QDate(2025, 12, 1), QDate(2026, 1, 10), 0);
+        DragColumnBorder(*grid_, 1, 20);
+        QCOMPARE(ReadIni(kGeneralLedgerWidthSection, QStringLiteral("列宽")),
+                 QStringLiteral("41,93,75,103,67,60,60,60,60,45,69,74,70,70"));
     }
 
     void exportWritesTheGridUnderTheFullTitle() {

@@ -142,12 +142,6 @@ TEST_F(GeneralLedgerTest, WorkbookTitleNamesGroupAndPeriodWithoutPrefix) {
               "试剂总账报表〖生化〗 时间:2025年12月1日－2026年1月10日");
 }
 
-TEST_F(GeneralLedgerTest, YearsOfEveryKindNewestFirst) {
-    EXPECT_EQ(GeneralLedgerYears(*db_), QList<int>({2026, 2025, 2024}));
-    db_->execute("DELETE FROM 试剂变动");
-    EXPECT_TRUE(GeneralLedgerYears(*db_).isEmpty());
-}
-
 struct CheckCase {
     const char* name;
     bool print;

@@ -1,9 +1,8 @@
 #include <QtTest>
 
-#include <QHeaderView>
-
 #include "platform/data_grid.h"
 #include "platform/ini_file.h"
+#include "support/grid_drag.h"
 #include "support/temp_program.h"
 #include "ui/grid_widths.h"
 
@@ -18,19 +17,6 @@ void SetUpUsageLogGrid(DataGrid& grid) {
     const QStringList titles{"序号", "用户", "类别", "操作", "时间", "ID"};
     for (int c = 0; c < 6; ++c) grid.setCell(0, c, titles[c]);
     grid.setRows(2);
-}
-
-void DragColumnBorder(DataGrid& grid, int col, int dx) {
-    QWidget* header = grid.horizontalHeader()->viewport();
-    const QPoint from(grid.horizontalHeader()->sectionViewportPosition(col) + grid.columnWidthPx(col) - 1,
-                      header->height() / 2);
-    const auto send = [header](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(pos), QPointF(header->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(header, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, from + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The yearly summaries of the general ledger: how much money left the store through
+// stock-outs and write-offs in one calendar year, by month, by receiving department, or by
+// month and department. Amounts are sums of quantity times unit price, rounded half away
+// from zero to the fen; every total adds the amounts as the table shows them, so that each
+// column foots.
+
+enum class YearlyGrouping { ByMonth, ByDepartment, ByMonthAndDepartment };
+
+// "按月汇总", "按部门汇总" or "按月份及部门明细汇总": the grouping as the sheets and the
+// workbook name it.
+QString YearlyGroupingName(YearlyGrouping grouping);
+
+// Whether a step may go on; otherwise the message to show.
+struct YearlyOutcome {
+    bool ok = false;
+    QString message;
+    int flags = 64;
+    QString title;
+};
+
+// One table as the grid shows it. `rows` are the data rows and the totals row below the
+// column titles, one text per column; `amounts[c]` holds the figure behind every row's
+// text of amount column `amountColumns[c]`, and `monthTotals` the figure behind the
+// month total that stands on the first row of each month block (month-and-department only).
+struct YearlyLedgerTable : YearlyOutcome {
+    YearlyGrouping grouping = YearlyGrouping::ByMonth;
+    int year = 0;
+    QStringList headers;
+    QList<int> widths;
+    QList<QStringList> rows;
+    QList<int> amountColumns;
+    QList<QList<double>> amounts;
+    QList<double> monthTotals;
+    int departments = 0;  // the rows of one month block
+    QString caption;
+};
+
+// What a yearly query is asked for, and by whom.
+struct YearlyLedgerRequest {
+    YearlyGrouping grouping = YearlyGrouping::ByMonth;
+    int year = 0;  // 0: no year chosen
+    QString userName;
+    QString rights;
+};
+
+// The years with any movement, newest first.
+QList<int> YearlyLedgerYears(Database& db);
+
+// The receiving departments of every stock-out and write-off ever booked, in text order;
+// a missing department (NULL or empty) is one entry, the empty text.
+QStringList YearlyLedgerDepartments(Database& db);
+
+// Loads the table of the requested grouping. Refuses without the general-ledger query
+// right (19) and without a year; no department at all leaves only the totals row in the
+// department layouts.
+YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& request);
+
+// The checks before a print or an export of the grid: the general-ledger print and export
+// right (27), then a yearly table on display with its data (`shown` false when the grid holds
+// another layout or nothing).
+YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, bool shown);
+YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, bool shown);

@@ -1,0 +1,231 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "data/date_text.h"
+#include "platform/data_grid.h"
+#include "platform/date_box.h"
+#include "platform/message_box.h"
+#include "reports/report_query_page.h"
+#include "reports/yearly_summary_page.h"
+#include "reports/yearly_summary_print.h"
+#include "stockout/slip_sheets.h"
+#include "support/controls.h"
+#include "support/fake_frame.h"
+#include "support/page_host.h"
+#include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "ui/print_layout.h"
+#include "ui/report_printer.h"
+#include "ui/workbook_export.h"
+#include "yearly_fixture.h"
+
+using namespace reports_test;
+
+class YearlySummaryPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        CreatePrintLayout();
+        program_ = std::make_unique<TempProgram>();
+        FillYearlyFixture(*program_->open());
+        LogInAdministrator();
+        ReportTitlePrefix = QStringLiteral("市人民医院");
+        StockReportMode = QStringLiteral("1");
+        frame_ = std::make_unique<FakeFrame>(program_->databasePath());
+        page_ = std::make_unique<ReportQueryPage>(*frame_);
+        page_->ShowGeneralLedgerSubPage();
+        grid_ = Child<DataGrid>(*page_, "高级表格_总账查询");
+        years_ = Child<QComboBox>(*page_, "组合框_查询年度");
+        years_->setCurrentIndex(years_->findText("2026"));
+    }
+    void cleanup() {
+        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        WorkbookExportService() = {};
+        page_.reset();
+        frame_.reset();
+        program_.reset();
+        ReleasePrintLayout();
+    }
+
+    void showingListsTheYearsNewestFirst() {
+        QCOMPARE(page_->views()->currentWidget()->objectName(), QStringLiteral("GeneralLedgerSubPage"));
+        QCOMPARE(LastQueryKind, 5);
+        QCOMPARE(ReportSubPage, 3);
+        QCOMPARE(years_->count(), 3);
+        QCOMPARE(years_->itemText(0), QStringLiteral("2027"));
+        QVERIFY(Child<QRadioButton>(*page_, "单选框_按月汇总")->isChecked());
+        auto* exportButton = Child<QPushButton>(*page_, "按钮_导出总账查询报表");
+        QVERIFY(exportButton->toolTip().isEmpty());
+        program_->writeIni("[设置]\r\n帮助提醒=打开\r\n");
+        page_->ShowGeneralLedgerSubPage();
+        QCOMPARE(exportButton->toolTip(), QStringLiteral("将右侧表格按年度汇总查询的总账导出到Excel。"));
+    }
+
+    void queryFillsTheCheckedGroupingWithItsFigures() {
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(StockReportMode, QStringLiteral("2"));
+        QCOMPARE(grid_->rows(), 14);
+        QCOMPARE(grid_->cols(), 5);
+        QCOMPARE(grid_->cell(0, 1), QStringLiteral("月   份"));
+        QCOMPARE(grid_->cell(1, 4), QStringLiteral("14.17"));
+        QCOMPARE(grid_->cell(13, 1), QStringLiteral("金额合计:"));
+        QCOMPARE(grid_->cell(13, 4), QStringLiteral("28.30"));
+        QCOMPARE(grid_->cellNumber(13, 4).value_or(-1), 28.30);
+        QCOMPARE(grid_->cellNumber(1, 2).value_or(-1), 10.83);
+        QCOMPARE(grid_->cellAlignment(7, 3), Qt::AlignCenter);
+        QCOMPARE(grid_->columnWidthPx(1), 130);
+        QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(),
+                 QStringLiteral("  2026年试剂出库及报损情况汇总表〖按月份汇总〗"));
+    }
+
+    void yearChoiceRerunsTheCheckedGroupingUnderTheQueryRight() {
+        auto* detail = Child<QRadioButton>(*page_, "单选框_按月份及部门明细汇总");
+        detail->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(grid_->rows(), 1 + 48 + 1);
+        QCOMPARE(grid_->cellNumber(1, 5).value_or(-1), 14.17);
+
+        // A period query in between marks its own layout; the year's table takes the mark back.
+        StockReportMode = QStringLiteral("1");
+        const int year2025 = years_->findText("2025");
+        years_->setCurrentIndex(year2025);
+        emit years_->activated(year2025);
+        QCOMPARE(grid_->cell(1, 0), QStringLiteral("2025年1月"));
+        QCOMPARE(StockReportMode, QStringLiteral("2"));
+        QCOMPARE(grid_->cell(49, 2), QStringLiteral("2.01"));
+
+        CurrentUserRights = QString(18, '1') + "0" + QString(14, '1');
+        MessageScript script;
+        const int year2026 = years_->findText("2026");
+        years_->setCurrentIndex(year2026);
+        emit years_->activated(year2026);
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("用户〖管理员〗目前没有总账查询的权限，如果要使用本功能请与管理员联系！")});
+        QCOMPARE(grid_->cell(1, 0), QStringLiteral("2025年1月"));
+    }
+
+    // Print and export refuse an emptied grid and a grid the period ledger has filled since.
+    void outputsRefuseWhatIsNoYearlyTable_data() {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("message");
+        const QString nothingToPrint = QStringLiteral("目前还没有可打印的总账查询报表内容！");
+        const QString nothingToExport = QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!");
+        QTest::newRow("print after a grouping click") << true << false << nothingToPrint;
+        QTest::newRow("export after a grouping click") << false << false << nothingToExport;
+        QTest::newRow("print of another layout") << true << true << nothingToPrint;
+        QTest::newRow("export of another layout") << false << true << nothingToExport;
+    }
+    void outputsRefuseWhatIsNoYearlyTable() {
+        QFETCH(bool, print);
+        QFETCH(bool, replaced);
+        QFETCH(QString, message);
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        if (replaced) {
+            frame_->database().execute("INSERT INTO 试剂信息表 (试剂ID, 试剂名称) VALUES (1, '甲试剂')");
+            Child<DateBox>(*page_, "日期框_起始时间_总账")->setDateQuietly(QDate(2025, 1, 1));
+            Child<DateBox>(*page_, "日期框_终止时间_总账")->setDateQuietly(QDate(2027, 12, 31));
+            Child<QPushButton>(*page_, "按钮_确定查询1")->click();
+            QCOMPARE(grid_->cols(), 14);
+            QVERIFY(grid_->rows() >= 2);
+        } else {
+            Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
+            QCOMPARE(grid_->rows(), 1);
+            QCOMPARE(grid_->cols(), 1);
+            QCOMPARE(page_->findChild<YearlyLedgerPanel*>()->grouping(), YearlyGrouping::ByDepartment);
+        }
+        bool chosen = false;
+        WorkbookExportService().chooseFile = [&chosen](const QString&) {
+            chosen = true;
+            return QString();
+        };
+        MessageScript script;
+        Child<QPushButton>(*page_, print ? "按钮_打印总账查询报表" : "按钮_导出总账查询报表")->click();
+        QCOMPARE(script.texts(), QStringList{message});
+        QVERIFY(!PrintDataSourcePrinter().previewDialog());
+        QVERIFY(!chosen);
+    }
+
+    void printShowsTheDetailSheetWithItsMonthBlocks() {
+        Child<QRadioButton>(*page_, "单选框_按月份及部门明细汇总")->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        Child<QPushButton>(*page_, "按钮_打印总账查询报表")->click();
+        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        QVERIFY(preview && preview->isVisible());
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.columnCount(), 6);
+        QCOMPARE(sheet.rowCount(), 2 + 50);
+        QCOMPARE(sheet.text(1, 1), QStringLiteral("市人民医院试剂总账明细报表"));
+        QCOMPARE(sheet.text(2, 1), QStringLiteral("打印时间：") + DateText(QDate::currentDate()) +
+                                       QStringLiteral("    查询条件：按月份及部门明细汇总"));
+        QCOMPARE(sheet.text(3, 6), QStringLiteral("月份合计"));
+        QCOMPARE(sheet.text(12, 6), QStringLiteral("14.00"));  // March, its block from row 12
+        const ReportGrid::Range march{12, 6, 15, 6};
+        QVERIFY(sheet.mergeAt(14, 6) && *sheet.mergeAt(14, 6) == march);
+        QVERIFY(sheet.mergeAt(15, 1) && sheet.mergeAt(15, 1)->top == 12);
+        const int last = sheet.rowCount();
+        QCOMPARE(sheet.text(last, 1), QStringLiteral("合计金额:"));
+        QCOMPARE(sheet.text(last, 5), QStringLiteral("28.30"));
+        QVERIFY(sheet.mergeAt(last, 6) && sheet.mergeAt(last, 6)->left == 5);
+        QCOMPARE(sheet.rowHeight(last), 60.0);
+        QCOMPARE(sheet.fontSize(4, 2), 22.0);
+        QCOMPARE(sheet.headRowCount(), 3);
+        QCOMPARE(sheet.printRecord().word(PrintWord::Orientation), 2);
+    }
+
+    void summarySheetOfTheDepartmentsWithoutDepartments() {
+        const QList<QStringList> rows = {{"序号", "认领部门", "出库金额", "报损金额", "合计金额"},
+                                         {"", "部门合计:", "0.00", "0.00", "0.00"}};
+        ReportGrid sheet;
+        BuildYearlyLedgerPrintSheet(sheet, rows, YearlyGrouping::ByDepartment, "", QDate(2026, 5, 7));
+        QCOMPARE(sheet.rowCount(), 4);
+        QCOMPARE(sheet.text(1, 1), QStringLiteral("试剂总账报表"));
+        QCOMPARE(sheet.text(4, 1), QStringLiteral("合计金额:"));
+        QCOMPARE(sheet.rowHeight(3), 40.0);
+        QCOMPARE(sheet.columnWidth(2), 150.0);
+        QVERIFY(sheet.mergeAt(4, 2) && sheet.mergeAt(4, 2)->left == 1);
+        QCOMPARE(sheet.edges(4, 5) & ReportLine::Bottom, ReportLine::Bottom);
+    }
+
+    void exportWritesTheGroupingsColumnsUnderItsTitle() {
+        Child<QRadioButton>(*page_, "单选框_按月份及部门明细汇总")->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QString offered, opened;
+        WorkbookExportService().chooseFile = [&](const QString& name) {
+            offered = name;
+            return program_->path("yearly.xls");
+        };
+        WorkbookExportService().openFile = [&opened](const QString& path) { opened = path; };
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出总账查询报表")->click();
+        QCOMPARE(offered, QStringLiteral("试剂总账查询报表"));
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("试剂总账查询报表〖2026〗 时间:按月份及部门明细汇总导出成功!")});
+        QCOMPARE(opened, program_->path("yearly.xlsx"));
+        const XlsxContents book = ReadXlsx(opened);
+        QVERIFY(book.read);
+        QCOMPARE(book.merges, QStringList{QStringLiteral("A1:F1")});
+        QCOMPARE(book.cells.value("A1"), QStringLiteral("试剂总账查询报表〖2026〗 查询条件:按月份及部门明细汇总"));
+        QCOMPARE(book.cells.value("F2"), QStringLiteral("月份合计"));
+        QCOMPARE(book.cells.value("F3"), QStringLiteral("14.17"));
+        QCOMPARE(book.cells.value("E51"), QStringLiteral("28.30"));
+        QCOMPARE(book.lastRow, 51);
+        QVERIFY(book.allText);
+    }
+
+private:
+    std::unique_ptr<TempProgram> program_;
+    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<ReportQueryPage> page_;
+    DataGrid* grid_ = nullptr;
+    QComboBox* years_ = nullptr;
+};
+
+QTEST_MAIN(YearlySummaryPageTest)
+#include "yearly_summary_page_test.moc"
