@@ -473,6 +473,10 @@ void MainWindow::OnTrayOpenMenuSelected() {
     activateWindow();
 }
 
+void MainWindow::UpdateOrderSummaryLabel() {
+    if (purchase_) purchase_->UpdateOrderSummaryLabel();
+}
+
 void MainWindow::ReloadLookupCombos() {
     stockIn_->RefillStoragePlaces();
     stockOut_->RefillLookupLists();

@@ -45,6 +45,7 @@ public:
 
     // Refill the work pages' drop-down lists after the lookup lists or the suppliers change.
     void ReloadLookupCombos() override;
+    void UpdateOrderSummaryLabel() override;
     void ReloadSupplierCombo();
 
     // The close button and the tray's "退出软件": the exit routine with its backup offer,
