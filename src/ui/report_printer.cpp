@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -500,12 +501,23 @@ bool ReportPrinter::print(QWidget* parent) {
 
 QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data(); }
 
+namespace {
+
+// Maximised where a window manager does it; without one the window still covers the
+// screen's available area rather than opening at its small default size.
+void ShowPreviewWindow(QWidget& window) {
+    if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+}
+
+}  // namespace
+
 void ReportPrinter::showPreview(QWidget* parent) {
     if (!previewPrinter_) previewPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     configurePrinter(*previewPrinter_);
     if (preview_) {
         if (auto* view = preview_->findChild<QPrintPreviewWidget*>()) view->updatePreview();
-        preview_->showMaximized();
+        ShowPreviewWindow(*preview_);
         preview_->raise();
         preview_->activateWindow();
         return;
@@ -515,5 +527,5 @@ void ReportPrinter::showPreview(QWidget* parent) {
     preview_->setWindowTitle(QStringLiteral("打印预览"));
     preview_->setWindowModality(Qt::NonModal);
     connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { render(printer); });
-    preview_->showMaximized();
+    ShowPreviewWindow(*preview_);
 }
