@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QStringView>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -47,11 +49,39 @@ void LeadingExtent(const QString& text, bool wholeOnly, qsizetype& start, qsizet
 
 }  // namespace
 
-QString NumberText(double value) { return QString::number(value, 'g', 13); }
+QString NumberText(double value) {
+    // Whole numbers, the common case in long lists, skip the general formatter.
+    if (std::abs(value) < 1e13 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 13);
+}
 
 QString MoneyText(double value) {
-    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    return grouped.toString(value, 'f', 2);
+    // The exact decimal rounding of the shortest formatters, with the separators put in by
+    // hand: long lists write one of these per line.
+    if (value == 0) value = 0;  // no "-0.00"
+    // An exact tie (x.125, x.375, ...) rounds away from zero, as the locale formatter does,
+    // where to_chars would round it to even.
+    const double eighths = value * 8;
+    if (std::abs(value) < 1e12 && eighths == std::trunc(eighths) && std::fmod(std::abs(eighths), 2) == 1)
+        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    if (error != std::errc() || !std::isfinite(value)) {
+        static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+        return grouped.toString(value, 'f', 2);
+    }
+    const char* first = digits;
+    QString text;
+    text.reserve(int(end - digits) + 8);
+    if (*first == '-') text += QLatin1Char(*first++);
+    const char* point = std::find(first, static_cast<const char*>(end), '.');
+    for (const char* c = first; c != point; ++c) {
+        if (c != first && (point - c) % 3 == 0) text += QLatin1Char(',');
+        text += QLatin1Char(*c);
+    }
+    text += QLatin1String(point, end - point);
+    return text;
 }
 
 double LeadingNumber(const QString& text) {

@@ -283,6 +283,7 @@ void MovementQuerySubPage::OnRunMovementQueryClicked() {
     SetupMovementQueryGrid();
     WaitCursor wait;
     query_ = ReadRequest();
+    result_ = {};  // like the grid's rows, the old lines go before the new ones are read
     result_ = RunMovementQuery(frame_.database(), query_);
     grid_->fillRows(result_.lines);
     grid_->setColumnNumbers(kMovementAmountColumn, result_.amounts);

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "data/number_text.h"
+
+namespace {
+
+struct TextCase {
+    double value;
+    const char* money;
+    const char* number;
+};
+
+class NumberTextTest : public testing::TestWithParam<TextCase> {};
+
+// Long lists write these texts once per line, so they are made without the locale's
+// formatter; they must read exactly as the locale would write them.
+TEST_P(NumberTextTest, WritesAsTheLocaleWould) {
+    EXPECT_EQ(MoneyText(GetParam().value), QString::fromUtf8(GetParam().money));
+    EXPECT_EQ(NumberText(GetParam().value), QString::fromUtf8(GetParam().number));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NumberTextTest,
+    testing::Values(TextCase{0, "0.00", "0"}, TextCase{-0.0, "0.00", "0"}, TextCase{1234.5, "1,234.50", "1234.5"},
+                    TextCase{-1234567.891, "-1,234,567.89", "-1234567.891"}, TextCase{999.995, "1,000.00", "999.995"},
+                    TextCase{123456789.125, "123,456,789.13", "123456789.125"},  // an exact tie rounds away
+                    TextCase{-0.375, "-0.38", "-0.375"}, TextCase{2.675, "2.67", "2.675"},
+                    TextCase{100, "100.00", "100"}, TextCase{1e15, "1,000,000,000,000,000.00", "1e+15"},
+                    TextCase{0.1, "0.10", "0.1"}));
+
+}  // namespace
