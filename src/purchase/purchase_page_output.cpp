@@ -188,7 +188,9 @@ std::optional<PurchaseSearchTarget> PurchasePage::SearchTarget() {
     }
     const std::optional<PurchaseSourceKind> kind = PurchaseSourceKindAt(orderList_->displayBox()->currentIndex());
     if (!kind) return std::nullopt;
-    target.context = {*kind, OrderSourceName(number)};
+    QString sourceName;
+    SplitOrderNumber(number, &sourceName, nullptr);
+    target.context = {*kind, sourceName};
     target.savedOrder = true;
     target.orderNumber = number;
     target.orderKind = orderList_->orderKind();

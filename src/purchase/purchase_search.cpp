@@ -8,6 +8,8 @@
 #include "data/usage_log.h"
 #include "platform/database.h"
 #include "platform/query_rows.h"
+#include "purchase/purchase_lines.h"
+#include "purchase/purchase_orders.h"
 #include "stockin/stock_in_search.h"
 
 namespace {
@@ -95,18 +97,6 @@ QString PurchaseSourceKindText(PurchaseSourceKind kind) {
 std::optional<PurchaseSourceKind> PurchaseSourceKindAt(int modeIndex) {
     if (modeIndex < 0 || modeIndex > 3) return std::nullopt;
     return static_cast<PurchaseSourceKind>(modeIndex);
-}
-
-QString OrderSourceName(const QString& orderNumber) {
-    const qsizetype close = orderNumber.lastIndexOf(']');
-    if (close < 0) return {};
-    const qsizetype start = orderNumber.startsWith('[') ? 1 : 0;
-    return orderNumber.mid(start, close - start);
-}
-
-QString OrderTimeText(const QString& orderNumber) {
-    const qsizetype close = orderNumber.lastIndexOf(']');
-    return close < 0 ? QString() : orderNumber.mid(close + 1);
 }
 
 // --- The category tree
@@ -243,6 +233,8 @@ PurchaseAddOutcome StorePurchaseLine(Database& db, const PurchaseAddition& a, co
     PurchaseAddOutcome out;
     out.title = kTipTitle;
     out.start = start;
+    QString timeText;
+    SplitOrderNumber(a.orderNumber, nullptr, &timeText);
     bool stored = false;
     {
         Transaction tx(db);
@@ -251,8 +243,8 @@ PurchaseAddOutcome StorePurchaseLine(Database& db, const PurchaseAddition& a, co
                  db.execute(
                      "INSERT INTO 订单明细 (下单时间, 订单号, 供应商ID, 下单人员, 试剂ID, 库存量, 拟采购量, 单价, "
                      "转入库, 序号, 审核, 订单类型, 到货数量) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1', ?, '0', ?, ?)",
-                     {OrderTimeText(a.orderNumber), a.orderNumber, start.supplierId, a.userName, a.reagent.reagentId,
-                      start.stock, kQuantity, start.price, sequence, a.orderKind, kQuantity});
+                     {timeText, a.orderNumber, start.supplierId, a.userName, a.reagent.reagentId, start.stock,
+                      kQuantity, start.price, sequence, a.orderKind, kQuantity});
         if (stored) {
             out.lineId = db.lastInsertId();
             out.sequence = sequence;
@@ -279,23 +271,23 @@ QString DuplicatePurchaseQuestion(const QString& reagentName) {
 
 QStringList PurchaseGridRow(int lineNumber, const PurchaseSearchReagent& r, const PurchaseLineStart& start,
                             qint64 lineId, qint64 sequence) {
-    QStringList row(kPurchaseGridColumns);
-    row[kPurchaseLineNumber] = QString::number(lineNumber);
-    row[kPurchaseReagentName] = r.name;
-    row[kPurchaseSpecification] = r.specification;
-    row[kPurchaseManufacturer] = r.manufacturerName;
-    row[kPurchaseSupplierName] = start.supplierName;
-    row[kPurchaseGroup] = r.group;
-    row[kPurchaseStock] = NumberText(start.stock);
-    row[kPurchaseQuantity] = QStringLiteral("1");
-    row[kPurchasePrice] = QString::number(start.price, 'f', 2);
-    row[kPurchaseUnit] = r.unit;
-    row[kPurchaseAmount] = QString::number(start.price, 'f', 2);
-    row[kPurchaseReagentId] = QString::number(r.reagentId);
-    row[kPurchaseSupplierId] = QString::number(start.supplierId);
+    QStringList row(PurchaseColumn::Count);
+    row[PurchaseColumn::Number] = QString::number(lineNumber);
+    row[PurchaseColumn::Name] = r.name;
+    row[PurchaseColumn::Specification] = r.specification;
+    row[PurchaseColumn::Manufacturer] = r.manufacturerName;
+    row[PurchaseColumn::Supplier] = start.supplierName;
+    row[PurchaseColumn::Group] = r.group;
+    row[PurchaseColumn::Stock] = NumberText(start.stock);
+    row[PurchaseColumn::Quantity] = QStringLiteral("1");
+    row[PurchaseColumn::Price] = QString::number(start.price, 'f', 2);
+    row[PurchaseColumn::Unit] = r.unit;
+    row[PurchaseColumn::Amount] = QString::number(start.price, 'f', 2);
+    row[PurchaseColumn::ReagentId] = QString::number(r.reagentId);
+    row[PurchaseColumn::SupplierId] = QString::number(start.supplierId);
     if (lineId > 0) {
-        row[kPurchaseLineId] = QString::number(lineId);
-        row[kPurchaseSequence] = QString::number(sequence);
+        row[PurchaseColumn::LineId] = QString::number(lineId);
+        row[PurchaseColumn::Sequence] = QString::number(sequence);
     }
     return row;
 }

@@ -26,11 +26,6 @@ struct PurchaseSearchContext {
     QString name;
 };
 
-// An order number is "[" + source name + "]" + order time; a source name may itself hold
-// "]", so both split at the last one. Empty texts when the number has no "]".
-QString OrderSourceName(const QString& orderNumber);
-QString OrderTimeText(const QString& orderNumber);
-
 // --- The category tree
 
 QString PurchaseSearchRootText(PurchaseSourceKind kind);      // "所有供应商列表" ...
@@ -92,26 +87,8 @@ QList<PurchaseSearchReagent> SearchPurchaseReagents(Database& db, const QString&
 
 // --- Adding a reagent to the purchase list
 
-// Object name and column numbers of the page's purchase grid that the window fills.
+// Object name of the page's purchase grid that the window fills; its columns are PurchaseColumn.
 inline const QString kPurchaseGridName = QStringLiteral("高级表格_试剂采购");
-enum PurchaseGridColumn {
-    kPurchaseLineNumber = 0,
-    kPurchaseReagentName = 1,
-    kPurchaseSpecification = 2,
-    kPurchaseManufacturer = 3,
-    kPurchaseSupplierName = 4,
-    kPurchaseGroup = 5,
-    kPurchaseStock = 6,
-    kPurchaseQuantity = 7,
-    kPurchasePrice = 8,
-    kPurchaseUnit = 9,
-    kPurchaseAmount = 10,
-    kPurchaseReagentId = 11,
-    kPurchaseSupplierId = 12,
-    kPurchaseLineId = 13,
-    kPurchaseSequence = 14,
-    kPurchaseGridColumns = 15,
-};
 
 // Where the chosen reagent goes.
 struct PurchaseAddition {

@@ -13,6 +13,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "purchase/purchase_lines.h"
 #include "ui/grid_widths.h"
 #include "ui/window_parts.h"
 
@@ -24,7 +25,8 @@ const QStringList kHeaders = {"序号",     "拼音代码", "试剂名称", "规
                               "批准文号", "生产厂家", "试剂ID",   "厂家ID", "条形码"};
 constexpr int kResultColumns = 11;
 // The purchase-grid columns that carry numbers beside their texts.
-constexpr int kNumberColumns[] = {kPurchaseStock, kPurchaseQuantity, kPurchasePrice, kPurchaseAmount};
+constexpr int kNumberColumns[] = {PurchaseColumn::Stock, PurchaseColumn::Quantity, PurchaseColumn::Price,
+                                  PurchaseColumn::Amount};
 
 }  // namespace
 
@@ -166,10 +168,10 @@ void PurchaseSearchWindow::OnPurchaseSearchGridDoubleClicked() {
 
 bool PurchaseSearchWindow::ConfirmDuplicates(const PurchaseSearchReagent& reagent) {
     const DataGrid& purchase = host_.purchaseGrid();
-    if (purchase.cols() < kPurchaseGridColumns) return true;
+    if (purchase.cols() < PurchaseColumn::Count) return true;
     const QString id = QString::number(reagent.reagentId);
     for (int row = 1; row < purchase.rows(); ++row) {
-        if (purchase.cell(row, kPurchaseReagentId) != id) continue;
+        if (purchase.cell(row, PurchaseColumn::ReagentId) != id) continue;
         if (ShowMessage(DuplicatePurchaseQuestion(reagent.name), kTipTitleAscii, Mb::YesNo | Mb::IconQuestion, this) !=
             Mb::IdYes)
             return false;
@@ -185,7 +187,7 @@ void PurchaseSearchWindow::AppendPurchaseRow(const PurchaseSearchReagent& reagen
     const PurchaseLineStart& start = added.start;
     const double numbers[] = {start.stock, 1, start.price, start.price};  // the amount of a quantity of 1
     for (int i = 0; i < 4; ++i) purchase.setCellNumber(row, kNumberColumns[i], numbers[i]);
-    purchase.setAlignmentRect(row, 0, row, kPurchaseGridColumns - 1, Qt::AlignCenter);
+    purchase.setAlignmentRect(row, 0, row, PurchaseColumn::Count - 1, Qt::AlignCenter);
 }
 
 void OpenPurchaseSearchWindow(PurchaseSearchHost& host, const PurchaseSearchTarget& target, QWidget* owner) {

@@ -18,7 +18,7 @@ class PurchaseSearchHost {
 public:
     virtual ~PurchaseSearchHost() = default;
 
-    // The page's purchase grid 高级表格_试剂采购 (15 columns, see PurchaseGridColumn); the
+    // The page's purchase grid 高级表格_试剂采购 (15 columns, see PurchaseColumn); the
     // window reads its 试剂ID column for the duplicate question and appends one row per
     // added reagent, with numbers kept beside 库存, 拟购, 单价 and 金额.
     virtual DataGrid& purchaseGrid() = 0;
@@ -35,7 +35,7 @@ public:
 struct PurchaseSearchTarget {
     // The kind of the page's mode (组合框_订单生成方式 or 组合框_订单显示方式, entries 0 to 3,
     // PurchaseSourceKindAt) and the source's name: the generation tree's current item, or
-    // OrderSourceName of the selected order number.
+    // the source name SplitOrderNumber finds in the selected order number.
     PurchaseSearchContext context;
     // False on the generation sub-page (rows only; right 9 is tested); true on the order
     // list sub-page, where each added reagent is also stored as a line of the order.

@@ -45,6 +45,27 @@ protected:
     }
 };
 
+TEST(OrderNumbers, SplitAtTheLastBracket) {
+    const struct {
+        const char* number;
+        bool ok;
+        const char* source;
+        const char* time;
+    } cases[] = {
+        {"[瑞祥医疗]2026-11-03 08:05:09", true, "瑞祥医疗", "2026-11-03 08:05:09"},
+        {"[瑞祥]医疗]2026-11-03 08:05:09", true, "瑞祥]医疗", "2026-11-03 08:05:09"},
+        {"[]2026-11-03 08:05:09", true, "", "2026-11-03 08:05:09"},
+        {"瑞祥医疗]2026-11-03 08:05:09", false, "", ""},  // no leading "["
+        {"no bracket", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        QString source, time;
+        EXPECT_EQ(SplitOrderNumber(QString::fromUtf8(c.number), &source, &time), c.ok) << c.number;
+        EXPECT_EQ(source, QString::fromUtf8(c.source)) << c.number;
+        EXPECT_EQ(time, QString::fromUtf8(c.time)) << c.number;
+    }
+}
+
 TEST_F(OrdersDb, SaveStoresEveryLineAfterTheLargestSequence) {
     db->execute("INSERT INTO 订单明细 (订单号, 序号, 订单类型) VALUES ('[X]旧', 57, '1')");
     const SaveOrderOutcome out = SavePurchaseOrder(*db, Request({Line(a, 3, 12.5), Line(b, 2, 7.25)}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "purchase/purchase_lines.h"
 #include "purchase/purchase_search.h"
 #include "purchase_fixture.h"
 #include "support/temp_program.h"
@@ -33,23 +34,6 @@ protected:
         return a;
     }
 };
-
-TEST_F(PurchaseSearchTest, OrderNumbersSplitAtTheLastBracket) {
-    const struct {
-        const char* number;
-        const char* source;
-        const char* time;
-    } cases[] = {
-        {"[瑞祥医疗]2026-11-03 08:05:09", "瑞祥医疗", "2026-11-03 08:05:09"},
-        {"[瑞祥]医疗]2026-11-03 08:05:09", "瑞祥]医疗", "2026-11-03 08:05:09"},
-        {"[]2026-11-03 08:05:09", "", "2026-11-03 08:05:09"},
-        {"no bracket", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(OrderSourceName(QString::fromUtf8(c.number)), QString::fromUtf8(c.source)) << c.number;
-        EXPECT_EQ(OrderTimeText(QString::fromUtf8(c.number)), QString::fromUtf8(c.time)) << c.number;
-    }
-}
 
 TEST_F(PurchaseSearchTest, TreeListsTheSourcesOfTheKind) {
     const auto names = [this](PurchaseSourceKind kind) {
@@ -215,12 +199,12 @@ TEST_F(PurchaseSearchTest, StoredLineIsWhatASaveWouldHaveWritten) {
               "向采购订单[" + kOrder + "]添加[" + a.reagent.name + "]");
 
     const QStringList row = PurchaseGridRow(3, a.reagent, out.start, out.lineId, out.sequence);
-    EXPECT_EQ(row.mid(kPurchaseStock, 5), (QStringList{"4", "1", "12.50", "", "12.50"}));
-    EXPECT_EQ(row.mid(kPurchaseReagentId),
+    EXPECT_EQ(row.mid(PurchaseColumn::Stock, 5), (QStringList{"4", "1", "12.50", "", "12.50"}));
+    EXPECT_EQ(row.mid(PurchaseColumn::ReagentId),
               (QStringList{QString::number(alt_), QString::number(ruixiang_), QString::number(out.lineId), "58"}));
-    EXPECT_EQ(row[kPurchaseSupplierName], "瑞祥医疗器械");
+    EXPECT_EQ(row[PurchaseColumn::Supplier], "瑞祥医疗器械");
     const QStringList composed = PurchaseGridRow(1, a.reagent, out.start, 0, 0);
-    EXPECT_EQ(composed.mid(kPurchaseLineId), (QStringList{"", ""}));
+    EXPECT_EQ(composed.mid(PurchaseColumn::LineId), (QStringList{"", ""}));
 }
 
 TEST_F(PurchaseSearchTest, FailedStoreLeavesNoLineAndSaysSo) {

@@ -8,6 +8,7 @@
 #include "platform/data_grid.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "purchase/purchase_lines.h"
 #include "purchase/purchase_search_window.h"
 #include "grid_steps.h"
 #include "purchase_catalogue.h"
@@ -30,7 +31,7 @@ public:
     void SetupPurchaseOrderGrid() override {
         ++setups;
         grid.setRows(1);
-        grid.setCols(kPurchaseGridColumns);
+        grid.setCols(PurchaseColumn::Count);
     }
     void UpdateOrderSummaryLabel() override { ++summaries; }
 };
@@ -114,10 +115,10 @@ private slots:
         QCOMPARE(page_->setups, 1);
         QCOMPARE(page_->summaries, 1);
         QCOMPARE(page_->grid.rows(), 2);
-        QCOMPARE(page_->grid.cell(1, kPurchaseReagentName), QStringLiteral("谷丙转氨酶测定试剂盒"));
-        QCOMPARE(page_->grid.cell(1, kPurchaseAmount), QStringLiteral("12.50"));
-        QCOMPARE(page_->grid.cellNumber(1, kPurchaseAmount).value_or(-1), 12.5);
-        QCOMPARE(page_->grid.cell(1, kPurchaseLineId), QString());
+        QCOMPARE(page_->grid.cell(1, PurchaseColumn::Name), QStringLiteral("谷丙转氨酶测定试剂盒"));
+        QCOMPARE(page_->grid.cell(1, PurchaseColumn::Amount), QStringLiteral("12.50"));
+        QCOMPARE(page_->grid.cellNumber(1, PurchaseColumn::Amount).value_or(-1), 12.5);
+        QCOMPARE(page_->grid.cell(1, PurchaseColumn::LineId), QString());
         QVERIFY(script.shown().isEmpty());
 
         // The same reagent again asks; No adds nothing, Yes a second row.
@@ -129,7 +130,7 @@ private slots:
         script.answer(Mb::IdYes);
         DoubleClick(*w, 1);
         QCOMPARE(page_->grid.rows(), 3);
-        QCOMPARE(page_->grid.cell(2, kPurchaseLineNumber), QStringLiteral("2"));
+        QCOMPARE(page_->grid.cell(2, PurchaseColumn::Number), QStringLiteral("2"));
         QCOMPARE(page_->setups, 1);
         QCOMPARE(Count(*db_, "订单明细"), 0);
         QCOMPARE(Count(*db_, "用户操作信息"), 0);
@@ -142,9 +143,9 @@ private slots:
         QVERIFY(script.shown().isEmpty());
         const qint64 line = db_->scalar("SELECT ID FROM 订单明细 WHERE 订单号 = ?", {kOrder}).toLongLong();
         QVERIFY(line > 0);
-        QCOMPARE(page_->grid.cell(1, kPurchaseLineId), QString::number(line));
-        QCOMPARE(page_->grid.cell(1, kPurchaseSequence), QStringLiteral("1"));
-        QCOMPARE(page_->grid.cell(1, kPurchaseReagentId), QString::number(ast_));
+        QCOMPARE(page_->grid.cell(1, PurchaseColumn::LineId), QString::number(line));
+        QCOMPARE(page_->grid.cell(1, PurchaseColumn::Sequence), QStringLiteral("1"));
+        QCOMPARE(page_->grid.cell(1, PurchaseColumn::ReagentId), QString::number(ast_));
     }
 
     void refusalsAddNothing() {
