@@ -47,12 +47,31 @@ void LeadingExtent(const QString& text, bool wholeOnly, qsizetype& start, qsizet
     end = i;
 }
 
+// The whole cents of an amount as the two-decimal texts round it. The product by 100 is
+// itself rounded; only where it lands on a half does its rounding error decide the side.
+double CentsAsShown(double value) {
+    const double scaled = value * 100.0;
+    double cents = std::round(scaled);
+    if (std::fabs(scaled - cents) == 0.5) {
+        const double error = std::fma(value, 100.0, -scaled);
+        if (error != 0 && (error > 0) != (scaled > 0)) cents -= std::copysign(1.0, scaled);
+    }
+    return cents;
+}
+
 }  // namespace
+
+double AmountAsShown(double value) { return CentsAsShown(value) / 100.0; }
+
+double SumAsShown(const QList<double>& amounts) {
+    double cents = 0;
+    for (double amount : amounts) cents += CentsAsShown(amount);
+    return cents / 100.0;
+}
 
 QString NumberText(double value) {
     // Whole numbers, the common case in long lists, skip the general formatter.
-    if (std::abs(value) < 1e13 && value == std::trunc(value))
-        return QString::number(static_cast<qint64>(value));
+    if (std::abs(value) < 1e13 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 13);
 }
 

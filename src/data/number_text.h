@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // How numbers are read from boxes and written into grids and captions.
@@ -9,6 +10,12 @@ QString NumberText(double value);
 
 // "1,234.50": two decimals with thousands separators (captions and totals).
 QString MoneyText(double value);
+
+// The amount rounded to the cent exactly as the two-decimal texts show it: the stored
+// binary value rounded to nearest, an exact half away from zero (7 x 1.005 is 7.03).
+double AmountAsShown(double value);
+// The sum of amounts each rounded as shown, added in whole cents, so that a column foots.
+double SumAsShown(const QList<double>& amounts);
 
 // The number with which a text begins (blanks before it skipped, an optional sign,
 // digits, a decimal point, an exponent followed by digits; anything after it ignored);

@@ -260,7 +260,7 @@ QStringList StockBatchCells(const StockBatchRow& r, int number) {
             NumberText(r.quantity),
             PriceText(r.price),
             r.unit,
-            PriceText(r.price * r.quantity),
+            PriceText(StockBatchAmount(r)),
             r.place,
             r.approval,
             r.supplier};
@@ -270,10 +270,13 @@ QStringList StockReagentCells(const StockReagentRow& r, int number) {
     return {QString::number(number), r.name, r.packageSize, r.manufacturer, r.stock, r.unit, r.group, r.approval};
 }
 
+double StockBatchAmount(const StockBatchRow& row) { return row.price * row.quantity; }
+
 double StockBatchTotal(const QList<StockBatchRow>& rows) {
-    double total = 0;
-    for (const StockBatchRow& r : rows) total += r.quantity * PriceText(r.price).toDouble();
-    return total;
+    QList<double> amounts;
+    amounts.reserve(rows.size());
+    for (const StockBatchRow& r : rows) amounts.append(StockBatchAmount(r));
+    return SumAsShown(amounts);
 }
 
 StockListOutcome RunStockList(Database& db, const StockSelection& selection, const StockListContext& context) {
@@ -303,9 +306,11 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
     const QList<StockBatchRow> batches = ListStockBatches(db, selection, context.today, context.reminderDays);
     out.rows.reserve(batches.size());
     out.expiries.reserve(batches.size());
+    out.amounts.reserve(batches.size());
     for (int i = 0; i < batches.size(); ++i) {
         out.rows.append(StockBatchCells(batches[i], i + 1));
         out.expiries.append(batches[i].expiry);
+        out.amounts.append(StockBatchAmount(batches[i]));
     }
     const double total = StockBatchTotal(batches);
     out.caption = wording.captionHead + QString::number(batches.size()) + wording.captionTail +
@@ -326,11 +331,6 @@ StockReportCheck CheckStockReport(const QString& rights, const QString& userName
     return {};
 }
 
-double CellNumber(const QStringList& row, int column) {
-    double value = 0;
-    return ParseNumber(row.value(column), &value) ? value : 0;
-}
-
 }  // namespace
 
 StockReportCheck CheckStockReportPrint(const QString& rights, const QString& userName, int gridRows) {
@@ -342,10 +342,4 @@ StockReportCheck CheckStockReportPrint(const QString& rights, const QString& use
 StockReportCheck CheckStockReportExport(const QString& rights, const QString& userName, int gridRows) {
     return CheckStockReport(rights, userName, gridRows, QStringLiteral("导出查询报表"),
                             QStringLiteral("表格中没有可导出的库存查询数据!"), 64, QStringLiteral("朔禾软件友情提示:"));
-}
-
-double StockReportTotal(const QList<QStringList>& dataRows) {
-    double total = 0;
-    for (const QStringList& row : dataRows) total += CellNumber(row, 7) * CellNumber(row, 8);
-    return total;
 }

@@ -141,6 +141,7 @@ struct StockListOutcome {
     QStringList headers;
     QList<QStringList> rows;  // the cells of each data row, the row number first
     QList<QDate> expiries;    // batch lists: each row's expiry date, for the tints
+    QList<double> amounts;    // batch lists: each row's 金额 as a number, kept beside its text
 };
 
 // Runs one list: the right 库存查询 first (every list, so no list shows stock to a user
@@ -154,8 +155,12 @@ QStringList StockListHeaders(StockListKind kind);
 QStringList StockBatchCells(const StockBatchRow& row, int number);
 QStringList StockReagentCells(const StockReagentRow& row, int number);
 
-// The batch list's total: each quantity times its unit price rounded to the cent, as the
-// grid shows them.
+// The batch grid's 金额 column: each batch's quantity times its unit price.
+inline constexpr int kStockAmountColumn = 10;
+double StockBatchAmount(const StockBatchRow& row);
+
+// The batch list's total: the amounts rounded to the cent as the grid shows them, summed,
+// so that the column foots.
 double StockBatchTotal(const QList<StockBatchRow>& rows);
 
 // --- The stock report drawn from the list on display
@@ -170,7 +175,3 @@ struct StockReportCheck {
 };
 StockReportCheck CheckStockReportPrint(const QString& rights, const QString& userName, int gridRows);
 StockReportCheck CheckStockReportExport(const QString& rights, const QString& userName, int gridRows);
-
-// The printed total of a batch list: over the data rows, 数量 (column 7) times 单价
-// (column 8) as their texts read; a text that is no number counts as 0.
-double StockReportTotal(const QList<QStringList>& dataRows);

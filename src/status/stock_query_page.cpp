@@ -202,6 +202,7 @@ void StockQuerySubPage::FillGrid(const StockListOutcome& list) {
     grid_->setUpdatesEnabled(false);
     SetupGrid(list.headers, list.mode);
     grid_->fillRows(list.rows);
+    if (list.mode == kBatchListMode) grid_->setColumnNumbers(kStockAmountColumn, list.amounts);
     // Whole columns carry the alignment: one setting each instead of one per cell.
     for (int col = 0; col < grid_->cols(); ++col) {
         const bool money = list.mode == kBatchListMode && (col == 8 || col == 10);
@@ -245,8 +246,11 @@ void StockQuerySubPage::OnPrintStockReportClicked() {
         ShowMessage(check.message, check.title, check.flags, this);
         return;
     }
-    BuildStockReportPrintSheet(PrintDataSource(), GridTexts(*grid_), StockReportMode, condition_, ReportTitlePrefix,
-                               QDate::currentDate());
+    QList<double> amounts;
+    for (int row = 1; row < grid_->rows(); ++row)
+        amounts.append(grid_->cellNumber(row, kStockAmountColumn).value_or(0));
+    BuildStockReportPrintSheet(PrintDataSource(), GridTexts(*grid_), amounts, StockReportMode, condition_,
+                               ReportTitlePrefix, QDate::currentDate());
     PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
 }
 

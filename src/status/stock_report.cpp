@@ -1,6 +1,7 @@
 #include "status/stock_report.h"
 
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "status/stock_lists.h"
 #include "ui/report_sheet.h"
 
@@ -38,8 +39,9 @@ constexpr int kReagentColumns = 8;
 
 }  // namespace
 
-void BuildStockReportPrintSheet(ReportGrid& sheet, const QList<QStringList>& gridRows, const QString& mode,
-                                const QString& condition, const QString& titlePrefix, const QDate& today) {
+void BuildStockReportPrintSheet(ReportGrid& sheet, const QList<QStringList>& gridRows, const QList<double>& amounts,
+                                const QString& mode, const QString& condition, const QString& titlePrefix,
+                                const QDate& today) {
     const SheetLayout& layout = mode == kReagentListMode ? kReagentSheet : kBatchSheet;
     ReportSheet::Frame frame;
     frame.columns = int(layout.gridColumns.size());
@@ -54,7 +56,7 @@ void BuildStockReportPrintSheet(ReportGrid& sheet, const QList<QStringList>& gri
     ReportSheet::AppendRows(sheet, gridRows, layout.gridColumns);
     ReportSheet::FormatBody(sheet, layout.body);
     if (layout.totalRow)
-        ReportSheet::AppendAmountTotalRow(sheet, StockReportTotal(gridRows.mid(1)), {1, 2, 3, 10, 11, 13},
+        ReportSheet::AppendAmountTotalRow(sheet, SumAsShown(amounts), {1, 2, 3, 10, 11, 13},
                                           ReportSheet::TotalFigures::Plain);
     ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
 }

@@ -1,7 +1,5 @@
 #include "stockin/stock_in_documents.h"
 
-#include <cmath>
-
 #include "admin/rights.h"
 #include "app/globals.h"
 #include "data/date_text.h"
@@ -217,10 +215,10 @@ QString StockInNodeCaption(int mode, int level, int year, int month, const QStri
 }
 
 double StockInLinesTotal(const QList<StockInLine>& lines) {
-    // Summed in whole cents, so that no binary fraction creeps into the sum.
-    qint64 cents = 0;
-    for (const StockInLine& l : lines) cents += std::llround(StockInMoneyCell(l.amount).toDouble() * 100.0);
-    return double(cents) / 100.0;
+    QList<double> amounts;
+    amounts.reserve(lines.size());
+    for (const StockInLine& l : lines) amounts.append(l.amount);
+    return SumAsShown(amounts);
 }
 
 bool CountMovementsOfStockIn(Database& db, qint64 movementId) {

@@ -258,10 +258,10 @@ double SumOfShownAmounts(const QStringList& shownAmounts) {
 }
 
 double MovementLinesTotal(const QList<MovementLine>& lines) {
-    QStringList shown;
-    shown.reserve(lines.size());
-    for (const MovementLine& l : lines) shown.append(AmountCellText(l.quantity * l.price));
-    return SumOfShownAmounts(shown);
+    QList<double> amounts;
+    amounts.reserve(lines.size());
+    for (const MovementLine& l : lines) amounts.append(l.quantity * l.price);
+    return SumAsShown(amounts);
 }
 
 QString MovementSlipCaption(MovementKind kind, const QString& slipNumber, const QList<MovementLine>& lines) {

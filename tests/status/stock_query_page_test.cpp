@@ -223,6 +223,21 @@ private slots:
         QVERIFY(!has("国械注准"));  // the approval number is not printed
     }
 
+    void printedTotalFootsTheAmountColumn() {
+        // Shown as 3 x 0.33 but amounting to 1.00: the total sums the amounts the grid shows.
+        frame_->database().execute("UPDATE 库存表 SET 数量 = 3, 单价 = 0.333 WHERE 入库ID = 11");
+        tree_->setCurrentItem(ItemNamed(tree_, "已经过期试剂"));
+        QCOMPARE(grid_->cell(1, 8), "0.33");
+        QCOMPARE(grid_->cell(1, 10), "1.00");
+        QCOMPARE(grid_->cellNumber(1, 10).value_or(0), 0.999);
+        QVERIFY(Child<QLabel>(*page_, "标签_查询库存信息")->text().endsWith("￥1.00"));
+        page_->OnPrintStockReportClicked();
+        const ReportGrid& sheet = page_->reportSheet();
+        QCOMPARE(sheet.text(4, 13), "1.00");
+        QCOMPARE(sheet.text(5, 11), "￥1");  // 0.99 when read as 3 x 0.33
+        QCOMPARE(sheet.text(5, 3), "人民币：壹元整");
+    }
+
     void printsTheReagentListWithoutTotal() {
         tree_->setCurrentItem(ItemNamed(tree_, "超下限试剂"));
         page_->OnPrintStockReportClicked();

@@ -95,6 +95,26 @@ TEST_F(MovementDocumentsTest, CaptionTotalIsTheSumOfTheShownAmounts) {
     EXPECT_DOUBLE_EQ(SumOfShownAmounts({"0.01", "0.01", "0.01", "x"}), 0.03);
 }
 
+TEST_F(MovementDocumentsTest, CaptionTotalRoundsEachAmountAsItsCellDoes) {
+    // 7 x 1.005 is stored a hair below 7.035 and shows 7.03; 1 x 0.005 a hair above and
+    // shows 0.01 three times: the caption foots the column, not the unrounded sum (7.05).
+    OutRow a = Row(kOut, "[出]20260507-001", "2026-05-07");
+    a.quantity = 7;
+    a.price = 1.005;
+    Add(a);
+    OutRow b = a;
+    b.quantity = 1;
+    b.price = 0.005;
+    for (int i = 0; i < 3; ++i) Add(b);
+    const QList<MovementLine> lines = ListMovementSlipLines(*db_, kOut, "[出]20260507-001");
+    const QList<QStringList> rows = MovementGridRows(kOut, lines);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0][MovementCol::Amount], "7.03");
+    EXPECT_EQ(rows[1][MovementCol::Amount], "0.01");
+    EXPECT_EQ(MovementSlipCaption(kOut, "[出]20260507-001", lines),
+              "出库单号〖[出]20260507-001〗共有4条试剂信息,金额总计：￥7.06");
+}
+
 TEST_F(MovementDocumentsTest, TreeLevelsAtTheEdgesOfTheDateRange) {
     Add(Row(kOut, "[出]19000101-001", "1900-01-01"));
     Add(Row(kOut, "[出]20991231-001", "2099-12-31"));
