@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -24,6 +25,20 @@ QString IsoDate(const QDate& date);
 // Reads a stored date or date-time (ISO text, or a date value); invalid when it is none.
 QDate StoredDate(const QVariant& value);
 QDateTime StoredDateTime(const QVariant& value);
+
+// DateText of stored dates for long lists, where many lines share a date: each distinct
+// stored text is converted once.
+class DateTextCache {
+public:
+    const QString& operator()(const QString& stored) {
+        auto it = texts_.constFind(stored);
+        if (it == texts_.cend()) it = texts_.insert(stored, DateText(StoredDate(stored)));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> texts_;
+};
 
 // The dates a user may book or store: 1900-01-01 to 2099-12-31. Every date box takes
 // this range; a date from elsewhere is refused before it is written.

@@ -75,18 +75,6 @@ Condition PeriodCondition(const MovementQueryRequest& r) {
 
 // Date texts by stored date: reading a stored date costs far more than looking it up, and a
 // long list holds few distinct dates.
-class DateCells {
-public:
-    const QString& operator()(const QString& stored) {
-        auto it = texts_.constFind(stored);
-        if (it == texts_.cend()) it = texts_.insert(stored, DateText(StoredDate(stored)));
-        return *it;
-    }
-
-private:
-    QHash<QString, QString> texts_;
-};
-
 QList<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
     return QueryRows<FilterItem>(db, sql, params, [](const RowCursor& rs) {
         return FilterItem{rs.text(1), rs.integer(2)};
@@ -163,7 +151,7 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     MovementQueryResult result;
     result.description = statement.description;
     const bool stockIn = request.kind == MovementKind::StockIn;
-    DateCells dateCell;
+    DateTextCache dateCell;
     db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
         const double quantity = rs.number(6);
         const double price = rs.number(7);

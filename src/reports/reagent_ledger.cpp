@@ -204,14 +204,13 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
         sql += " AND v.登记日期 >= ?";
         params.append(IsoDate(start));
     }
-    Recordset rs = db.query(sql + " ORDER BY v.登记日期, v.变动ID", params);
-    ledger.rows.reserve(rs.rowCount() + 3);
     LedgerSums period;
     int serial = 0;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    DateTextCache dateText;
+    db.eachRow(sql + " ORDER BY v.登记日期, v.变动ID", params, [&](const RowCursor& rs) {
         QStringList row = EmptyRow();
         row[0] = QString::number(++serial);
-        row[1] = DateText(StoredDate(rs.value(3)));
+        row[1] = dateText(rs.text(3));
         row[3] = rs.text(2);
         row[4] = ledger.info.name;
         row[5] = rs.text(6);
@@ -233,7 +232,7 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
         }
         PutStock(row, stockQuantity, stockAmount);
         ledger.rows.append(row);
-    }
+    });
 
     QStringList totals = EmptyRow();
     totals[1] = forPeriod ? QStringLiteral("周 期 内 数 量 统 计 合 计:") : QStringLiteral("周 期 数 量 统 计 合 计:");
