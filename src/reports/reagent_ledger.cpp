@@ -5,6 +5,7 @@
 #include "admin/rights.h"
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "platform/database.h"
 
 namespace {
@@ -13,12 +14,7 @@ constexpr int kLedgerExportRight = 26;
 constexpr int kLedgerPrintRight = 27;
 
 // A ledger figure: at most 13 significant digits, never padded, never rounded away.
-QString Figure(double value) {
-    // Whole numbers, most quantities among them, skip the general formatter: a long ledger
-    // writes several figures per row.
-    if (std::fabs(value) < 1e13 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
-    return QString::asprintf("%.13g", value);
-}
+QString Figure(double value) { return NumberText(value); }
 
 bool IsZero(double value) { return std::fabs(value) < 1e-7; }
 
