@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kTolerance = 1e-7;
 constexpr int kStockOutRight = 6;
+constexpr int kBatchStockOutRight = 7;
 constexpr int kWriteOffRight = 8;
 
 bool IsWriteOff(const OutEntry& e) { return e.kind == MovementKind::WriteOff; }
@@ -73,16 +74,26 @@ bool ReadQuantity(const OutEntry& e, double* quantity, OutOutcome* refusal) {
     return false;
 }
 
-OutOutcome CheckStockOut(const OutEntry& e, const QDateTime& now) {
-    if (!RightGranted(e.rights, kStockOutRight, RightTest::RefusedOnZero))
-        return Refuse(RightsRefusalText(e.userName, RightsRefusalEnding(QStringLiteral("试剂出库"))), 64, kTipTitle);
-    if (!e.hasRows) return Refuse(QStringLiteral("目前没有可出库的库存试剂！"), 64, kTipTitleAscii);
+OutOutcome NoRight(const OutEntry& e, const QString& what) {
+    return Refuse(RightsRefusalText(e.userName, RightsRefusalEnding(what)), 64, kTipTitle);
+}
+
+// The stock-out's refusal of a missing department or person; ok when both are chosen.
+OutOutcome CheckRecipient(const OutEntry& e) {
     if (!e.departmentChosen)
         return Refuse(QStringLiteral("请选择出库领取部门后再进行〖试剂出库〗操作!"), 64, kTipTitleAscii,
                       OutField::Department, true);
     if (!e.personChosen)
         return Refuse(QStringLiteral("请选择出库领取人员后再进行〖试剂出库〗操作！"), 64, kTipTitleAscii,
                       OutField::Person, true);
+    return Passed();
+}
+
+OutOutcome CheckStockOut(const OutEntry& e, const QDateTime& now) {
+    if (!RightGranted(e.rights, kStockOutRight, RightTest::RefusedOnZero))
+        return NoRight(e, QStringLiteral("试剂出库"));
+    if (!e.hasRows) return Refuse(QStringLiteral("目前没有可出库的库存试剂！"), 64, kTipTitleAscii);
+    if (OutOutcome recipient = CheckRecipient(e); !recipient.ok) return recipient;
     if (!e.rowChosen)
         return Refuse(QStringLiteral("请在试剂检索表格中选择出库试剂后再进行〖试剂出库〗操作！"), 64, kTipTitleAscii);
     if (e.quantityText.isEmpty())
@@ -265,6 +276,110 @@ OutOutcome BookOutEntry(Database& db, const OutEntry& e, const QDateTime& now, b
     out.ok = true;
     out.stockChanged = std::fabs(out.remaining + quantity - e.batch.stock) > kTolerance;
     if (!quick) out.message = "试剂〖" + name + "〗已成功" + Verb(e.kind) + "！";
+    return out;
+}
+
+namespace {
+
+// One line of a stock-in document as a batch stock-out reads it: the stock-in line's own
+// name and batch number for the messages, the stored stock row for what is booked.
+struct SlipLine {
+    QString name;
+    QString batchNumber;
+    bool drawnOn = false;  // a stock-out or write-off is booked on the line
+    bool stocked = false;  // its stock row exists
+    StockBatch batch;
+};
+
+bool ReadSlipLines(Database& db, const QString& slip, QList<SlipLine>* lines) {
+    return db.eachRow(
+        "SELECT v.变动ID, r.试剂名称, v.批号, k.入库ID IS NOT NULL, k.数量, k.试剂ID, k.批号, k.有效期, k.单价, "
+        "k.存放地点, k.供应商ID, r.厂商ID, r.单位, EXISTS (SELECT 1 FROM 试剂变动 o WHERE o.入库ID = v.变动ID "
+        "AND o.变动标志 IN ('2', '3')) "
+        "FROM 试剂变动 v LEFT JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID LEFT JOIN 库存表 k ON k.入库ID = v.变动ID "
+        "WHERE v.单号 = ? AND v.变动标志 = '1' ORDER BY v.变动ID",
+        {slip}, [lines](const RowCursor& rs) {
+            SlipLine line;
+            line.name = rs.text(2);
+            line.batchNumber = rs.text(3);
+            line.stocked = rs.integer(4) != 0;
+            line.drawnOn = rs.integer(14) != 0;
+            StockBatch& b = line.batch;
+            b.stockInId = rs.integer(1);
+            b.name = line.name;
+            b.stock = rs.number(5);
+            b.reagentId = rs.integer(6);
+            b.batch = rs.text(7);
+            b.expiry = StoredDate(rs.value(8));
+            b.price = rs.number(9);
+            b.place = rs.text(10);
+            b.supplierId = rs.integer(11);
+            b.manufacturerId = LeadingInteger(rs.text(12));
+            b.unit = rs.text(13);
+            lines->append(line);
+        });
+}
+
+// "试剂〖name〗批号〖B1〗"
+QString LineText(const SlipLine& line) { return "试剂〖" + line.name + "〗批号〖" + line.batchNumber + "〗"; }
+
+}  // namespace
+
+OutOutcome BookStockInSlipOut(Database& db, const OutEntry& e, const QString& stockInSlip, const QDateTime& now,
+                              bool issueExpired) {
+    if (!RightGranted(e.rights, kStockOutRight, RightTest::RefusedOnZero))
+        return NoRight(e, QStringLiteral("试剂出库"));
+    if (!RightGranted(e.rights, kBatchStockOutRight, RightTest::RefusedOnZero))
+        return NoRight(e, QStringLiteral("批量出库"));
+    if (stockInSlip.isEmpty())
+        return Refuse(QStringLiteral("请选择批量出库的入库单号后再进行〖批量出库〗操作！"), 64, kTipTitleAscii,
+                      OutField::BatchSource, true);
+    if (OutOutcome recipient = CheckRecipient(e); !recipient.ok) return recipient;
+
+    const OutOutcome failed = Refuse("入库单〖" + stockInSlip + "〗批量出库失败！", 64, kTipTitle);
+    bool stored = false;
+    int booked = 0;
+    {
+        // The lines are read inside the unit, so what is checked is what is booked.
+        Transaction tx(db);
+        QList<SlipLine> lines;
+        if (!tx.ok() || !ReadSlipLines(db, stockInSlip, &lines)) return failed;
+        if (lines.isEmpty())
+            return Refuse("入库单〖" + stockInSlip + "〗中没有可出库的试剂！", 64, kTipTitleAscii,
+                          OutField::BatchSource);
+        for (const SlipLine& line : lines) {
+            if (line.drawnOn) return Refuse(LineText(line) + "已有出库或报损记录,不能批量出库！", 48, kTipTitleAscii);
+            if (!line.stocked || line.batch.stock <= kTolerance)
+                return Refuse(LineText(line) + "已没有库存,不能批量出库！", 48, kTipTitleAscii);
+        }
+        if (!issueExpired) {
+            for (const SlipLine& line : lines) {
+                if (!AsksBeforeIssuing(line.batch.expiry, now)) continue;
+                OutOutcome ask;
+                ask.question =
+                    LineText(line) + "已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？";
+                ask.flags = 52;
+                ask.title = kTipTitle;
+                return ask;
+            }
+        }
+        stored = true;
+        for (const SlipLine& line : lines) {
+            OutEntry lineEntry = e;
+            lineEntry.batch = line.batch;
+            const double quantity = line.batch.stock;
+            stored = InsertMovement(db, lineEntry, quantity) && TakeFromStock(db, line.batch.stockInId, quantity, 0) &&
+                     WriteUsageLog(db, HostName(), e.userName, FormatDateTimeText(now), QStringLiteral("试剂出库"),
+                                   "出库[" + line.name + "]" + NumberText(quantity) + line.batch.unit);
+            if (!stored) break;
+            ++booked;
+        }
+        stored = stored && tx.commit();
+    }
+    if (!stored) return failed;
+    OutOutcome out = Passed();
+    out.message = "入库单〖" + stockInSlip + "〗的" + QString::number(booked) + "条试剂已成功出库！";
+    out.title = kTipTitle;
     return out;
 }
 

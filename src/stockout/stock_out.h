@@ -39,6 +39,7 @@ inline const QString Person = QStringLiteral("person");
 inline const QString Reason = QStringLiteral("reason");
 inline const QString Search = QStringLiteral("search");
 inline const QString Quantity = QStringLiteral("quantity");
+inline const QString BatchSource = QStringLiteral("batchSource");  // the stock-in document list
 }  // namespace OutField
 
 struct OutEntry {
@@ -93,6 +94,16 @@ OutOutcome CheckOutEntry(const OutEntry& entry, const QDateTime& now);
 // usage-log row. A quantity above the stored figure is refused. `quick` books a scanned
 // unit: no usage-log row and no success message.
 OutOutcome BookOutEntry(Database& db, const OutEntry& entry, const QDateTime& now, bool quick);
+
+// Issues every line of stock-in document `stockInSlip` to the entry's department and
+// person under the entry's document number and date: each line's whole stored stock, one
+// movement and one usage-log row per line, the stock rows deleted, all in one transaction.
+// The checks run first, in order: the stock-out and batch stock-out rights, a document
+// chosen, the department, the person; then, on the stored rows, nothing is written when a
+// line has a stock-out or write-off booked on it or no stock left (the message names the
+// first such line). An expired line asks its question (52) unless `issueExpired` is on.
+OutOutcome BookStockInSlipOut(Database& db, const OutEntry& entry, const QString& stockInSlip, const QDateTime& now,
+                              bool issueExpired);
 
 // The question asked on choosing a batch stocked in after the document's date (68);
 // empty when the stock-in date is not later or unknown.

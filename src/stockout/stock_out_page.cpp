@@ -10,11 +10,13 @@
 #include <QSignalBlocker>
 #include <QToolTip>
 
+#include "admin/wait_cursor.h"
 #include "app/main_frame.h"
 #include "platform/data_grid.h"
 #include "platform/date_box.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
+#include "platform/message_box.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/quantity_box.h"
 
@@ -93,8 +95,7 @@ void StockOutPage::BuildOwnControls() {
 
     connect(modeBox_, &QComboBox::activated, this, &StockOutPage::OnStockOutModeSelected);
     connect(batchSourceBox_, &QComboBox::activated, this, &StockOutPage::OnBatchSourceSlipSelected);
-    // Batch lines are booked one by one with Enter; the button opens the list of documents.
-    connect(batchButton_, &QPushButton::clicked, this, [this] { FocusControl(batchSourceBox_, true); });
+    connect(batchButton_, &QPushButton::clicked, this, &StockOutPage::OnBatchStockOutClicked);
 }
 
 void StockOutPage::LayoutEntryPane() {
@@ -170,7 +171,34 @@ void StockOutPage::OnBatchSourceSlipSelected(int index) {
     QToolTip::showText(QCursor::pos(), QStringLiteral("表格中红色文本显示的试剂是已有部分或全部出库或报损！"), this);
 }
 
+void StockOutPage::OnBatchStockOutClicked() {
+    const OutEntry entry = MakeEntry();
+    const int index = batchSourceBox_->currentIndex();
+    const QString slip = index >= 0 ? batchSourceBox_->itemText(index) : QString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto book = [&](bool issueExpired) {
+        WaitCursor wait;
+        return BookStockInSlipOut(db(), entry, slip, now, issueExpired);
+    };
+    OutOutcome outcome = book(false);
+    if (!outcome.question.isEmpty()) {
+        if (ShowMessage(outcome.question, outcome.title, outcome.flags, window()) != Mb::IdYes) return;
+        outcome = book(true);
+    }
+    Report(outcome);
+    if (!outcome.ok) return;
+    // Every line of the document now shows as taken, and the stock-out document lists them.
+    FillSearchGrid(ListStockInSlipBatches(db(), slip), true);
+    slipView_->LoadSlip();
+    FocusSearchBox();
+    slipView_->ClosePanel();
+}
+
 void StockOutPage::FillEntry(OutEntry&) const {}
+
+QWidget* StockOutPage::OwnField(const QString& field) const {
+    return field == OutField::BatchSource ? batchSourceBox_ : nullptr;
+}
 
 bool StockOutPage::HandleComboKey(QObject* watched, int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;

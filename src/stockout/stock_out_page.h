@@ -17,6 +17,8 @@ public:
 
     void OnStockOutModeSelected(int index);
     void OnBatchSourceSlipSelected(int index);
+    // Issues the whole stock-in document chosen in the list (batch mode).
+    void OnBatchStockOutClicked();
 
     QComboBox* modeBox() const { return modeBox_; }
     QComboBox* batchSourceBox() const { return batchSourceBox_; }
@@ -24,6 +26,7 @@ public:
 protected:
     void FillEntry(OutEntry& entry) const override;
     bool HandleComboKey(QObject* watched, int key) override;
+    QWidget* OwnField(const QString& field) const override;
 
 private:
     void BuildOwnControls();

@@ -131,6 +131,9 @@ protected:
     static void PlaceControls(const QList<QPair<QWidget*, QRect>>& places);
     QWidget* EntryLabel(const char* name) const;
     Database& db() const;
+    // The boxes as a booking reads them, and an outcome shown with its focus move.
+    OutEntry MakeEntry() const;
+    void Report(const OutOutcome& outcome);
 
     MainFrame& frame_;
     const MovementKind kind_;
@@ -164,10 +167,8 @@ protected:
     MovementSlipView* slipView_ = nullptr;
 
 private:
-    OutEntry MakeEntry() const;
     const StockBatch* CurrentBatch() const;
     void ReleaseSearchRows();
-    void Report(const OutOutcome& outcome);
     void ApplyBooking(const OutOutcome& outcome, int row);
     void RunQuickPath();
     void BookQuick();

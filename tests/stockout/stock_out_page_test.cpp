@@ -445,6 +445,45 @@ private slots:
         QCOMPARE(StockOf(*db_, altLate_), 2.0);
     }
 
+    void batchButtonIssuesTheWholeDocument() {
+        MessageScript script;
+        out_->modeBox()->setCurrentIndex(1);
+        emit out_->modeBox()->activated(1);
+        auto* button = Child<QPushButton>(*out_, "超级按钮_批量出库");
+        button->click();
+        ExpectOnly(script, "请选择批量出库的入库单号后再进行〖批量出库〗操作！", 64, kTipTitleAscii);
+        QTRY_VERIFY(out_->batchSourceBox()->view()->isVisible());
+        out_->batchSourceBox()->hidePopup();
+        out_->batchSourceBox()->setCurrentIndex(0);
+        emit out_->batchSourceBox()->activated(0);
+
+        // The expired line asks first; Yes issues all three lines under the page's number.
+        script.answer(Mb::IdYes);
+        button->click();
+        QCOMPARE(
+            script.texts(),
+            (QStringList{"试剂〖" + kAst +
+                             "〗批号〖B1〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？",
+                         "入库单〖[入]20260105-001〗的3条试剂已成功出库！"}));
+        script.clear();
+        QCOMPARE(Count(*db_, "库存表"), 0);
+        const QString slip = outEdit("编辑框_出库单号")->text();
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 试剂变动 WHERE 变动标志 = '2' AND 单号 = ?", {slip}).toInt(), 3);
+        // The lines show as taken; the document grid lists what went out.
+        QCOMPARE(outGrid()->rows(), 4);
+        for (int row = 1; row <= 3; ++row) {
+            QCOMPARE(outGrid()->cell(row, 8), QStringLiteral("0"));
+            QCOMPARE(TextColour(outGrid(), row, 1), QColor(255, 0, 0));
+        }
+        QCOMPARE(out_->slipView()->grid()->rows(), 4);
+        QCOMPARE(focused(), outEdit("编辑框_出库试剂拼音检索"));
+
+        // A second press finds the lines taken and books nothing.
+        button->click();
+        ExpectOnly(script, "试剂〖" + kAlt + "〗批号〖B1〗已有出库或报损记录,不能批量出库！", 48, kTipTitleAscii);
+        QCOMPARE(Count(*db_, "试剂变动"), 6);
+    }
+
     void newNumberAdvisesOrFollowsTheHighest() {
         MessageScript script;
         const QString prefix = OutSlipPrefix(MovementKind::StockOut, QDate::currentDate());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
 #include "app/globals.h"
 #include "data/date_text.h"
 #include "stock_out_fixture.h"
 #include "stockout/expiry_rules.h"
+#include "stockout/movement_undo.h"
 #include "stockout/stock_out.h"
 #include "support/temp_program.h"
 
@@ -357,6 +359,255 @@ TEST_F(StockOutTest, ScanStatesInTheirOrder) {
         EXPECT_EQ(NoticeStateWord(check.state), NoticeStateWord(c.state)) << c.text.toStdString();
         EXPECT_EQ(check.text, c.text);
     }
+}
+
+// Issuing a whole stock-in document: two lines of "[入]20260105-001" and one of another document.
+class BatchOutTest : public StockOutTest {
+protected:
+    void SetUp() override {
+        StockOutTest::SetUp();
+        other_ = AddReagent(*db_, {kOther, "GCZAM", "6901234567878", 0});
+        first_ = Line(3, "B1", reagent_);
+        second_ = Line(2.5, "B2", other_);
+        Line(4, "B9", reagent_, QStringLiteral("[入]20260106-001"));
+    }
+    qint64 Line(double quantity, const QString& batch, qint64 reagent, const QString& slip = kSlip) {
+        BatchRow b;
+        b.reagent = reagent;
+        b.quantity = quantity;
+        b.batch = batch;
+        b.supplier = supplier_;
+        b.slip = slip;
+        return AddBatch(*db_, b);
+    }
+    OutOutcome Book(const OutEntry& e, const QString& slip = kSlip, bool issueExpired = false) {
+        return BookStockInSlipOut(*db_, e, slip, Now(), issueExpired);
+    }
+    // A movement of kind "2" or "3" booked on a stock-in line.
+    void DrawOn(const QString& flag, qint64 stockInId) {
+        ASSERT_TRUE(db_->execute("INSERT INTO 试剂变动 (变动标志, 单号, 数量, 入库ID) VALUES (?, 'X', 0.5, ?)",
+                                 {flag, stockInId}));
+    }
+    QStringList Rows(const QString& sql) {
+        QStringList out;
+        Recordset rs = db_->query(sql);
+        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+            QStringList cells;
+            for (int c = 1; c <= rs.columnCount(); ++c) cells.append(rs.text(c));
+            out.append(cells.join('|'));
+        }
+        return out;
+    }
+    // The database file and its write-ahead log as they lie on disk.
+    QByteArray FileState() const {
+        QByteArray bytes;
+        for (const QString& path : {program_.databasePath(), program_.databasePath() + "-wal"}) {
+            QFile file(path);
+            bytes += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        }
+        return bytes;
+    }
+
+    static inline const QString kSlip = QStringLiteral("[入]20260105-001");
+    static inline const QString kOther = QStringLiteral("谷草转氨酶测定试剂盒");
+    qint64 other_ = 0, first_ = 0, second_ = 0;
+};
+
+TEST_F(BatchOutTest, IssuesEveryLineWholeUnderOneNumber) {
+    // The stored figure and place, not the stock-in line's, are what goes out.
+    ASSERT_TRUE(db_->execute("UPDATE 库存表 SET 数量 = 1.75, 存放地点 = '冰箱B' WHERE 入库ID = ?", {second_}));
+    const OutOutcome out = Book(GoodEntry(MovementKind::StockOut));
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗的2条试剂已成功出库！");
+    EXPECT_EQ(out.title, kTipTitle);
+    EXPECT_EQ(out.flags, 64);
+
+    const QString head = "2|[出]20261214-001|2026-12-14|";
+    const QString tail = "|10|生化室|李四|" + QString::number(supplier_) + "|1||";
+    EXPECT_EQ(Rows("SELECT 变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, 供应商ID, "
+                   "操作者ID, 报损原因, 入库ID, 存放地点, 厂家ID FROM 试剂变动 WHERE 变动标志 = '2' ORDER BY 变动ID"),
+              (QStringList{head + QString::number(reagent_) + "|B1|2030-01-01|3" + tail + QString::number(first_) +
+                               "|冰箱A|" + QString::number(maker_),
+                           head + QString::number(other_) + "|B2|2030-01-01|1.75" + tail + QString::number(second_) +
+                               "|冰箱B|"}));
+    EXPECT_EQ(Rows("SELECT 批号 FROM 库存表"), QStringList{"B9"});
+    EXPECT_EQ(Rows("SELECT 操作类别, 操作事项, 用户名 FROM 用户操作信息 ORDER BY ID"),
+              (QStringList{"试剂出库|出库[" + kName + "]3盒|张三", "试剂出库|出库[" + kOther + "]1.75盒|张三"}));
+
+    // A line booked this way is undone like any stock-out: its batch comes back.
+    const qint64 line = db_->scalar("SELECT 变动ID FROM 试剂变动 WHERE 入库ID = ?", {second_}).toLongLong();
+    ASSERT_TRUE(UndoMovement(*db_, MovementKind::StockOut, line, kOther, "张三").ok);
+    EXPECT_EQ(StockOf(*db_, second_), 1.75);
+}
+
+struct BatchRefusal {
+    const char* what;
+    std::function<void(OutEntry&, QString& slip)> change;
+    std::function<QList<std::pair<QString, qint64>>(qint64 first, qint64 second)> drawn;  // (flag, line)
+    std::function<QString(qint64 first, qint64 second)> stockChange;                      // SQL on 库存表
+    QString message;
+    int flags;
+    QString title;
+    QString field;
+};
+
+void PrintTo(const BatchRefusal& c, std::ostream* os) { *os << c.what; }
+
+class BatchRefusalTest : public BatchOutTest, public ::testing::WithParamInterface<BatchRefusal> {};
+
+TEST_P(BatchRefusalTest, NamesTheFirstFaultAndWritesNothing) {
+    const BatchRefusal& c = GetParam();
+    if (c.drawn) {
+        for (const auto& [flag, line] : c.drawn(first_, second_)) DrawOn(flag, line);
+    }
+    if (c.stockChange) {
+        ASSERT_TRUE(db_->execute(c.stockChange(first_, second_)));
+    }
+    OutEntry e = GoodEntry(MovementKind::StockOut);
+    QString slip = kSlip;
+    if (c.change) c.change(e, slip);
+    const QByteArray before = FileState();
+    const OutOutcome out = Book(e, slip, true);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(out.flags, c.flags);
+    EXPECT_EQ(out.title, c.title);
+    EXPECT_EQ(out.field, c.field);
+    EXPECT_EQ(FileState(), before);
+}
+
+using DrawnLines = QList<std::pair<QString, qint64>>;
+const QString kAlt = QStringLiteral("试剂〖谷丙转氨酶测定试剂盒〗批号〖B1〗");
+const QString kAst = QStringLiteral("试剂〖谷草转氨酶测定试剂盒〗批号〖B2〗");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchRefusalTest,
+    ::testing::Values(BatchRefusal{"stock-out right first",
+                                   [](OutEntry& e, QString& slip) {
+                                       e.rights[5] = '0';
+                                       slip.clear();
+                                   },
+                                   {},
+                                   {},
+                                   "用户〖张三〗目前没有试剂出库的权限，如果要使用本功能请与管理员联系！",
+                                   64,
+                                   kTipTitle,
+                                   ""},
+                      BatchRefusal{"batch right",
+                                   [](OutEntry& e, QString& slip) {
+                                       e.rights[6] = '0';
+                                       slip.clear();
+                                   },
+                                   {},
+                                   {},
+                                   "用户〖张三〗目前没有批量出库的权限，如果要使用本功能请与管理员联系！",
+                                   64,
+                                   kTipTitle,
+                                   ""},
+                      BatchRefusal{"no document",
+                                   [](OutEntry& e, QString& slip) {
+                                       e.departmentChosen = false;
+                                       slip.clear();
+                                   },
+                                   {},
+                                   {},
+                                   "请选择批量出库的入库单号后再进行〖批量出库〗操作！",
+                                   64,
+                                   kTipTitleAscii,
+                                   OutField::BatchSource},
+                      BatchRefusal{"no department",
+                                   [](OutEntry& e, QString&) { e.departmentChosen = e.personChosen = false; },
+                                   {},
+                                   {},
+                                   "请选择出库领取部门后再进行〖试剂出库〗操作!",
+                                   64,
+                                   kTipTitleAscii,
+                                   OutField::Department},
+                      BatchRefusal{"no person before the stored rows",
+                                   [](OutEntry& e, QString&) { e.personChosen = false; },
+                                   [](qint64 first, qint64) {
+                                       return DrawnLines{{"2", first}};
+                                   },
+                                   {},
+                                   "请选择出库领取人员后再进行〖试剂出库〗操作！",
+                                   64,
+                                   kTipTitleAscii,
+                                   OutField::Person},
+                      BatchRefusal{"a stock-out on the second line",
+                                   {},
+                                   [](qint64, qint64 second) {
+                                       return DrawnLines{{"2", second}};
+                                   },
+                                   {},
+                                   kAst + "已有出库或报损记录,不能批量出库！",
+                                   48,
+                                   kTipTitleAscii,
+                                   ""},
+                      BatchRefusal{"a write-off on the first line named before the second",
+                                   {},
+                                   [](qint64 first, qint64 second) {
+                                       return DrawnLines{{"2", second}, {"3", first}};
+                                   },
+                                   {},
+                                   kAlt + "已有出库或报损记录,不能批量出库！",
+                                   48,
+                                   kTipTitleAscii,
+                                   ""},
+                      BatchRefusal{"a line without its stock row",
+                                   {},
+                                   {},
+                                   [](qint64, qint64 second) {
+                                       return "DELETE FROM 库存表 WHERE 入库ID = " + QString::number(second);
+                                   },
+                                   kAst + "已没有库存,不能批量出库！",
+                                   48,
+                                   kTipTitleAscii,
+                                   ""},
+                      BatchRefusal{"a line whose stock is nought",
+                                   {},
+                                   {},
+                                   [](qint64 first, qint64) {
+                                       return "UPDATE 库存表 SET 数量 = 0.00000001 WHERE 入库ID = " +
+                                              QString::number(first);
+                                   },
+                                   kAlt + "已没有库存,不能批量出库！",
+                                   48,
+                                   kTipTitleAscii,
+                                   ""},
+                      BatchRefusal{"a document without stock-in lines",
+                                   [](OutEntry&, QString& slip) { slip = QStringLiteral("[出]20261214-001"); },
+                                   {},
+                                   {},
+                                   "入库单〖[出]20261214-001〗中没有可出库的试剂！",
+                                   64,
+                                   kTipTitleAscii,
+                                   OutField::BatchSource}));
+
+TEST_F(BatchOutTest, AnExpiredLineAsksBeforeAnythingIsWritten) {
+    ASSERT_TRUE(db_->execute("UPDATE 库存表 SET 有效期 = ? WHERE 入库ID = ?", {IsoDate(kDay), second_}));
+    const QByteArray before = FileState();
+    const OutOutcome ask = Book(GoodEntry(MovementKind::StockOut));
+    EXPECT_FALSE(ask.ok);
+    EXPECT_EQ(ask.question, kAst + "已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？");
+    EXPECT_EQ(ask.flags, 52);
+    EXPECT_EQ(ask.title, kTipTitle);
+    EXPECT_EQ(FileState(), before);
+    // Yes issues the document all the same.
+    EXPECT_TRUE(Book(GoodEntry(MovementKind::StockOut), kSlip, true).ok);
+    EXPECT_EQ(Count(*db_, "库存表"), 1);
+}
+
+TEST_F(BatchOutTest, AFailureMidDocumentLeavesTheFileAsItWas) {
+    // The second line's movement is refused once the first one stands.
+    ASSERT_TRUE(db_->execute("CREATE TRIGGER refuse_second BEFORE INSERT ON 试剂变动 WHEN NEW.入库ID = " +
+                             QString::number(second_) + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QByteArray before = FileState();
+    const OutOutcome out = Book(GoodEntry(MovementKind::StockOut));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗批量出库失败！");
+    EXPECT_EQ(out.title, kTipTitle);
+    EXPECT_EQ(FileState(), before);
+    EXPECT_EQ(StockOf(*db_, first_), 3.0);
 }
 
 }  // namespace
