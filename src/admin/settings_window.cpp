@@ -18,6 +18,7 @@
 #include "admin/file_choosers.h"
 #include "admin/rights_check.h"
 #include "admin/settings.h"
+#include "admin/usage_log.h"
 #include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/login.h"
@@ -244,15 +245,24 @@ QWidget* SettingsWindow::BuildAboutPage() {
 
 QWidget* SettingsWindow::BuildUnitPage() {
     auto* page = new QWidget;
+    // Only the administrator names the laboratory; everyone else reads the names.
+    const bool administrator = IsAdministrator(CurrentUserName);
     unitName_ = Edit(page, "编辑框_单位名称");
-    unitName_->setReadOnly(true);
+    unitName_->setReadOnly(!administrator);
+    unitName_->setMaxLength(50);
     unitShortName_ = Edit(page, "编辑框_单位简称");
-    unitShortName_->setEnabled(false);
+    unitShortName_->setEnabled(administrator);
+    unitShortName_->setMaxLength(20);
     auto* grid = new QGridLayout(page);
     grid->addWidget(Text(QStringLiteral("单位名称:")), 0, 0);
-    grid->addWidget(unitName_, 0, 1);
+    grid->addWidget(unitName_, 0, 1, 1, 2);
     grid->addWidget(Text(QStringLiteral("单位简称:")), 1, 0);
     grid->addWidget(unitShortName_, 1, 1);
+    if (administrator) {
+        auto* save = Button(page, "按钮_保存单位名称", "保存");
+        grid->addWidget(save, 1, 2);
+        connect(save, &QPushButton::clicked, this, &SettingsWindow::OnSaveUnitNamesClicked);
+    }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
     return page;
@@ -290,6 +300,15 @@ void SettingsWindow::ChoosePage(int page) {
 void SettingsWindow::OnSaveReminderDaysClicked() {
     const SettingsOutcome out = SaveReminderDays(*db_, reminderDays_->text());
     if (!out.message.isEmpty()) ShowMessage(out.message, out.title, out.flags, this);
+}
+
+void SettingsWindow::OnSaveUnitNamesClicked() {
+    const SettingsOutcome out = SaveUnitNames(*db_, CurrentUserName, unitName_->text(), unitShortName_->text());
+    if (!out.message.isEmpty()) ShowMessage(out.message, out.title, out.flags, this);
+    if (out.field == unitName_->objectName()) unitName_->setFocus();
+    if (!out.ok) return;
+    unitName_->setText(UnitName);  // as stored, without the blanks around it
+    unitShortName_->setText(ReportTitlePrefix);
 }
 
 void SettingsWindow::OnStartupAlertSwitchClicked() {

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "admin/database_upgrade.h"
 #include "admin/rights_check.h"
 #include "app/globals.h"
 #include "data/number_text.h"
@@ -168,6 +169,7 @@ ReagentEditorWindow::ReagentEditorWindow(QWidget* parent) : QDialog(parent), db_
     if (BarcodeControl* control = ReagentBarcodeControl()) control->host(board_, 3, 5, 210, 80);
     SetExpiry(QDate::currentDate().addYears(2));
     db_->open(DatabaseFilePath());
+    EnsureReagentTestsColumn(*db_);  // files of older releases lack it, and every list below reads it
     LoadReagentEditorCombos();
     SetupReagentGrid();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))

@@ -64,6 +64,38 @@ private slots:
         QVERIFY(Child<QLineEdit>(w, "编辑框_备份路径")->text().isEmpty());
     }
 
+    void theAdministratorSetsTheLaboratorysNames() {
+        {
+            SettingsWindow w;  // anyone else only reads them
+            QVERIFY(Child<QLineEdit>(w, "编辑框_单位名称")->isReadOnly());
+            QVERIFY(!w.findChild<QPushButton*>("按钮_保存单位名称"));
+        }
+        CurrentUserName = "管理员";
+        UnitName = ReportTitlePrefix = "检验科";
+        SettingsWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* name = Child<QLineEdit>(w, "编辑框_单位名称");
+        auto* shortName = Child<QLineEdit>(w, "编辑框_单位简称");
+        QVERIFY(!name->isReadOnly());
+        QVERIFY(shortName->isEnabled());
+        MessageScript script;
+        name->clear();
+        Click(w, "按钮_保存单位名称");
+        QCOMPARE(script.last().text, QString("单位名称不能为空!"));
+        QCOMPARE(w.focusWidget(), name);
+        QCOMPARE(UnitName, QString("检验科"));
+
+        name->setText(" 市一医院检验科");
+        shortName->setText("市一医院");
+        Click(w, "按钮_保存单位名称");
+        QCOMPARE(script.last().text, QString("单位名称设置成功!"));
+        QCOMPARE(name->text(), QString("市一医院检验科"));
+        QCOMPARE(UnitName, QString("市一医院检验科"));
+        QCOMPARE(ReportTitlePrefix, QString("市一医院"));
+        QCOMPARE(ReadControlInfo(*program_->open()).DWMC, QString("市一医院检验科"));
+    }
+
     void theExpiryPageNeedsItsRight() {
         CurrentUserRights[20] = '0';
         SettingsWindow w;

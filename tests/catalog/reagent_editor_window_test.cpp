@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
@@ -152,6 +153,15 @@ private slots:
                  QStringLiteral("用户〖检验员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！"));
         QCOMPARE(script.last().title, kTipTitle);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<ReagentEditorWindow*>(w));
+    }
+
+    void anOlderFileGainsTheTestsColumnBeforeTheListIsRead() {
+        QVERIFY(db_->execute("ALTER TABLE 试剂信息表 DROP COLUMN 测试"));
+        MessageScript script;
+        ReagentEditorWindow window;
+        QVERIFY(script.shown().isEmpty());
+        QCOMPARE(Child<DataGrid>(window, "高级表格_试剂信息")->rows(), 3);  // the first group's two reagents
+        QVERIFY(db_->handle().record(QStringLiteral("试剂信息表")).contains(QStringLiteral("测试")));
     }
 
     void helpTipsFollowTheIniSwitch() {
