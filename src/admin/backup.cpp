@@ -17,11 +17,11 @@
 #include "data/date_text.h"
 #include "data/schema.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr int kBusyRetries = 200;  // 50 ms each: ten seconds for a writer to finish
 
 bool Fail(QString* error, const QString& text) {
@@ -176,10 +176,11 @@ QString SafetyCopyPath(const QString& databaseFile) {
 }  // namespace
 
 QString BackupFileName(const QString& user, const QDateTime& at) {
-    QString safe = user;
-    for (QChar& c : safe)
-        if (c == '/' || c == '\\' || c.category() == QChar::Other_Control) c = '_';
-    return QStringLiteral("4.2版") + safe + QStringLiteral("于") + FullDateTimeText(at) + QStringLiteral("备份.bak");
+    // The copy is built under this name + ".part" (CopyDatabase), and SQLite keeps its
+    // journal or log beside a file it writes (+ "-journal", "-wal"): those names must fit too.
+    const int room = kMaxFileNameBytes - static_cast<int>(qstrlen(".part-journal"));
+    return FileNameFromData(QStringLiteral("4.2版"), user,
+                            QStringLiteral("于") + FullDateTimeText(at) + QStringLiteral("备份.bak"), room);
 }
 
 QString UsableBackupFolder() {

@@ -9,8 +9,8 @@ class Database;
 // program runs, created readable and writable by their owner only (they hold the
 // users' password hashes and the laboratory's data).
 
-// "4.2版" + user + "于" + the full date-time text + "备份.bak". Path separators and
-// control characters of the user name become "_", so the name stays one file name.
+// "4.2版" + user + "于" + the full date-time text + "备份.bak", made a plain file name
+// (FileNameFromData): the user name gives way when the name would be too long.
 QString BackupFileName(const QString& user, const QDateTime& at);
 
 // The backup folder of qkpz.ini, or the default folder when the key is empty or its

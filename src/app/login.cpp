@@ -6,6 +6,7 @@
 #include "data/control_info.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
 
@@ -44,7 +45,7 @@ QString DefaultBackupFolder() { return QDir::home().filePath(QStringLiteral("试
 
 void PrepareStartupSettings() {
     const QString configured = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径"));
-    QDir().mkpath(configured.isEmpty() ? DefaultBackupFolder() : configured);
+    MakeOwnerOnlyFolder(configured.isEmpty() ? DefaultBackupFolder() : configured);
     const int runs = ReadIni(QStringLiteral("运行次数"), QStringLiteral("次数")).toInt();
     WriteIni(QStringLiteral("运行次数"), QStringLiteral("次数"), QString::number(runs + 1));
 }

@@ -8,6 +8,7 @@
 #include "data/control_info.h"
 #include "platform/built_in_settings.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/password_hash.h"
 
 namespace {
@@ -226,7 +227,7 @@ bool EnsureSchemaIndexes(Database& db, QString* error) {
 bool EnsureDatabaseFile(const QString& path, QString* error) {
     if (QFileInfo::exists(path)) return true;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) return Fail(error, "cannot create folder " + info.absolutePath());
+    if (!MakeOwnerOnlyFolder(info.absolutePath(), error)) return false;
     const QString building = path + ".new";
     QFile::remove(building);
     {

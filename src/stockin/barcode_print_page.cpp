@@ -23,6 +23,7 @@
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/data_grid.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
@@ -400,12 +401,19 @@ bool BarcodePrintPage::PrintBoardJob(const QString& printerName, QString& error)
     QPrinter printer(QPrinter::HighResolution);
     if (printerName == kPdfPrinter) {
         const QString folder = LabelPdfFolder();
-        if (!QDir().mkpath(folder)) {
-            error = QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QLatin1Char(']');
+        QString reason;
+        if (!MakeOwnerOnlyFolder(folder, &reason)) {
+            error =
+                QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QStringLiteral("]：") + reason;
+            return false;
+        }
+        const QString file = NextPdfLabelPath(folder);
+        if (!PrepareOwnerOnlyFile(file, &reason)) {
+            error = QStringLiteral("不能写入文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]：") + reason;
             return false;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(NextPdfLabelPath(folder));
+        printer.setOutputFileName(file);
     } else {
         if (QPrinterInfo::printerInfo(printerName).isNull()) {
             error = QStringLiteral("打印机[") + printerName + QStringLiteral("]不存在");

@@ -8,6 +8,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/query_rows.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_documents.h"
@@ -355,27 +356,23 @@ QString OrderBookingFailureMessage(int booked) {
 
 // --- Transfer report
 
-QString PlainFileName(const QString& text) {
-    QString name;
-    for (QChar c : text) name += (c < QChar(0x20) || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QChar('_') : c;
-    while (!name.isEmpty() && (name.front() == '.' || name.front().isSpace())) name.remove(0, 1);
-    while (!name.isEmpty() && (name.back() == '.' || name.back().isSpace())) name.chop(1);
-    return name;
-}
-
 TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
                                    const QString& logText, bool failed) {
     TransferReport report;
     const QString folder = QDir(programFolder).filePath(failed ? "ddzrk/sb" : "ddzrk/cg");
-    report.path = QDir(folder).filePath(FullDateTimeText(now) + PlainFileName(slipNumber) + ".txt");
-    QFile file(report.path);
-    if (!QDir().mkpath(folder)) {
-        report.warning = "导入情况报告无法保存，不能建立文件夹〖" + QDir::toNativeSeparators(folder) + "〗！";
+    report.path = QDir(folder).filePath(FileNameFromData(FullDateTimeText(now), slipNumber, ".txt"));
+    QString reason;
+    if (!MakeOwnerOnlyFolder(folder, &reason)) {
+        report.warning =
+            "导入情况报告无法保存，不能建立文件夹〖" + QDir::toNativeSeparators(folder) + "〗！\n原因：" + reason;
         return report;
     }
+    QFile file(report.path);
     const QByteArray bytes = logText.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        report.warning = "导入情况报告〖" + QDir::toNativeSeparators(report.path) + "〗无法保存：" + file.errorString();
+    if (!PrepareOwnerOnlyFile(report.path, &reason) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        if (reason.isEmpty()) reason = file.errorString();
+        report.warning = "导入情况报告〖" + QDir::toNativeSeparators(report.path) + "〗无法保存：" + reason;
         return report;
     }
     report.written = true;

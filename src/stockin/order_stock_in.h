@@ -164,10 +164,6 @@ QString OrderBookingFailureMessage(int booked);
 
 // --- Transfer report
 
-// The typed document number reduced to a plain file name: path separators, characters no
-// file name may hold and leading or trailing dots and blanks replaced or dropped.
-QString PlainFileName(const QString& text);
-
 struct TransferReport {
     bool written = false;
     QString path;
@@ -175,7 +171,8 @@ struct TransferReport {
 };
 // Writes the transfer log into <program folder>/ddzrk/sb (`failed`) or ddzrk/cg, making
 // the folder when it is missing; the file is named by the full date-time text of `now`,
-// the document number and ".txt", and its lines end in "\r\n".
+// the document number and ".txt" (made a plain file name, the number cut when too long),
+// its lines end in "\r\n", and only its owner may read it.
 TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
                                    const QString& logText, bool failed);
 

@@ -56,6 +56,22 @@ TEST(BackupName, NamesUserAndTimeAndKeepsOneFileName) {
     const QDateTime at(QDate(2016, 5, 7), QTime(9, 5, 0));
     EXPECT_EQ(BackupFileName("张三", at), "4.2版张三于2016年5月7日9时5分备份.bak");
     EXPECT_EQ(BackupFileName("../a\\b\tc", at), "4.2版.._a_b_c于2016年5月7日9时5分备份.bak");
+    EXPECT_EQ(BackupFileName(QString("张") + QChar(0x202E) + "kab.exe", at),
+              "4.2版张_kab.exe于2016年5月7日9时5分备份.bak");
+}
+
+TEST_F(BackupTest, AUserNameOfSeventyCharactersStillGivesABackup) {
+    const QDateTime at(QDate(2016, 12, 17), QTime(19, 55, 59));
+    const QString name = BackupFileName(QString(70, QChar(0x68C0)), at);
+    // The user name gives way; the time stays, and so does room for the names of the copy
+    // under construction and of its journal.
+    EXPECT_EQ(name, "4.2版" + QString(63, QChar(0x68C0)) + "于2016年12月17日19时55分59秒备份.bak");
+    EXPECT_LE(name.toUtf8().size() + qstrlen(".part-journal"), 255);
+    auto db = program_.open();
+    const QString target = program_.path(name);
+    QString error;
+    EXPECT_TRUE(BackupDatabase(*db, target, &error)) << error.toStdString();
+    EXPECT_EQ(CheckBackupFile(target), BackupCheck::Ok);
 }
 
 TEST_F(BackupTest, BackupFolderFallsBackToTheDefaultWhenEmptyOrUnusable) {

@@ -9,6 +9,7 @@
 #include "stock_in_fixture.h"
 #include "stockin/order_stock_in.h"
 #include "stockin/stock_in.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 using namespace stockin_test;
@@ -314,14 +315,26 @@ TEST_F(OrderStockInTest, CellsThatAreNoFiguresOrIdsFailTheirLineOnly) {
 }
 
 TEST_F(OrderStockInTest, ReportFolderIsMadeTheNameIsPlainAndAFailedWriteIsReported) {
-    EXPECT_EQ(PlainFileName("[入]20150501-001"), "[入]20150501-001");
-    EXPECT_EQ(PlainFileName("../../etc/x"), "_.._etc_x");
-    EXPECT_EQ(PlainFileName("a\\b:c*d?e\"f<g>h|i\tj. "), "a_b_c_d_e_f_g_h_i_j");
-
-    const TransferReport ok = WriteTransferReport(program_.folder(), kNow, "..\\..\\x", "[甲]入库成功！\r\n", false);
-    ASSERT_TRUE(ok.written);
-    EXPECT_EQ(QFileInfo(ok.path).dir().path(), program_.path("ddzrk/cg"));
-    EXPECT_EQ(QFileInfo(ok.path).fileName(), "2026年12月14日9时5分7秒_.._x.txt");
+    const ScopedFileMask loose(022);
+    const struct {
+        QString slipNumber;
+        QString expectedName;
+    } cases[] = {
+        {"[入]20150501-001", "2026年12月14日9时5分7秒[入]20150501-001.txt"},
+        {"..\\..\\x", "2026年12月14日9时5分7秒.._.._x.txt"},
+        {QString("[入]1") + QChar(0x202E) + "fdp.txt", "2026年12月14日9时5分7秒[入]1_fdp.txt.txt"},
+        {"[入]" + QString(300, '9'), "2026年12月14日9时5分7秒[入]" + QString(217, '9') + ".txt"},
+    };
+    for (const auto& c : cases) {
+        const TransferReport ok =
+            WriteTransferReport(program_.folder(), kNow, c.slipNumber, "[甲]入库成功！\r\n", false);
+        ASSERT_TRUE(ok.written) << ok.warning.toStdString();
+        EXPECT_EQ(QFileInfo(ok.path).dir().path(), program_.path("ddzrk/cg"));
+        EXPECT_EQ(QFileInfo(ok.path).fileName(), c.expectedName);
+        EXPECT_EQ(ModeOf(ok.path), 0600);
+    }
+    EXPECT_EQ(ModeOf(program_.path("ddzrk")), 0700);
+    EXPECT_EQ(ModeOf(program_.path("ddzrk/cg")), 0700);
 
     // A file where the folder should be.
     TempProgram blocked(false);
@@ -330,7 +343,7 @@ TEST_F(OrderStockInTest, ReportFolderIsMadeTheNameIsPlainAndAFailedWriteIsReport
     plug.close();
     const TransferReport failed = WriteTransferReport(blocked.folder(), kNow, "[入]1", "x", true);
     EXPECT_FALSE(failed.written);
-    EXPECT_FALSE(failed.warning.isEmpty());
+    EXPECT_TRUE(failed.warning.endsWith("Not a directory")) << failed.warning.toStdString();
 }
 
 TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFigures) {
