@@ -279,6 +279,27 @@ private slots:
         QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
     }
 
+    void aBookedOrderIsNotAuditedOrBookedAgain() {
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        Audit(script);
+        script.answer(Mb::IdYes);
+        click("按钮_批量入库订单试剂");
+        QCOMPARE(script.shown()[1].text, "已成功导入订单试剂记录2条。");
+        const QString log = Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText();
+        // The grid still shows the booked lines.
+        script.clear();
+        click("按钮_入库前检查");
+        QCOMPARE(script.last().text, "软件检测到第1行试剂〖谷丙转氨酶测定试剂盒〗已入库,请勿重复入库!");
+        QVERIFY(!window_->auditPassed());
+        click("按钮_批量入库订单试剂");
+        QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
+        QCOMPARE(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText(), log);
+        QVERIFY(!QDir(program_->path("ddzrk/sb")).exists());
+        QCOMPARE(Count(*db_, "试剂变动"), 2);
+    }
+
     void deletingTheShownOrder() {
         MessageScript script;
         QVERIFY(ChooseOrder("D-20261103"));
