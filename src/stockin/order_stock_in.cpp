@@ -282,8 +282,9 @@ OrderStockInOutcome SaveSwappedOrderLines(Database& db, const QString& idA, cons
     if (!ParseWhole(idA, &a) || !ParseWhole(idB, &b) || !ParseWhole(sequenceA, &seqA) || !ParseWhole(sequenceB, &seqB))
         return Outcome(false, QStringLiteral("〖序号〗必须是整数，请修改后再移动表项！"), 48, kTipTitle);
     Transaction tx(db);
-    const bool stored = tx.ok() && db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqA, a}) &&
-                        db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqB, b}) && tx.commit();
+    const QString set = QStringLiteral("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?");
+    const bool stored = tx.ok() && db.execute(set, {seqA, a}) && db.rowsAffected() == 1 && db.execute(set, {seqB, b}) &&
+                        db.rowsAffected() == 1 && tx.commit();
     if (!stored) return Outcome(false, WithDatabaseReason(QStringLiteral("表项顺序保存失败！"), db), 48, kTipTitle);
     return Outcome(true, {}, 64, {});
 }

@@ -392,6 +392,9 @@ TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFig
     EXPECT_EQ(OrderLineText(*db_, a, "序号"), "2");
     EXPECT_FALSE(SaveSwappedOrderLines(*db_, QString::number(b), "第一", QString::number(a), "2").ok);
     EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
+    // The other line was deleted meanwhile: neither place is stored.
+    EXPECT_FALSE(SaveSwappedOrderLines(*db_, QString::number(b), "2", "999", "1").ok);
+    EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
 }
 
 TEST_F(OrderStockInTest, DeletionRemovesTheShownLinesAllOrNone) {
