@@ -82,6 +82,15 @@ class OrderStockInWindowTest : public QObject {
         script.clear();
     }
 
+    // Loads the order, completes and audits its lines and books them, answering Yes.
+    void BookTheOrder(MessageScript& script) {
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        Audit(script);
+        script.answer(Mb::IdYes);
+        click("按钮_批量入库订单试剂");
+    }
+
 private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
@@ -253,11 +262,7 @@ private slots:
     void bookingATwoLineOrderWithOneFailingLine() {
         BreakStockBatchesOf(*db_, ast_);
         MessageScript script;
-        QVERIFY(ChooseOrder("D-20261103"));
-        CompleteLines();
-        Audit(script);
-        script.answer(Mb::IdYes);
-        click("按钮_批量入库订单试剂");
+        BookTheOrder(script);
         const QString slip = StockInSlipNumber(QDate::currentDate(), 1);
         QCOMPARE(script.shown().size(), 3);
         QVERIFY(script.shown()[0].text.contains("3、试剂记录：2条\r\n\r\n4、入库金额：￥70.00"));
@@ -281,11 +286,7 @@ private slots:
 
     void aBookedOrderIsNotAuditedOrBookedAgain() {
         MessageScript script;
-        QVERIFY(ChooseOrder("D-20261103"));
-        CompleteLines();
-        Audit(script);
-        script.answer(Mb::IdYes);
-        click("按钮_批量入库订单试剂");
+        BookTheOrder(script);
         QCOMPARE(script.shown()[1].text, "已成功导入订单试剂记录2条。");
         const QString log = Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText();
         // The grid still shows the booked lines.
