@@ -56,9 +56,8 @@ const QString kHeadcountLinesSql = "SELECT " + kReagentLineColumns +
 double HeadcountNeed(qint64 persons, qint64 testsPerPerson, qint64 testsPerUnit, HeadcountRounding rounding) {
     const double x = double(persons) / double(testsPerPerson) / double(testsPerUnit);
     if (rounding == HeadcountRounding::HalfAway) return RoundHalfAway(x, 0);
-    // Only a fraction rounds up: a whole result is what is needed.
-    const double whole = WholePart(x);
-    return x - whole > 1e-12 ? whole + 1 : whole;
+    // "取整进一" is the whole part plus one, a whole result included (20 needs 21).
+    return WholePart(x) + 1;
 }
 
 double HeadcountQuantity(double need, double stock, bool deductStock) {

@@ -10,7 +10,7 @@ class Database;
 // is needed persons / tests per person (the link) / tests per unit (the reagent) times.
 
 enum class HeadcountRounding {
-    RoundUp,   // "结果取整进一": a fraction rounds up; a whole result stays
+    RoundUp,   // "结果取整进一": the whole part plus one, also of a whole result
     HalfAway,  // "结果四舍五入"
 };
 

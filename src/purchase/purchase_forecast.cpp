@@ -176,8 +176,9 @@ double ForecastQuantity(qint64 planned, double stock) {
     const double p = double(planned);
     if (std::fabs(stock) <= kTolerance && p < 1) return 1;
     if (p - stock < -kTolerance) return 0;
-    // Stock equal to P orders like stock just below it: what the cycle needs beyond the stock.
-    return std::clamp(std::trunc(p + 1 - stock), 0.0, kLargestAmount);
+    if (p - stock > kTolerance) return std::clamp(std::trunc(p + 1 - stock), 0.0, kLargestAmount);
+    // Stock that just covers the cycle orders a whole cycle's use again.
+    return p;
 }
 
 QList<ForecastStatement> ForecastStatements(const ForecastRequest& request) {

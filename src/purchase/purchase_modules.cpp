@@ -193,9 +193,9 @@ ModuleOutcome UnlinkReagentFromModule(Database& db, const ModuleActor& actor, co
     bool removed = false;
     {
         Transaction tx(db);
-        removed =
-            Finish(tx, tx.ok() && db.execute("DELETE FROM 关联 WHERE ID = ? AND 模块ID = ?", {linkId, module.id}) &&
-                           Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
+        removed = Finish(
+            tx, tx.ok() && db.execute("DELETE FROM 关联 WHERE ID = ? AND 模块ID = ?", {linkId, module.id}) &&
+                    db.rowsAffected() == 1 && Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
     }
     const QString what = "试剂名称[" + reagentName + "]从[" + module.name + "]中删除";
     return removed ? Say(true, what + "成功！", 0, {}) : Say(false, WithDatabaseReason(what + "失败！", db), 0, {});
@@ -209,7 +209,8 @@ ModuleOutcome SetLinkTests(Database& db, const ModuleActor& actor, const ModuleC
     if (ParseAmount(text, &tests) != AmountText::Ok || tests < 1 || tests != std::floor(tests))
         return Say(false, QStringLiteral("测试/人必须是大于或等于1的整数，请修改后再保存！"), 48, kTipTitle);
     if (!db.execute("UPDATE 关联 SET 测试 = ? WHERE ID = ? AND 模块ID = ?",
-                    {static_cast<qint64>(tests), linkId, module.id}))
+                    {static_cast<qint64>(tests), linkId, module.id}) ||
+        db.rowsAffected() != 1)
         return Say(false, WithDatabaseReason(QStringLiteral("测试/人保存失败！"), db), 16, kTipTitle);
     return Done();
 }

@@ -162,7 +162,8 @@ AlertOutcome RecordShortOrderArrived(Database& db, const QString& orderNumber, c
         stored = tx.ok();
         for (qint64 id : lineIds) {
             if (!stored) break;
-            stored = db.execute("UPDATE 订单明细 SET 到货数量 = 拟采购量 WHERE ID = ?", {id});
+            // A line deleted meanwhile changes no row: the order is not recorded as received.
+            stored = db.execute("UPDATE 订单明细 SET 到货数量 = 拟采购量 WHERE ID = ?", {id}) && db.rowsAffected() == 1;
         }
         stored = stored && tx.commit();
     }

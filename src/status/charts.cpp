@@ -6,6 +6,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "stockout/movement_documents.h"
 
 namespace {
 
@@ -109,22 +110,7 @@ QStringList ChartSplits(int item) {
     }
 }
 
-QList<int> ChartYears(Database& db) {
-    // The first and last stock-in dates come from the index; each year between is then
-    // looked up once, so the list costs a few index probes, not a pass over all movements.
-    const QString flagged = QStringLiteral(" FROM 试剂变动 WHERE 变动标志 = '1'");
-    const QDate first = StoredDate(db.scalar("SELECT MIN(登记日期)" + flagged));
-    const QDate last = StoredDate(db.scalar("SELECT MAX(登记日期)" + flagged));
-    QList<int> years;
-    if (!first.isValid() || !last.isValid()) return years;
-    for (int year = first.year(); year <= last.year(); ++year) {
-        const StoredDateRange range = StoredYearRange(year);
-        if (db.query("SELECT 1" + flagged + " AND 登记日期 >= ? AND 登记日期 < ? LIMIT 1", {range.from, range.before})
-                .rowCount() > 0)
-            years.append(year);
-    }
-    return years;
-}
+QList<int> ChartYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
 
 double ChartAxisMaximum(const QList<double>& values) {
     double largest = 0;

@@ -93,11 +93,12 @@ bool BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRo
     e.slipNumber = booking.slipNumber;
     e.supplierChosen = true;
     e.supplierId = supplierId;
-    e.invoice = TextWithoutBlanks(row.invoice);
+    // Stored as the grid shows them, the way the user confirmed them.
+    e.invoice = row.invoice;
     e.reagentId = reagentId;
     e.manufacturerId = manufacturerId;
     e.reagentName = row.name;
-    e.batch = TextWithoutBlanks(row.batch);
+    e.batch = row.batch;
     e.expiry = *expiry;
     e.unit = row.unit;
     e.placeChosen = true;
@@ -282,8 +283,9 @@ OrderStockInOutcome SaveSwappedOrderLines(Database& db, const QString& idA, cons
     if (!ParseWhole(idA, &a) || !ParseWhole(idB, &b) || !ParseWhole(sequenceA, &seqA) || !ParseWhole(sequenceB, &seqB))
         return Outcome(false, QStringLiteral("〖序号〗必须是整数，请修改后再移动表项！"), 48, kTipTitle);
     Transaction tx(db);
-    const bool stored = tx.ok() && db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqA, a}) &&
-                        db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqB, b}) && tx.commit();
+    const QString set = QStringLiteral("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?");
+    const bool stored = tx.ok() && db.execute(set, {seqA, a}) && db.rowsAffected() == 1 && db.execute(set, {seqB, b}) &&
+                        db.rowsAffected() == 1 && tx.commit();
     if (!stored) return Outcome(false, WithDatabaseReason(QStringLiteral("表项顺序保存失败！"), db), 48, kTipTitle);
     return Outcome(true, {}, 64, {});
 }
@@ -323,6 +325,28 @@ OrderStockInOutcome AuditOrderStockInLines(const QList<OrderEntryRow>& rows, con
     }
     return Outcome(true, QStringLiteral("入库数据审核通过,单击[ 批量入库订单试剂 ]就可以一键入库订单试剂。"), 64,
                    kTipTitleAscii);
+}
+
+OrderStockInOutcome AuditOrderStockInLines(Database& db, const QList<OrderEntryRow>& rows, const QStringList& headers) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const OrderEntryRow& r = rows[i];
+        qint64 lineId = 0;
+        const QString state =
+            ParseWhole(r.lineId, &lineId)
+                ? db.scalar(QStringLiteral("SELECT 转入库 FROM 订单明细 WHERE ID = ?"), {lineId}, QString()).toString()
+                : QString();
+        if (state == TransferState(OrderTab::Pending)) continue;
+        const QString line = "软件检测到第" + QString::number(i + 1) + "行试剂〖" + r.name + "〗";
+        OrderStockInOutcome out =
+            Outcome(false,
+                    state == TransferState(OrderTab::Stocked) ? line + "已入库,请勿重复入库!"
+                                                              : line + "的订单记录已不存在,请在左侧重新选择订单!",
+                    16, kTipTitleAscii);
+        out.row = i + 1;
+        out.col = OrderCol::Name;
+        return out;
+    }
+    return AuditOrderStockInLines(rows, headers);
 }
 
 QString OrderBookingQuestion(const QString& supplier, const QString& slipNumber, int lines, double total) {

@@ -27,7 +27,8 @@ constexpr int Number = 0, Name = 1, PackageSize = 2, Manufacturer = 3, Supplier 
 inline const QString kOrderGridSection = QStringLiteral("订单转入库表");
 inline const QString kOrderGridWidths = QStringLiteral("32,94,77,67,66,66,72,81,42,53,35,67,90,20,20,20,20,20");
 QStringList OrderGridHeaders();
-// A cell's or box's text with every blank removed, as invoice and batch are taken.
+// A box's text with every blank removed, as the boxes and fill buttons copy invoice and
+// batch into the grid; the audit tests cells the same way.
 QString TextWithoutBlanks(const QString& text);
 // Whether the user may type into a column; the others are made by the system.
 bool IsOrderColumnOpen(int col);
@@ -132,6 +133,9 @@ struct OrderEntryRow {
 // place; the first failing cell with its message, or ok with the passing message.
 // `headers` are the grid's column titles, named in the message.
 OrderStockInOutcome AuditOrderStockInLines(const QList<OrderEntryRow>& rows, const QStringList& headers);
+// The same audit, the rows' order lines checked first: a line stocked in already, or gone
+// since the order was loaded, is refused with its row, whatever its cells hold.
+OrderStockInOutcome AuditOrderStockInLines(Database& db, const QList<OrderEntryRow>& rows, const QStringList& headers);
 
 // The question before a booking.
 QString OrderBookingQuestion(const QString& supplier, const QString& slipNumber, int lines, double total);

@@ -697,7 +697,7 @@ void OrderStockInWindow::ShowOutcome(const OrderStockInOutcome& outcome) {
 void OrderStockInWindow::OnAuditOrderStockInClicked() {
     QStringList headers;
     for (int col = 0; col < grid_->cols(); ++col) headers.append(grid_->cell(0, col));
-    const OrderStockInOutcome audit = AuditOrderStockInLines(EntryRows(), headers);
+    const OrderStockInOutcome audit = AuditOrderStockInLines(*db_, EntryRows(), headers);
     auditPassed_ = audit.ok;
     ShowOutcome(audit);
     if (audit.ok || audit.col < 0) return;

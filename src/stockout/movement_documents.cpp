@@ -46,12 +46,9 @@ QList<MovementLine> Lines(Database& db, const QString& condition, const QVariant
 
 QVariantList KindAnd(MovementKind kind, const QVariantList& rest) { return QVariantList{MovementFlag(kind)} + rest; }
 
-// The smallest date of the kind in [from, to), or empty text when there is none.
-QString FirstDateFrom(Database& db, MovementKind kind, const QString& from, const QString& to) {
-    return db
-        .scalar("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = ? AND 登记日期 >= ? AND 登记日期 < ?",
-                {MovementFlag(kind), from, to})
-        .toString();
+// The kind's dates, walked through the kind-and-date index.
+StoredDateColumn MovementDates(MovementKind kind) {
+    return {QStringLiteral("登记日期"), QStringLiteral("FROM 试剂变动 WHERE 变动标志 = ?"), {MovementFlag(kind)}};
 }
 
 bool IsWriteOff(MovementKind kind) { return kind == MovementKind::WriteOff; }
@@ -106,43 +103,10 @@ QVariantList MovementMonthRange(int year, int month) {
     return {range.from, range.before};
 }
 
-QList<int> ListMovementYears(Database& db, MovementKind kind) {
-    // One probe of the kind-and-date index per year instead of a scan of every row.
-    QList<int> years;
-    QString from = QStringLiteral("0000");
-    for (;;) {
-        const QString first = FirstDateFrom(db, kind, from, StoredYearRange(9999).before);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int year = first.left(4).toInt(&ok);
-        if (!ok || first.size() < 4) {
-            from = first + QChar(0xFFFF);  // a date of another form: step over it
-            continue;
-        }
-        years.append(year);
-        from = StoredYearRange(year).before;
-    }
-    return years;
-}
+QList<int> ListMovementYears(Database& db, MovementKind kind) { return ListStoredYears(db, MovementDates(kind)); }
 
 QList<int> ListMovementMonths(Database& db, MovementKind kind, int year) {
-    QList<int> months;
-    const StoredDateRange ofYear = StoredYearRange(year);
-    QString from = ofYear.from;
-    const QString to = ofYear.before;
-    for (;;) {
-        const QString first = FirstDateFrom(db, kind, from, to);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int month = first.mid(5, 2).toInt(&ok);
-        if (!ok || month < 1 || month > 12) {
-            from = first + QChar(0xFFFF);
-            continue;
-        }
-        months.append(month);
-        from = StoredMonthRange(year, month).before;
-    }
-    return months;
+    return ListStoredMonths(db, MovementDates(kind), year);
 }
 
 QList<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber) {

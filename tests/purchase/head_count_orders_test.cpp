@@ -23,13 +23,13 @@ TEST_P(HeadcountNeedTable, DividesPersonsByBothTestCounts) {
 constexpr auto kUp = HeadcountRounding::RoundUp;
 constexpr auto kHalf = HeadcountRounding::HalfAway;
 
-// Rounding up takes only a fraction up: 960 / 48 = 20 exactly needs 20, not 21.
+// Rounding up is the whole part plus one, a whole result included: 960 / 48 = 20 needs 21.
 INSTANTIATE_TEST_SUITE_P(Cases, HeadcountNeedTable,
                          ::testing::Values(NeedCase{1000, 1, 48, kUp, 21}, NeedCase{1000, 1, 48, kHalf, 21},
-                                           NeedCase{960, 1, 48, kUp, 20}, NeedCase{960, 1, 48, kHalf, 20},
+                                           NeedCase{960, 1, 48, kUp, 21}, NeedCase{960, 1, 48, kHalf, 20},
                                            NeedCase{984, 1, 48, kUp, 21}, NeedCase{984, 1, 48, kHalf, 21},
                                            NeedCase{970, 1, 48, kHalf, 20}, NeedCase{1000, 2, 48, kUp, 11},
-                                           NeedCase{0, 1, 48, kUp, 0}, NeedCase{0, 1, 48, kHalf, 0}));
+                                           NeedCase{0, 1, 48, kUp, 1}, NeedCase{0, 1, 48, kHalf, 0}));
 
 struct DeductCase {
     double need, stock;
@@ -105,9 +105,10 @@ TEST_F(HeadcountDb, ZeroTestsAndBadPersonCountsAreRefused) {
     noRight.rights = QString(33, '1');
     noRight.rights[8] = '0';
     EXPECT_FALSE(GenerateHeadcountOrder(*db, noRight).outcome.ok);
+    // No persons need nothing, and rounding up still adds one.
     const PurchaseProposal empty = GenerateHeadcountOrder(*db, Request(""));
     ASSERT_TRUE(empty.outcome.ok);
-    EXPECT_DOUBLE_EQ(empty.lines[0].quantity, 0);
+    EXPECT_DOUBLE_EQ(empty.lines[0].quantity, 1);
 }
 
 TEST_F(HeadcountDb, ModuleWithoutLinksGivesAnEmptyList) {

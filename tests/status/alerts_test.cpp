@@ -126,6 +126,14 @@ TEST_F(AlertsTest, ArrivalIsOneUnit) {
     EXPECT_EQ(ShortOrderNumbers(*db_), QStringList({"D001", "D003"}));
 }
 
+TEST_F(AlertsTest, ArrivalOfALineDeletedMeanwhileIsAFailure) {
+    db_->execute("DELETE FROM 订单明细 WHERE ID = ?", {a_.d001Line3});
+    const AlertOutcome outcome = RecordShortOrderArrived(*db_, "D001", {a_.d001Line1, a_.d001Line3});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！");
+    EXPECT_EQ(Received(a_.d001Line1), 3);
+}
+
 TEST_F(AlertsTest, ArrivalWithoutLinesIsRefused) {
     const AlertOutcome outcome = RecordShortOrderArrived(*db_, "订单缺货警示信息", {});
     EXPECT_FALSE(outcome.ok);

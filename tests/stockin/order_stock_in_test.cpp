@@ -291,6 +291,45 @@ TEST_F(OrderStockInTest, ALineIsNeverBookedTwice) {
     EXPECT_EQ(Count(*db_, "库存表"), 1);
 }
 
+TEST_F(OrderStockInTest, InvoiceAndBatchAreStoredAsTheGridShowsThem) {
+    const qint64 line = Line("D-A", alt_, 1);
+    QList<OrderEntryRow> rows = PendingEntries("D-A");
+    rows[0].invoice = QStringLiteral("INV 26");
+    rows[0].batch = QStringLiteral(" B2611 A\u3000");
+    ASSERT_EQ(BookOrderLines(*db_, Booking(rows), kNow).booked, 1);
+    EXPECT_EQ(db_->scalar("SELECT 发票号 FROM 试剂变动").toString(), "NO:INV 26");
+    EXPECT_EQ(db_->scalar("SELECT 批号 FROM 试剂变动").toString(), rows[0].batch);
+    EXPECT_EQ(db_->scalar("SELECT 批号 FROM 库存表").toString(), rows[0].batch);
+    EXPECT_EQ(OrderLineText(*db_, line, "发票号"), "INV 26");
+    EXPECT_EQ(OrderLineText(*db_, line, "批号"), rows[0].batch);
+}
+
+TEST_F(OrderStockInTest, AuditRefusesLinesNoLongerPending) {
+    const QStringList headers = OrderGridHeaders();
+    const struct {
+        std::function<void(Database&, qint64 line)> change;
+        QString message;
+    } cases[] = {
+        {[](Database& db, qint64 line) { db.execute("UPDATE 订单明细 SET 转入库 = '2' WHERE ID = ?", {line}); },
+         "软件检测到第2行试剂〖谷草转氨酶测定试剂盒〗已入库,请勿重复入库!"},
+        {[](Database& db, qint64 line) { db.execute("DELETE FROM 订单明细 WHERE ID = ?", {line}); },
+         "软件检测到第2行试剂〖谷草转氨酶测定试剂盒〗的订单记录已不存在,请在左侧重新选择订单!"},
+    };
+    for (const auto& c : cases) {
+        db_->execute("DELETE FROM 订单明细");
+        Line("D-A", alt_, 1);
+        const qint64 second = Line("D-A", ast_, 2);
+        const QList<OrderEntryRow> rows = PendingEntries("D-A");
+        EXPECT_TRUE(AuditOrderStockInLines(*db_, rows, headers).ok);
+        c.change(*db_, second);
+        const OrderStockInOutcome out = AuditOrderStockInLines(*db_, rows, headers);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_EQ(out.row, 2);
+        EXPECT_EQ(out.col, OrderCol::Name);
+    }
+}
+
 TEST_F(OrderStockInTest, CellsThatAreNoFiguresOrIdsFailTheirLineOnly) {
     Line("D-A", alt_, 1);
     Line("D-A", ast_, 2);
@@ -365,6 +404,9 @@ TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFig
     EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
     EXPECT_EQ(OrderLineText(*db_, a, "序号"), "2");
     EXPECT_FALSE(SaveSwappedOrderLines(*db_, QString::number(b), "第一", QString::number(a), "2").ok);
+    EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
+    // The other line was deleted meanwhile: neither place is stored.
+    EXPECT_FALSE(SaveSwappedOrderLines(*db_, QString::number(b), "2", "999", "1").ok);
     EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
 }
 
