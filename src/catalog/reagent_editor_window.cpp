@@ -101,7 +101,6 @@ QPushButton* StarButton(QWidget* parent, const QString& name) {
     auto* button = new QPushButton(QStringLiteral("*"), parent);
     button->setObjectName(name);
     button->setFixedWidth(24);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -298,7 +297,6 @@ void ReagentEditorWindow::BuildWindow() {
     auto button = [this](const QString& name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         return b;
     };
     addButton_ = button(QStringLiteral("超级按钮_添加记录"), kAddCaption);

@@ -49,7 +49,6 @@ T* Place(T* control, const char* name, int x, int y, int width, int height) {
 
 QPushButton* PlaceButton(QWidget* pane, const char* name, const char* text, int x, int y, int width) {
     auto* button = Place(new QPushButton(QString::fromUtf8(text), pane), name, x, y, width, 24);
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -82,7 +82,6 @@ void StockOutPage::BuildOwnControls() {
     modeBox_->addItems({QStringLiteral("常规出库模式"), QStringLiteral("批量出库模式")});
     batchButton_ = new QPushButton(QStringLiteral("批量出库"), entryPane_);
     batchButton_->setObjectName(QStringLiteral("超级按钮_批量出库"));
-    batchButton_->setAutoDefault(false);
     batchButton_->setEnabled(false);
 
     searchTitle_ = new QLabel(kNormalTitle, searchStrip_);

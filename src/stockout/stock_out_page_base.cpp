@@ -59,7 +59,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly = false) {
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(Utf8(text), parent);
     button->setObjectName(Utf8(name));
-    button->setAutoDefault(false);
     return button;
 }
 

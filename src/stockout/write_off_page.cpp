@@ -90,11 +90,9 @@ void WriteOffPage::BuildOwnControls() {
     auto* nearButton = new QPushButton(QStringLiteral("近效试剂"), searchStrip_);
     nearButton->setObjectName(QStringLiteral("超级按钮_检索将过期试剂"));
     nearButton->setGeometry(167, 2, 75, 25);
-    nearButton->setAutoDefault(false);
     auto* expiredButton = new QPushButton(QStringLiteral("检索过期试剂"), searchStrip_);
     expiredButton->setObjectName(QStringLiteral("超级按钮_检索已过期试剂1"));
     expiredButton->setGeometry(252, 3, 90, 25);
-    expiredButton->setAutoDefault(false);
 
     connect(personBox_, &QComboBox::activated, this, [this] { FocusControl(reasonBox_, true); });
     connect(reasonBox_, &QComboBox::activated, this, [this] { FocusSearchBox(); });
