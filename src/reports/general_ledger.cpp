@@ -143,7 +143,7 @@ GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows,
     for (int i = 0; i < kGeneralLedgerFigureCount; ++i) {
         const QList<double> column = figures.value(i);
         sheet.totals[kGeneralLedgerFigureColumns[i]] =
-            i < kGeneralLedgerQuantityFigures ? TwoDecimalText(std::accumulate(column.begin(), column.end(), 0.0))
+            i < kGeneralLedgerQuantityFigures ? NumberText(std::accumulate(column.begin(), column.end(), 0.0))
                                               : u'￥' + TwoDecimalText(SumAsShown(column));
     }
     return sheet;

@@ -94,7 +94,8 @@ struct GeneralLedgerSheet {
 };
 
 // `figures` holds each figure column's numbers (kGeneralLedgerFigureColumns order), one per
-// line as shown; the totals row adds them, quantities and amounts printed with two decimals.
+// line as shown; the totals row adds them, quantities printed as plain numbers, amounts
+// with two decimals.
 GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows, const QList<QList<double>>& figures,
                                              const GeneralLedgerScope& scope, const QString& titlePrefix,
                                              const QDate& today);

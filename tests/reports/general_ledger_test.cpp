@@ -116,15 +116,16 @@ TEST_F(GeneralLedgerTest, SheetTotalsFootTheColumnsAsShown) {
     EXPECT_EQ(sheet.secondRow,
               "打印时间：2026年1月12日       查询条件：〖全部组别试剂〗 时间:2025年12月1日－2026年1月10日");
     EXPECT_EQ(sheet.rows, rows);
-    // 2469.13 + 0.38 as shown, where the unrounded amounts would give 2469.50.
-    EXPECT_EQ(sheet.totals, QStringList({"查  询  合  计：", "", "", "", "", "6.00", "2.00", "1.00", "4.50", "", "￥2469.51",
+    // 2469.13 + 0.38 as shown, where the unrounded amounts would give 2469.50; quantities
+    // are plain numbers.
+    EXPECT_EQ(sheet.totals, QStringList({"查  询  合  计：", "", "", "", "", "6", "2", "1", "4.5", "", "￥2469.51",
                                          "￥1851.92", "￥2.00", "￥1234.94"}));
 }
 
 TEST_F(GeneralLedgerTest, EmptySheetTotalsReadZero) {
     const GeneralLedgerSheet sheet = GeneralLedgerSheetContent({GeneralLedgerHeaders()}, QList<QList<double>>(8),
                                                                {{2023, 1, 1}, {2023, 1, 31}, kAll}, "", {2026, 1, 1});
-    EXPECT_EQ(sheet.totals[5], "0.00");
+    EXPECT_EQ(sheet.totals[5], "0");
     EXPECT_EQ(sheet.totals[13], "￥0.00");
 }
 
