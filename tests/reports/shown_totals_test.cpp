@@ -82,13 +82,13 @@ MovementQueryRequest AllOf(MovementKind kind) {
     return request;
 }
 
-// The printed query sheet's totals row: capitals in column 3, the figure in column 10.
-ReportGrid QuerySheet(Database& db) {
+// A cell of the printed query sheet's totals row: capitals in column 3, the figure in column 10.
+QString QuerySheetTotal(Database& db, int column) {
     const MovementQueryResult result = RunMovementQuery(db, AllOf(MovementKind::StockIn));
     ReportGrid sheet;
     BuildMovementQueryPrintSheet(sheet, QList<QStringList>{MovementHeaders(MovementKind::StockIn)} + result.lines,
                                  result.total, {AllOf(MovementKind::StockIn), QString(), kDay});
-    return sheet;
+    return sheet.text(sheet.rowCount(), column);
 }
 
 ReportGrid StockSheet(Database& db) {
@@ -99,7 +99,16 @@ ReportGrid StockSheet(Database& db) {
     return sheet;
 }
 
+// The report page tree's caption of a node of 2026 (level 2 the year, 3 a month, 4 a document).
+QString TreeTotal(Database& db, MovementKind kind, int level, int month, const QString& document = {}) {
+    return Figure(ListMovementTreeNode(db, kind, 0, {level, 2026, month, document}, 0).caption);
+}
+
 QString SlipSheetTotal(const SlipSheetContent& sheet) { return Figure(sheet.conditionRows.first().last().text); }
+
+QString MovementSlipCaptionTotal(Database& db, MovementKind kind, const QString& slip) {
+    return Figure(MovementSlipCaption(kind, slip, ListMovementSlipLines(db, kind, slip)));
+}
 
 QString MovementSlipSheetTotal(Database& db, MovementKind kind, const QString& slip) {
     const QList<QStringList> rows = QList<QStringList>{MovementGridLayout(kind).titles} +
@@ -137,39 +146,19 @@ const Place kPlaces[] = {
     {"MovementQueryCaption",
      [](Database& db) { return Figure(MovementCaption(RunMovementQuery(db, AllOf(MovementKind::StockOut)))); },
      "658,707.66"},
-    {"MovementQuerySheetFigure", [](Database& db) { return QuerySheet(db).text(QuerySheet(db).rowCount(), 10); },
-     "￥658,707.66"},
-    {"MovementQuerySheetCapitals", [](Database& db) { return QuerySheet(db).text(QuerySheet(db).rowCount(), 3); },
+    {"MovementQuerySheetFigure", [](Database& db) { return QuerySheetTotal(db, 10); }, "￥658,707.66"},
+    {"MovementQuerySheetCapitals", [](Database& db) { return QuerySheetTotal(db, 3); },
      "人民币：陆拾伍万捌仟柒佰零柒元陆角陆分"},
-    {"StockInTreeYear",
-     [](Database& db) {
-         return Figure(ListMovementTreeNode(db, MovementKind::StockIn, 0, {2, 2026, 0, {}}, 0).caption);
-     },
+    {"StockInTreeYear", [](Database& db) { return TreeTotal(db, MovementKind::StockIn, 2, 0); }, "658,707.66"},
+    {"StockInTreeDocument", [](Database& db) { return TreeTotal(db, MovementKind::StockIn, 4, 5, kStockInSlip); },
      "658,707.66"},
-    {"StockInTreeDocument",
-     [](Database& db) {
-         return Figure(ListMovementTreeNode(db, MovementKind::StockIn, 0, {4, 2026, 5, kStockInSlip}, 0).caption);
-     },
-     "658,707.66"},
-    {"StockOutTreeMonth",
-     [](Database& db) {
-         return Figure(ListMovementTreeNode(db, MovementKind::StockOut, 0, {3, 2026, 5, {}}, 0).caption);
-     },
-     "658,707.66"},
+    {"StockOutTreeMonth", [](Database& db) { return TreeTotal(db, MovementKind::StockOut, 3, 5); }, "658,707.66"},
     {"StockInDocumentCaption",
      [](Database& db) { return MoneyText(StockInLinesTotal(ListStockInSlipLines(db, kStockInSlip))); }, "658,707.66"},
     {"StockOutDocumentCaption",
-     [](Database& db) {
-         const MovementKind kind = MovementKind::StockOut;
-         return Figure(MovementSlipCaption(kind, kStockOutSlip, ListMovementSlipLines(db, kind, kStockOutSlip)));
-     },
-     "658,707.66"},
+     [](Database& db) { return MovementSlipCaptionTotal(db, MovementKind::StockOut, kStockOutSlip); }, "658,707.66"},
     {"WriteOffDocumentCaption",
-     [](Database& db) {
-         const MovementKind kind = MovementKind::WriteOff;
-         return Figure(MovementSlipCaption(kind, kWriteOffSlip, ListMovementSlipLines(db, kind, kWriteOffSlip)));
-     },
-     "658,707.66"},
+     [](Database& db) { return MovementSlipCaptionTotal(db, MovementKind::WriteOff, kWriteOffSlip); }, "658,707.66"},
     {"StockInDocumentSheet",
      [](Database& db) {
          const QList<QStringList> rows =
