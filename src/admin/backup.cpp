@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <filesystem>
 #include <system_error>
 
@@ -61,14 +60,6 @@ private:
     sqlite3* db_ = nullptr;
     QString error_;
 };
-
-// The SQLite handle under a Qt connection, or null for another engine.
-sqlite3* HandleOf(Database& db) {
-    if (!db.isSqlite() || !db.isOpen()) return nullptr;
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
 
 bool SyncFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -192,7 +183,7 @@ QString UsableBackupFolder() {
 }
 
 bool BackupDatabase(Database& db, const QString& target, QString* error) {
-    sqlite3* source = HandleOf(db);
+    sqlite3* source = db.sqliteHandle();
     if (!source) return Fail(error, QStringLiteral("the connection is not an open SQLite database"));
     return CopyDatabase(source, target, error);
 }

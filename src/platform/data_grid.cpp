@@ -180,6 +180,13 @@ void DataGrid::setColumnNumbers(int col, const QList<double>& values) {
     for (int row = 1; row <= last; ++row) model_->setNumber(row, col, values[row - 1]);
 }
 
+QList<double> DataGrid::columnNumbers(int col) const {
+    QList<double> values;
+    values.reserve(std::max(0, rows() - 1));
+    for (int row = 1; row < rows(); ++row) values.append(cellNumber(row, col).value_or(0));
+    return values;
+}
+
 void DataGrid::setColumnFlag(int col, Qt::ItemFlag flag, bool on) {
     if (col >= 0 && col < cols()) model_->setColumnFlags(col, model_->columnFlags(col).setFlag(flag, on));
 }

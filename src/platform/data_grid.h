@@ -71,6 +71,8 @@ public:
     std::optional<double> cellNumber(int row, int col) const;
     // values[i] becomes the number of data row i + 1 in the column; rows beyond the list keep theirs.
     void setColumnNumbers(int col, const QList<double>& values);
+    // The numbers of the column's data rows, in order; 0 for a cell without one.
+    QList<double> columnNumbers(int col) const;
 
     // Tick boxes: setting the state gives the cell a box; a cell without one is not ticked.
     void setCellTicked(int row, int col, bool ticked);

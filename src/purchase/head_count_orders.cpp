@@ -1,6 +1,5 @@
 #include "purchase/head_count_orders.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "app/globals.h"
@@ -93,13 +92,11 @@ PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& re
         const double need = HeadcountNeed(persons, perPerson, perUnit, request.rounding);
         line.quantity = SingleFigure(HeadcountQuantity(need, line.stock, request.deductStock));
         line.amount = line.quantity * line.price;
-        proposal.total += line.amount;
         proposal.lines.append(line);
     }
-    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     proposal.outcome.ok = true;
+    proposal.total = PurchaseLinesTotal(proposal.lines);
     proposal.caption = "  [ " + request.module.name + " ]" + request.personsText + "人需采购" +
-                       QString::number(proposal.lines.size()) + "种试剂，金额合计：￥" +
-                       grouped.toString(proposal.total, 'f', 1);
+                       QString::number(proposal.lines.size()) + "种试剂，金额合计：￥" + MoneyText(proposal.total);
     return proposal;
 }

@@ -110,8 +110,6 @@ QList<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumb
     return lines;
 }
 
-QString TwoDecimalText(double value) { return QString::number(value, 'f', 2); }
-
 QString ArrivalGapText(double arrived, double planned) { return TwoDecimalText(arrived - planned); }
 
 bool ArrivalDiffers(double arrived, double planned) { return std::abs(arrived - planned) > 1e-7; }

@@ -334,7 +334,7 @@ LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& te
     LineEditOutcome read = ReadLineFigure(text, QStringLiteral("试剂单价"));
     if (read.ok) {
         read.value = RoundHalfAway(read.value, 2);
-        read.text = PurchaseMoneyCell(read.value);
+        read.text = TwoDecimalText(read.value);
         if (std::fabs(read.value) <= kTolerance)
             return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
     }

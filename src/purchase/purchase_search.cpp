@@ -280,9 +280,9 @@ QStringList PurchaseGridRow(int lineNumber, const PurchaseSearchReagent& r, cons
     row[PurchaseColumn::Group] = r.group;
     row[PurchaseColumn::Stock] = NumberText(start.stock);
     row[PurchaseColumn::Quantity] = QStringLiteral("1");
-    row[PurchaseColumn::Price] = QString::number(start.price, 'f', 2);
+    row[PurchaseColumn::Price] = TwoDecimalText(start.price);
     row[PurchaseColumn::Unit] = r.unit;
-    row[PurchaseColumn::Amount] = QString::number(start.price, 'f', 2);
+    row[PurchaseColumn::Amount] = TwoDecimalText(start.price);
     row[PurchaseColumn::ReagentId] = QString::number(r.reagentId);
     row[PurchaseColumn::SupplierId] = QString::number(start.supplierId);
     if (lineId > 0) {

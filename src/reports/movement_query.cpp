@@ -1,7 +1,7 @@
 #include "reports/movement_query.h"
 
 #include <QHash>
-#include <cmath>
+#include <algorithm>
 
 #include "admin/rights.h"
 #include "app/globals.h"
@@ -98,11 +98,6 @@ QStringList MovementHeaders(MovementKind kind) {
             "批准文号", "供应商",   "单号",     "发票号码", "存放地点", MovementKindOf(kind).personHeader};
 }
 
-double RoundedAmount(double value) {
-    const double scaled = std::floor(std::fabs(value) * 100 + 1e-12 + 0.5) / 100;
-    return std::copysign(scaled, value);
-}
-
 MovementStatement MovementQueryStatement(const MovementQueryRequest& request) {
     const Condition period = PeriodCondition(request);
     QString sql = QStringLiteral(
@@ -155,14 +150,14 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
         const double quantity = rs.number(6);
         const double price = rs.number(7);
-        const double amount = RoundedAmount(quantity * price);
-        result.total += amount;
+        const double amount = AmountAsShown(quantity * price);
         result.amounts.append(amount);
         result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), rs.text(2), rs.text(3),
                              rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
-                             QString::number(amount, 'f', 2), dateCell(rs.text(9)), rs.text(10), rs.text(11),
-                             rs.text(12), rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
+                             TwoDecimalText(amount), dateCell(rs.text(9)), rs.text(10), rs.text(11), rs.text(12),
+                             rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
     });
+    result.total = SumAsShown(result.amounts);
     return result;
 }
 

@@ -101,9 +101,6 @@ struct MovementReportCheck {
 MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& rights, const QString& userName,
                                         int gridRows, bool queryLayout);
 
-// An amount rounded half away from zero to two decimals, as the grid shows it.
-double RoundedAmount(double value);
-
 // One choice of a filter combo: its text and value.
 struct FilterItem {
     QString text;

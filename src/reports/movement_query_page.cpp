@@ -18,6 +18,7 @@
 #include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
+#include "data/number_text.h"
 #include "platform/data_grid.h"
 #include "platform/date_box.h"
 #include "platform/ini_file.h"
@@ -291,11 +292,7 @@ void MovementQuerySubPage::OnRunMovementQueryClicked() {
     caption_->setText(MovementCaption(result_.description, grid_->rows() - 1, GridAmountTotal()));
 }
 
-double MovementQuerySubPage::GridAmountTotal() const {
-    double total = 0;
-    for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, kMovementAmountColumn).value_or(0);
-    return total;
-}
+double MovementQuerySubPage::GridAmountTotal() const { return SumAsShown(grid_->columnNumbers(kMovementAmountColumn)); }
 
 MovementReportBasis MovementQuerySubPage::ReportBasis() const {
     return {query_, ReportTitlePrefix, QDate::currentDate()};

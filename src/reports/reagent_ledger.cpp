@@ -18,16 +18,10 @@ QString Figure(double value) { return NumberText(value); }
 
 bool IsZero(double value) { return std::fabs(value) < 1e-7; }
 
-// Two decimals, halves away from zero.
-double RoundPrice(double value) {
-    const double scaled = std::floor(std::fabs(value) * 100 + 1e-12 + 0.5) / 100;
-    return value < 0 ? -scaled : scaled;
-}
-
 // "0" where either figure is nil, so that an empty stock never divides by zero.
 QString AveragePrice(double amount, double quantity) {
     if (IsZero(amount) || IsZero(quantity)) return QStringLiteral("0");
-    return Figure(RoundPrice(amount / quantity));
+    return Figure(AmountAsShown(amount / quantity));
 }
 
 // Quantity and amount of one kind of movement.

@@ -47,8 +47,6 @@ QString StockAlertWord(StockAlertKind kind) {
     return QStringLiteral("零库存试剂");
 }
 
-QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
-
 AlertList ExpiryAlertList(Database& db, StockListKind kind, const QDate& today, int reminderDays) {
     AlertList list{
         kExpiryAlertMode,
@@ -147,7 +145,7 @@ ShortageList ListShortageLines(Database& db, const QString& orderNumber) {
         const double price = rs.number(9);
         list.rows.append({QString::number(list.rows.size() + 1), rs.text(2), rs.text(3), rs.text(4), rs.text(5),
                           rs.text(6), NumberText(planned), NumberText(received), NumberText(received - planned),
-                          TwoDecimals(price), rs.text(10), TwoDecimals(price * received), rs.text(1)});
+                          TwoDecimalText(price), rs.text(10), TwoDecimalText(price * received), rs.text(1)});
     }
     list.caption = "  订单[" + orderNumber + "]缺货试剂有" + QString::number(list.rows.size()) + "条";
     return list;

@@ -116,8 +116,6 @@ ListWording WordingOf(const StockSelection& s) {
     return {};
 }
 
-QString PriceText(double value) { return QString::number(value, 'f', 2); }
-
 }  // namespace
 
 QStringList StockListHeaders(StockListKind kind) {
@@ -258,9 +256,9 @@ QStringList StockBatchCells(const StockBatchRow& r, int number) {
             r.manufacturer,
             r.group,
             NumberText(r.quantity),
-            PriceText(r.price),
+            TwoDecimalText(r.price),
             r.unit,
-            PriceText(StockBatchAmount(r)),
+            TwoDecimalText(StockBatchAmount(r)),
             r.place,
             r.approval,
             r.supplier};
@@ -314,7 +312,7 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
     }
     const double total = StockBatchTotal(batches);
     out.caption = wording.captionHead + QString::number(batches.size()) + wording.captionTail +
-                  (wording.separators ? MoneyText(total) : PriceText(total));
+                  (wording.separators ? MoneyText(total) : TwoDecimalText(total));
     return out;
 }
 

@@ -21,6 +21,7 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/data_grid.h"
 #include "platform/file_system.h"
@@ -335,8 +336,8 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
         const LabelLine& line = lines_[i];
         texts.append({QString::number(i + 1), line.reagentName, DateText(line.stockInDate), line.packageSize,
                       line.batch, DateText(line.expiry), line.manufacturer, line.organisation, line.operatorName,
-                      NumberText(line.quantity), QString::number(line.price, 'f', 2), line.unit, line.barcode,
-                      QString(), NumberText(line.quantity)});
+                      NumberText(line.quantity), TwoDecimalText(line.price), line.unit, line.barcode, QString(),
+                      NumberText(line.quantity)});
     }
     grid_->fillRows(texts);
     for (int i = 0; i < lines_.size(); ++i) setTicked(i + 1, lines_[i].printTicked);

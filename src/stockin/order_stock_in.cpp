@@ -241,9 +241,9 @@ QList<QStringList> OrderGridRows(const QList<OrderStockInLine>& lines) {
         const OrderStockInLine& l = lines[i];
         rows.append({QString::number(i + 1), l.name, l.packageSize, l.manufacturer, l.supplier, l.invoice, l.batch,
                      l.expiry.isValid() ? DateText(l.expiry) : QString(), NumberText(l.quantity),
-                     StockInMoneyCell(l.price), l.unit, StockInMoneyCell(l.amount), l.place,
-                     QString::number(l.reagentId), QString::number(l.manufacturerId), QString::number(l.supplierId),
-                     QString::number(l.lineId), QString::number(l.sequence)});
+                     TwoDecimalText(l.price), l.unit, TwoDecimalText(l.amount), l.place, QString::number(l.reagentId),
+                     QString::number(l.manufacturerId), QString::number(l.supplierId), QString::number(l.lineId),
+                     QString::number(l.sequence)});
     }
     return rows;
 }

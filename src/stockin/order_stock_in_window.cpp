@@ -339,11 +339,7 @@ void OrderStockInWindow::LoadOrderForStockIn(QTreeWidgetItem* item) {
     grid_->setFocus(Qt::OtherFocusReason);
 }
 
-double OrderStockInWindow::OrderTotal() const {
-    double total = 0;
-    for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, OrderCol::Amount).value_or(0);
-    return total;
-}
+double OrderStockInWindow::OrderTotal() const { return SumAsShown(grid_->columnNumbers(OrderCol::Amount)); }
 
 void OrderStockInWindow::ShowOrderSummary() {
     caption_->setText(OrderSummaryCaption(loadedOrder_, grid_->rows() - 1, OrderTotal()));
@@ -597,7 +593,7 @@ void OrderStockInWindow::OnOrderGridDoubleClicked(int row, int col) {
 void OrderStockInWindow::UpdateLineAmount(int row) {
     const double amount =
         grid_->cellNumber(row, OrderCol::Quantity).value_or(0) * grid_->cellNumber(row, OrderCol::Price).value_or(0);
-    grid_->setCell(row, OrderCol::Amount, StockInMoneyCell(amount));
+    grid_->setCell(row, OrderCol::Amount, TwoDecimalText(amount));
     grid_->setCellNumber(row, OrderCol::Amount, amount);
 }
 
@@ -626,7 +622,7 @@ void OrderStockInWindow::OnOrderGridCellEdited(int row, int col) {
             refuse(saved.message, saved.title);
             return;
         }
-        grid_->setCell(row, col, col == OrderCol::Quantity ? NumberText(value) : StockInMoneyCell(value));
+        grid_->setCell(row, col, col == OrderCol::Quantity ? NumberText(value) : TwoDecimalText(value));
         grid_->setCellNumber(row, col, value);
         UpdateLineAmount(row);
     }

@@ -149,8 +149,6 @@ QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInT
     }
 }
 
-QString StockInMoneyCell(double value) { return QString::number(value, 'f', 2); }
-
 QList<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
                                           int month) {
     if (level == 4) return ListStockInLinesOfLeaf(db, mode, leaf, year, month);
@@ -178,9 +176,9 @@ QList<QStringList> StockInGridRows(const QList<StockInLine>& lines) {
                       l.expiry.isValid() ? DateText(l.expiry) : QString(),
                       l.manufacturer,
                       NumberText(l.quantity),
-                      StockInMoneyCell(l.price),
+                      TwoDecimalText(l.price),
                       l.unit,
-                      StockInMoneyCell(l.amount),
+                      TwoDecimalText(l.amount),
                       l.place,
                       l.operatorName,
                       l.group,

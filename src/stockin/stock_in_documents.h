@@ -74,9 +74,6 @@ QString StockInNodeCaption(int mode, int level, int year, int month, const QStri
 QList<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
                                           int month);
 
-// A unit price or an amount as the document grid shows it: two decimals, no separators.
-QString StockInMoneyCell(double value);
-
 // The total of a list: the sum of the amounts as the grid shows them, so that the amount
 // column foots to the caption's total.
 double StockInLinesTotal(const QList<StockInLine>& lines);

@@ -198,9 +198,9 @@ QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>
                           l.department,
                           l.person,
                           NumberText(l.quantity),
-                          AmountCellText(l.price),
+                          TwoDecimalText(l.price),
                           l.unit,
-                          AmountCellText(l.quantity * l.price),
+                          TwoDecimalText(l.quantity * l.price),
                           l.operatorName,
                           l.group};
         if (IsWriteOff(kind)) cells << l.reason;
@@ -210,15 +210,13 @@ QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>
     return rows;
 }
 
-QString AmountCellText(double value) { return QString::number(value, 'f', 2); }
-
 double SumOfShownAmounts(const QStringList& shownAmounts) {
-    qint64 cents = 0;
+    QList<double> amounts;
     for (const QString& text : shownAmounts) {
         double value = 0;
-        if (ParseNumber(text, &value)) cents += std::llround(value * 100.0);
+        if (ParseNumber(text, &value)) amounts.append(value);
     }
-    return double(cents) / 100.0;
+    return SumAsShown(amounts);
 }
 
 double MovementLinesTotal(const QList<MovementLine>& lines) {

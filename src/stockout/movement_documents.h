@@ -97,9 +97,8 @@ const MovementGridColumns& MovementGridLayout(MovementKind kind);
 // plain number, the unit price and the amount with two decimals.
 QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>& lines);
 
-// "12.35": an amount or unit price as the grids show it.
-QString AmountCellText(double value);
-// The sum of amounts exactly as shown (cents added), so that a printed column foots.
+// The sum of the amount texts a column shows (each read as a number, others skipped), in
+// whole fen, so that a printed column foots.
 double SumOfShownAmounts(const QStringList& shownAmounts);
 // The total of lines: their amounts as the grid shows them, summed.
 double MovementLinesTotal(const QList<MovementLine>& lines);

@@ -50,8 +50,8 @@ QStringList StockGridHeaders() {
 }
 
 QStringList StockBatchCells(const StockBatch& b, int number, bool batchMode) {
-    const QString amount = batchMode ? QStringLiteral("￥") + NumberText(b.stockedIn * b.price)
-                                     : QString::number(b.stock * b.price, 'f', 2);
+    const QString amount =
+        batchMode ? QStringLiteral("￥") + NumberText(b.stockedIn * b.price) : TwoDecimalText(b.stock * b.price);
     return {QString::number(number),
             b.pinyin,
             b.name,

@@ -84,7 +84,8 @@ TEST_F(HeadcountDb, OneLinePerLinkedReagentWithItsNewestStockIn) {
     EXPECT_DOUBLE_EQ(p.lines[1].quantity, 11);  // 1000 / 2 / 48 = 10.4, no stock
     EXPECT_EQ(p.lines[1].supplierId, 0);
     EXPECT_EQ(PurchaseLineTexts(p.lines[1])[PurchaseColumn::Price], "0.00");
-    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购2种试剂，金额合计：￥146.3");
+    // The total as the purchase grid's caption gives it for the same lines: two decimals.
+    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购2种试剂，金额合计：￥146.30");
 }
 
 TEST_F(HeadcountDb, ZeroTestsAndBadPersonCountsAreRefused) {
@@ -115,7 +116,7 @@ TEST_F(HeadcountDb, ModuleWithoutLinksGivesAnEmptyList) {
     const PurchaseProposal p = GenerateHeadcountOrder(*db, Request("1000"));
     EXPECT_TRUE(p.outcome.ok);
     EXPECT_TRUE(p.lines.isEmpty());
-    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购0种试剂，金额合计：￥0.0");
+    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购0种试剂，金额合计：￥0.00");
 }
 
 }  // namespace

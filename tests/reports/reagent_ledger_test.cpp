@@ -116,6 +116,17 @@ TEST_F(ReagentLedgerTest, AResidueOfTheAmountShowsUnroundedAndAnEmptyStockHasNoP
     EXPECT_EQ(last[17], "5.551115123126e-17");
 }
 
+// An average price rounds on the figure it stands for: 886.11 / 2 is 443.055, stored a hair
+// below, and shows 443.06.
+TEST_F(ReagentLedgerTest, AnAveragePriceOnAHalfFenRoundsAwayFromZero) {
+    const qint64 wu = AddReagent(*db_, "戊", "1", "临检组", 1);
+    AddLedgerMovement(*db_, "1", {2026, 1, 2}, wu, 1, 443.02);
+    AddLedgerMovement(*db_, "1", {2026, 1, 3}, wu, 1, 443.09);
+    const ReagentLedger ledger = Load(wu, LedgerPeriod::SinceStart);
+    EXPECT_EQ(ledger.rows[2][16], "443.06");     // the stock's average after the second stock-in
+    EXPECT_EQ(ledger.rows.last()[7], "443.06");  // the stock-ins' average in the totals row
+}
+
 struct RefusalCase {
     const char* name;
     bool heading;

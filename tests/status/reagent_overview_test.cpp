@@ -46,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Figures, OverviewFigureTest,
                                          FigureCase{F::WriteOffToday, ""},
                                          // Batches: 21 expired, 3 near (29 days), 4.936 due today, 600 at 30 days,
                                          // 600 (丙) and 605.58 (己) further out.
-                                         FigureCase{F::StockAll, "1834.516"}, FigureCase{F::StockExpired, "21"},
+                                         FigureCase{F::StockAll, "1834.52"}, FigureCase{F::StockExpired, "21"},
                                          FigureCase{F::StockNearExpiry, "3"},
                                          // Each batch against its reagent's limit: 乙's two batches pass upper 0; 甲's
                                          // two and 丙's one stay under their lower limits.
-                                         FigureCase{F::StockAboveUpper, "604.936"},
+                                         FigureCase{F::StockAboveUpper, "604.94"},
                                          FigureCase{F::StockBelowLower, "624"}, FigureCase{F::KindsAll, "6"},
                                          FigureCase{F::KindsInUse, "4"}, FigureCase{F::KindsStopped, "2"}));
 
