@@ -220,6 +220,9 @@ void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
 
 void MovementQuerySubPage::OnMovementQueryTreeSelected() {
     QTreeWidgetItem* item = tree_->currentItem();
+    // A year, a month or a value lists movements: the query's own right of the kind comes
+    // first, and a refusal leaves the list on display as it is.
+    if (item && LazyTree::levelOf(item) >= 2 && !CheckRight(MovementKindOf(kind_).right, window())) return;
     WaitCursor wait;
     gridHoldsQuery_ = false;
     const MovementTreeLayout layout = MovementTreeLayoutOf(kind_);
