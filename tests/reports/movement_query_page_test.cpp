@@ -15,6 +15,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "support/broken_reads.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/temp_program.h"
@@ -93,6 +94,24 @@ private slots:
         CurrentUserRights[position - 1] = '1';
         Child<QPushButton>(*page_, "按钮_确定查询")->click();
         QCOMPARE(grid_->rows(), rows);
+    }
+
+    // A query that cannot be read whole shows no line and no total, says why, and leaves
+    // nothing to print.
+    void aQueryThatStopsEarlyShowsNothingButWhy() {
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(grid_->rows(), 4);
+        BreakReadsOf(frame_->database(), "供应商", "供应商ID = " + QString::number(f_.supplierB));
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("数据读取失败，请重新查询！\n原因："));
+        QCOMPARE(script.last().flags, 16);
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”！");
+        script.clear();
+        Child<QPushButton>(*page_, "按钮_打印查询报表")->click();
+        QCOMPARE(script.texts(), QStringList{"目前还没有可打印的试剂查询报表信息！"});
     }
 
     // The quick tree lists a kind's movements only to a user with the query right of that
