@@ -145,7 +145,8 @@ void DataGrid::setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alig
 }
 
 void DataGrid::setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color) {
-    forRect(row1, col1, row2, col2, Qt::ForegroundRole, [&](int r, int c) { model_->setTextColor(r, c, color); });
+    forRect(std::max(1, row1), col1, std::max(1, row2), col2, Qt::ForegroundRole,
+            [&](int r, int c) { model_->setTextColor(r, c, color); });
 }
 
 void DataGrid::setColumnAlignment(int col, Qt::Alignment alignment) {

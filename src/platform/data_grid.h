@@ -57,6 +57,8 @@ public:
 
     // Rectangles of cells in grid numbering (row 0 = titles); cells outside the grid are ignored.
     void setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alignment alignment);
+    // Colours data rows only: the title row keeps its own, also when the rectangle's rows
+    // run from 1 to rows() - 1 of a grid that has no data row.
     void setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color);  // invalid: the default
     // The alignment of every data cell of the column, rows filled later included, where
     // the cell has none of its own: the cheap way to align a long list.

@@ -9,7 +9,6 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
-#include "platform/query_rows.h"
 #include "stockin/stock_in_search.h"
 
 namespace {
@@ -80,7 +79,7 @@ QString ModuleDefaultName(PurchaseModuleKind kind) {
     return kind == PurchaseModuleKind::Headcount ? QStringLiteral("机关体检") : QStringLiteral("自定义采购模块");
 }
 
-QList<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind) {
+RowsRead<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind) {
     return QueryRows<PurchaseModule>(db, "SELECT ID, 名称 FROM 模块名称 WHERE 模块类型 = ? ORDER BY ID",
                                      {ModuleKindText(kind)}, [](const RowCursor& rs) {
                                          return PurchaseModule{rs.integer(1), rs.text(2)};
@@ -91,7 +90,7 @@ QString GetModuleCreator(Database& db, qint64 moduleId) {
     return db.scalar("SELECT 生成人员 FROM 模块名称 WHERE ID = ?", {moduleId}).toString();
 }
 
-QList<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId) {
+RowsRead<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId) {
     return QueryRows<ModuleLink>(
         db,
         "SELECT k.ID, k.试剂ID, k.测试, r.组别, r.试剂名称, r.规格, r.单位, m.名称 FROM 关联 k "
@@ -115,7 +114,7 @@ QStringList ModuleLinkGridRow(int number, const ModuleLink& l) {
             QString::number(l.linkId)};
 }
 
-QList<ModuleCandidate> SearchModuleCandidates(Database& db, PurchaseModuleKind kind, const QString& typed) {
+RowsRead<ModuleCandidate> SearchModuleCandidates(Database& db, PurchaseModuleKind kind, const QString& typed) {
     QString sql = QStringLiteral(
         "SELECT r.试剂ID, r.组别, r.试剂名称, r.规格, r.单位, m.名称 FROM 试剂信息表 r "
         "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID WHERE r.停用 = '1' "

@@ -102,9 +102,10 @@ void GeneralLedgerSubPage::ShowGeneralLedgerSubPage() {
     startBox_->setDateQuietly(QDate(today.year(), today.month(), 1));
     groupBox_->clear();
     groupBox_->addItemWithValue(kAllGroups, 0);
-    for (const FilterItem& group : MovementGroups(frame_.database()))
-        groupBox_->addItemWithValue(group.text, group.value);
+    const RowsRead<FilterItem> groups = MovementGroups(frame_.database());
+    for (const FilterItem& group : groups) groupBox_->addItemWithValue(group.text, group.value);
     groupBox_->setCurrentIndexQuietly(0);
+    ShowReadFailure(groups.failure, window());
     yearly_->FillLedgerYearCombo();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) {
         SetGeneralLedgerHelpTips();

@@ -108,7 +108,9 @@ bool AnyDueCertificate(Database& db, CertificateOwner owner, const QDate& today)
 QList<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays) {
     QList<StockAlertItem> items;
     for (StockAlertKind kind : kStockAlertKinds) {
-        const int count = CountStockList(db, StockSelection(ListKindOf(kind)), today, reminderDays);
+        const StockListKind listKind = ListKindOf(kind);
+        const int count = IsReagentList(listKind) ? CountStockList(db, StockSelection(listKind), today, reminderDays)
+                                                  : CountExpiryBatches(db, listKind, today, reminderDays);
         items.append({kind, StockAlertWord(kind) + "〖" + QString::number(count) + "〗种"});
     }
     return items;

@@ -153,8 +153,8 @@ OverviewWarnings CountOverviewWarnings(Database& db, const OverviewDay& day) {
         return CountStockList(db, StockSelection(kind), day.today, day.reminderDays);
     };
     OverviewWarnings w;
-    w.expired = count(StockListKind::Expired);
-    w.nearExpiry = count(StockListKind::NearExpiry);
+    w.expired = CountExpiryBatches(db, StockListKind::Expired, day.today, day.reminderDays);
+    w.nearExpiry = CountExpiryBatches(db, StockListKind::NearExpiry, day.today, day.reminderDays);
     w.aboveUpper = count(StockListKind::AboveUpperLimit);
     w.belowLower = count(StockListKind::BelowLowerLimit);
     w.zeroStock = count(StockListKind::ZeroStock);

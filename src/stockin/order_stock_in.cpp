@@ -188,9 +188,9 @@ LastBatch LastBatchOfReagent(Database& db, qint64 reagentId) {
     return {last.batch, last.expiry.isValid() ? DateText(last.expiry) : QString()};
 }
 
-QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
-                                                 bool useLastBatch) {
-    QList<OrderStockInLine> lines = QueryRows<OrderStockInLine>(
+RowsRead<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
+                                                    bool useLastBatch) {
+    RowsRead<OrderStockInLine> lines = QueryRows<OrderStockInLine>(
         db,
         "SELECT o.ID, o.序号, o.试剂ID, r.试剂名称, r.规格, m.名称, r.厂商ID, s.名称, o.供应商ID, r.单位, "
         "o.发票号, o.批号, o.有效期, o.拟采购量, o.单价 "
@@ -218,7 +218,7 @@ QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, con
             l.amount = l.quantity * l.price;
             return l;
         });
-    for (OrderStockInLine& l : lines) {
+    for (OrderStockInLine& l : lines.rows) {
         if (tab == OrderTab::Pending) {
             l.invoice.clear();
             l.batch.clear();

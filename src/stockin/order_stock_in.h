@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Stock-in of purchase orders: the orders of kind "1" by year and month, pending or
@@ -79,9 +81,10 @@ struct OrderStockInLine {
 
 // The lines of one order in the tab's state, in their order. A pending line shows no
 // invoice, batch or expiry of its own; with `useLastBatch` every line shows batch and
-// expiry of its reagent's latest stock-in (empty when it never was stocked in).
-QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
-                                                 bool useLastBatch);
+// expiry of its reagent's latest stock-in (empty when it never was stocked in). Read whole or
+// not at all (RowsRead).
+RowsRead<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
+                                                    bool useLastBatch);
 QList<QStringList> OrderGridRows(const QList<OrderStockInLine>& lines);
 // "  订单[...]共有N条记录,合计金额：￥1,234.50".
 QString OrderSummaryCaption(const QString& orderNumber, int lines, double total);

@@ -317,12 +317,17 @@ void OrderStockInWindow::LoadOrderForStockIn(QTreeWidgetItem* item) {
         caption_->setText(QStringLiteral(" 工作就绪,请选择订单"));
         return;
     }
+    const RowsRead<OrderStockInLine> lines =
+        ListOrderLinesForStockIn(*db_, tab(), item->text(0), lastBatchBox_->isChecked());
+    if (!lines.ok()) {  // an order read in part is not taken into stock
+        caption_->setText(QStringLiteral(" 工作就绪,请选择订单"));
+        ShowReadFailure(lines.failure, this);
+        return;
+    }
     loadedOrder_ = item->text(0);
-    const QList<OrderStockInLine> lines =
-        ListOrderLinesForStockIn(*db_, tab(), loadedOrder_, lastBatchBox_->isChecked());
     {
         const QSignalBlocker quiet(grid_);
-        grid_->fillRows(OrderGridRows(lines));
+        grid_->fillRows(OrderGridRows(lines.rows));
         QList<double> quantities, prices, amounts;
         for (const OrderStockInLine& l : lines) {
             quantities.append(l.quantity);
@@ -375,13 +380,15 @@ void OrderStockInWindow::OnNewOrderStockInSlipNumberClicked() {
 void OrderStockInWindow::LoadOrderStockInSlip() {
     const QString number = slipBox_->text();
     SetupStockInSlipColumns(slipGrid_);
-    const QList<StockInLine> lines = ListStockInSlipLines(*db_, number);
+    const RowsRead<StockInLine> lines = ListStockInSlipLines(*db_, number);
     {
         const QSignalBlocker quiet(slipGrid_);
-        slipGrid_->fillRows(StockInGridRows(lines));
+        slipGrid_->fillRows(StockInGridRows(lines.rows));
     }
-    slipCaption_->setText("入库单号〖" + number + "〗共有" + QString::number(lines.size()) + "条试剂信息,金额总计：￥" +
-                          MoneyText(StockInLinesTotal(lines)));
+    slipCaption_->setText(lines.ok() ? "入库单号〖" + number + "〗共有" + QString::number(lines.size()) +
+                                           "条试剂信息,金额总计：￥" + MoneyText(StockInLinesTotal(lines.rows))
+                                     : QString());
+    ShowReadFailure(lines.failure, this);
 }
 
 // --- Deleting the shown order

@@ -39,8 +39,8 @@ MovementLine ReadLine(const RowCursor& rs) {
     return l;
 }
 
-QList<MovementLine> Lines(Database& db, const QString& condition, const QVariantList& params,
-                          const QString& order = kByDate) {
+RowsRead<MovementLine> Lines(Database& db, const QString& condition, const QVariantList& params,
+                             const QString& order = kByDate) {
     return QueryRows<MovementLine>(db, kLineSelect + condition + order, params, ReadLine);
 }
 
@@ -109,17 +109,17 @@ QList<int> ListMovementMonths(Database& db, MovementKind kind, int year) {
     return ListStoredMonths(db, MovementDates(kind), year);
 }
 
-QList<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber) {
+RowsRead<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber) {
     // Found by the number's index; the kind is only checked on the rows it finds.
     return Lines(db, QStringLiteral("v.单号 = ? AND +v.变动标志 = ?"), {slipNumber, MovementFlag(kind)},
                  QStringLiteral(" ORDER BY v.变动ID"));
 }
 
-QList<MovementLine> ListMovementLinesOfYear(Database& db, MovementKind kind, int year) {
+RowsRead<MovementLine> ListMovementLinesOfYear(Database& db, MovementKind kind, int year) {
     return Lines(db, kRange, KindAnd(kind, MovementYearRange(year)));
 }
 
-QList<MovementLine> ListMovementLinesOfMonth(Database& db, MovementKind kind, int year, int month) {
+RowsRead<MovementLine> ListMovementLinesOfMonth(Database& db, MovementKind kind, int year, int month) {
     return Lines(db, kRange, KindAnd(kind, MovementMonthRange(year, month)));
 }
 
@@ -145,7 +145,8 @@ QStringList ListMovementTreeLeaves(Database& db, MovementKind kind, int mode, in
     return leaves;
 }
 
-QList<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode, const MovementTreeNode& node) {
+RowsRead<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode,
+                                               const MovementTreeNode& node) {
     switch (node.level) {
         case 2:
             return ListMovementLinesOfYear(db, kind, node.year);

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/quantity_box.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -165,8 +166,10 @@ void StockOutPage::FillBatchSourceList() {
 void StockOutPage::OnBatchSourceSlipSelected(int index) {
     if (index < 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FillSearchGrid(ListStockInSlipBatches(db(), batchSourceBox_->itemText(index)), true);
+    const RowsRead<StockBatch> batches = ListStockInSlipBatches(db(), batchSourceBox_->itemText(index));
+    FillSearchGrid(batches.rows, true);
     QApplication::restoreOverrideCursor();
+    if (ShowReadFailure(batches.failure, window())) return;
     QToolTip::showText(QCursor::pos(), QStringLiteral("表格中红色文本显示的试剂是已有部分或全部出库或报损！"), this);
 }
 

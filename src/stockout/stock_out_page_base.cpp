@@ -27,6 +27,7 @@
 #include "stockout/quantity_box.h"
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ void StockOutPageBase::SearchStock(bool quickPath) {
     if (!IsStockSearch(typed)) return;
     ReleaseSearchRows();
     const StockSearchResult found = SearchStockBatches(db(), typed);
-    if (!found.queried) return;
+    if (!found.queried || ShowReadFailure(found.failure, window())) return;
     FillSearchGrid(found.rows, false);
     if (found.kind == StockInSearchKind::Barcode) {
         // The first batch in order, the reagent's earliest expiry, is the one scanned.

@@ -15,6 +15,7 @@
 #include "stockout/movement_slip_view.h"
 #include "stockout/quantity_box.h"
 #include "stockout/stock_out_page.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -129,12 +130,16 @@ void WriteOffPage::ShowWriteOffPage() {
 }
 
 void WriteOffPage::OnSearchExpiredStockClicked() {
-    FillSearchGrid(ListExpiredStock(db(), QDate::currentDate()), false, kExpiredColour);
+    const RowsRead<StockBatch> batches = ListExpiredStock(db(), QDate::currentDate());
+    FillSearchGrid(batches.rows, false, kExpiredColour);
+    ShowReadFailure(batches.failure, window());
 }
 
 void WriteOffPage::OnSearchNearExpiryStockClicked() {
-    FillSearchGrid(ListNearExpiryStock(db(), QDate::currentDate(), ReminderDaysOf(daysBox_->text())), false,
-                   kNearExpiryColour);
+    const RowsRead<StockBatch> batches =
+        ListNearExpiryStock(db(), QDate::currentDate(), ReminderDaysOf(daysBox_->text()));
+    FillSearchGrid(batches.rows, false, kNearExpiryColour);
+    ShowReadFailure(batches.failure, window());
 }
 
 void WriteOffPage::FillEntry(OutEntry& entry) const {

@@ -164,6 +164,20 @@ private slots:
                  int(Qt::AlignRight | Qt::AlignVCenter));
     }
 
+    // Tinting rows 1 to rows() - 1 of an empty list, or a rectangle reaching above row 1,
+    // leaves the titles alone.
+    void gridTintsDataRowsOnly() {
+        DataGrid grid;
+        Fill(grid, 0);
+        grid.setTextColorRect(1, 0, grid.rows() - 1, 2, QColor(255, 0, 0));
+        QVERIFY(!grid.cellTextColor(0, 1).isValid());
+        Fill(grid, 2);
+        grid.setTextColorRect(-1, 0, 1, 2, QColor(0, 0, 255));
+        QVERIFY(!grid.cellTextColor(0, 1).isValid());
+        QCOMPARE(grid.cellTextColor(1, 1), QColor(0, 0, 255));
+        QVERIFY(!grid.cellTextColor(2, 1).isValid());
+    }
+
     void fillRowsReplacesDataRowsAndKeepsColumnSettings() {
         DataGrid grid;
         Fill(grid, 3);

@@ -71,10 +71,16 @@ TEST_F(OverviewTest, NearExpiryNeedsAWindowOfTwoDays) {
     }
 }
 
+// The expiry warnings count the batches their values add up, one whose reagent has gone
+// from the catalogue included.
 TEST_F(OverviewTest, WarningsCountBatchesAndReagents) {
+    AddBatch(*db_, 98, 999, kMovementToday.addDays(-5), 1, 4, 0);
+    AddBatch(*db_, 99, 999, kMovementToday.addDays(5), 1, 7, 0);
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockExpired, {kMovementToday, 30}), "25");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, 30}), "10");
     const OverviewWarnings w = CountOverviewWarnings(*db_, {kMovementToday, 30});
-    EXPECT_EQ(w.expired, 1);
-    EXPECT_EQ(w.nearExpiry, 1);
+    EXPECT_EQ(w.expired, 2);
+    EXPECT_EQ(w.nearExpiry, 2);
     EXPECT_EQ(w.aboveUpper, 1);  // 乙 by its total
     EXPECT_EQ(w.belowLower, 2);  // 甲 and the stopped 丙
     EXPECT_EQ(w.zeroStock, 1);   // 丁
