@@ -14,6 +14,7 @@
 #include "app/globals.h"
 #include "app/login.h"
 #include "app/main_window.h"
+#include "data/database_check.h"
 #include "data/schema.h"
 #include "platform/built_in_settings.h"
 #include "platform/clickable_label.h"
@@ -96,6 +97,16 @@ bool LoginWindow::Initialize() {
     QString error;
     if (!EnsureDatabaseFile(file, &error)) {
         ShowMessage("数据库文件〖" + file + "〗无法建立：" + error, kTipTitle, 16, this);
+        return false;
+    }
+    // Checked before the first connection, which would make any file a database in
+    // write-ahead-log mode. An older release's database still opens, so that the
+    // upgrade window stays within reach of the login window's password box.
+    const DatabaseCheck check = CheckDatabaseFile(file);
+    if (check.problem == DatabaseProblem::OlderSchema) {
+        ShowMessage(DatabaseProblemText(file, check), kTipTitle, 48, this);
+    } else if (!check.ok()) {
+        ShowMessage(DatabaseProblemText(file, check), kTipTitle, 16, this);
         return false;
     }
     db_ = std::make_unique<Database>();

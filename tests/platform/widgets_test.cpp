@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <QLineEdit>
 
 #include "platform/data_grid.h"
@@ -9,6 +13,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 
 namespace {
 
@@ -219,7 +224,7 @@ private slots:
         DataGrid grid;
         Fill(grid, 3);
         grid.setColumnNumbers(2, {1.5, 2.25, 3.0, 99.0});  // the extra value has no row
-        grid.setCellNumber(0, 2, 7);                        // the title row holds none
+        grid.setCellNumber(0, 2, 7);                       // the title row holds none
         QCOMPARE(grid.cellNumber(0, 2), std::nullopt);
         QCOMPARE(grid.cellNumber(2, 2), std::optional<double>(2.25));
         QCOMPARE(grid.model()->index(0, 2).data(Qt::UserRole).toDouble(), 1.5);
@@ -491,6 +496,61 @@ private slots:
         QCOMPARE(FocusHighlighter::backgroundOf(unit), pink);
         highlighter.resetAll();
         QCOMPARE(FocusHighlighter::backgroundOf(unit), white);
+    }
+
+    void progressDialogWorkRunsOffTheWindowsThreadWhileEventsFlow() {
+        std::atomic<bool> timerFired = false;
+        std::atomic<bool> sawTimer = false;
+        QThread* workThread = nullptr;
+        QTimer::singleShot(0, [&] { timerFired = true; });
+        const bool finished = RunWithProgressDialog(nullptr, "正在工作", [&](const ProgressReport& report) {
+            workThread = QThread::currentThread();
+            // Waits for the window's timer: it fires only while the window's events flow.
+            for (int i = 0; i < 500 && !timerFired; ++i) {
+                report(i, 500);
+                QThread::msleep(10);
+            }
+            sawTimer = timerFired.load();
+        });
+        QVERIFY(finished);
+        QVERIFY(sawTimer);
+        QVERIFY(workThread && workThread != QThread::currentThread());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void progressDialogCancelStopsTheWorkAndWaitsForIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+    void progressDialogCancelStopsTheWorkAndWaitsForIt() {
+        QFETCH(QString, how);
+        QTimer::singleShot(50, [how] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            if (how == "button")
+                QTest::mouseClick(dialog->findChild<QPushButton*>("按钮_取消"), Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        bool stopped = false;
+        bool ranOn = false;
+        const bool finished = RunWithProgressDialog(nullptr, "正在工作", [&](const ProgressReport& report) {
+            for (int i = 0; i < 500 && !stopped; ++i) {
+                stopped = !report(0, 0);
+                QThread::msleep(10);
+            }
+            // Still running after the stop was asked: the dialog must wait for this.
+            QThread::msleep(50);
+            ranOn = true;
+        });
+        QVERIFY(!finished);
+        QVERIFY(stopped);
+        QVERIFY(ranOn);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 
