@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include "platform/built_in_settings.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
@@ -109,6 +111,10 @@ bool LoginWindow::Initialize() {
         ShowMessage(DatabaseProblemText(file, check), kTipTitle, 16, this);
         return false;
     }
+    // A database made by an earlier build, or copied in by hand, may be readable by others;
+    // it holds the laboratory's data and the users' password hashes.
+    for (const QString& part : {file, file + "-wal", file + "-shm"})
+        if (QFileInfo::exists(part)) PrepareOwnerOnlyFile(part);
     db_ = std::make_unique<Database>();
     if (!db_->open(file)) {
         ShowMessage("数据库文件〖" + file + "〗打不开：" + db_->lastError(), kTipTitle, 16, this);

@@ -174,6 +174,21 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 
+    void aDatabaseReadableByOthersBecomesItsOwnersAlone() {
+        auto program = Program();
+        const QString file = program->databasePath();
+        WriteBytes(file + "-wal", {});
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        for (const QString& part : {file, file + "-wal"}) QVERIFY(QFile::setPermissions(part, open));
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        for (const QString& part : {file, file + "-wal"}) {
+            const QFile::Permissions others = QFileInfo(part).permissions() & (QFile::ReadGroup | QFile::WriteGroup |
+                                                                               QFile::ReadOther | QFile::WriteOther);
+            QVERIFY2(others == QFile::Permissions(), qPrintable(part));
+        }
+    }
+
     void anOlderReleasesDatabaseStartsWithAdviceToUpgrade() {
         auto program = Program();
         AlterDatabase(program->databasePath(), OlderReleaseStatements());
