@@ -29,26 +29,50 @@ void DatabaseUpgrade::Message(const QString& text, int flags, bool asciiTitle) {
     messages_.append({text, flags, asciiTitle ? kTipTitleAscii : kTipTitle});
 }
 
-bool DatabaseUpgrade::AddColumn(const QString& table, const QString& column) {
-    const QSqlRecord present = db_.handle().record(table);
-    if (present.contains(column)) {
-        Line(Head(table, column) + QStringLiteral("已存在，无需升级"));
-        return false;
-    }
-    const TableDef* def = FindSchemaTable(table);
-    const ColumnDef* col = nullptr;
-    for (const ColumnDef& c : def->columns)
-        if (c.name == column) col = &c;
-    // Without the table itself the ALTER fails, and the line says so.
-    const bool added = !present.isEmpty() &&
-                       db_.execute("ALTER TABLE " + table + " ADD COLUMN " + ColumnDefinitionSql(*col, db_.isSqlite()));
-    Line(Head(table, column) + (added ? QStringLiteral("添加成功") : QStringLiteral("添加失败")));
-    return added;
+DatabaseUpgrade::ColumnFill DatabaseUpgrade::Fill(const QString& table, const QString& column, const QString& value,
+                                                  const QString& failEnd) {
+    return {value,
+            {},
+            Head(table, column) + QStringLiteral("赋值成功"),
+            Head(table, column) + QStringLiteral("赋值失败") + failEnd};
 }
 
-void DatabaseUpgrade::Fill(const QString& table, const QString& column, const QString& sql, const QString& failEnd) {
-    const bool filled = db_.execute(sql);
-    Line(Head(table, column) + (filled ? QStringLiteral("赋值成功") : QStringLiteral("赋值失败") + failEnd));
+bool DatabaseUpgrade::HasRowsToFill(const QString& table, const QString& column, const ColumnFill& fill) {
+    // A count that cannot be read lets the fill try, so that its line tells why it failed.
+    return db_.scalar("SELECT EXISTS (SELECT 1 FROM " + table + Empty(column) + fill.condition + ")", {}, true)
+        .toBool();
+}
+
+void DatabaseUpgrade::AddColumn(const QString& table, const QString& column, const QList<ColumnFill>& fills) {
+    const QSqlRecord present = db_.handle().record(table);
+    const bool exists = present.contains(column);
+    QList<const ColumnFill*> due;
+    for (const ColumnFill& fill : fills)
+        if (!exists || HasRowsToFill(table, column, fill)) due.append(&fill);
+    if (exists) {
+        Line(Head(table, column) + QStringLiteral("已存在，无需升级"));
+        if (due.isEmpty()) return;
+    }
+    bool done = false;
+    {
+        Transaction tx(db_);
+        done = tx.ok();
+        if (!exists) {
+            const TableDef* def = FindSchemaTable(table);
+            const ColumnDef* col = nullptr;
+            for (const ColumnDef& c : def->columns)
+                if (c.name == column) col = &c;
+            // Without the table itself the ALTER fails, and the line says so.
+            done = done && !present.isEmpty() &&
+                   db_.execute("ALTER TABLE " + table + " ADD COLUMN " + ColumnDefinitionSql(*col, db_.isSqlite()));
+        }
+        for (const ColumnFill* fill : due)
+            done = done && db_.execute("UPDATE " + table + " SET " + column + " = ?" + Empty(column) + fill->condition,
+                                       {fill->value});
+        done = done && tx.commit();
+    }
+    if (!exists) Line(Head(table, column) + (done ? QStringLiteral("添加成功") : QStringLiteral("添加失败")));
+    for (const ColumnFill* fill : due) Line(done ? fill->success : fill->failure);
 }
 
 void DatabaseUpgrade::UpgradeReagentCertificates() {
@@ -56,14 +80,13 @@ void DatabaseUpgrade::UpgradeReagentCertificates() {
 }
 
 void DatabaseUpgrade::UpgradeBarcodeOutputColumn() {
-    if (AddColumn("试剂信息表", "条码输出"))
-        Fill("试剂信息表", "条码输出", "UPDATE 试剂信息表 SET 条码输出 = '1'" + Empty("条码输出"));
+    AddColumn("试剂信息表", "条码输出", {Fill("试剂信息表", "条码输出", "1")});
 }
 
 void DatabaseUpgrade::UpgradeReagentTestsColumn() { AddColumn("试剂信息表", "测试"); }
 
 void DatabaseUpgrade::UpgradeSupplierColumns() {
-    if (AddColumn("供应商", "停用")) Fill("供应商", "停用", "UPDATE 供应商 SET 停用 = '使用中'" + Empty("停用"), " ");
+    AddColumn("供应商", "停用", {Fill("供应商", "停用", "使用中", " ")});
     for (const char* column : {"组织机构", "法人营业执照", "税务登记", "器械许可", "序号"})
         AddColumn("供应商", QString::fromUtf8(column));
 }
@@ -82,9 +105,7 @@ void DatabaseUpgrade::ManufacturerCertificateColumns() {
         AddColumn("厂商", QString::fromUtf8(column));
 }
 
-void DatabaseUpgrade::UpgradeManufacturerStatusColumn() {
-    if (AddColumn("厂商", "停用")) Fill("厂商", "停用", "UPDATE 厂商 SET 停用 = '使用中'" + Empty("停用"));
-}
+void DatabaseUpgrade::UpgradeManufacturerStatusColumn() { AddColumn("厂商", "停用", {Fill("厂商", "停用", "使用中")}); }
 
 void DatabaseUpgrade::UpgradeCertificateDateColumns() {
     for (const char* column : {"组织效期", "营业效期", "生许效期", "经许效期"})
@@ -96,9 +117,10 @@ void DatabaseUpgrade::UpgradeCertificateDateColumns() {
 void DatabaseUpgrade::UpgradeBaseFieldOrderColumn() {
     const QString table = QStringLiteral("试剂基础设置");
     const QString head = Head(table, QStringLiteral("序号"));
-    if (db_.handle().record(table).contains(QStringLiteral("序号"))) {
+    const bool exists = db_.handle().record(table).contains(QStringLiteral("序号"));
+    if (exists) {
         Line(head + QStringLiteral("已存在，无需升级"));
-        return;
+        if (!db_.scalar("SELECT EXISTS (SELECT 1 FROM 试剂基础设置 WHERE 序号 IS NULL)", {}, true).toBool()) return;
     }
     // The column and its numbering are one unit: a failure leaves the table as it was,
     // so that the step can simply be run again.
@@ -106,25 +128,30 @@ void DatabaseUpgrade::UpgradeBaseFieldOrderColumn() {
     {
         Transaction tx(db_);
         const TableDef* def = FindSchemaTable(table);
-        done = tx.ok() && db_.execute("ALTER TABLE 试剂基础设置 ADD COLUMN " +
-                                      ColumnDefinitionSql(def->columns.at(3), db_.isSqlite()));
-        // Categories count among themselves, and each category's items among themselves.
-        Recordset rs = db_.query("SELECT 试剂基础设置ID, FID FROM 试剂基础设置 ORDER BY FID, 试剂基础设置ID");
+        done = tx.ok() && (exists || db_.execute("ALTER TABLE 试剂基础设置 ADD COLUMN " +
+                                                 ColumnDefinitionSql(def->columns.at(3), db_.isSqlite())));
+        // Categories count among themselves, and each category's items among themselves;
+        // rows without a number follow the numbered ones of their category.
+        QMap<QString, qint64> counts;
+        Recordset last = db_.query("SELECT FID, max(序号) FROM 试剂基础设置 GROUP BY FID");
+        done = done && last.ok();
+        for (last.moveFirst(); done && !last.atEnd(); last.moveNext()) counts[last.text(1)] = last.integer(2);
+        Recordset rs =
+            db_.query("SELECT 试剂基础设置ID, FID FROM 试剂基础设置 WHERE 序号 IS NULL ORDER BY FID, 试剂基础设置ID");
         done = done && rs.ok();
-        QMap<QString, int> counts;
         for (rs.moveFirst(); done && !rs.atEnd(); rs.moveNext()) {
-            const int n = ++counts[rs.text(2)];
+            const qint64 n = ++counts[rs.text(2)];
             done = db_.execute("UPDATE 试剂基础设置 SET 序号 = ? WHERE 试剂基础设置ID = ?", {n, rs.integer(1)});
         }
         done = done && tx.commit();
     }
     if (!done) {
-        Line(head + QStringLiteral("升级失败"));
+        if (!exists) Line(head + QStringLiteral("升级失败"));
         Line(head + QStringLiteral("赋值失败"));
         Message(QStringLiteral("数据库基础设置数据表升级失败！"), 16, true);
         return;
     }
-    Line(head + QStringLiteral("升级成功"));
+    if (!exists) Line(head + QStringLiteral("升级成功"));
     Line(head + QStringLiteral("赋值成功"));
     Message(QStringLiteral("数据库基础设置数据表升级成功！"), 64, false);
 }
@@ -159,25 +186,19 @@ void DatabaseUpgrade::GrantAdministratorAllRights() {
 }
 
 void DatabaseUpgrade::UpgradeOrderColumns() {
-    if (AddColumn("订单明细", "审核")) Fill("订单明细", "审核", "UPDATE 订单明细 SET 审核 = '0'" + Empty("审核"));
+    AddColumn("订单明细", "审核", {Fill("订单明细", "审核", "0")});
     for (const char* column : {"审核人", "审核时间", "到货数量"}) AddColumn("订单明细", QString::fromUtf8(column));
-    if (!AddColumn("订单明细", "订单类型")) return;
-    const QString table = QStringLiteral("模块名称");  // the lines have always named it so
-    const QString head = Head(table, QStringLiteral("订单类型"));
+    // Orders made by group have no supplier; the lines have always named the table 模块名称.
+    const QString head = Head(QStringLiteral("模块名称"), QStringLiteral("订单类型"));
     const QString fail = head + QStringLiteral("赋值失败 ");
-    Line(db_.execute("UPDATE 订单明细 SET 订单类型 = '2'" + Empty("订单类型") + " AND 供应商ID = 0")
-             ? head + QStringLiteral("按组别采购赋值成功")
-             : fail);
-    Line(db_.execute("UPDATE 订单明细 SET 订单类型 = '1'" + Empty("订单类型") + " AND 供应商ID > 0")
-             ? head + QStringLiteral("按非组别采购赋值成功")
-             : fail);
+    AddColumn("订单明细", "订单类型",
+              {{"2", " AND 供应商ID = 0", head + QStringLiteral("按组别采购赋值成功"), fail},
+               {"1", " AND 供应商ID > 0", head + QStringLiteral("按非组别采购赋值成功"), fail}});
 }
 
 void DatabaseUpgrade::UpgradeModuleColumns() {
-    if (AddColumn("模块名称", "模块类型"))
-        Fill("模块名称", "模块类型", "UPDATE 模块名称 SET 模块类型 = '按体检'" + Empty("模块类型"), " ");
-    if (AddColumn("模块名称", "生成人员"))
-        Fill("模块名称", "生成人员", "UPDATE 模块名称 SET 生成人员 = '管理员'" + Empty("生成人员"), " ");
+    AddColumn("模块名称", "模块类型", {Fill("模块名称", "模块类型", "按体检", " ")});
+    AddColumn("模块名称", "生成人员", {Fill("模块名称", "生成人员", kAdministratorName, " ")});
 }
 
 void DatabaseUpgrade::UpgradeOrderAndModuleColumns() {
@@ -211,6 +232,8 @@ void DatabaseUpgrade::UpgradeOneClick(OlderRelease release) {
     UpgradeOrderColumns();
     UpgradeModuleColumns();
 }
+
+void EnsureReagentTestsColumn(Database& db) { DatabaseUpgrade(db).UpgradeReagentTestsColumn(); }
 
 bool VerifyAdministratorPassword(Database& db, const QString& typed) {
     Recordset rs = db.query("SELECT 密码 FROM 用户名称及权限 WHERE 用户 = ?", {kAdministratorName});

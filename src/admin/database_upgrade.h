@@ -19,12 +19,13 @@ enum class OlderRelease {
 };
 
 // Brings a database written by an older release up to the current schema in place.
-// Every step adds what is missing and leaves what is present, so each can run again
-// without changing anything: a column missing from a table is added with the type and
-// default the schema gives it, a missing table is created whole, and existing rows are
-// filled only in a column that was just added and only where they are empty. Each
-// step appends its result lines ("[试剂信息表]表--[注册证]添加成功\r\n") and the messages
-// it wants shown.
+// Every step adds what is missing and leaves what is present, so each can run again:
+// a column missing from a table is added with the type and default the schema gives
+// it, a missing table is created whole, and a column's fill writes the rows that still
+// hold no value, whether the column was added just now or by an earlier run whose
+// fill failed. A column and its fill are one unit: when the fill fails the column is
+// not added either, and the next run does both. Each step appends its result lines
+// ("[试剂信息表]表--[注册证]添加成功\r\n") and the messages it wants shown.
 class DatabaseUpgrade {
 public:
     explicit DatabaseUpgrade(Database& db) : db_(db) {}
@@ -58,8 +59,19 @@ public:
     void clear();
 
 private:
-    bool AddColumn(const QString& table, const QString& column);
-    void Fill(const QString& table, const QString& column, const QString& sql, const QString& failEnd = {});
+    // A value written into the rows of a column that hold none, with its two result lines.
+    struct ColumnFill {
+        QString value;
+        QString condition;  // " AND ..." narrowing the rows, or empty
+        QString success;
+        QString failure;
+    };
+    // The usual fill of a column: its "赋值成功" line, or "赋值失败" followed by `failEnd`.
+    static ColumnFill Fill(const QString& table, const QString& column, const QString& value,
+                           const QString& failEnd = {});
+
+    void AddColumn(const QString& table, const QString& column, const QList<ColumnFill>& fills = {});
+    bool HasRowsToFill(const QString& table, const QString& column, const ColumnFill& fill);
     void ManufacturerCertificateColumns();
     void UpgradeOrderColumns();
     void UpgradeModuleColumns();
@@ -71,6 +83,10 @@ private:
     QString lines_;
     QList<UpgradeMessage> messages_;
 };
+
+// Adds 试剂信息表.测试 when an older file lacks it, and reports nothing: the reagent
+// editor runs it on its own connection before it reads.
+void EnsureReagentTestsColumn(Database& db);
 
 // Whether `typed` is the administrator's password; the upgrade window opens only then.
 bool VerifyAdministratorPassword(Database& db, const QString& typed);

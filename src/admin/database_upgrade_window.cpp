@@ -21,7 +21,6 @@ namespace {
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -1,7 +1,9 @@
 #include "admin/settings.h"
 
+#include "admin/usage_log.h"
 #include "app/globals.h"
 #include "data/control_info.h"
+#include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/built_in_settings.h"
 #include "platform/cipher.h"
@@ -34,6 +36,27 @@ SettingsOutcome SaveReminderDays(Database& db, const QString& typed) {
     if (!stored) return {false, QStringLiteral("提醒天数保存失败，请重试!"), 16, kTipTitleAscii};
     ExpiryReminderDays = days;
     return {true, {}, 64, {}};
+}
+
+SettingsOutcome SaveUnitNames(Database& db, const QString& user, const QString& name, const QString& shortName) {
+    if (!IsAdministrator(user)) return {false, QStringLiteral("只有系统管理员才能设置单位名称！"), 64, kTipTitle};
+    const QString unit = name.trimmed();
+    const QString prefix = shortName.trimmed();
+    if (unit.isEmpty())
+        return {false, QStringLiteral("单位名称不能为空!"), 64, kTipTitleAscii, QStringLiteral("编辑框_单位名称")};
+    bool stored = false;
+    {
+        Transaction tx(db);
+        stored = tx.ok() && UpdateControlValue(db, QStringLiteral("DWMC"), unit) &&
+                 UpdateControlValue(db, QStringLiteral("YJDM"), prefix) &&
+                 WriteUsageLog(db, HostName(), user, FormatDateTimeText(), QStringLiteral("软件设置"),
+                               "设置单位名称为[" + unit + "]，单位简称为[" + prefix + "]") &&
+                 tx.commit();
+    }
+    if (!stored) return {false, QStringLiteral("单位名称保存失败，请重试!"), 16, kTipTitleAscii};
+    UnitName = unit;
+    ReportTitlePrefix = prefix;
+    return {true, QStringLiteral("单位名称设置成功!"), 64, kTipTitleAscii};
 }
 
 bool LoadStartupAlertSwitch(Database& db) {

@@ -12,11 +12,18 @@ struct SettingsOutcome {
     QString message;  // empty when nothing is to be shown
     int flags = 64;
     QString title;
+    QString field;  // objectName of the control at fault
 };
 
 // Stores the near-expiry reminder days: a whole number of 1 or more, written with its
 // usage-log row in one unit; only then ExpiryReminderDays takes the new value.
 SettingsOutcome SaveReminderDays(Database& db, const QString& typed);
+
+// Stores the laboratory's name and its short name, which heads the printed and exported
+// reports. Only the administrator may, and the name must not be empty; both values are
+// stored with their usage-log row in one unit, and only then UnitName and
+// ReportTitlePrefix take the new values.
+SettingsOutcome SaveUnitNames(Database& db, const QString& user, const QString& name, const QString& shortName);
 
 // Whether the alert window opens at start-up, as the control row holds it. The older
 // INI form of the switch (是否加载设置/加载值 "真" or "假") is taken into the control row

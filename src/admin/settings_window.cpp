@@ -18,6 +18,7 @@
 #include "admin/file_choosers.h"
 #include "admin/rights_check.h"
 #include "admin/settings.h"
+#include "admin/usage_log.h"
 #include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/login.h"
@@ -26,12 +27,16 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "platform/program_folder.h"
 #include "ui/window_parts.h"
 
 namespace {
 
 const QString kBackupSection = QStringLiteral("数据备份目录");
+// Every page of a chosen backup is read and each index compared with its table: a
+// restore replaces all the laboratory's data, and runs off the window's thread.
+constexpr IntegrityCheck kRestoreCheck = IntegrityCheck::Full;
 const QString kNavNormal = QStringLiteral("color: rgb(0, 96, 192);");
 const QString kNavChosen = QStringLiteral("color: rgb(255, 0, 0);");
 
@@ -56,7 +61,6 @@ const char* const kAboutText =
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -244,15 +248,24 @@ QWidget* SettingsWindow::BuildAboutPage() {
 
 QWidget* SettingsWindow::BuildUnitPage() {
     auto* page = new QWidget;
+    // Only the administrator names the laboratory; everyone else reads the names.
+    const bool administrator = IsAdministrator(CurrentUserName);
     unitName_ = Edit(page, "编辑框_单位名称");
-    unitName_->setReadOnly(true);
+    unitName_->setReadOnly(!administrator);
+    unitName_->setMaxLength(50);
     unitShortName_ = Edit(page, "编辑框_单位简称");
-    unitShortName_->setEnabled(false);
+    unitShortName_->setEnabled(administrator);
+    unitShortName_->setMaxLength(20);
     auto* grid = new QGridLayout(page);
     grid->addWidget(Text(QStringLiteral("单位名称:")), 0, 0);
-    grid->addWidget(unitName_, 0, 1);
+    grid->addWidget(unitName_, 0, 1, 1, 2);
     grid->addWidget(Text(QStringLiteral("单位简称:")), 1, 0);
     grid->addWidget(unitShortName_, 1, 1);
+    if (administrator) {
+        auto* save = Button(page, "按钮_保存单位名称", "保存");
+        grid->addWidget(save, 1, 2);
+        connect(save, &QPushButton::clicked, this, &SettingsWindow::OnSaveUnitNamesClicked);
+    }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
     return page;
@@ -292,6 +305,15 @@ void SettingsWindow::OnSaveReminderDaysClicked() {
     if (!out.message.isEmpty()) ShowMessage(out.message, out.title, out.flags, this);
 }
 
+void SettingsWindow::OnSaveUnitNamesClicked() {
+    const SettingsOutcome out = SaveUnitNames(*db_, CurrentUserName, unitName_->text(), unitShortName_->text());
+    if (!out.message.isEmpty()) ShowMessage(out.message, out.title, out.flags, this);
+    if (out.field == unitName_->objectName()) unitName_->setFocus();
+    if (!out.ok) return;
+    unitName_->setText(UnitName);  // as stored, without the blanks around it
+    unitShortName_->setText(ReportTitlePrefix);
+}
+
 void SettingsWindow::OnStartupAlertSwitchClicked() {
     if (SaveStartupAlertSwitch(*db_, startupAlert_->isChecked())) return;
     startupAlert_->setChecked(!startupAlert_->isChecked());  // the box keeps showing what is stored
@@ -325,20 +347,18 @@ void SettingsWindow::OnBackupClicked() {
         ShowMessage(QStringLiteral("请选择软件数据的备份路径!"), kTipTitleAscii, 48, this);
         return;
     }
-    const QString folder = UsableBackupFolder();
-    const QString target = QDir(folder).filePath(BackupFileName(CurrentUserName, QDateTime::currentDateTime()));
-    bool backedUp;
+    BackupOutcome out;
     {
         WaitCursor wait;
-        backedUp = !folder.isEmpty() && BackupAndRecordTime(*db_, target);
+        out = BackupIntoFolderInUse(*db_, CurrentUserName);
     }
-    if (!backedUp) {
-        ShowMessage(QStringLiteral("数据备份失败!"), kTipTitleAscii, 64, this);
+    if (!out.ok) {
+        ShowMessage(QStringLiteral("数据备份失败!\n") + out.line, kTipTitleAscii, 64, this);
         return;
     }
-    ShowMessage(QStringLiteral("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!"), kTipTitleAscii, 64,
-                this);
-    WriteIni(kBackupSection, QStringLiteral("路径"), folder);
+    ShowMessage(QStringLiteral("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!\n") + out.line,
+                kTipTitleAscii, 64, this);
+    WriteIni(kBackupSection, QStringLiteral("路径"), backupFolder_->text());
 }
 
 void SettingsWindow::OnChooseRestoreFileClicked() {
@@ -354,32 +374,52 @@ void SettingsWindow::OnRestoreClicked() {
         ShowMessage(QStringLiteral("请选择要恢复的备份数据!"), kTipTitleAscii, 48, this);
         return;
     }
-    BackupCheck check;
-    {
-        WaitCursor wait;
-        check = CheckBackupFile(file);
+    // The copy and the check of a large backup take many seconds: they run off the
+    // window's thread, and either may be cancelled until the database is replaced.
+    DatabaseRestore restore(file, DatabaseFilePath());
+    if (!RunWithProgressDialog(this, QStringLiteral("正在检查备份数据,数据量大时需要几十秒,请稍候..."),
+                               [&](const ProgressReport& report) { restore.stage(kRestoreCheck, report); }))
+        return;
+    if (!restore.error().isEmpty()) {
+        ShowMessage(QStringLiteral("数据恢复失败!\n") + restore.error(), kTipTitleAscii, 64, this);
+        return;
     }
-    switch (check) {
-        case BackupCheck::NotOurs:
+    switch (restore.check().problem) {
+        case DatabaseProblem::None:
+            break;
+        case DatabaseProblem::Damaged:
+            ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
+            return;
+        case DatabaseProblem::OlderSchema:
+            ShowMessage("〖" + file +
+                            QStringLiteral("〗是本软件旧版本的备份数据,不能进行数据恢复!旧版本的数据要在〖数据库升级〗"
+                                           "窗口中升级后才能使用。"),
+                        kTipTitleAscii, 48, this);
+            return;
+        default:
             ShowMessage("〖" + file + QStringLiteral("〗不是本软件的备份数据,不能进行数据恢复!"), kTipTitleAscii, 48,
                         this);
             return;
-        case BackupCheck::Damaged:
-            ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
-            return;
-        case BackupCheck::Ok:
-            break;
     }
     if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？"), kTipTitle, 36,
                     this) != Mb::IdYes)
         return;
-    RestoreOutcome out;
-    {
-        WaitCursor wait;
-        out = RestoreDatabase(file, DatabaseFilePath());
+    bool copied = false;
+    if (!RunWithProgressDialog(this, QStringLiteral("正在保存当前的数据,请稍候..."),
+                               [&](const ProgressReport& report) { copied = restore.makeSafetyCopy(report); }))
+        return;
+    if (!copied) {
+        ShowMessage(QStringLiteral("数据恢复失败!\n") + restore.error(), kTipTitleAscii, 64, this);
+        return;
     }
-    if (!out.ok) {
-        ShowMessage(QStringLiteral("数据恢复失败!"), kTipTitleAscii, 64, this);
+    const QStringList closed = CloseDatabaseConnections();
+    bool installed = false;
+    RunWithProgressDialog(
+        this, QStringLiteral("正在恢复数据,请稍候..."), [&](const ProgressReport&) { installed = restore.install(); },
+        false);
+    if (!installed) {
+        ReopenDatabaseConnections(closed);
+        ShowMessage(QStringLiteral("数据恢复失败!\n") + restore.error(), kTipTitleAscii, 64, this);
         return;
     }
     restored_ = true;

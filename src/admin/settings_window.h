@@ -13,8 +13,9 @@ class QPushButton;
 class QTabWidget;
 
 // "软件设置": the reminder days, the start-up alert and help switches, the reset of the
-// backup folder, backup and restore, and the laboratory's name. Pages are chosen by the
-// labels on the left; each switch and value is stored the moment it is changed.
+// backup folder, backup and restore, and the laboratory's names, which the administrator
+// sets. Pages are chosen by the labels on the left; each switch and value is stored the
+// moment it is changed, the names when they are saved.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
 
     void ChoosePage(int page);  // as a click on the page's label
     void OnSaveReminderDaysClicked();
+    void OnSaveUnitNamesClicked();
     void OnStartupAlertSwitchClicked();
     void OnHelpTipsSwitchClicked();
     void OnResetSettingsClicked();

@@ -2,12 +2,15 @@
 
 #include <QDir>
 
+#include "admin/backup.h"
 #include "app/globals.h"
 #include "data/control_info.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
+#include "platform/program_folder.h"
 
 QList<LoginUser> ListLoginUsers(Database& db) {
     QList<LoginUser> users;
@@ -44,7 +47,10 @@ QString DefaultBackupFolder() { return QDir::home().filePath(QStringLiteral("试
 
 void PrepareStartupSettings() {
     const QString configured = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径"));
-    QDir().mkpath(configured.isEmpty() ? DefaultBackupFolder() : configured);
+    const QString folder = configured.isEmpty() ? DefaultBackupFolder() : configured;
+    MakeOwnerOnlyFolder(folder);
+    RemoveStaleBackupParts(folder);
+    RemoveStaleRestoreFiles(DatabaseFilePath());
     const int runs = ReadIni(QStringLiteral("运行次数"), QStringLiteral("次数")).toInt();
     WriteIni(QStringLiteral("运行次数"), QStringLiteral("次数"), QString::number(runs + 1));
 }

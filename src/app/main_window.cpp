@@ -82,6 +82,8 @@ QPushButton* CaptionButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
+QString CurrentUserLine() { return QStringLiteral(" 当前用户：") + UnitName + "[" + CurrentUserName + "]"; }
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -243,7 +245,10 @@ void MainWindow::BuildMenus() {
 
     QMenu* software = settingsMenu_->addMenu(QStringLiteral("软件设置"));
     connect(software->addAction(QStringLiteral("软件选项")), &QAction::triggered, this, [this] {
-        if (OnSettingsMenuSelected(this)) EndAfterRestore();
+        if (OnSettingsMenuSelected(this))
+            EndAfterRestore();
+        else
+            userLabel_->setText(CurrentUserLine());  // the laboratory's name may have changed
     });
     connect(software->addAction(QStringLiteral("用户管理")), &QAction::triggered, this,
             [this] { OnUserManagementMenuSelected(this); });
@@ -340,7 +345,7 @@ void MainWindow::FitMainWindowToWorkArea() {
 }
 
 void MainWindow::ShowCurrentUserLabel() {
-    userLabel_->setText(QStringLiteral(" 当前用户：") + UnitName + "[" + CurrentUserName + "]");
+    userLabel_->setText(CurrentUserLine());
     ResetNavigationLabels();
 }
 

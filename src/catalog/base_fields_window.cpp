@@ -32,7 +32,6 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setMinimumSize(64, 24);
-    button->setAutoDefault(false);  // Enter in the entry box must not press a button
     return button;
 }
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "admin/database_upgrade.h"
 #include "admin/rights_check.h"
 #include "app/globals.h"
 #include "data/number_text.h"
@@ -100,7 +101,6 @@ QPushButton* StarButton(QWidget* parent, const QString& name) {
     auto* button = new QPushButton(QStringLiteral("*"), parent);
     button->setObjectName(name);
     button->setFixedWidth(24);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -168,6 +168,7 @@ ReagentEditorWindow::ReagentEditorWindow(QWidget* parent) : QDialog(parent), db_
     if (BarcodeControl* control = ReagentBarcodeControl()) control->host(board_, 3, 5, 210, 80);
     SetExpiry(QDate::currentDate().addYears(2));
     db_->open(DatabaseFilePath());
+    EnsureReagentTestsColumn(*db_);  // files of older releases lack it, and every list below reads it
     LoadReagentEditorCombos();
     SetupReagentGrid();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
@@ -296,7 +297,6 @@ void ReagentEditorWindow::BuildWindow() {
     auto button = [this](const QString& name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         return b;
     };
     addButton_ = button(QStringLiteral("超级按钮_添加记录"), kAddCaption);

@@ -85,13 +85,6 @@ ReagentOutcome Succeeded(const QString& message, const QString& title, qint64 id
     return {true, message, 64, title, {}, false, id, true};
 }
 
-std::optional<double> Number(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 bool AllDigits(const QString& text) {
     for (QChar c : text)
         if (c < u'0' || c > u'9') return false;
@@ -100,30 +93,32 @@ bool AllDigits(const QString& text) {
 
 QString BookableRangeText() { return IsoDate(kEarliestDate) + "至" + IsoDate(kLatestDate); }
 
-// A number box of the editor as a save reads it: its value, or the refusal naming the box.
-struct BoxNumber {
+// A number box of the editor as the user left it. An empty box reads 0 for the checks.
+struct NumberBox {
+    QString text;
     double value = 0;
-    std::optional<ReagentOutcome> refusal;
+    bool number = true;  // the whole text is a finite number, or the box is empty
+
+    bool empty() const { return text.trimmed().isEmpty(); }
 };
 
-BoxNumber ReadBox(const QString& text, const QString& what, const QString& failure, const QString& field) {
-    BoxNumber box;
-    if (text.trimmed().isEmpty()) {
-        box.refusal = Refuse(failure, 64, kTipTitle, field);
-        return box;
-    }
-    switch (ParseAmount(text, &box.value)) {
-        case AmountText::Ok:
-            break;
-        case AmountText::NotANumber:
-            box.refusal = Refuse(what + "〖" + text + "〗不是有效的数字,请重新输入!", 64, kTipTitleAscii, field);
-            break;
-        case AmountText::TooLarge:
-            box.refusal =
-                Refuse(what + "不能大于" + NumberText(kLargestAmount) + ",请重新输入!", 64, kTipTitleAscii, field);
-            break;
-    }
+NumberBox ReadNumberBox(const QString& text) {
+    NumberBox box{text};
+    if (!box.empty()) box.number = ParseNumber(text, &box.value);
+    if (box.value == 0) box.value = 0;  // "-0" is stored as 0
     return box;
+}
+
+// The refusals of a box that do not depend on the check it serves: text that is no number
+// (never read in part) and a number beyond what the program keeps. `what` names the box.
+std::optional<ReagentOutcome> RefuseNoNumber(const NumberBox& box, const QString& what, const QString& field) {
+    if (box.number) return std::nullopt;
+    return Refuse(what + "〖" + box.text + "〗不是有效的数字,请重新输入!", 64, kTipTitleAscii, field);
+}
+
+std::optional<ReagentOutcome> RefuseTooLarge(const NumberBox& box, const QString& what, const QString& field) {
+    if (std::fabs(box.value) <= kLargestAmount) return std::nullopt;
+    return Refuse(what + "不能大于" + NumberText(kLargestAmount) + ",请重新输入!", 64, kTipTitleAscii, field);
 }
 
 // The values a save writes, once every check has passed.
@@ -144,17 +139,28 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
     if (in.packageSize.trimmed().isEmpty())
         return Refuse(empty(QStringLiteral("试剂规格")), 64, title, kPackageSizeBox);
     if (in.unit.isEmpty()) return Refuse(empty(QStringLiteral("试剂单位")), 64, title, kUnit, true);
-    if (Number(in.tests).value_or(0) < -kEpsilon)
-        return Refuse(QStringLiteral("可测次数不能为负数!"), 64, title, kTests);
+    // Each number box is checked as typed: first whether it holds a number at all, then
+    // its sign, its size and the checks between boxes.
+    const NumberBox tests = ReadNumberBox(in.tests);
+    const QString testsName = QStringLiteral("可测次数");
+    if (auto refusal = RefuseNoNumber(tests, testsName, kTests)) return refusal;
+    if (tests.value < -kEpsilon) return Refuse(QStringLiteral("可测次数不能为负数!"), 64, title, kTests);
+    if (auto refusal = RefuseTooLarge(tests, testsName, kTests)) return refusal;
+    if (tests.value != std::floor(tests.value))
+        return Refuse(QStringLiteral("可测次数必须是整数,请重新输入!"), 64, title, kTests);
     if (in.group.isEmpty()) return Refuse(empty(QStringLiteral("试剂组别")), 64, title, kGroup, true);
     if (in.manufacturerId <= 0) return Refuse(empty(QStringLiteral("试剂生产厂家")), 64, title, kManufacturer, true);
-    const double upper = Number(in.upper).value_or(0);
-    const double lower = Number(in.lower).value_or(0);
-    if (upper < -kEpsilon || lower < -kEpsilon)
+    const NumberBox lower = ReadNumberBox(in.lower), upper = ReadNumberBox(in.upper);
+    const QString lowerName = QStringLiteral("库存下限"), upperName = QStringLiteral("库存上限");
+    if (auto refusal = RefuseNoNumber(lower, lowerName, kLower)) return refusal;
+    if (auto refusal = RefuseNoNumber(upper, upperName, kUpper)) return refusal;
+    if (upper.value < -kEpsilon || lower.value < -kEpsilon)
         return Refuse(QStringLiteral("试剂上下限值不能小于0,请重新输入!"), 64, title,
-                      upper < -kEpsilon ? kUpper : kLower);
+                      upper.value < -kEpsilon ? kUpper : kLower);
+    if (auto refusal = RefuseTooLarge(lower, lowerName, kLower)) return refusal;
+    if (auto refusal = RefuseTooLarge(upper, upperName, kUpper)) return refusal;
     // An upper limit of 0 means that the reagent has none.
-    if (std::abs(upper) > kEpsilon && upper - lower < -kEpsilon)
+    if (std::abs(upper.value) > kEpsilon && upper.value - lower.value < -kEpsilon)
         return Refuse(QStringLiteral("试剂上限值不能小于下限值,请重新输入!"), 64, title, kUpper);
     const QString body = in.barcodeBody.trimmed();
     if (!body.isEmpty() && (body.size() != 12 || !AllDigits(body)))
@@ -168,17 +174,12 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
     if (in.certificateExpiry.isValid() && !IsBookableDate(in.certificateExpiry))
         return Refuse("证书效期必须在" + BookableRangeText() + "之间,请重新输入!", 64, title, kCertificateExpiry);
 
-    // The boxes must hold numbers before anything is written. An empty box is no number and
-    // fails as the statement would; other text is refused naming its box, never read in part.
-    const BoxNumber testsValue = ReadBox(in.tests, QStringLiteral("可测次数"), failure, kTests);
-    if (testsValue.refusal) return testsValue.refusal;
-    if (testsValue.value != std::floor(testsValue.value))
-        return Refuse(QStringLiteral("可测次数必须是整数,请重新输入!"), 64, title, kTests);
-    const BoxNumber lowerValue = ReadBox(in.lower, QStringLiteral("库存下限"), failure, kLower);
-    if (lowerValue.refusal) return lowerValue.refusal;
-    const BoxNumber upperValue = ReadBox(in.upper, QStringLiteral("库存上限"), failure, kUpper);
-    if (upperValue.refusal) return upperValue.refusal;
-    out = {lowerValue.value, upperValue.value, static_cast<qint64>(testsValue.value), barcode};
+    // An empty box passed the checks as 0 but is no number to write: it fails as the
+    // statement would.
+    if (tests.empty()) return Refuse(failure, 64, kTipTitle, kTests);
+    if (lower.empty()) return Refuse(failure, 64, kTipTitle, kLower);
+    if (upper.empty()) return Refuse(failure, 64, kTipTitle, kUpper);
+    out = {lower.value, upper.value, static_cast<qint64>(tests.value), barcode};
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/number_text.h"
+
 namespace {
 
 const QString kDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
@@ -20,11 +22,9 @@ QString FormatAmountInCapitals(double amount) {
         const QString positive = FormatAmountInCapitals(-amount);
         return positive == QStringLiteral("溢出") ? positive : QStringLiteral("负") + positive;
     }
-    const double fen = amount * 100 + 1e-12;
-    if (fen > double(kLargestFen) + 1) return QStringLiteral("溢出");
-    std::int64_t n = static_cast<std::int64_t>(std::floor(fen));
-    if (fen - double(n) >= 0.5) ++n;
-    if (n > kLargestFen) return QStringLiteral("溢出");
+    const double fen = FenAsShown(amount);
+    if (fen > double(kLargestFen)) return QStringLiteral("溢出");
+    std::int64_t n = static_cast<std::int64_t>(fen);
     if (n == 0) return QStringLiteral("零");
 
     QString text = n % 10 == 0 ? QStringLiteral("整") : QString();

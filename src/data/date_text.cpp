@@ -1,5 +1,10 @@
 #include "data/date_text.h"
 
+#include <functional>
+#include <optional>
+
+#include "platform/database.h"
+
 QString FormatDateTimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString DateText(const QDate& date) {
@@ -49,8 +54,9 @@ QDate StoredDate(const QVariant& value) {
 }
 
 namespace {
-// Sorts after every character a stored date can continue with.
-const QChar kAfterDateCharacters(0xFFFF);
+// Sorts after every character a stored date can continue with: the last code point, which
+// the database's UTF-8 order puts after every other, four-byte characters included.
+const QString kAfterDateCharacters = QString::fromUcs4(U"\U0010FFFF", 1);
 }  // namespace
 
 StoredDateRange StoredYearRange(int year) {
@@ -61,4 +67,73 @@ StoredDateRange StoredYearRange(int year) {
 StoredDateRange StoredMonthRange(int year, int month) {
     const QString prefix = StoredYearRange(year).from + QStringLiteral("-%1").arg(month, 2, 10, QChar('0'));
     return {prefix, prefix + kAfterDateCharacters};
+}
+
+namespace {
+
+// The number written in ASCII digits at text[pos, pos + count), when all of them are digits.
+std::optional<int> DigitsAt(const QString& text, int pos, int count) {
+    if (text.size() < pos + count) return std::nullopt;
+    int value = 0;
+    for (int i = pos; i < pos + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// Walks the stored texts of `dates` in [within.from, within.before) in ascending order. Each
+// text found is read by `groupOf`; a new group is listed and the walk goes on at `groupEnd`
+// of it. Whatever the bound, each probe must find a text above the previous one (compared
+// by the database, in its own order), or the walk goes on strictly after that text: so it
+// ends however odd the stored texts are.
+QList<int> WalkStoredDates(Database& db, const StoredDateColumn& dates, const StoredDateRange& within,
+                           const std::function<std::optional<int>(const QString&)>& groupOf,
+                           const std::function<QString(int)>& groupEnd) {
+    const QString smallest = "SELECT min(" + dates.column + ") AS m " + dates.fromWhere + " AND " + dates.column +
+                             " < ? AND " + dates.column;
+    const QString fromBound = "SELECT m, m > ? FROM (" + smallest + " >= ?)";
+    const QString afterText = smallest + " > ?";
+    QList<int> groups;
+    QString from = within.from;
+    QVariant last;  // the text the previous step found; null before the first
+    for (;;) {
+        Recordset rs = db.query(fromBound, QVariantList{last} + dates.params + QVariantList{within.before, from});
+        QVariant found = rs.value(1);
+        if (found.isNull()) break;
+        if (!last.isNull() && rs.integer(2) != 1) {
+            found = db.scalar(afterText, dates.params + QVariantList{within.before, last});
+            if (found.isNull()) break;
+        }
+        const QString text = found.toString();
+        last = text;
+        from = text;
+        const std::optional<int> group = groupOf(text);
+        if (!group || groups.contains(*group)) continue;
+        groups.append(*group);
+        from = groupEnd(*group);
+    }
+    return groups;
+}
+
+}  // namespace
+
+QList<int> ListStoredYears(Database& db, const StoredDateColumn& dates) {
+    return WalkStoredDates(
+        db, dates, {StoredYearRange(0).from, StoredYearRange(9999).before},
+        [](const QString& text) { return DigitsAt(text, 0, 4); },
+        [](int year) { return StoredYearRange(year).before; });
+}
+
+QList<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year) {
+    return WalkStoredDates(
+        db, dates, StoredYearRange(year),
+        [](const QString& text) -> std::optional<int> {
+            // Only "yyyy-MM" lies in a month's range; other forms are left out.
+            const std::optional<int> month = DigitsAt(text, 5, 2);
+            if (text.size() < 7 || text.at(4) != u'-' || !month || *month < 1 || *month > 12) return std::nullopt;
+            return month;
+        },
+        [year](int month) { return StoredMonthRange(year, month).before; });
 }

@@ -3,8 +3,12 @@
 #include <QHash>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+
+class Database;
 
 // Dates are stored as ISO text ("2026-12-14", date-times "2026-12-14 08:03:09"),
 // so that they sort and compare; screens show them in the forms below.
@@ -44,9 +48,7 @@ private:
 // this range; a date from elsewhere is refused before it is written.
 inline const QDate kEarliestDate{1900, 1, 1};
 inline const QDate kLatestDate{2099, 12, 31};
-inline bool IsBookableDate(const QDate& date) {
-    return date.isValid() && date >= kEarliestDate && date <= kLatestDate;
-}
+inline bool IsBookableDate(const QDate& date) { return date.isValid() && date >= kEarliestDate && date <= kLatestDate; }
 
 // The stored dates of a year or of one month, as the text range [from, before): the
 // texts that begin with "2026" or "2026-05". Dates are stored as ISO text, so the range
@@ -58,3 +60,19 @@ struct StoredDateRange {
 };
 StoredDateRange StoredYearRange(int year);
 StoredDateRange StoredMonthRange(int year, int month);
+
+// A column of stored dates walked by year or by month: the rows of `fromWhere` ("FROM 试剂变动
+// WHERE 变动标志 = ?", the condition's bound values in `params`). With an index on the
+// condition's columns followed by the date column, each step is one index probe.
+struct StoredDateColumn {
+    QString column;
+    QString fromWhere;
+    QVariantList params;
+};
+
+// The years (the four leading digits), or the months of one year ("2026-05-..."), of the
+// column's stored dates, ascending and each once. Every step moves past the text it found, so
+// a date kept in another form ("2024/05/01", a stray character after the year) is stepped
+// over, never found again; a text that names no year or month is left out.
+QList<int> ListStoredYears(Database& db, const StoredDateColumn& dates);
+QList<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year);

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -47,26 +48,78 @@ void LeadingExtent(const QString& text, bool wholeOnly, qsizetype& start, qsizet
     end = i;
 }
 
-// The whole cents of an amount as the two-decimal texts round it. The product by 100 is
-// itself rounded; only where it lands on a half does its rounding error decide the side.
-double CentsAsShown(double value) {
-    const double scaled = value * 100.0;
-    double cents = std::round(scaled);
-    if (std::fabs(scaled - cents) == 0.5) {
-        const double error = std::fma(value, 100.0, -scaled);
-        if (error != 0 && (error > 0) != (scaled > 0)) cents -= std::copysign(1.0, scaled);
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+// The magnitude of `value` times 10 to the `decimals`, rounded half away from zero on its
+// 15-digit decimal figure, with the sign put back: a whole number (never -0).
+double ScaledHalfAway(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, int(std::size(kPowersOfTen)) - 1);
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * kPowersOfTen[decimals];
+    if (!(scaled < 0x1p52)) return value == 0 ? 0.0 : std::copysign(scaled, value);  // whole already, or not finite
+    // The decimal figure lies within 5.2e-15 of `scaled` (relative): only a fraction that
+    // close to a half can fall on either side, and only then are its digits written out.
+    double units = std::floor(scaled + 0.5);
+    if (std::fabs(scaled - std::floor(scaled) - 0.5) <= scaled * 1e-14) {
+        char digits[32];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::scientific, 14);
+        // "d.dddddddddddddde±x": 15 digits m with the value m x 10^(exponent - 14).
+        std::uint64_t m = 0;
+        const char* c = digits;
+        for (; c != written.ptr && *c != 'e'; ++c)
+            if (*c != '.') m = m * 10 + std::uint64_t(*c - '0');
+        int exponent = 0;
+        std::from_chars(c + 1 + (c[1] == '+'), written.ptr, exponent);
+        const int shift = exponent - 14 + decimals;
+        if (shift >= 0) {
+            units = double(m) * std::pow(10.0, shift);
+        } else if (shift >= -18) {
+            std::uint64_t unit = 1;
+            for (int i = 0; i < -shift; ++i) unit *= 10;
+            units = double(m / unit + (m % unit * 2 >= unit ? 1 : 0));
+        } else {
+            units = 0;
+        }
     }
-    return cents;
+    return units == 0 ? 0.0 : std::copysign(units, value);
 }
+
+// "-1,234.50" from whole fen; `separators` puts a "," before every group of three whole digits.
+QString FenText(double fen, bool separators) {
+    const qint64 whole = qint64(std::fabs(fen));
+    const QString yuan = QString::number(whole / 100);
+    QString text;
+    text.reserve(yuan.size() + yuan.size() / 3 + 4);
+    if (fen < 0) text += u'-';
+    for (qsizetype i = 0; i < yuan.size(); ++i) {
+        if (separators && i != 0 && (yuan.size() - i) % 3 == 0) text += u',';
+        text += yuan[i];
+    }
+    text += u'.';
+    text += QChar(u'0' + int(whole % 100 / 10));
+    text += QChar(u'0' + int(whole % 10));
+    return text;
+}
+
+// Beyond whole fen that fit the integer formatter (or not finite): the plain formatters.
+bool FenFitsText(double fen) { return std::fabs(fen) < 9e18; }
 
 }  // namespace
 
-double AmountAsShown(double value) { return CentsAsShown(value) / 100.0; }
+double RoundHalfAway(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, int(std::size(kPowersOfTen)) - 1);
+    return ScaledHalfAway(value, decimals) / kPowersOfTen[decimals];
+}
+
+double AmountAsShown(double value) { return RoundHalfAway(value, 2); }
+
+double FenAsShown(double value) { return ScaledHalfAway(value, 2); }
 
 double SumAsShown(const QList<double>& amounts) {
-    double cents = 0;
-    for (double amount : amounts) cents += CentsAsShown(amount);
-    return cents / 100.0;
+    double fen = 0;
+    for (double amount : amounts) fen += FenAsShown(amount);
+    return fen / 100.0;
 }
 
 QString NumberText(double value) {
@@ -75,32 +128,16 @@ QString NumberText(double value) {
     return QString::number(value, 'g', 13);
 }
 
+QString TwoDecimalText(double value) {
+    const double fen = FenAsShown(value);
+    return FenFitsText(fen) ? FenText(fen, false) : QString::number(value, 'f', 2);
+}
+
 QString MoneyText(double value) {
-    // The exact decimal rounding of the shortest formatters, with the separators put in by
-    // hand: long lists write one of these per line.
-    if (value == 0) value = 0;  // no "-0.00"
-    // An exact tie (x.125, x.375, ...) rounds away from zero, as the locale formatter does,
-    // where to_chars would round it to even.
-    const double eighths = value * 8;
-    if (std::abs(value) < 1e12 && eighths == std::trunc(eighths) && std::fmod(std::abs(eighths), 2) == 1)
-        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
-    char digits[64];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
-    if (error != std::errc() || !std::isfinite(value)) {
-        static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-        return grouped.toString(value, 'f', 2);
-    }
-    const char* first = digits;
-    QString text;
-    text.reserve(int(end - digits) + 8);
-    if (*first == '-') text += QLatin1Char(*first++);
-    const char* point = std::find(first, static_cast<const char*>(end), '.');
-    for (const char* c = first; c != point; ++c) {
-        if (c != first && (point - c) % 3 == 0) text += QLatin1Char(',');
-        text += QLatin1Char(*c);
-    }
-    text += QLatin1String(point, end - point);
-    return text;
+    const double fen = FenAsShown(value);
+    if (FenFitsText(fen)) return FenText(fen, true);
+    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    return grouped.toString(value, 'f', 2);
 }
 
 double LeadingNumber(const QString& text) {

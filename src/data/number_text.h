@@ -8,14 +8,24 @@
 // The shortest text of at most 13 significant digits ("2.5", "3", "310.6").
 QString NumberText(double value);
 
-// "1,234.50": two decimals with thousands separators (captions and totals).
-QString MoneyText(double value);
+// Rounding of amounts, prices and averages, the one rule every figure is shown by: half
+// away from zero, decided on the decimal figure the value stands for, not on its binary
+// approximation. That figure is the value written with 15 significant digits, all that a
+// double holds faithfully: 15.5 x 190.17, stored a hair below 2947.635, rounds as 2947.635
+// does, to 2947.64. `decimals` from 0 to 6.
+double RoundHalfAway(double value, int decimals);
 
-// The amount rounded to the cent exactly as the two-decimal texts show it: the stored
-// binary value rounded to nearest, an exact half away from zero (7 x 1.005 is 7.03).
+// An amount to the fen, as every two-decimal text shows it.
 double AmountAsShown(double value);
-// The sum of amounts each rounded as shown, added in whole cents, so that a column foots.
+// The whole fen of an amount as shown (AmountAsShown times 100, exactly).
+double FenAsShown(double value);
+// The sum of amounts each as shown, added in whole fen, so that a column foots.
 double SumAsShown(const QList<double>& amounts);
+
+// "1234.50": an amount as shown, two decimals, no separators (grid cells).
+QString TwoDecimalText(double value);
+// "1,234.50": an amount as shown with thousands separators (captions and totals).
+QString MoneyText(double value);
 
 // The number with which a text begins (blanks before it skipped, an optional sign,
 // digits, a decimal point, an exponent followed by digits; anything after it ignored);

@@ -211,7 +211,8 @@ void DataGrid::setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alig
 }
 
 void DataGrid::setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color) {
-    forRect(row1, col1, row2, col2, Qt::ForegroundRole, [&](int r, int c) { model_->setTextColor(r, c, color); });
+    forRect(std::max(1, row1), col1, std::max(1, row2), col2, Qt::ForegroundRole,
+            [&](int r, int c) { model_->setTextColor(r, c, color); });
 }
 
 void DataGrid::setColumnAlignment(int col, Qt::Alignment alignment) {
@@ -244,6 +245,13 @@ void DataGrid::setColumnNumbers(int col, const QList<double>& values) {
     if (col < 0 || col >= cols()) return;
     const int last = std::min<int>(rows() - 1, values.size());
     for (int row = 1; row <= last; ++row) model_->setNumber(row, col, values[row - 1]);
+}
+
+QList<double> DataGrid::columnNumbers(int col) const {
+    QList<double> values;
+    values.reserve(std::max(0, rows() - 1));
+    for (int row = 1; row < rows(); ++row) values.append(cellNumber(row, col).value_or(0));
+    return values;
 }
 
 void DataGrid::setColumnFlag(int col, Qt::ItemFlag flag, bool on) {

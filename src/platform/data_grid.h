@@ -66,6 +66,8 @@ public:
 
     // Rectangles of cells in grid numbering (row 0 = titles); cells outside the grid are ignored.
     void setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alignment alignment);
+    // Colours data rows only: the title row keeps its own, also when the rectangle's rows
+    // run from 1 to rows() - 1 of a grid that has no data row.
     void setTextColorRect(int row1, int col1, int row2, int col2, const QColor& color);  // invalid: the default
     // The alignment of every data cell of the column, rows filled later included, where
     // the cell has none of its own: the cheap way to align a long list.
@@ -80,6 +82,8 @@ public:
     std::optional<double> cellNumber(int row, int col) const;
     // values[i] becomes the number of data row i + 1 in the column; rows beyond the list keep theirs.
     void setColumnNumbers(int col, const QList<double>& values);
+    // The numbers of the column's data rows, in order; 0 for a cell without one.
+    QList<double> columnNumbers(int col) const;
 
     // Tick boxes: setting the state gives the cell a box; a cell without one is not ticked.
     void setCellTicked(int row, int col, bool ticked);

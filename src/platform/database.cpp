@@ -6,7 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
+#include "data/number_text.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -29,6 +31,29 @@ bool Prepare(QSqlQuery& q, const QString& sql, const QVariantList& params, QStri
     }
     for (const QVariant& p : params) q.addBindValue(p);
     return true;
+}
+
+// sum_as_shown(x): the sum of the amounts x each rounded to the fen as they are shown,
+// NULL over no values, as SUM gives it; so a sum the database makes foots with the lines.
+struct ShownSum {
+    double fen = 0;
+    bool any = false;
+};
+
+void ShownSumStep(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) return;
+    auto* sum = static_cast<ShownSum*>(sqlite3_aggregate_context(context, sizeof(ShownSum)));
+    if (!sum) return sqlite3_result_error_nomem(context);
+    sum->fen += FenAsShown(sqlite3_value_double(values[0]));
+    sum->any = true;
+}
+
+void ShownSumFinal(sqlite3_context* context) {
+    const auto* sum = static_cast<ShownSum*>(sqlite3_aggregate_context(context, 0));
+    if (sum && sum->any)
+        sqlite3_result_double(context, sum->fen / 100.0);
+    else
+        sqlite3_result_null(context);
 }
 
 }  // namespace
@@ -79,6 +104,13 @@ bool Database::open(const QString& file) {
         db_.close();
         return false;
     }
+    sqlite3* sqlite = sqliteHandle();
+    if (!sqlite || sqlite3_create_function_v2(sqlite, "sum_as_shown", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              nullptr, ShownSumStep, ShownSumFinal, nullptr) != SQLITE_OK) {
+        lastError_ = QStringLiteral("cannot add sum_as_shown to the connection");
+        db_.close();
+        return false;
+    }
     lastError_.clear();
     return true;
 }
@@ -91,6 +123,13 @@ void Database::close() {
 }
 
 bool Database::isSqlite() const { return db_.driverName() == QLatin1String("QSQLITE"); }
+
+sqlite3* Database::sqliteHandle() {
+    if (!isSqlite() || !isOpen()) return nullptr;
+    const QVariant v = db_.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
 
 Recordset Database::query(const QString& sql, const QVariantList& params) {
     Recordset rs;

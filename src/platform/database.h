@@ -10,6 +10,7 @@
 #include <functional>
 
 class QSqlQuery;
+struct sqlite3;
 
 // The rows of one query, read in full when the query runs, so that no statement is
 // left open while the same or another connection writes. Walk it with
@@ -82,7 +83,9 @@ private:
 
 // One connection to the database file. Every window opens its own, with a name of
 // its own, and keeps it while it lives. Values always travel as bound parameters
-// ("?" placeholders); table and column names stay fixed text.
+// ("?" placeholders); table and column names stay fixed text. Every connection offers
+// the aggregate sum_as_shown(amount): the sum of the amounts each rounded to the fen as
+// the grids show them (AmountAsShown), NULL over no rows.
 class Database {
 public:
     Database();
@@ -131,6 +134,8 @@ public:
     QSqlDatabase& handle() { return db_; }
     const QString& connectionName() const { return name_; }
     bool isSqlite() const;
+    // The SQLite handle under the open connection, or null for another engine.
+    sqlite3* sqliteHandle();
 
 private:
     QString name_;

@@ -2,34 +2,173 @@
 
 #include "platform/program_folder.h"
 
-#include <sys/vfs.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace {
 
-constexpr long kNfs = 0x6969;
-constexpr long kSmb = 0x517B;
-constexpr long kCifs = 0xFF534D42;
-constexpr long kSmb2 = 0xFE534D42;
-constexpr long kFuse = 0x65735546;
+// Kernel file systems that reach another computer.
+const QStringList kNetworkTypes = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "9p"};
+// FUSE programs that mount another computer's files (the type reads "fuse.<program>").
+const QStringList kNetworkFuseTypes = {"sshfs",    "rclone",    "s3fs",      "curlftpfs", "davfs",
+                                       "smbnetfs", "glusterfs", "ceph-fuse", "gcsfuse",   "juicefs"};
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// The nearest folder above `path` that exists (the path itself when it does).
+QString NearestExisting(const QString& path) {
+    QString probe = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo::exists(probe)) {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe) return {};
+        probe = parent;
+    }
+    return probe;
+}
+
+// The mask the process had when this was first asked (a process reads its mask only by
+// setting it, so this is asked once, at start).
+mode_t StartingMask() {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+// The Unicode characters that change the direction in which the text around them is shown.
+bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// One UTF-16 unit outside a surrogate pair.
+bool IsUnsafeInName(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || IsBidiControl(c) || QStringView(u"/\\:*?\"<>|").contains(QChar(c));
+}
+
+QString Clean(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c.isSurrogate() || IsUnsafeInName(c.unicode())) {
+            out += QLatin1Char('_');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+qsizetype Utf8Size(QStringView text) { return text.toUtf8().size(); }
+
+// The longest start of `text` whose UTF-8 takes at most `bytes`, ending between two
+// characters as a reader sees them (a letter with its marks stays whole).
+QString CutToBytes(const QString& text, qsizetype bytes) {
+    if (Utf8Size(text) <= bytes) return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fit = 0;
+    qsizetype used = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        used += Utf8Size(QStringView(text).mid(fit, next - fit));
+        if (used > bytes) break;
+        fit = next;
+    }
+    return text.left(fit);
+}
+
+bool IsDotOrBlank(QChar c) { return c == QLatin1Char('.') || c.isSpace(); }
 
 }  // namespace
 
+bool IsNetworkFileSystemType(const QString& type) {
+    const QString name = type.trimmed().toLower();
+    if (name.startsWith(QLatin1String("fuse."))) return kNetworkFuseTypes.contains(name.mid(5));
+    return kNetworkTypes.contains(name);
+}
+
 bool IsOnNetworkFileSystem(const QString& path) {
-    // Walk up to the nearest existing folder: the file itself may not exist yet.
-    QFileInfo info(path);
-    QString probe = info.absoluteFilePath();
-    while (!QFileInfo::exists(probe)) {
-        const QString parent = QFileInfo(probe).absolutePath();
-        if (parent == probe) return false;
-        probe = parent;
-    }
-    struct statfs fs {};
-    if (statfs(QFile::encodeName(probe).constData(), &fs) != 0) return false;
-    const long type = static_cast<long>(static_cast<unsigned int>(fs.f_type));
-    return type == kNfs || type == kSmb || type == kCifs || type == kSmb2 || type == kFuse;
+    // The file itself may not exist yet: its folder decides.
+    const QString existing = NearestExisting(path);
+    if (existing.isEmpty()) return false;
+    const QStorageInfo storage(existing);
+    return storage.isValid() && IsNetworkFileSystemType(QString::fromUtf8(storage.fileSystemType()));
 }
 
 int IsRunningOnClient() { return IsOnNetworkFileSystem(DatabaseFilePath()) ? 1 : 0; }
+
+void RestrictNewFilesToOwner() {
+    StartingMask();
+    ::umask(S_IRWXG | S_IRWXO);
+}
+
+unsigned StartingFileMask() { return StartingMask(); }
+
+bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
+    const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    QString probe = target;
+    while (!QFileInfo::exists(probe)) {
+        missing.prepend(probe);
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe) break;
+        probe = parent;
+    }
+    for (const QString& path : missing) {
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0) continue;
+        const int reason = errno;
+        if (!QFileInfo(path).isDir())  // unless another process made it meanwhile
+            return Fail(error, QStringLiteral("cannot create folder %1: %2").arg(path, qt_error_string(reason)));
+    }
+    return QFileInfo(target).isDir() ? true : Fail(error, QStringLiteral("%1 is no folder").arg(target));
+}
+
+bool PrepareOwnerOnlyFile(const QString& path, QString* error) {
+    QFile file(path);
+    // Append creates a missing file with the given rights and leaves an existing one whole.
+    if (!file.open(QIODevice::Append, kOwnerOnly)) return Fail(error, file.errorString());
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0) return Fail(error, qt_error_string(errno));
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
+        return Fail(error, QStringLiteral("cannot make %1 owner-only: %2").arg(path, qt_error_string(errno)));
+    return true;
+}
+
+QString FileNameFromData(const QString& head, const QString& data, const QString& tail, int maxBytes) {
+    const QString cleanHead = Clean(head);
+    QString cleanData = Clean(data);
+    const QString cleanTail = Clean(tail);
+    const qsizetype dot = cleanTail.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : cleanTail.mid(dot);
+    const QString tailStem = cleanTail.left(cleanTail.size() - extension.size());
+
+    const qsizetype room = maxBytes - Utf8Size(extension);
+    const qsizetype fixed = Utf8Size(cleanHead) + Utf8Size(tailStem);
+    cleanData = CutToBytes(cleanData, std::max<qsizetype>(room - fixed, 0));
+    QString stem = CutToBytes(cleanHead + cleanData + tailStem, std::max<qsizetype>(room, 0));
+
+    // A leading dot hides the file; Windows drops trailing dots and blanks of a name.
+    qsizetype start = 0;
+    while (start < stem.size() && IsDotOrBlank(stem[start])) ++start;
+    stem.remove(0, start);
+    if (extension.isEmpty())
+        while (!stem.isEmpty() && IsDotOrBlank(stem.back())) stem.chop(1);
+    if (stem.isEmpty()) stem = QStringLiteral("_");
+    return CutToBytes(stem + extension, maxBytes);
+}

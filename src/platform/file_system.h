@@ -1,10 +1,58 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
-// True when the path lies on a network file system (NFS, SMB/CIFS, FUSE mounts).
+// --- Where the data lies
+
+// True for the type name of a file system that reaches another computer: NFS, SMB/CIFS
+// and the like, and FUSE mounts whose type names such a file system ("fuse.sshfs").
+// Local file systems, and FUSE mounts of any other kind (an encrypted home folder),
+// are not.
+bool IsNetworkFileSystemType(const QString& type);
+
+// True when the path lies on a network file system (see IsNetworkFileSystemType).
 bool IsOnNetworkFileSystem(const QString& path);
 
 // 1 when the program's database lies on a network file system (the program then runs
 // on a client of the machine that holds the data), 0 when it is local (the host).
 int IsRunningOnClient();
+
+// --- Files the program writes
+
+// The files and folders the program writes are its user's alone: they hold the
+// laboratory's data, and qkpz.ini can hold passwords.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Makes every file and folder the process creates from now on owner-only, also those
+// that libraries write (workbooks, printed PDFs, the database's journals). Programs the
+// process starts get the mask the process started with. Called once at start.
+void RestrictNewFilesToOwner();
+// The file-creation mask the process had before RestrictNewFilesToOwner.
+unsigned StartingFileMask();
+
+// Creates `folder` and every missing folder above it readable by their owner only; the
+// folders that exist are left as they are. False, with the reason, when one cannot be made.
+bool MakeOwnerOnlyFolder(const QString& folder, QString* error = nullptr);
+
+// Makes the file at `path` owner-only before a writer opens it: creates it empty when it
+// is missing, or takes away the rights of others when it exists. Writers that open a
+// file to write keep the rights it has, so this covers those that open the file
+// themselves (libraries, QSaveFile) as well. False, with the reason, when it cannot.
+bool PrepareOwnerOnlyFile(const QString& path, QString* error = nullptr);
+
+// --- File names
+
+// The most bytes a file system takes for one name (UTF-8 on disk).
+constexpr int kMaxFileNameBytes = 255;
+
+// The one way a file name is made from text that comes from data (a user name, a
+// document number): `head` + `data` + `tail`, where `tail` ends with the extension.
+// Characters that would move the file elsewhere or make its name read otherwise than it
+// is become "_": path separators, control characters, the characters Windows refuses
+// (: * ? " < > |) and the bidirectional controls. The name never starts with a dot or a
+// blank. When its UTF-8 exceeds `maxBytes`, `data` gives way from its end; only when
+// head and tail alone are too long is the rest cut before the extension. No cut splits
+// a character.
+QString FileNameFromData(const QString& head, const QString& data, const QString& tail,
+                         int maxBytes = kMaxFileNameBytes);

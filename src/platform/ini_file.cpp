@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/program_folder.h"
 
 namespace {
@@ -118,6 +119,8 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
         }
     }
 
+    // The new text goes to a file beside it that takes over the old file's rights.
+    if (!PrepareOwnerOnlyFile(path_)) return false;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes = content.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();

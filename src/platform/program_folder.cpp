@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "platform/file_system.h"
+
 namespace {
 
 QString& OverriddenFolder() {
@@ -24,7 +26,7 @@ QString DetectProgramFolder() {
     if (IsWritableFolder(exeFolder)) return exeFolder;
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (data.isEmpty()) data = QDir::homePath() + "/.reagent-stock";
-    QDir().mkpath(data);
+    MakeOwnerOnlyFolder(data);
     return data;
 }
 

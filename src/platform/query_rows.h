@@ -6,11 +6,41 @@
 
 #include "platform/database.h"
 
+// What a read of a list gives: every row of the query, or, when the query failed or stopped
+// early, no row at all and the message that says so, so that no list is ever shown as whole
+// when it is not. Readable as the list it holds (a shared copy of it where a QList is wanted);
+// a window shows the failure besides.
+template <typename T>
+struct RowsRead {
+    QList<T> rows;
+    QString failure;  // empty when every row was read
+
+    bool ok() const { return failure.isEmpty(); }
+    operator QList<T>() const { return rows; }
+
+    auto begin() const { return rows.cbegin(); }
+    auto end() const { return rows.cend(); }
+    qsizetype size() const { return rows.size(); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    const T& operator[](qsizetype i) const { return rows[i]; }
+    const T& first() const { return rows.first(); }
+    const T& last() const { return rows.last(); }
+    T value(qsizetype i) const { return rows.value(i); }
+};
+
+// The failure of a read, with the database's reason.
+inline QString ReadFailureMessage(const Database& db) {
+    return WithDatabaseReason(QStringLiteral("数据读取失败，请重新查询！"), db);
+}
+
 // The rows of a query, each made into a T by `read` as the statement reaches it; `read` is
 // given the RowCursor standing on that row.
 template <typename T, typename Read>
-QList<T> QueryRows(Database& db, const QString& sql, const QVariantList& params, Read read) {
-    QList<T> rows;
-    db.eachRow(sql, params, [&](const RowCursor& row) { rows.append(read(row)); });
-    return rows;
+RowsRead<T> QueryRows(Database& db, const QString& sql, const QVariantList& params, Read read) {
+    RowsRead<T> result;
+    if (!db.eachRow(sql, params, [&](const RowCursor& row) { result.rows.append(read(row)); })) {
+        result.rows.clear();
+        result.failure = ReadFailureMessage(db);
+    }
+    return result;
 }

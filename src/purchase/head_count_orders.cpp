@@ -1,6 +1,5 @@
 #include "purchase/head_count_orders.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "app/globals.h"
@@ -56,9 +55,8 @@ const QString kHeadcountLinesSql = "SELECT " + kReagentLineColumns +
 double HeadcountNeed(qint64 persons, qint64 testsPerPerson, qint64 testsPerUnit, HeadcountRounding rounding) {
     const double x = double(persons) / double(testsPerPerson) / double(testsPerUnit);
     if (rounding == HeadcountRounding::HalfAway) return RoundHalfAway(x, 0);
-    // Only a fraction rounds up: a whole result is what is needed.
-    const double whole = WholePart(x);
-    return x - whole > 1e-12 ? whole + 1 : whole;
+    // "取整进一" is the whole part plus one, a whole result included (20 needs 21).
+    return WholePart(x) + 1;
 }
 
 double HeadcountQuantity(double need, double stock, bool deductStock) {
@@ -94,13 +92,11 @@ PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& re
         const double need = HeadcountNeed(persons, perPerson, perUnit, request.rounding);
         line.quantity = SingleFigure(HeadcountQuantity(need, line.stock, request.deductStock));
         line.amount = line.quantity * line.price;
-        proposal.total += line.amount;
         proposal.lines.append(line);
     }
-    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     proposal.outcome.ok = true;
+    proposal.total = PurchaseLinesTotal(proposal.lines);
     proposal.caption = "  [ " + request.module.name + " ]" + request.personsText + "人需采购" +
-                       QString::number(proposal.lines.size()) + "种试剂，金额合计：￥" +
-                       grouped.toString(proposal.total, 'f', 1);
+                       QString::number(proposal.lines.size()) + "种试剂，金额合计：￥" + MoneyText(proposal.total);
     return proposal;
 }

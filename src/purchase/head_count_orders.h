@@ -10,7 +10,7 @@ class Database;
 // is needed persons / tests per person (the link) / tests per unit (the reagent) times.
 
 enum class HeadcountRounding {
-    RoundUp,   // "结果取整进一": a fraction rounds up; a whole result stays
+    RoundUp,   // "结果取整进一": the whole part plus one, also of a whole result
     HalfAway,  // "结果四舍五入"
 };
 
@@ -23,7 +23,8 @@ struct HeadcountRequest {
     QString userName;
 };
 
-// One line per linked reagent, the caption "  [ module ]1000人需采购12种试剂，金额合计：￥3,456.7".
+// One line per linked reagent, the caption "  [ module ]1000人需采购12种试剂，金额合计：￥3,456.74"
+// with the total of the amounts as shown, as the purchase grid's caption gives it.
 // Refused (outcome not ok, no lines) without right 9, when the persons text is no whole number of at least
 // 0, or when a linked reagent or its link has 0 tests, naming that reagent.
 PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& request);

@@ -110,8 +110,6 @@ QList<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumb
     return lines;
 }
 
-QString TwoDecimalText(double value) { return QString::number(value, 'f', 2); }
-
 QString ArrivalGapText(double arrived, double planned) { return TwoDecimalText(arrived - planned); }
 
 bool ArrivalDiffers(double arrived, double planned) { return std::abs(arrived - planned) > 1e-7; }
@@ -160,6 +158,7 @@ ArrivalOutcome RegisterArrivedQuantity(Database& db, qint64 lineId, const QStrin
         Transaction tx(db);
         stored = tx.ok() &&
                  db.execute(QStringLiteral("UPDATE 订单明细 SET 到货数量 = ? WHERE ID = ?"), {value, lineId}) &&
+                 db.rowsAffected() == 1 &&
                  WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), kOrderLogCategory, item) && tx.commit();
     }
     if (!stored) {

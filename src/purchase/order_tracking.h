@@ -65,7 +65,6 @@ QList<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumb
 // its shortest form, the price and the amount that arrived with two decimals.
 QList<QStringList> ShortageGridRows(const QList<OrderLineArrival>& lines);
 QString ArrivalGapText(double arrived, double planned);  // after an edit: two decimals
-QString TwoDecimalText(double value);                    // "12.50", no separators
 
 // A line is shown red whenever it differs from its plan, short or over.
 bool ArrivalDiffers(double arrived, double planned);

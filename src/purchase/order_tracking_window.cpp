@@ -291,10 +291,8 @@ void OrderTrackingWindow::LoadShortageOrderLines() {
 }
 
 void OrderTrackingWindow::UpdateShortageCaption() {
-    double amount = 0;
-    for (int row = 1; row < shortageGrid_->rows(); ++row)
-        amount += shortageGrid_->cellNumber(row, kArrivalAmountColumn).value_or(0);
-    shortageCaption_->setText(ShortageCaption(orderNumber_, shortageGrid_->rows() - 1, amount));
+    shortageCaption_->setText(ShortageCaption(orderNumber_, shortageGrid_->rows() - 1,
+                                              SumAsShown(shortageGrid_->columnNumbers(kArrivalAmountColumn))));
 }
 
 void OrderTrackingWindow::OnShortageGridDoubleClicked(int row, int col) {

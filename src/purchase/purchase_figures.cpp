@@ -10,13 +10,6 @@ double WholePart(double value) {
     return value - floor > 1 - 1e-12 ? floor + 1 : floor;
 }
 
-double RoundHalfAway(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::floor(std::fabs(value) * scale + 1e-12 + 0.5) / scale;
-    return value < 0 ? -rounded : rounded;
-}
-
 QString NewestMovementKeySql(const QString& flag) {
     return "coalesce((SELECT n.登记日期 || printf('%015d', n.变动ID) FROM 试剂变动 n WHERE n.试剂ID = r.试剂ID AND "
            "n.变动标志 = '" +

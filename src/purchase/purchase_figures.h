@@ -11,9 +11,6 @@ struct PurchaseLine;
 // The whole part of a number: floored, a fraction above 1 - 1e-12 counting as the next whole number.
 double WholePart(double value);
 
-// Rounded to `decimals`, halves away from zero (1e-12 added to the magnitude first).
-double RoundHalfAway(double value, int decimals);
-
 // The price of the reagent's newest stock-in (date, then ID), for a query over 试剂信息表 r.
 inline const QString kNewestStockInPriceSql = QStringLiteral(
     "(SELECT p.单价 FROM 试剂变动 p WHERE p.试剂ID = r.试剂ID AND p.变动标志 = '1' "

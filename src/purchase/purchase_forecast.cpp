@@ -176,8 +176,9 @@ double ForecastQuantity(qint64 planned, double stock) {
     const double p = double(planned);
     if (std::fabs(stock) <= kTolerance && p < 1) return 1;
     if (p - stock < -kTolerance) return 0;
-    // Stock equal to P orders like stock just below it: what the cycle needs beyond the stock.
-    return std::clamp(std::trunc(p + 1 - stock), 0.0, kLargestAmount);
+    if (p - stock > kTolerance) return std::clamp(std::trunc(p + 1 - stock), 0.0, kLargestAmount);
+    // Stock that just covers the cycle orders a whole cycle's use again.
+    return p;
 }
 
 QList<ForecastStatement> ForecastStatements(const ForecastRequest& request) {
@@ -214,21 +215,21 @@ PurchaseProposal GenerateForecastOrder(Database& db, const ForecastRequest& requ
             }
             line.quantity = ForecastQuantity(PlannedQuantity(consumption, span, request.cycleDays), line.stock);
             line.amount = line.price * line.quantity;
-            proposal.total += line.amount;
             proposal.lines.append(line);
         }
     }
     proposal.outcome.ok = true;
+    proposal.total = PurchaseLinesTotal(proposal.lines);
     proposal.caption = ForecastCaption(request, proposal.total);
     return proposal;
 }
 
 ReagentUsageTips OrderReagentUsageTips(Database& db, qint64 reagentId, const QString& reagentName) {
     ReagentUsageTips tips;
-    Recordset use =
-        db.query(QStringLiteral("SELECT min(登记日期), max(登记日期), total(数量), total(数量 * 单价) FROM 试剂变动 "
-                                "WHERE 试剂ID = ? AND 变动标志 <> '1'"),
-                 {reagentId});
+    Recordset use = db.query(
+        QStringLiteral("SELECT min(登记日期), max(登记日期), total(数量), sum_as_shown(数量 * 单价) FROM 试剂变动 "
+                       "WHERE 试剂ID = ? AND 变动标志 <> '1'"),
+        {reagentId});
     // No use at all reads as the earliest date of the date type.
     const QDate noDate(100, 1, 1);
     QDate first = StoredDate(use.value(1)), last = StoredDate(use.value(2));

@@ -82,7 +82,7 @@ QList<ForecastStatement> ForecastStatements(const ForecastRequest& request);
 qint64 PlannedQuantity(double consumption, qint64 spanDays, int cycleDays);
 
 // Q from P and the stock S (tolerance 1e-7): no stock and P < 1 orders 1; stock above P
-// orders 0; stock up to P orders trunc(P + 1 - S), stock equal to P included.
+// orders 0; stock below P orders trunc(P + 1 - S); stock equal to P orders P.
 double ForecastQuantity(qint64 planned, double stock);
 
 // --- Usage figures of a selected line ("ShowOrderReagentUsageTips")

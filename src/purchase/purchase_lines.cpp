@@ -1,16 +1,8 @@
 #include "purchase/purchase_lines.h"
 
-#include <cmath>
-
 #include "data/number_text.h"
 
 namespace {
-
-// Halves away from zero at two decimals, as every price and amount cell shows them.
-double RoundCents(double value) {
-    const double cents = std::floor(std::fabs(value) * 100 + 0.5 + 1e-12) / 100;
-    return value < 0 ? -cents : cents;
-}
 
 QString IdText(qint64 id) { return id > 0 ? QString::number(id) : QString(); }
 
@@ -51,8 +43,6 @@ const QStringList& PurchaseGridHeaders() {
 
 QString OrderKindText(OrderSourceKind kind) { return QString::number(int(kind) + 1); }
 
-QString PurchaseMoneyCell(double value) { return QString::number(RoundCents(value), 'f', 2); }
-
 QStringList PurchaseLineTexts(const PurchaseLine& l) {
     const QString stock = l.stockSingle ? QString::number(float(l.stock), 'g', 6) : NumberText(l.stock);
     return {QString::number(l.number),
@@ -63,9 +53,9 @@ QStringList PurchaseLineTexts(const PurchaseLine& l) {
             l.group,
             stock,
             NumberText(l.quantity),
-            PurchaseMoneyCell(l.price),
+            TwoDecimalText(l.price),
             l.unit,
-            PurchaseMoneyCell(l.amount),
+            TwoDecimalText(l.amount),
             IdText(l.reagentId),
             QString::number(l.supplierId),
             IdText(l.lineId),
@@ -154,7 +144,8 @@ QString GenerationCaption(int cycleDays, const QString& sourceName, double total
 }
 
 double PurchaseLinesTotal(const QList<PurchaseLine>& lines) {
-    double total = 0;
-    for (const PurchaseLine& l : lines) total += l.amount;
-    return total;
+    QList<double> amounts;
+    amounts.reserve(lines.size());
+    for (const PurchaseLine& l : lines) amounts.append(l.amount);
+    return SumAsShown(amounts);
 }

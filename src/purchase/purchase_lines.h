@@ -81,14 +81,11 @@ QList<double> PurchaseColumnNumbers(const QList<PurchaseLine>& lines, int column
 // is none is refused with a message naming the line and the column.
 PurchaseOutcome ReadPurchaseLines(const QList<QStringList>& rows, QList<PurchaseLine>* lines);
 
-// Two decimals, halves away from zero, no thousands separators ("1234.50").
-QString PurchaseMoneyCell(double value);
-
 // The caption "标签_采购信息" as the page recomputes it after a change of lines.
 // Order list: "  定单号为〖N〗采购订单有n条试剂信息,合计金额：￥1,234.50".
 QString OrderListCaption(const QString& orderNumber, int lineCount, double total);
 // Generation page: " 在未来〖30〗天内应向〖source〗采购如下,共计：￥1,234.50".
 QString GenerationCaption(int cycleDays, const QString& sourceName, double total);
 
-// The sum of the lines' amounts.
+// The sum of the lines' amounts as shown.
 double PurchaseLinesTotal(const QList<PurchaseLine>& lines);

@@ -172,12 +172,12 @@ bool PurchaseModuleWindow::Report(const ModuleOutcome& outcome) {
 }
 
 void PurchaseModuleWindow::LoadPurchaseModuleTree() {
+    const RowsRead<PurchaseModule> modules = ListPurchaseModules(*db_, kind());
     {
         const QSignalBlocker quiet(tree_);
         tree_->clear();
         QTreeWidgetItem* root = tree_->addItem(nullptr, ModuleKindEntryText(kind()));
-        for (const PurchaseModule& module : ListPurchaseModules(*db_, kind()))
-            tree_->addItem(root, module.name, module.id);
+        for (const PurchaseModule& module : modules) tree_->addItem(root, module.name, module.id);
         root->setExpanded(true);
     }
     QTreeWidgetItem* first = tree_->topLevelItem(0)->child(0);
@@ -188,6 +188,7 @@ void PurchaseModuleWindow::LoadPurchaseModuleTree() {
     // A kind without modules shows no links rather than another kind's.
     SetupModuleReagentGrid();
     caption_->clear();
+    ShowReadFailure(modules.failure, this);
 }
 
 void PurchaseModuleWindow::SetupModuleReagentGrid() {
@@ -199,11 +200,12 @@ void PurchaseModuleWindow::OnModuleTreeSelected() {
     const ModuleChoice module = CurrentModule();
     if (module.id <= 0) return;  // the root keeps what is shown
     SetupModuleReagentGrid();
+    const RowsRead<ModuleLink> links = ListModuleLinks(*db_, module.id);
     QList<QStringList> rows;
-    for (const ModuleLink& link : ListModuleLinks(*db_, module.id))
-        rows.append(ModuleLinkGridRow(int(rows.size()) + 1, link));
+    for (const ModuleLink& link : links) rows.append(ModuleLinkGridRow(int(rows.size()) + 1, link));
     linkGrid_->fillRows(rows);
-    caption_->setText(ModuleLinkCaption(module.name, int(rows.size()), kListedEnding));
+    caption_->setText(links.ok() ? ModuleLinkCaption(module.name, int(rows.size()), kListedEnding) : QString());
+    ShowReadFailure(links.failure, this);
 }
 
 void PurchaseModuleWindow::SetupCandidateGrid() {
@@ -213,12 +215,14 @@ void PurchaseModuleWindow::SetupCandidateGrid() {
 
 void PurchaseModuleWindow::OnModuleCandidateSearchTextChanged() {
     SetupCandidateGrid();
-    candidates_ = SearchModuleCandidates(*db_, kind(), searchBox_->text());
+    const RowsRead<ModuleCandidate> found = SearchModuleCandidates(*db_, kind(), searchBox_->text());
+    candidates_ = found.rows;
     QList<QStringList> rows;
     rows.reserve(candidates_.size());
     for (const ModuleCandidate& c : candidates_) rows.append(ModuleCandidateGridRow(int(rows.size()) + 1, c));
     candidateGrid_->fillRows(rows);
     candidatesShown_ = true;
+    ShowReadFailure(found.failure, this);
 }
 
 void PurchaseModuleWindow::OnCandidateGridDoubleClicked() {

@@ -9,7 +9,6 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
-#include "platform/query_rows.h"
 #include "stockin/stock_in_search.h"
 
 namespace {
@@ -80,7 +79,7 @@ QString ModuleDefaultName(PurchaseModuleKind kind) {
     return kind == PurchaseModuleKind::Headcount ? QStringLiteral("机关体检") : QStringLiteral("自定义采购模块");
 }
 
-QList<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind) {
+RowsRead<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind) {
     return QueryRows<PurchaseModule>(db, "SELECT ID, 名称 FROM 模块名称 WHERE 模块类型 = ? ORDER BY ID",
                                      {ModuleKindText(kind)}, [](const RowCursor& rs) {
                                          return PurchaseModule{rs.integer(1), rs.text(2)};
@@ -91,7 +90,7 @@ QString GetModuleCreator(Database& db, qint64 moduleId) {
     return db.scalar("SELECT 生成人员 FROM 模块名称 WHERE ID = ?", {moduleId}).toString();
 }
 
-QList<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId) {
+RowsRead<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId) {
     return QueryRows<ModuleLink>(
         db,
         "SELECT k.ID, k.试剂ID, k.测试, r.组别, r.试剂名称, r.规格, r.单位, m.名称 FROM 关联 k "
@@ -115,7 +114,7 @@ QStringList ModuleLinkGridRow(int number, const ModuleLink& l) {
             QString::number(l.linkId)};
 }
 
-QList<ModuleCandidate> SearchModuleCandidates(Database& db, PurchaseModuleKind kind, const QString& typed) {
+RowsRead<ModuleCandidate> SearchModuleCandidates(Database& db, PurchaseModuleKind kind, const QString& typed) {
     QString sql = QStringLiteral(
         "SELECT r.试剂ID, r.组别, r.试剂名称, r.规格, r.单位, m.名称 FROM 试剂信息表 r "
         "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID WHERE r.停用 = '1' "
@@ -193,9 +192,9 @@ ModuleOutcome UnlinkReagentFromModule(Database& db, const ModuleActor& actor, co
     bool removed = false;
     {
         Transaction tx(db);
-        removed =
-            Finish(tx, tx.ok() && db.execute("DELETE FROM 关联 WHERE ID = ? AND 模块ID = ?", {linkId, module.id}) &&
-                           Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
+        removed = Finish(
+            tx, tx.ok() && db.execute("DELETE FROM 关联 WHERE ID = ? AND 模块ID = ?", {linkId, module.id}) &&
+                    db.rowsAffected() == 1 && Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
     }
     const QString what = "试剂名称[" + reagentName + "]从[" + module.name + "]中删除";
     return removed ? Say(true, what + "成功！", 0, {}) : Say(false, WithDatabaseReason(what + "失败！", db), 0, {});
@@ -209,7 +208,8 @@ ModuleOutcome SetLinkTests(Database& db, const ModuleActor& actor, const ModuleC
     if (ParseAmount(text, &tests) != AmountText::Ok || tests < 1 || tests != std::floor(tests))
         return Say(false, QStringLiteral("测试/人必须是大于或等于1的整数，请修改后再保存！"), 48, kTipTitle);
     if (!db.execute("UPDATE 关联 SET 测试 = ? WHERE ID = ? AND 模块ID = ?",
-                    {static_cast<qint64>(tests), linkId, module.id}))
+                    {static_cast<qint64>(tests), linkId, module.id}) ||
+        db.rowsAffected() != 1)
         return Say(false, WithDatabaseReason(QStringLiteral("测试/人保存失败！"), db), 16, kTipTitle);
     return Done();
 }

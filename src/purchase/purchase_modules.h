@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Purchase modules: named sets of reagents that orders are generated from, of two kinds,
@@ -28,7 +30,7 @@ struct PurchaseModule {
     qint64 id = 0;
     QString name;
 };
-QList<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind);
+RowsRead<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind);
 
 // The module's 生成人员; empty when there is no such module.
 QString GetModuleCreator(Database& db, qint64 moduleId);
@@ -45,7 +47,7 @@ struct ModuleLink {
     QString unit;
     QString manufacturerName;
 };
-QList<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId);
+RowsRead<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId);
 
 // The nine texts of a linked-reagent grid row numbered `number`.
 QStringList ModuleLinkGridRow(int number, const ModuleLink& link);
@@ -64,7 +66,7 @@ struct ModuleCandidate {
 // The candidates of a typed search, by group: nothing typed lists them all; a first
 // character (blanks left out, turned half-width) that is non-ASCII searches names, "A" to
 // "z" pinyin codes, anything else lists nothing. The text as typed is looked for anywhere.
-QList<ModuleCandidate> SearchModuleCandidates(Database& db, PurchaseModuleKind kind, const QString& typed);
+RowsRead<ModuleCandidate> SearchModuleCandidates(Database& db, PurchaseModuleKind kind, const QString& typed);
 
 // The seven texts of a candidate-grid row numbered `number`.
 QStringList ModuleCandidateGridRow(int number, const ModuleCandidate& candidate);

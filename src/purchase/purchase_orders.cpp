@@ -97,6 +97,11 @@ const QString kOrderLinesSql = QStringLiteral(
     "LEFT JOIN 厂商 f ON f.厂商ID = r.厂商ID LEFT JOIN 供应商 g ON g.供应商ID = o.供应商ID "
     "WHERE o.订单号 = ? AND o.订单类型 = ? ORDER BY o.序号, o.ID");
 
+// The kind's order times, walked through the kind-and-time index.
+StoredDateColumn OrderTimes(const QString& kind) {
+    return {QStringLiteral("下单时间"), QStringLiteral("FROM 订单明细 WHERE 订单类型 = ?"), {kind}};
+}
+
 }  // namespace
 
 // --- Order numbers
@@ -188,33 +193,10 @@ QString OrderTreeRootText(const QString& kind) {
     return index >= 0 && index < roots.size() ? roots[index] : QString();
 }
 
-QList<int> OrderYears(Database& db, const QString& kind) {
-    // One step down the kind-and-time index per year, where listing the years of every line
-    // would read them all.
-    QList<int> out;
-    QString after = QStringLiteral("");  // bound as text, not NULL
-    for (;;) {
-        const QString first = db.scalar(QStringLiteral("SELECT min(下单时间) FROM 订单明细 WHERE 订单类型 = ? AND "
-                                                       "下单时间 >= ?"),
-                                        {kind, after}, QString())
-                                  .toString();
-        bool ok = false;
-        const int year = first.left(4).toInt(&ok);
-        if (!ok || (!out.isEmpty() && year <= out.last())) return out;
-        out.append(year);
-        after = StoredYearRange(year).before;
-    }
-}
+QList<int> OrderYears(Database& db, const QString& kind) { return ListStoredYears(db, OrderTimes(kind)); }
 
 QList<int> OrderMonths(Database& db, const QString& kind, int year) {
-    const StoredDateRange range = StoredYearRange(year);
-    Recordset rs = db.query(
-        QStringLiteral("SELECT DISTINCT CAST(substr(下单时间, 6, 2) AS INTEGER) FROM 订单明细 WHERE 订单类型 = ? "
-                       "AND 下单时间 >= ? AND 下单时间 < ? ORDER BY 1"),
-        {kind, range.from, range.before});
-    QList<int> out;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append(int(rs.integer(1)));
-    return out;
+    return ListStoredMonths(db, OrderTimes(kind), year);
 }
 
 QStringList OrderNumbers(Database& db, const QString& kind, int year, int month) {
@@ -352,7 +334,7 @@ LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& te
     LineEditOutcome read = ReadLineFigure(text, QStringLiteral("试剂单价"));
     if (read.ok) {
         read.value = RoundHalfAway(read.value, 2);
-        read.text = PurchaseMoneyCell(read.value);
+        read.text = TwoDecimalText(read.value);
         if (std::fabs(read.value) <= kTolerance)
             return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
     }

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "app/globals.h"
+#include "data/number_text.h"
 #include "platform/data_grid.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
@@ -143,8 +144,7 @@ void PurchasePage::LoadPurchaseOrder() {
 }
 
 void PurchasePage::UpdateOrderSummaryLabel() {
-    double total = 0;
-    for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, PurchaseColumn::Amount).value_or(0);
+    const double total = SumAsShown(grid_->columnNumbers(PurchaseColumn::Amount));
     const int lines = grid_->rows() - 1;
     if (onOrderList()) {
         const QTreeWidgetItem* node = orderList_->orderTree()->currentItem();
@@ -272,7 +272,7 @@ void PurchasePage::OnPurchaseGridCellEdited(int row, int col) {
     grid_->setCellNumber(row, col, outcome.value);
     const double quantity = grid_->cellNumber(row, PurchaseColumn::Quantity).value_or(0);
     const double price = grid_->cellNumber(row, PurchaseColumn::Price).value_or(0);
-    grid_->setCell(row, PurchaseColumn::Amount, PurchaseMoneyCell(quantity * price));
+    grid_->setCell(row, PurchaseColumn::Amount, TwoDecimalText(quantity * price));
     grid_->setCellNumber(row, PurchaseColumn::Amount, quantity * price);
     UpdateOrderSummaryLabel();
 }

@@ -13,7 +13,6 @@ struct PurchaseSheetContent;
 inline QPushButton* PurchaseButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
     button->setFixedHeight(24);
     return button;
 }

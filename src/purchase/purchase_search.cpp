@@ -7,7 +7,6 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
-#include "platform/query_rows.h"
 #include "purchase/purchase_lines.h"
 #include "purchase/purchase_orders.h"
 #include "stockin/stock_in_search.h"
@@ -129,7 +128,7 @@ QString PurchaseSearchScopeCaption(PurchaseSourceKind kind) {
     return {};
 }
 
-QList<PurchaseSource> ListPurchaseSources(Database& db, PurchaseSourceKind kind) {
+RowsRead<PurchaseSource> ListPurchaseSources(Database& db, PurchaseSourceKind kind) {
     const auto read = [](const RowCursor& rs) { return PurchaseSource{rs.text(1), rs.integer(2)}; };
     switch (kind) {
         case PurchaseSourceKind::Supplier:
@@ -167,7 +166,8 @@ QStringList PurchaseSearchGridRow(int number, const PurchaseSearchReagent& r) {
             r.barcode};
 }
 
-QList<PurchaseSearchReagent> ListSourceReagents(Database& db, PurchaseSourceKind kind, const PurchaseSource& source) {
+RowsRead<PurchaseSearchReagent> ListSourceReagents(Database& db, PurchaseSourceKind kind,
+                                                   const PurchaseSource& source) {
     QVariantList params;
     const QString condition = SourceCondition(kind, source, params);
     return QueryRows<PurchaseSearchReagent>(db, kSelect + condition + kOrder, params, ReadReagent);
@@ -184,9 +184,9 @@ PurchaseSearchField ClassifyPurchaseSearch(const QString& typed) {
     return PurchaseSearchField::None;
 }
 
-QList<PurchaseSearchReagent> SearchPurchaseReagents(Database& db, const QString& typed, bool scoped,
-                                                    PurchaseSourceKind kind,
-                                                    const std::optional<PurchaseSource>& current) {
+RowsRead<PurchaseSearchReagent> SearchPurchaseReagents(Database& db, const QString& typed, bool scoped,
+                                                       PurchaseSourceKind kind,
+                                                       const std::optional<PurchaseSource>& current) {
     const PurchaseSearchField field = ClassifyPurchaseSearch(typed);
     if (field == PurchaseSearchField::None || (scoped && !current)) return {};
     QString sql = kSelect;
@@ -280,9 +280,9 @@ QStringList PurchaseGridRow(int lineNumber, const PurchaseSearchReagent& r, cons
     row[PurchaseColumn::Group] = r.group;
     row[PurchaseColumn::Stock] = NumberText(start.stock);
     row[PurchaseColumn::Quantity] = QStringLiteral("1");
-    row[PurchaseColumn::Price] = QString::number(start.price, 'f', 2);
+    row[PurchaseColumn::Price] = TwoDecimalText(start.price);
     row[PurchaseColumn::Unit] = r.unit;
-    row[PurchaseColumn::Amount] = QString::number(start.price, 'f', 2);
+    row[PurchaseColumn::Amount] = TwoDecimalText(start.price);
     row[PurchaseColumn::ReagentId] = QString::number(r.reagentId);
     row[PurchaseColumn::SupplierId] = QString::number(start.supplierId);
     if (lineId > 0) {

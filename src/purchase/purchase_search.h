@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // The purchase search window's logic: the sources of one kind, the in-use reagents of a
@@ -39,7 +41,7 @@ struct PurchaseSource {
 
 // Every supplier (stopped ones too), the groups of the reagents in use, or the modules of
 // the kind, in stored order.
-QList<PurchaseSource> ListPurchaseSources(Database& db, PurchaseSourceKind kind);
+RowsRead<PurchaseSource> ListPurchaseSources(Database& db, PurchaseSourceKind kind);
 
 // The first source named `name`; -1 when none is.
 int FindPurchaseSource(const QList<PurchaseSource>& sources, const QString& name);
@@ -65,7 +67,7 @@ QStringList PurchaseSearchGridRow(int number, const PurchaseSearchReagent& reage
 
 // The in-use reagents of a source: a supplier's are those with a movement of any kind that
 // names it; a group's carry it; a module's are linked to it.
-QList<PurchaseSearchReagent> ListSourceReagents(Database& db, PurchaseSourceKind kind, const PurchaseSource& source);
+RowsRead<PurchaseSearchReagent> ListSourceReagents(Database& db, PurchaseSourceKind kind, const PurchaseSource& source);
 
 // What a typed search looks in, decided by the first character of the text without its
 // half-width and full-width blanks and turned half-width.
@@ -81,9 +83,9 @@ PurchaseSearchField ClassifyPurchaseSearch(const QString& typed);
 // The typed search among the reagents in use; the text as typed (blanks and full-width
 // characters kept) is looked for anywhere in the field. `scoped` limits it to the
 // source `current` as ListSourceReagents does; scoped without a current source lists nothing.
-QList<PurchaseSearchReagent> SearchPurchaseReagents(Database& db, const QString& typed, bool scoped,
-                                                    PurchaseSourceKind kind,
-                                                    const std::optional<PurchaseSource>& current);
+RowsRead<PurchaseSearchReagent> SearchPurchaseReagents(Database& db, const QString& typed, bool scoped,
+                                                       PurchaseSourceKind kind,
+                                                       const std::optional<PurchaseSource>& current);
 
 // --- Adding a reagent to the purchase list
 

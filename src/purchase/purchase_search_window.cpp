@@ -89,12 +89,16 @@ PurchaseSearchWindow::~PurchaseSearchWindow() = default;
 void PurchaseSearchWindow::LoadPurchaseSearchTree() {
     const PurchaseSourceKind kind = target_.context.kind;
     scopeBox_->setText(PurchaseSearchScopeCaption(kind));
-    sources_ = ListPurchaseSources(*db_, kind);
-    const QSignalBlocker quiet(tree_);
-    tree_->clear();
-    QTreeWidgetItem* root = tree_->addItem(nullptr, PurchaseSearchRootText(kind));
-    for (const PurchaseSource& source : sources_) tree_->addItem(root, source.name, source.id);
-    root->setExpanded(true);
+    const RowsRead<PurchaseSource> sources = ListPurchaseSources(*db_, kind);
+    sources_ = sources.rows;
+    {
+        const QSignalBlocker quiet(tree_);
+        tree_->clear();
+        QTreeWidgetItem* root = tree_->addItem(nullptr, PurchaseSearchRootText(kind));
+        for (const PurchaseSource& source : sources_) tree_->addItem(root, source.name, source.id);
+        root->setExpanded(true);
+    }
+    ShowReadFailure(sources.failure, this);
 }
 
 void PurchaseSearchWindow::SelectCurrentSearchCategory() {
@@ -133,13 +137,14 @@ void PurchaseSearchWindow::SetupPurchaseSearchGrid() {
     shown_.clear();
 }
 
-void PurchaseSearchWindow::FillPurchaseSearchGrid(const QList<PurchaseSearchReagent>& reagents) {
+void PurchaseSearchWindow::FillPurchaseSearchGrid(const RowsRead<PurchaseSearchReagent>& reagents) {
     QList<QStringList> rows;
     rows.reserve(reagents.size());
     for (const PurchaseSearchReagent& r : reagents) rows.append(PurchaseSearchGridRow(int(rows.size()) + 1, r));
     grid_->fillRows(rows);
-    shown_ = reagents;
+    shown_ = reagents.rows;
     grid_->setToolTip(QStringLiteral("双击相关试剂即可加入到试剂采购定单中。"));
+    ShowReadFailure(reagents.failure, this);
 }
 
 void PurchaseSearchWindow::OnPurchaseSearchGridDoubleClicked() {

@@ -60,7 +60,7 @@ private:
     void OnPurchaseSearchTreeSelected();
     void SearchPurchaseReagents();
     void SetupPurchaseSearchGrid();
-    void FillPurchaseSearchGrid(const QList<PurchaseSearchReagent>& reagents);
+    void FillPurchaseSearchGrid(const RowsRead<PurchaseSearchReagent>& reagents);
     std::optional<PurchaseSource> CurrentSource() const;
     bool ConfirmDuplicates(const PurchaseSearchReagent& reagent);
     void AppendPurchaseRow(const PurchaseSearchReagent& reagent, const PurchaseAddOutcome& added);

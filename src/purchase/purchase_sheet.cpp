@@ -36,8 +36,10 @@ PurchaseSheetContent BuildPurchaseSheet(const PurchaseSheetInput& input) {
     sheet.title = input.titlePrefix + "试剂采购申请表";
     sheet.gridColumns = kSheetColumns;
     sheet.widths = {80, 200, 160, 170, 80, 80, 120, 80, 170};
+    QList<double> amounts;
     for (int i = 0; i < input.quantities.size() && i < input.prices.size(); ++i)
-        sheet.total += input.quantities[i] * input.prices[i];
+        amounts.append(input.quantities[i] * input.prices[i]);
+    sheet.total = SumAsShown(amounts);
     const QStringList first = input.rows.size() > 1 ? input.rows[1] : QStringList();
     const auto cell = [&first](int c) { return c < first.size() ? first[c] : QString(); };
     const QString source = input.groupList ? "      采购组别：" + cell(PurchaseColumn::Group)

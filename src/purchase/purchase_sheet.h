@@ -28,7 +28,7 @@ struct PurchaseSheetContent {
     QList<int> gridColumns;   // the grid columns the 9 sheet columns copy
     QList<double> widths;     // 80,200,160,170,80,80,120,80,170
     QString footer;
-    double total = 0;  // sum of quantity x price
+    double total = 0;  // sum of the amounts (quantity x price) as shown
 };
 PurchaseSheetContent BuildPurchaseSheet(const PurchaseSheetInput& input);
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "admin/rights.h"
 #include "app/globals.h"
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
-#include "reports/movement_query.h"
 
 namespace {
 
@@ -21,21 +21,6 @@ QString QuantityCell(double value) {
     if (std::fabs(value) < 1e13 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
     return NumberText(value);
 }
-
-// Two decimals of an amount already rounded to the fen.
-QString AmountCell(double value) {
-    if (!(std::fabs(value) < 1e13)) return QString::number(value, 'f', 2);
-    const qint64 fen = std::llround(std::fabs(value) * 100);
-    QString text = QString::number(fen / 100);
-    text += u'.';
-    text += QChar(u'0' + int(fen % 100 / 10));
-    text += QChar(u'0' + int(fen % 10));
-    if (value < 0 && fen != 0) text.prepend(u'-');
-    return text;
-}
-
-// The printed totals: quantities and amounts alike, two decimals halves away from zero.
-QString TotalText(double value) { return AmountCell(RoundedAmount(value)); }
 
 GeneralLedgerCheck Refusal(const QString& message, int flags, const QString& title) {
     return {false, message, flags, title};
@@ -60,15 +45,19 @@ QStringList GeneralLedgerHeaders() {
 GeneralLedgerStatement GeneralLedgerQueryStatement(const GeneralLedgerScope& scope,
                                                    const std::optional<QString>& group) {
     // The sums of one kind read the kind-and-date index alone; the stock of each listed
-    // reagent comes from the stock table's reagent index.
+    // reagent comes from the stock table's reagent index. Each amount adds its lines' amounts
+    // as shown, so that the ledger's totals are those of the movement query and stock report.
     QString sql = QStringLiteral(
         "SELECT r.试剂名称, r.规格, f.名称, r.组别, r.单位, m.q1, m.a1, m.q2, m.a2, m.q3, m.a3, "
         "(SELECT TOTAL(s.数量) FROM 库存表 s WHERE s.试剂ID = m.试剂ID), "
-        "(SELECT TOTAL(s.数量 * s.单价) FROM 库存表 s WHERE s.试剂ID = m.试剂ID) "
+        "(SELECT sum_as_shown(s.数量 * s.单价) FROM 库存表 s WHERE s.试剂ID = m.试剂ID) "
         "FROM (SELECT 试剂ID, "
-        "TOTAL(CASE 变动标志 WHEN '1' THEN 数量 END) AS q1, TOTAL(CASE 变动标志 WHEN '1' THEN 数量 * 单价 END) AS a1, "
-        "TOTAL(CASE 变动标志 WHEN '2' THEN 数量 END) AS q2, TOTAL(CASE 变动标志 WHEN '2' THEN 数量 * 单价 END) AS a2, "
-        "TOTAL(CASE 变动标志 WHEN '3' THEN 数量 END) AS q3, TOTAL(CASE 变动标志 WHEN '3' THEN 数量 * 单价 END) AS a3 "
+        "TOTAL(CASE 变动标志 WHEN '1' THEN 数量 END) AS q1, "
+        "sum_as_shown(CASE 变动标志 WHEN '1' THEN 数量 * 单价 END) AS a1, "
+        "TOTAL(CASE 变动标志 WHEN '2' THEN 数量 END) AS q2, "
+        "sum_as_shown(CASE 变动标志 WHEN '2' THEN 数量 * 单价 END) AS a2, "
+        "TOTAL(CASE 变动标志 WHEN '3' THEN 数量 END) AS q3, "
+        "sum_as_shown(CASE 变动标志 WHEN '3' THEN 数量 * 单价 END) AS a3 "
         "FROM 试剂变动 WHERE 变动标志 IN ('1', '2', '3') AND 登记日期 >= ? AND 登记日期 < ? GROUP BY 试剂ID) m "
         "JOIN 试剂信息表 r ON r.试剂ID = m.试剂ID LEFT JOIN 厂商 f ON f.厂商ID = r.厂商ID");
     // Date-times of the last day sort after its date text: the range ends before the next day.
@@ -105,12 +94,12 @@ GeneralLedger RunGeneralLedger(Database& db, const GeneralLedgerRequest& request
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         // Result columns 6 to 13 pair each kind's quantity with its amount; the stock comes last.
         const double quantities[] = {rs.number(6), rs.number(8), rs.number(10), rs.number(12)};
-        const double amounts[] = {RoundedAmount(rs.number(7)), RoundedAmount(rs.number(9)),
-                                  RoundedAmount(rs.number(11)), RoundedAmount(rs.number(13))};
+        const double amounts[] = {AmountAsShown(rs.number(7)), AmountAsShown(rs.number(9)),
+                                  AmountAsShown(rs.number(11)), AmountAsShown(rs.number(13))};
         QStringList line{QString::number(ledger.lines.size() + 1), rs.text(1), rs.text(2), rs.text(3), rs.text(4)};
         for (double q : quantities) line.append(QuantityCell(q));
         line.append(rs.text(5));
-        for (double a : amounts) line.append(AmountCell(a));
+        for (double a : amounts) line.append(TwoDecimalText(a));
         ledger.lines.append(line);
         for (int k = 0; k < 4; ++k) {
             ledger.figures[k].append(quantities[k]);
@@ -140,7 +129,7 @@ GeneralLedgerCheck CheckGeneralLedgerExport(const QString& rights, const QString
         Refusal(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii));
 }
 
-GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows, const QList<double>& totals,
+GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows, const QList<QList<double>>& figures,
                                              const GeneralLedgerScope& scope, const QString& titlePrefix,
                                              const QDate& today) {
     GeneralLedgerSheet sheet;
@@ -152,8 +141,10 @@ GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows,
     sheet.totals = QStringList(kGeneralLedgerColumns, QString());
     sheet.totals[0] = QStringLiteral("查  询  合  计：");
     for (int i = 0; i < kGeneralLedgerFigureCount; ++i) {
-        const QString figure = TotalText(totals.value(i));
-        sheet.totals[kGeneralLedgerFigureColumns[i]] = i < kGeneralLedgerQuantityFigures ? figure : u'￥' + figure;
+        const QList<double> column = figures.value(i);
+        sheet.totals[kGeneralLedgerFigureColumns[i]] =
+            i < kGeneralLedgerQuantityFigures ? NumberText(std::accumulate(column.begin(), column.end(), 0.0))
+                                              : u'￥' + TwoDecimalText(SumAsShown(column));
     }
     return sheet;
 }

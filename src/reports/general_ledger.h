@@ -93,9 +93,10 @@ struct GeneralLedgerSheet {
     QStringList totals;
 };
 
-// `totals` holds the sum of each figure column (kGeneralLedgerFigureColumns order) over the
-// lines as shown; quantities and amounts are printed with two decimals.
-GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows, const QList<double>& totals,
+// `figures` holds each figure column's numbers (kGeneralLedgerFigureColumns order), one per
+// line as shown; the totals row adds them, quantities printed as plain numbers, amounts
+// with two decimals.
+GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows, const QList<QList<double>>& figures,
                                              const GeneralLedgerScope& scope, const QString& titlePrefix,
                                              const QDate& today);
 

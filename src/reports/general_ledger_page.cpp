@@ -102,9 +102,10 @@ void GeneralLedgerSubPage::ShowGeneralLedgerSubPage() {
     startBox_->setDateQuietly(QDate(today.year(), today.month(), 1));
     groupBox_->clear();
     groupBox_->addItemWithValue(kAllGroups, 0);
-    for (const FilterItem& group : MovementGroups(frame_.database()))
-        groupBox_->addItemWithValue(group.text, group.value);
+    const RowsRead<FilterItem> groups = MovementGroups(frame_.database());
+    for (const FilterItem& group : groups) groupBox_->addItemWithValue(group.text, group.value);
     groupBox_->setCurrentIndexQuietly(0);
+    ShowReadFailure(groups.failure, window());
     yearly_->FillLedgerYearCombo();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) {
         SetGeneralLedgerHelpTips();
@@ -156,14 +157,10 @@ void GeneralLedgerSubPage::OnGeneralLedgerQueryClicked() {
     caption_->setText(GeneralLedgerCaption(scope_));
 }
 
-QList<double> GeneralLedgerSubPage::FigureTotals() const {
-    QList<double> totals;
-    for (int col : kGeneralLedgerFigureColumns) {
-        double total = 0;
-        for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, col).value_or(0);
-        totals.append(total);
-    }
-    return totals;
+QList<QList<double>> GeneralLedgerSubPage::FigureColumns() const {
+    QList<QList<double>> figures;
+    for (int col : kGeneralLedgerFigureColumns) figures.append(grid_->columnNumbers(col));
+    return figures;
 }
 
 void GeneralLedgerSubPage::OnPrintGeneralLedgerClicked() {
@@ -173,8 +170,9 @@ void GeneralLedgerSubPage::OnPrintGeneralLedgerClicked() {
         ShowCheck(check, window());
         return;
     }
-    BuildGeneralLedgerPrintSheet(PrintDataSource(), GeneralLedgerSheetContent(GridTexts(*grid_), FigureTotals(), scope_,
-                                                                              ReportTitlePrefix, QDate::currentDate()));
+    BuildGeneralLedgerPrintSheet(
+        PrintDataSource(),
+        GeneralLedgerSheetContent(GridTexts(*grid_), FigureColumns(), scope_, ReportTitlePrefix, QDate::currentDate()));
     PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
 }
 

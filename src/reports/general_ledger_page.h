@@ -36,8 +36,8 @@ public:
 private:
     void SetupGeneralLedgerGrid();
     void SetGeneralLedgerHelpTips();
-    // The sums of the figure columns over the grid's lines, from the numbers they show.
-    QList<double> FigureTotals() const;
+    // Each figure column's numbers over the grid's lines, as they show them.
+    QList<QList<double>> FigureColumns() const;
 
     MainFrame& frame_;
     QTabWidget* owner_;  // 高级选择夹_查询

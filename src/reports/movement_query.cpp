@@ -1,7 +1,7 @@
 #include "reports/movement_query.h"
 
 #include <QHash>
-#include <cmath>
+#include <algorithm>
 
 #include "admin/rights.h"
 #include "app/globals.h"
@@ -9,7 +9,6 @@
 #include "data/like_pattern.h"
 #include "data/number_text.h"
 #include "platform/database.h"
-#include "platform/query_rows.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ Condition PeriodCondition(const MovementQueryRequest& r) {
 
 // Date texts by stored date: reading a stored date costs far more than looking it up, and a
 // long list holds few distinct dates.
-QList<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
+RowsRead<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
     return QueryRows<FilterItem>(db, sql, params, [](const RowCursor& rs) {
         return FilterItem{rs.text(1), rs.integer(2)};
     });
@@ -96,11 +95,6 @@ QStringList MovementHeaders(MovementKind kind) {
     return {"序号",     "登记时间", "试剂名称", "试剂规格", "试剂批号", "生产厂商",
             "数量",     "单价",     "单位",     "金额",     "有效期",   "组别",
             "批准文号", "供应商",   "单号",     "发票号码", "存放地点", MovementKindOf(kind).personHeader};
-}
-
-double RoundedAmount(double value) {
-    const double scaled = std::floor(std::fabs(value) * 100 + 1e-12 + 0.5) / 100;
-    return std::copysign(scaled, value);
 }
 
 MovementStatement MovementQueryStatement(const MovementQueryRequest& request) {
@@ -152,17 +146,22 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     result.description = statement.description;
     const bool stockIn = request.kind == MovementKind::StockIn;
     DateTextCache dateCell;
-    db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
+    const bool read = db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
         const double quantity = rs.number(6);
         const double price = rs.number(7);
-        const double amount = RoundedAmount(quantity * price);
-        result.total += amount;
+        const double amount = AmountAsShown(quantity * price);
         result.amounts.append(amount);
         result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), rs.text(2), rs.text(3),
                              rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
-                             QString::number(amount, 'f', 2), dateCell(rs.text(9)), rs.text(10), rs.text(11),
-                             rs.text(12), rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
+                             TwoDecimalText(amount), dateCell(rs.text(9)), rs.text(10), rs.text(11), rs.text(12),
+                             rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
     });
+    if (!read) {  // none of the lines read before the failure
+        result.lines.clear();
+        result.amounts.clear();
+        result.failure = ReadFailureMessage(db);
+    }
+    result.total = SumAsShown(result.amounts);
     return result;
 }
 
@@ -232,25 +231,25 @@ MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& ri
     return check;
 }
 
-QList<FilterItem> MovementSuppliers(Database& db) {
+RowsRead<FilterItem> MovementSuppliers(Database& db) {
     return Items(db, QStringLiteral("SELECT 名称, 供应商ID FROM 供应商 ORDER BY 拼音代码"));
 }
 
-QList<FilterItem> MovementManufacturers(Database& db) {
+RowsRead<FilterItem> MovementManufacturers(Database& db) {
     return Items(db, QStringLiteral("SELECT 名称, 厂商ID FROM 厂商 ORDER BY 拼音代码"));
 }
 
-QList<FilterItem> MovementGroups(Database& db) {
+RowsRead<FilterItem> MovementGroups(Database& db) {
     return Items(db, QStringLiteral("SELECT 内容, 试剂基础设置ID FROM 试剂基础设置 WHERE FID = '3' "
                                     "ORDER BY 试剂基础设置ID"));
 }
 
-QList<FilterItem> MovementReagents(Database& db) {
+RowsRead<FilterItem> MovementReagents(Database& db) {
     return Items(db, QStringLiteral("SELECT r.试剂名称, m.试剂ID FROM (SELECT DISTINCT 试剂ID FROM 试剂变动) m "
                                     "LEFT JOIN 试剂信息表 r ON r.试剂ID = m.试剂ID ORDER BY m.试剂ID"));
 }
 
-QList<FilterItem> SearchMovementReagents(Database& db, const QString& pinyin, bool withStopped) {
+RowsRead<FilterItem> SearchMovementReagents(Database& db, const QString& pinyin, bool withStopped) {
     QString sql = QStringLiteral(
         "SELECT 试剂名称, 试剂ID FROM 试剂信息表 WHERE 试剂ID IN (SELECT DISTINCT 试剂ID FROM 试剂变动)");
     if (!withStopped) sql += QStringLiteral(" AND 停用 = '1'");

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "platform/query_rows.h"
 #include "stockout/movement_kind.h"
 
 class Database;
@@ -44,12 +45,13 @@ struct MovementQueryRequest {
 
 // The result as the grid shows it: 18 texts per line from the line number on, each line's
 // amount as shown (rounded to the fen) as a number, and their total, so that the amount
-// column foots.
+// column foots. A read that failed or stopped early gives no line and its failure.
 struct MovementQueryResult {
     QString description;  // "〖2016年5月〗由甲公司提供的乙厂生产的生化试剂A入库"
     QList<QStringList> lines;
     QList<double> amounts;
     double total = 0;
+    QString failure;  // empty when every line was read
 };
 
 inline constexpr int kMovementColumns = 18;
@@ -101,9 +103,6 @@ struct MovementReportCheck {
 MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& rights, const QString& userName,
                                         int gridRows, bool queryLayout);
 
-// An amount rounded half away from zero to two decimals, as the grid shows it.
-double RoundedAmount(double value);
-
 // One choice of a filter combo: its text and value.
 struct FilterItem {
     QString text;
@@ -111,11 +110,11 @@ struct FilterItem {
 };
 
 // The filter lists, without the empty item 0 the combos put first.
-QList<FilterItem> MovementSuppliers(Database& db);
-QList<FilterItem> MovementManufacturers(Database& db);
-QList<FilterItem> MovementGroups(Database& db);
+RowsRead<FilterItem> MovementSuppliers(Database& db);
+RowsRead<FilterItem> MovementManufacturers(Database& db);
+RowsRead<FilterItem> MovementGroups(Database& db);
 // Reagents with any movement, by ID; a reagent gone from the catalogue keeps an empty name.
-QList<FilterItem> MovementReagents(Database& db);
+RowsRead<FilterItem> MovementReagents(Database& db);
 // Reagents with movements whose pinyin code holds the typed text, by name; stopped
 // reagents only when `withStopped`.
-QList<FilterItem> SearchMovementReagents(Database& db, const QString& pinyin, bool withStopped);
+RowsRead<FilterItem> SearchMovementReagents(Database& db, const QString& pinyin, bool withStopped);

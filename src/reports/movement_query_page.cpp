@@ -14,10 +14,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "admin/rights_check.h"
 #include "admin/wait_cursor.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
+#include "data/number_text.h"
 #include "platform/data_grid.h"
 #include "platform/date_box.h"
 #include "platform/ini_file.h"
@@ -29,6 +32,7 @@
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 #include "ui/report_printer.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -52,10 +56,12 @@ ItemComboBox* NamedCombo(const char* name, QWidget* parent) {
     return box;
 }
 
-void FillCombo(ItemComboBox* box, const QList<FilterItem>& items) {
+// Fills a filter combo after its empty item 0; returns the read's failure, empty when none.
+QString FillCombo(ItemComboBox* box, const RowsRead<FilterItem>& items) {
     box->clear();
     box->addItemWithValue(QString(), 0);
     for (const FilterItem& item : items) box->addItemWithValue(item.text, item.value);
+    return items.failure;
 }
 
 MovementFilter ChoiceOf(const ItemComboBox* box) {
@@ -220,7 +226,10 @@ void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
 
 void MovementQuerySubPage::OnMovementQueryTreeSelected() {
     QTreeWidgetItem* item = tree_->currentItem();
-    WaitCursor wait;
+    // A year, a month or a value lists movements: the query's own right of the kind comes
+    // first, and a refusal leaves the list on display as it is.
+    if (item && LazyTree::levelOf(item) >= 2 && !CheckRight(MovementKindOf(kind_).right, window())) return;
+    std::optional<WaitCursor> wait(std::in_place);
     gridHoldsQuery_ = false;
     const MovementTreeLayout layout = MovementTreeLayoutOf(kind_);
     grid_->setRows(1);
@@ -242,20 +251,25 @@ void MovementQuerySubPage::OnMovementQueryTreeSelected() {
         ListMovementTreeNode(frame_.database(), kind_, groupingBox_->currentIndex(), node, LazyTree::valueOf(item));
     grid_->fillRows(list.rows);
     caption_->setText(list.caption);
+    wait.reset();
+    ShowReadFailure(list.failure, window());
 }
 
 void MovementQuerySubPage::FillMovementQueryFilters() {
     const QDate today = QDate::currentDate();
     startBox_->setDateQuietly(QDate(today.year(), today.month(), 1));
     Database& db = frame_.database();
-    FillCombo(supplierBox_, MovementSuppliers(db));
-    FillCombo(manufacturerBox_, MovementManufacturers(db));
-    FillCombo(reagentBox_, MovementReagents(db));
-    FillCombo(groupBox_, MovementGroups(db));
+    const QString failures[] = {FillCombo(supplierBox_, MovementSuppliers(db)),
+                                FillCombo(manufacturerBox_, MovementManufacturers(db)),
+                                FillCombo(reagentBox_, MovementReagents(db)), FillCombo(groupBox_, MovementGroups(db))};
+    for (const QString& failure : failures)
+        if (ShowReadFailure(failure, window())) break;
 }
 
 void MovementQuerySubPage::OnQueryReagentPinyinChanged() {
-    FillCombo(reagentBox_, SearchMovementReagents(frame_.database(), pinyinBox_->text(), stoppedBox_->isChecked()));
+    ShowReadFailure(
+        FillCombo(reagentBox_, SearchMovementReagents(frame_.database(), pinyinBox_->text(), stoppedBox_->isChecked())),
+        window());
 }
 
 bool MovementQuerySubPage::eventFilter(QObject* watched, QEvent* event) {
@@ -281,21 +295,24 @@ MovementQueryRequest MovementQuerySubPage::ReadRequest() const {
 void MovementQuerySubPage::OnRunMovementQueryClicked() {
     if (!CheckRight(MovementKindOf(kind_).right, window())) return;
     SetupMovementQueryGrid();
-    WaitCursor wait;
+    std::optional<WaitCursor> wait(std::in_place);
     query_ = ReadRequest();
     result_ = {};  // like the grid's rows, the old lines go before the new ones are read
     result_ = RunMovementQuery(frame_.database(), query_);
+    if (!result_.failure.isEmpty()) {
+        gridHoldsQuery_ = false;
+        caption_->setText(kFirstCaption);
+        wait.reset();
+        ShowReadFailure(result_.failure, window());
+        return;
+    }
     grid_->fillRows(result_.lines);
     grid_->setColumnNumbers(kMovementAmountColumn, result_.amounts);
     gridHoldsQuery_ = true;
     caption_->setText(MovementCaption(result_.description, grid_->rows() - 1, GridAmountTotal()));
 }
 
-double MovementQuerySubPage::GridAmountTotal() const {
-    double total = 0;
-    for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, kMovementAmountColumn).value_or(0);
-    return total;
-}
+double MovementQuerySubPage::GridAmountTotal() const { return SumAsShown(grid_->columnNumbers(kMovementAmountColumn)); }
 
 MovementReportBasis MovementQuerySubPage::ReportBasis() const {
     return {query_, ReportTitlePrefix, QDate::currentDate()};

@@ -44,11 +44,13 @@ MovementTreeLayout MovementTreeLayoutOf(MovementKind kind) {
 MovementTreeList ListMovementTreeNode(Database& db, MovementKind kind, int grouping, const MovementTreeNode& node,
                                       qint64 leafValue) {
     if (kind == MovementKind::StockIn) {
-        const QList<StockInLine> lines =
+        const RowsRead<StockInLine> lines =
             ListStockInLinesOfNode(db, grouping, node.level, {node.text, leafValue}, node.year, node.month);
-        return {StockInGridRows(lines),
-                StockInNodeCaption(grouping, node.level, node.year, node.month, node.text, lines)};
+        if (!lines.ok()) return {{}, StockInNodeCaption(grouping, 1, 0, 0, {}, {}), lines.failure};
+        return {StockInGridRows(lines.rows),
+                StockInNodeCaption(grouping, node.level, node.year, node.month, node.text, lines.rows)};
     }
-    const QList<MovementLine> lines = ListMovementLinesOfNode(db, kind, grouping, node);
-    return {MovementGridRows(kind, lines), MovementNodeCaption(kind, grouping, node, lines)};
+    const RowsRead<MovementLine> lines = ListMovementLinesOfNode(db, kind, grouping, node);
+    if (!lines.ok()) return {{}, MovementNodeCaption(kind, grouping, {1}, {}), lines.failure};
+    return {MovementGridRows(kind, lines.rows), MovementNodeCaption(kind, grouping, node, lines.rows)};
 }

@@ -37,10 +37,12 @@ inline constexpr int kMovementTreePriceColumn = 8;
 inline constexpr int kMovementTreeAmountColumn = 10;
 
 // A node's list and caption. `node.text` and `leafValue` (the supplier's ID) name a
-// level-4 value; the root lists nothing and its caption asks for a choice.
+// level-4 value; the root lists nothing and its caption asks for a choice. A read that
+// failed or stopped early lists nothing either, with the root's caption and its failure.
 struct MovementTreeList {
     QList<QStringList> rows;
     QString caption;
+    QString failure;  // empty when every line was read
 };
 MovementTreeList ListMovementTreeNode(Database& db, MovementKind kind, int grouping, const MovementTreeNode& node,
                                       qint64 leafValue);

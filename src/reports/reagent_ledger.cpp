@@ -1,12 +1,14 @@
 #include "reports/reagent_ledger.h"
 
 #include <cmath>
+#include <optional>
 
 #include "admin/rights.h"
 #include "app/globals.h"
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -18,16 +20,10 @@ QString Figure(double value) { return NumberText(value); }
 
 bool IsZero(double value) { return std::fabs(value) < 1e-7; }
 
-// Two decimals, halves away from zero.
-double RoundPrice(double value) {
-    const double scaled = std::floor(std::fabs(value) * 100 + 1e-12 + 0.5) / 100;
-    return value < 0 ? -scaled : scaled;
-}
-
 // "0" where either figure is nil, so that an empty stock never divides by zero.
 QString AveragePrice(double amount, double quantity) {
     if (IsZero(amount) || IsZero(quantity)) return QStringLiteral("0");
-    return Figure(RoundPrice(amount / quantity));
+    return Figure(AmountAsShown(amount / quantity));
 }
 
 // Quantity and amount of one kind of movement.
@@ -73,7 +69,8 @@ void PutStock(QStringList& row, double quantity, double amount) {
 
 QStringList EmptyRow() { return QStringList(kLedgerColumns, QString()); }
 
-LedgerSums CarriedSums(Database& db, qint64 reagentId, const QDate& start) {
+// The sums of the reagent's movements before `start`; none when they could not be read.
+std::optional<LedgerSums> CarriedSums(Database& db, qint64 reagentId, const QDate& start) {
     LedgerSums sums;
     Recordset rs = db.query(
         "SELECT 变动标志, SUM(数量), SUM(数量 * 单价) FROM 试剂变动 "
@@ -83,15 +80,19 @@ LedgerSums CarriedSums(Database& db, qint64 reagentId, const QDate& start) {
         const int kind = KindIndex(rs.text(1));
         if (kind >= 0) sums.kinds[kind] = {rs.number(2), rs.number(3)};
     }
+    if (!rs.ok()) return std::nullopt;
     return sums;
 }
 
-LedgerReagentInfo ReagentInfo(Database& db, qint64 reagentId) {
+// The reagent's base data (empty for a reagent gone from the catalogue); none when it could
+// not be read.
+std::optional<LedgerReagentInfo> ReagentInfo(Database& db, qint64 reagentId) {
     LedgerReagentInfo info;
     Recordset rs = db.query(
         "SELECT r.试剂名称, r.规格, r.单位, r.批准文号, r.停用, m.名称 FROM 试剂信息表 r "
         "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID WHERE r.试剂ID = ?",
         {reagentId});
+    if (!rs.ok()) return std::nullopt;
     info.name = rs.text(1);
     info.packageSize = rs.text(2);
     info.unit = rs.text(3);
@@ -105,6 +106,14 @@ ReagentLedger Refusal(const QString& message) {
     ReagentLedger ledger;
     ledger.message = message;
     ledger.title = kTipTitle;
+    return ledger;
+}
+
+// A ledger some of whose rows could not be read is refused with the reason: balances run
+// over part of the rows would be wrong.
+ReagentLedger ReadFailure(const Database& db) {
+    ReagentLedger ledger = Refusal(ReadFailureMessage(db));
+    ledger.flags = 16;
     return ledger;
 }
 
@@ -173,7 +182,9 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
     ReagentLedger ledger;
     ledger.ok = true;
     ledger.caption = QStringLiteral("〖") + request.reagentText + QStringLiteral("〗台账");
-    ledger.info = ReagentInfo(db, request.reagentId);
+    const std::optional<LedgerReagentInfo> info = ReagentInfo(db, request.reagentId);
+    if (!info) return ReadFailure(db);
+    ledger.info = *info;
     ledger.rows.append(LedgerSubHeadings());
 
     const QDate start = LedgerPeriodStart(request.period, request.today);
@@ -181,12 +192,13 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
     double stockQuantity = 0;
     double stockAmount = 0;
     if (forPeriod) {
-        const LedgerSums carried = CarriedSums(db, request.reagentId, start);
-        stockQuantity = carried.stockQuantity();
-        stockAmount = carried.stockAmount();
+        const std::optional<LedgerSums> carried = CarriedSums(db, request.reagentId, start);
+        if (!carried) return ReadFailure(db);
+        stockQuantity = carried->stockQuantity();
+        stockAmount = carried->stockAmount();
         QStringList row = EmptyRow();
         row[1] = QStringLiteral("承历史数据〖") + DateText(start) + QStringLiteral("〗前");
-        PutSums(row, carried);
+        PutSums(row, *carried);
         PutStock(row, stockQuantity, stockAmount);
         ledger.rows.append(row);
     }
@@ -203,7 +215,7 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
     LedgerSums period;
     int serial = 0;
     DateTextCache dateText;
-    db.eachRow(sql + " ORDER BY v.登记日期, v.变动ID", params, [&](const RowCursor& rs) {
+    const bool read = db.eachRow(sql + " ORDER BY v.登记日期, v.变动ID", params, [&](const RowCursor& rs) {
         QStringList row = EmptyRow();
         row[0] = QString::number(++serial);
         row[1] = dateText(rs.text(3));
@@ -229,6 +241,7 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
         PutStock(row, stockQuantity, stockAmount);
         ledger.rows.append(row);
     });
+    if (!read) return ReadFailure(db);
 
     QStringList totals = EmptyRow();
     totals[1] = forPeriod ? QStringLiteral("周 期 内 数 量 统 计 合 计:") : QStringLiteral("周 期 数 量 统 计 合 计:");

@@ -6,8 +6,8 @@
 #include "admin/rights.h"
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "platform/database.h"
-#include "reports/movement_query.h"
 #include "stockout/movement_documents.h"
 
 namespace {
@@ -17,7 +17,8 @@ constexpr int kPrintRight = 27;
 const QString kStockOutFlag = QStringLiteral("2");
 const QString kWriteOffFlag = QStringLiteral("3");
 
-// Stock-out and write-off amounts of one month and department, unrounded.
+// Stock-out and write-off amounts of one month and department, each the sum of its lines'
+// amounts as shown.
 struct KindAmounts {
     double out = 0;
     double writeOff = 0;
@@ -38,7 +39,8 @@ void AddYearSums(Database& db, int year, bool byMonth, const QStringList* depart
     else
         spans.append({0, StoredYearRange(year)});
     const QString grouping = departments ? QStringLiteral("变动标志, 认领部门") : QStringLiteral("变动标志");
-    const QString select = "SELECT " + grouping + ", SUM(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND ";
+    const QString select =
+        "SELECT " + grouping + ", sum_as_shown(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND ";
     const QString tail = " 登记日期 >= ? AND 登记日期 < ? GROUP BY " + grouping;
     QList<std::pair<QString, QVariantList>> conditions;
     if (!departments) {
@@ -63,19 +65,16 @@ void AddYearSums(Database& db, int year, bool byMonth, const QStringList* depart
     }
 }
 
-// Two decimals, never "-0.00".
-QString AmountText(double rounded) { return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2); }
-
 QString MonthText(int year, int month) {
     return QString::number(year) + QStringLiteral("年") + QString::number(month) + QStringLiteral("月");
 }
 
 // Appends one row: its leading texts, then the three amounts as shown, each kept as a figure.
 void AppendAmountRow(YearlyLedgerTable& table, QStringList lead, const KindAmounts& sums) {
-    const double shown[3] = {RoundedAmount(sums.out), RoundedAmount(sums.writeOff),
-                             RoundedAmount(sums.out + sums.writeOff)};
+    const double shown[3] = {AmountAsShown(sums.out), AmountAsShown(sums.writeOff),
+                             SumAsShown({sums.out, sums.writeOff})};
     for (int c = 0; c < 3; ++c) {
-        lead.append(AmountText(shown[c]));
+        lead.append(TwoDecimalText(shown[c]));
         table.amounts[c].append(shown[c]);
     }
     if (table.headers.size() > lead.size()) lead.append(QString());
@@ -86,10 +85,8 @@ void AppendAmountRow(YearlyLedgerTable& table, QStringList lead, const KindAmoun
 void AppendTotalsRow(YearlyLedgerTable& table, const QString& label) {
     QStringList row{QString(), label};
     for (QList<double>& column : table.amounts) {
-        double total = 0;
-        for (double value : column) total += value;
-        total = RoundedAmount(total);
-        row.append(AmountText(total));
+        const double total = SumAsShown(column);
+        row.append(TwoDecimalText(total));
         column.append(total);
     }
     if (table.headers.size() > row.size()) row.append(QString());
@@ -150,13 +147,13 @@ void FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
     table.departments = int(departments.size());
     for (int m = 1; m <= 12 && !departments.isEmpty(); ++m) {
         const qsizetype first = table.rows.size();
-        double monthTotal = 0;
+        QList<double> departmentTotals;
         for (const QString& d : departments) {
             AppendAmountRow(table, {MonthText(table.year, m), d}, sums.value({m, d}));
-            monthTotal += table.amounts[2].last();
+            departmentTotals.append(table.amounts[2].last());
         }
-        monthTotal = RoundedAmount(monthTotal);
-        table.rows[first][5] = AmountText(monthTotal);
+        const double monthTotal = SumAsShown(departmentTotals);
+        table.rows[first][5] = TwoDecimalText(monthTotal);
         table.monthTotals.append(monthTotal);
     }
     AppendTotalsRow(table, QStringLiteral("金额合计:"));

@@ -8,9 +8,9 @@ class Database;
 
 // The yearly summaries of the general ledger: how much money left the store through
 // stock-outs and write-offs in one calendar year, by month, by receiving department, or by
-// month and department. Amounts are sums of quantity times unit price, rounded half away
-// from zero to the fen; every total adds the amounts as the table shows them, so that each
-// column foots.
+// month and department. Each amount adds its lines' amounts (quantity times unit price) as
+// they are shown, so that a cell agrees with the movement query of the same lines; every
+// total adds the amounts as the table shows them, so that each column foots.
 
 enum class YearlyGrouping { ByMonth, ByDepartment, ByMonthAndDepartment };
 

@@ -47,8 +47,6 @@ QString StockAlertWord(StockAlertKind kind) {
     return QStringLiteral("零库存试剂");
 }
 
-QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
-
 AlertList ExpiryAlertList(Database& db, StockListKind kind, const QDate& today, int reminderDays) {
     AlertList list{
         kExpiryAlertMode,
@@ -110,7 +108,9 @@ bool AnyDueCertificate(Database& db, CertificateOwner owner, const QDate& today)
 QList<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays) {
     QList<StockAlertItem> items;
     for (StockAlertKind kind : kStockAlertKinds) {
-        const int count = CountStockList(db, StockSelection(ListKindOf(kind)), today, reminderDays);
+        const StockListKind listKind = ListKindOf(kind);
+        const int count = IsReagentList(listKind) ? CountStockList(db, StockSelection(listKind), today, reminderDays)
+                                                  : CountExpiryBatches(db, listKind, today, reminderDays);
         items.append({kind, StockAlertWord(kind) + "〖" + QString::number(count) + "〗种"});
     }
     return items;
@@ -147,7 +147,7 @@ ShortageList ListShortageLines(Database& db, const QString& orderNumber) {
         const double price = rs.number(9);
         list.rows.append({QString::number(list.rows.size() + 1), rs.text(2), rs.text(3), rs.text(4), rs.text(5),
                           rs.text(6), NumberText(planned), NumberText(received), NumberText(received - planned),
-                          TwoDecimals(price), rs.text(10), TwoDecimals(price * received), rs.text(1)});
+                          TwoDecimalText(price), rs.text(10), TwoDecimalText(price * received), rs.text(1)});
     }
     list.caption = "  订单[" + orderNumber + "]缺货试剂有" + QString::number(list.rows.size()) + "条";
     return list;
@@ -162,7 +162,8 @@ AlertOutcome RecordShortOrderArrived(Database& db, const QString& orderNumber, c
         stored = tx.ok();
         for (qint64 id : lineIds) {
             if (!stored) break;
-            stored = db.execute("UPDATE 订单明细 SET 到货数量 = 拟采购量 WHERE ID = ?", {id});
+            // A line deleted meanwhile changes no row: the order is not recorded as received.
+            stored = db.execute("UPDATE 订单明细 SET 到货数量 = 拟采购量 WHERE ID = ?", {id}) && db.rowsAffected() == 1;
         }
         stored = stored && tx.commit();
     }

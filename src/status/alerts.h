@@ -8,9 +8,9 @@
 class Database;
 
 // What the alert window reports and the little it writes: the stock alerts (counted and
-// listed with the stock query's own conditions, so a count always matches the list it
-// opens), the purchase orders with short lines, the certificates that have come due, and
-// the start-up check that decides whether the window opens by itself.
+// listed with the stock query's own conditions), the purchase orders with short lines, the
+// certificates that have come due, and the start-up check that decides whether the window
+// opens by itself.
 
 // --- Stock alerts
 
@@ -24,7 +24,8 @@ struct StockAlertItem {
     StockAlertKind kind;
     QString text;  // "失效试剂〖3〗种"
 };
-// The tree's items in order, each with the number of rows its list shows.
+// The tree's items in order, each with its count: the expired and near-expiry batches of
+// 库存表 as the overview counts them, the reagents each limit or zero-stock list shows.
 QList<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays);
 
 inline const QString kExpiryAlertMode = QStringLiteral("失效模式");

@@ -6,6 +6,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "stockout/movement_documents.h"
 
 namespace {
 
@@ -30,12 +31,13 @@ StoredDateRange MonthsRange(int year, int first, int last) {
 // The month of a stored date, as a number.
 const QString kMonthOfDate = QStringLiteral("CAST(substr(v.登记日期, 6, 2) AS INTEGER)");
 
-// The statement of the sums of 单价*数量 per key and month over the movements of one kind
+// The statement of the sums of 单价*数量 as shown per key and month over the movements of one kind
 // within `range`, `filter` narrowing them further.
 StockSql MonthlySumsStatement(const QString& flag, const QString& keyColumn, const StoredDateRange& range,
                               const QString& filter = QString(), const QVariantList& filterParams = {}) {
     return {"SELECT " + keyColumn + ", " + kMonthOfDate +
-                ", SUM(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?" +
+                ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND v.登记日期 >= ? AND "
+                "v.登记日期 < ?" +
                 filter + " GROUP BY 1, 2",
             QVariantList{flag, range.from, range.before} + filterParams};
 }
@@ -70,12 +72,14 @@ void FillMonthValues(MonthChart& chart, const QList<QString>& keys, const QHash<
 
 PieChart PieFromRows(Recordset& rs, int nameColumn, int valueColumn, qint64 colourStep, int firstFactor) {
     PieChart pie;
+    QList<double> values;
     int k = 0;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++k) {
         const PieSector sector{rs.text(nameColumn), (k + firstFactor) * colourStep, rs.number(valueColumn)};
         pie.sectors.append(sector);
-        pie.total += sector.value;
+        values.append(sector.value);
     }
+    pie.total = SumAsShown(values);
     return pie;
 }
 
@@ -109,22 +113,7 @@ QStringList ChartSplits(int item) {
     }
 }
 
-QList<int> ChartYears(Database& db) {
-    // The first and last stock-in dates come from the index; each year between is then
-    // looked up once, so the list costs a few index probes, not a pass over all movements.
-    const QString flagged = QStringLiteral(" FROM 试剂变动 WHERE 变动标志 = '1'");
-    const QDate first = StoredDate(db.scalar("SELECT MIN(登记日期)" + flagged));
-    const QDate last = StoredDate(db.scalar("SELECT MAX(登记日期)" + flagged));
-    QList<int> years;
-    if (!first.isValid() || !last.isValid()) return years;
-    for (int year = first.year(); year <= last.year(); ++year) {
-        const StoredDateRange range = StoredYearRange(year);
-        if (db.query("SELECT 1" + flagged + " AND 登记日期 >= ? AND 登记日期 < ? LIMIT 1", {range.from, range.before})
-                .rowCount() > 0)
-            years.append(year);
-    }
-    return years;
-}
+QList<int> ChartYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
 
 double ChartAxisMaximum(const QList<double>& values) {
     double largest = 0;
@@ -206,13 +195,14 @@ PieChart BuildMovementPie(Database& db, int item, const QString& split, int year
     Recordset rs;
     if (item == 0) {
         rs = db.query(
-            "SELECT s.名称, SUM(v.单价 * v.数量) FROM 试剂变动 v LEFT JOIN 供应商 s ON s.供应商ID = "
+            "SELECT s.名称, sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v LEFT JOIN 供应商 s ON s.供应商ID = "
             "v.供应商ID" +
                 where + " GROUP BY v.供应商ID",
             params);
     } else if (const QString column = SplitColumn(item, split); !column.isEmpty()) {
-        rs = db.query("SELECT v." + column + ", SUM(v.单价 * v.数量) FROM 试剂变动 v" + where + " GROUP BY v." + column,
-                      params);
+        rs = db.query(
+            "SELECT v." + column + ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v" + where + " GROUP BY v." + column,
+            params);
     }
     PieChart pie = PieFromRows(rs, 1, 2, 245649, 2);
     pie.title = QString::number(year) + "年" + monthText + ChartMovementText(item) + "共计：" + MoneyText(pie.total) +
@@ -221,7 +211,7 @@ PieChart BuildMovementPie(Database& db, int item, const QString& split, int year
 }
 
 PieChart BuildStockPie(Database& db, StockPieSplit split) {
-    const QString value = QStringLiteral("SUM(k.数量 * k.单价)");
+    const QString value = QStringLiteral("sum_as_shown(k.数量 * k.单价)");
     const QString withReagent = QStringLiteral(" FROM 库存表 k JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID");
     QString sql, ending;
     qint64 step = 245649;

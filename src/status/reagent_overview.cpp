@@ -17,7 +17,7 @@ struct FigureParts {
     FigureParts(const QString& value, const QString& from, const QString& groupJoin,
                 const QString& where = QStringLiteral("1 = 1"))
         : value(value), from(from), groupJoin(groupJoin), where(where) {}
-    QString value;      // SUM(...) or COUNT(*)
+    QString value;      // sum_as_shown(...) or COUNT(*)
     QString from;       // the rows, with any join the condition needs
     QString groupJoin;  // what joins 试剂信息表 r for the split; empty when `from` has it
     QString where;
@@ -48,7 +48,7 @@ bool PeriodRange(int period, const QDate& today, StoredDateRange* range) {
 }
 
 FigureParts MovementParts(int kind, int period, const QDate& today) {
-    FigureParts p{QStringLiteral("SUM(v.数量 * v.单价)"), QStringLiteral("试剂变动 v"),
+    FigureParts p{QStringLiteral("sum_as_shown(v.数量 * v.单价)"), QStringLiteral("试剂变动 v"),
                   QStringLiteral(" JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID")};
     p.where = QStringLiteral("v.变动标志 = ?");
     p.params = {QString::number(kind + 1)};
@@ -61,7 +61,7 @@ FigureParts MovementParts(int kind, int period, const QDate& today) {
 }
 
 FigureParts StockParts(OverviewFigure figure, const OverviewDay& day) {
-    const QString value = QStringLiteral("SUM(k.数量 * k.单价)");
+    const QString value = QStringLiteral("sum_as_shown(k.数量 * k.单价)");
     const QString batches = QStringLiteral("库存表 k");
     const QString reagentJoin = QStringLiteral(" JOIN 试剂信息表 r ON r.试剂ID = k.试剂ID");
     FigureParts p{value, batches, reagentJoin};
@@ -153,8 +153,8 @@ OverviewWarnings CountOverviewWarnings(Database& db, const OverviewDay& day) {
         return CountStockList(db, StockSelection(kind), day.today, day.reminderDays);
     };
     OverviewWarnings w;
-    w.expired = count(StockListKind::Expired);
-    w.nearExpiry = count(StockListKind::NearExpiry);
+    w.expired = CountExpiryBatches(db, StockListKind::Expired, day.today, day.reminderDays);
+    w.nearExpiry = CountExpiryBatches(db, StockListKind::NearExpiry, day.today, day.reminderDays);
     w.aboveUpper = count(StockListKind::AboveUpperLimit);
     w.belowLower = count(StockListKind::BelowLowerLimit);
     w.zeroStock = count(StockListKind::ZeroStock);

@@ -64,9 +64,9 @@ StockSql OverviewFigureStatement(OverviewFigure figure, const OverviewDay& day);
 // count in digits; empty when there is nothing to add up (no movement, no stock).
 QString OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day);
 
-// The warning counts: expired and near-expiry batches, reagents below and above their
-// limits, in-use reagents without stock. They are the counts of the stock lists that the
-// alert window shows for the same conditions.
+// The warning counts: expired and near-expiry batches (the rows of 库存表 that the expired
+// and near-expiry values add up), reagents below and above their limits and in-use reagents
+// without stock (the counts of the alert window's lists).
 struct OverviewWarnings {
     int expired = 0;
     int nearExpiry = 0;

@@ -166,7 +166,9 @@ ReagentOverviewWindow::ReagentOverviewWindow(QWidget* parent)
     });
     auto* close = new ClickableLabel(QString(), this);
     close->setObjectName(QStringLiteral("透明标签1"));
-    close->setGeometry(678, -2, 20, 20);
+    // Designed 2 px above the window's top, where nothing is shown or clicked: the label
+    // covers the part of the close sign inside the window.
+    close->setGeometry(678, 0, 20, 18);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &ClickableLabel::pressed, this, &QDialog::close);
     auto* hint = new QLabel(QStringLiteral("友情提示：鼠标悬停在相应金额标签栏将统计显示各组别试剂使用数量。"), this);

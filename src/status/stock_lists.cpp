@@ -116,8 +116,6 @@ ListWording WordingOf(const StockSelection& s) {
     return {};
 }
 
-QString PriceText(double value) { return QString::number(value, 'f', 2); }
-
 }  // namespace
 
 QStringList StockListHeaders(StockListKind kind) {
@@ -208,6 +206,11 @@ int CountStockList(Database& db, const StockSelection& selection, const QDate& t
     return db.scalar("SELECT count(*)" + kBatchFrom + " WHERE " + q.where, q.params, 0).toInt();
 }
 
+int CountExpiryBatches(Database& db, StockListKind kind, const QDate& today, int reminderDays) {
+    const ListQuery q = BatchQuery(StockSelection(kind), today, reminderDays);  // on k.有效期 alone
+    return db.scalar("SELECT count(*) FROM 库存表 k WHERE " + q.where, q.params, 0).toInt();
+}
+
 const QList<StockCategory>& StockCategories() {
     static const QList<StockCategory> categories = {
         {QStringLiteral("按试剂名称查询"), StockListKind::Reagent},
@@ -258,16 +261,19 @@ QStringList StockBatchCells(const StockBatchRow& r, int number) {
             r.manufacturer,
             r.group,
             NumberText(r.quantity),
-            PriceText(r.price),
+            TwoDecimalText(r.price),
             r.unit,
-            PriceText(StockBatchAmount(r)),
+            TwoDecimalText(StockBatchAmount(r)),
             r.place,
             r.approval,
             r.supplier};
 }
 
-QStringList StockReagentCells(const StockReagentRow& r, int number) {
-    return {QString::number(number), r.name, r.packageSize, r.manufacturer, r.stock, r.unit, r.group, r.approval};
+QStringList StockReagentCells(const StockReagentRow& r, int number, StockListKind kind) {
+    const QString last = kind == StockListKind::BelowLowerLimit   ? r.lowerLimit
+                         : kind == StockListKind::AboveUpperLimit ? r.upperLimit
+                                                                  : r.approval;
+    return {QString::number(number), r.name, r.packageSize, r.manufacturer, r.stock, r.unit, r.group, last};
 }
 
 double StockBatchAmount(const StockBatchRow& row) { return row.price * row.quantity; }
@@ -299,7 +305,8 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
     if (reagentList) {
         const QList<StockReagentRow> reagents = ListStockReagents(db, selection.kind);
         out.rows.reserve(reagents.size());
-        for (int i = 0; i < reagents.size(); ++i) out.rows.append(StockReagentCells(reagents[i], i + 1));
+        for (int i = 0; i < reagents.size(); ++i)
+            out.rows.append(StockReagentCells(reagents[i], i + 1, selection.kind));
         out.caption = wording.captionHead + QString::number(reagents.size()) + wording.captionTail;
         return out;
     }
@@ -314,7 +321,7 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
     }
     const double total = StockBatchTotal(batches);
     out.caption = wording.captionHead + QString::number(batches.size()) + wording.captionTail +
-                  (wording.separators ? MoneyText(total) : PriceText(total));
+                  (wording.separators ? MoneyText(total) : TwoDecimalText(total));
     return out;
 }
 

@@ -97,6 +97,11 @@ StockSql StockListStatement(const StockSelection& selection, const QDate& today,
 // How many rows the list holds, counted with the list's own condition.
 int CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays);
 
+// How many rows of 库存表 are expired (`kind` Expired) or near their expiry (NearExpiry),
+// counted on 库存表 alone, as the stock values add them up: a batch whose reagent has gone
+// from the catalogue counts, though the lists, which show its reagent, leave it out.
+int CountExpiryBatches(Database& db, StockListKind kind, const QDate& today, int reminderDays);
+
 // --- The detailed tree
 
 // The five categories of the detailed page, in order; each lists its own kind.
@@ -151,9 +156,11 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
 // The column titles of a list's grid: 14 for the batch lists, 8 for the reagent lists.
 QStringList StockListHeaders(StockListKind kind);
 
-// The cells of a batch row and of a reagent row, numbered `number`.
+// The cells of a batch row and of a reagent row of a `kind` list, numbered `number`. The
+// reagent row's last column is what its title names: the approval number in the zero-stock
+// list, the limit passed in the two limit lists.
 QStringList StockBatchCells(const StockBatchRow& row, int number);
-QStringList StockReagentCells(const StockReagentRow& row, int number);
+QStringList StockReagentCells(const StockReagentRow& row, int number, StockListKind kind);
 
 // The batch grid's 金额 column: each batch's quantity times its unit price.
 inline constexpr int kStockAmountColumn = 10;

@@ -246,11 +246,8 @@ void StockQuerySubPage::OnPrintStockReportClicked() {
         ShowMessage(check.message, check.title, check.flags, this);
         return;
     }
-    QList<double> amounts;
-    for (int row = 1; row < grid_->rows(); ++row)
-        amounts.append(grid_->cellNumber(row, kStockAmountColumn).value_or(0));
-    BuildStockReportPrintSheet(PrintDataSource(), GridTexts(*grid_), amounts, StockReportMode, condition_,
-                               ReportTitlePrefix, QDate::currentDate());
+    BuildStockReportPrintSheet(PrintDataSource(), GridTexts(*grid_), grid_->columnNumbers(kStockAmountColumn),
+                               StockReportMode, condition_, ReportTitlePrefix, QDate::currentDate());
     PrintDataSourcePrinter().showPreview(frame_.frameWindow() ? frame_.frameWindow() : window());
 }
 

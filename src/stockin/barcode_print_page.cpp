@@ -21,8 +21,10 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/data_grid.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
@@ -334,8 +336,8 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
         const LabelLine& line = lines_[i];
         texts.append({QString::number(i + 1), line.reagentName, DateText(line.stockInDate), line.packageSize,
                       line.batch, DateText(line.expiry), line.manufacturer, line.organisation, line.operatorName,
-                      NumberText(line.quantity), QString::number(line.price, 'f', 2), line.unit, line.barcode,
-                      QString(), NumberText(line.quantity)});
+                      NumberText(line.quantity), TwoDecimalText(line.price), line.unit, line.barcode, QString(),
+                      NumberText(line.quantity)});
     }
     grid_->fillRows(texts);
     for (int i = 0; i < lines_.size(); ++i) setTicked(i + 1, lines_[i].printTicked);
@@ -400,12 +402,19 @@ bool BarcodePrintPage::PrintBoardJob(const QString& printerName, QString& error)
     QPrinter printer(QPrinter::HighResolution);
     if (printerName == kPdfPrinter) {
         const QString folder = LabelPdfFolder();
-        if (!QDir().mkpath(folder)) {
-            error = QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QLatin1Char(']');
+        QString reason;
+        if (!MakeOwnerOnlyFolder(folder, &reason)) {
+            error =
+                QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QStringLiteral("]：") + reason;
+            return false;
+        }
+        const QString file = NextPdfLabelPath(folder);
+        if (!PrepareOwnerOnlyFile(file, &reason)) {
+            error = QStringLiteral("不能写入文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]：") + reason;
             return false;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(NextPdfLabelPath(folder));
+        printer.setOutputFileName(file);
     } else {
         if (QPrinterInfo::printerInfo(printerName).isNull()) {
             error = QStringLiteral("打印机[") + printerName + QStringLiteral("]不存在");

@@ -8,6 +8,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/query_rows.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_documents.h"
@@ -92,11 +93,12 @@ bool BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRo
     e.slipNumber = booking.slipNumber;
     e.supplierChosen = true;
     e.supplierId = supplierId;
-    e.invoice = TextWithoutBlanks(row.invoice);
+    // Stored as the grid shows them, the way the user confirmed them.
+    e.invoice = row.invoice;
     e.reagentId = reagentId;
     e.manufacturerId = manufacturerId;
     e.reagentName = row.name;
-    e.batch = TextWithoutBlanks(row.batch);
+    e.batch = row.batch;
     e.expiry = *expiry;
     e.unit = row.unit;
     e.placeChosen = true;
@@ -186,9 +188,9 @@ LastBatch LastBatchOfReagent(Database& db, qint64 reagentId) {
     return {last.batch, last.expiry.isValid() ? DateText(last.expiry) : QString()};
 }
 
-QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
-                                                 bool useLastBatch) {
-    QList<OrderStockInLine> lines = QueryRows<OrderStockInLine>(
+RowsRead<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
+                                                    bool useLastBatch) {
+    RowsRead<OrderStockInLine> lines = QueryRows<OrderStockInLine>(
         db,
         "SELECT o.ID, o.序号, o.试剂ID, r.试剂名称, r.规格, m.名称, r.厂商ID, s.名称, o.供应商ID, r.单位, "
         "o.发票号, o.批号, o.有效期, o.拟采购量, o.单价 "
@@ -216,7 +218,7 @@ QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, con
             l.amount = l.quantity * l.price;
             return l;
         });
-    for (OrderStockInLine& l : lines) {
+    for (OrderStockInLine& l : lines.rows) {
         if (tab == OrderTab::Pending) {
             l.invoice.clear();
             l.batch.clear();
@@ -239,9 +241,9 @@ QList<QStringList> OrderGridRows(const QList<OrderStockInLine>& lines) {
         const OrderStockInLine& l = lines[i];
         rows.append({QString::number(i + 1), l.name, l.packageSize, l.manufacturer, l.supplier, l.invoice, l.batch,
                      l.expiry.isValid() ? DateText(l.expiry) : QString(), NumberText(l.quantity),
-                     StockInMoneyCell(l.price), l.unit, StockInMoneyCell(l.amount), l.place,
-                     QString::number(l.reagentId), QString::number(l.manufacturerId), QString::number(l.supplierId),
-                     QString::number(l.lineId), QString::number(l.sequence)});
+                     TwoDecimalText(l.price), l.unit, TwoDecimalText(l.amount), l.place, QString::number(l.reagentId),
+                     QString::number(l.manufacturerId), QString::number(l.supplierId), QString::number(l.lineId),
+                     QString::number(l.sequence)});
     }
     return rows;
 }
@@ -281,8 +283,9 @@ OrderStockInOutcome SaveSwappedOrderLines(Database& db, const QString& idA, cons
     if (!ParseWhole(idA, &a) || !ParseWhole(idB, &b) || !ParseWhole(sequenceA, &seqA) || !ParseWhole(sequenceB, &seqB))
         return Outcome(false, QStringLiteral("〖序号〗必须是整数，请修改后再移动表项！"), 48, kTipTitle);
     Transaction tx(db);
-    const bool stored = tx.ok() && db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqA, a}) &&
-                        db.execute("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?", {seqB, b}) && tx.commit();
+    const QString set = QStringLiteral("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?");
+    const bool stored = tx.ok() && db.execute(set, {seqA, a}) && db.rowsAffected() == 1 && db.execute(set, {seqB, b}) &&
+                        db.rowsAffected() == 1 && tx.commit();
     if (!stored) return Outcome(false, WithDatabaseReason(QStringLiteral("表项顺序保存失败！"), db), 48, kTipTitle);
     return Outcome(true, {}, 64, {});
 }
@@ -324,6 +327,28 @@ OrderStockInOutcome AuditOrderStockInLines(const QList<OrderEntryRow>& rows, con
                    kTipTitleAscii);
 }
 
+OrderStockInOutcome AuditOrderStockInLines(Database& db, const QList<OrderEntryRow>& rows, const QStringList& headers) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const OrderEntryRow& r = rows[i];
+        qint64 lineId = 0;
+        const QString state =
+            ParseWhole(r.lineId, &lineId)
+                ? db.scalar(QStringLiteral("SELECT 转入库 FROM 订单明细 WHERE ID = ?"), {lineId}, QString()).toString()
+                : QString();
+        if (state == TransferState(OrderTab::Pending)) continue;
+        const QString line = "软件检测到第" + QString::number(i + 1) + "行试剂〖" + r.name + "〗";
+        OrderStockInOutcome out =
+            Outcome(false,
+                    state == TransferState(OrderTab::Stocked) ? line + "已入库,请勿重复入库!"
+                                                              : line + "的订单记录已不存在,请在左侧重新选择订单!",
+                    16, kTipTitleAscii);
+        out.row = i + 1;
+        out.col = OrderCol::Name;
+        return out;
+    }
+    return AuditOrderStockInLines(rows, headers);
+}
+
 QString OrderBookingQuestion(const QString& supplier, const QString& slipNumber, int lines, double total) {
     return "本次导入的订单试剂信息如下，你确定执行本次操作吗？\r\n\r\n1、供应商：" + supplier +
            "\r\n\r\n2、入库单号：" + slipNumber + "\r\n\r\n3、试剂记录：" + QString::number(lines) +
@@ -355,27 +380,23 @@ QString OrderBookingFailureMessage(int booked) {
 
 // --- Transfer report
 
-QString PlainFileName(const QString& text) {
-    QString name;
-    for (QChar c : text) name += (c < QChar(0x20) || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QChar('_') : c;
-    while (!name.isEmpty() && (name.front() == '.' || name.front().isSpace())) name.remove(0, 1);
-    while (!name.isEmpty() && (name.back() == '.' || name.back().isSpace())) name.chop(1);
-    return name;
-}
-
 TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
                                    const QString& logText, bool failed) {
     TransferReport report;
     const QString folder = QDir(programFolder).filePath(failed ? "ddzrk/sb" : "ddzrk/cg");
-    report.path = QDir(folder).filePath(FullDateTimeText(now) + PlainFileName(slipNumber) + ".txt");
-    QFile file(report.path);
-    if (!QDir().mkpath(folder)) {
-        report.warning = "导入情况报告无法保存，不能建立文件夹〖" + QDir::toNativeSeparators(folder) + "〗！";
+    report.path = QDir(folder).filePath(FileNameFromData(FullDateTimeText(now), slipNumber, ".txt"));
+    QString reason;
+    if (!MakeOwnerOnlyFolder(folder, &reason)) {
+        report.warning =
+            "导入情况报告无法保存，不能建立文件夹〖" + QDir::toNativeSeparators(folder) + "〗！\n原因：" + reason;
         return report;
     }
+    QFile file(report.path);
     const QByteArray bytes = logText.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        report.warning = "导入情况报告〖" + QDir::toNativeSeparators(report.path) + "〗无法保存：" + file.errorString();
+    if (!PrepareOwnerOnlyFile(report.path, &reason) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        if (reason.isEmpty()) reason = file.errorString();
+        report.warning = "导入情况报告〖" + QDir::toNativeSeparators(report.path) + "〗无法保存：" + reason;
         return report;
     }
     report.written = true;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Stock-in of purchase orders: the orders of kind "1" by year and month, pending or
@@ -27,7 +29,8 @@ constexpr int Number = 0, Name = 1, PackageSize = 2, Manufacturer = 3, Supplier 
 inline const QString kOrderGridSection = QStringLiteral("订单转入库表");
 inline const QString kOrderGridWidths = QStringLiteral("32,94,77,67,66,66,72,81,42,53,35,67,90,20,20,20,20,20");
 QStringList OrderGridHeaders();
-// A cell's or box's text with every blank removed, as invoice and batch are taken.
+// A box's text with every blank removed, as the boxes and fill buttons copy invoice and
+// batch into the grid; the audit tests cells the same way.
 QString TextWithoutBlanks(const QString& text);
 // Whether the user may type into a column; the others are made by the system.
 bool IsOrderColumnOpen(int col);
@@ -78,9 +81,10 @@ struct OrderStockInLine {
 
 // The lines of one order in the tab's state, in their order. A pending line shows no
 // invoice, batch or expiry of its own; with `useLastBatch` every line shows batch and
-// expiry of its reagent's latest stock-in (empty when it never was stocked in).
-QList<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
-                                                 bool useLastBatch);
+// expiry of its reagent's latest stock-in (empty when it never was stocked in). Read whole or
+// not at all (RowsRead).
+RowsRead<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, const QString& orderNumber,
+                                                    bool useLastBatch);
 QList<QStringList> OrderGridRows(const QList<OrderStockInLine>& lines);
 // "  订单[...]共有N条记录,合计金额：￥1,234.50".
 QString OrderSummaryCaption(const QString& orderNumber, int lines, double total);
@@ -132,6 +136,9 @@ struct OrderEntryRow {
 // place; the first failing cell with its message, or ok with the passing message.
 // `headers` are the grid's column titles, named in the message.
 OrderStockInOutcome AuditOrderStockInLines(const QList<OrderEntryRow>& rows, const QStringList& headers);
+// The same audit, the rows' order lines checked first: a line stocked in already, or gone
+// since the order was loaded, is refused with its row, whatever its cells hold.
+OrderStockInOutcome AuditOrderStockInLines(Database& db, const QList<OrderEntryRow>& rows, const QStringList& headers);
 
 // The question before a booking.
 QString OrderBookingQuestion(const QString& supplier, const QString& slipNumber, int lines, double total);
@@ -164,10 +171,6 @@ QString OrderBookingFailureMessage(int booked);
 
 // --- Transfer report
 
-// The typed document number reduced to a plain file name: path separators, characters no
-// file name may hold and leading or trailing dots and blanks replaced or dropped.
-QString PlainFileName(const QString& text);
-
 struct TransferReport {
     bool written = false;
     QString path;
@@ -175,7 +178,8 @@ struct TransferReport {
 };
 // Writes the transfer log into <program folder>/ddzrk/sb (`failed`) or ddzrk/cg, making
 // the folder when it is missing; the file is named by the full date-time text of `now`,
-// the document number and ".txt", and its lines end in "\r\n".
+// the document number and ".txt" (made a plain file name, the number cut when too long),
+// its lines end in "\r\n", and only its owner may read it.
 TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
                                    const QString& logText, bool failed);
 

@@ -49,7 +49,6 @@ T* Place(T* control, const char* name, int x, int y, int width, int height) {
 
 QPushButton* PlaceButton(QWidget* pane, const char* name, const char* text, int x, int y, int width) {
     auto* button = Place(new QPushButton(QString::fromUtf8(text), pane), name, x, y, width, 24);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -318,12 +317,17 @@ void OrderStockInWindow::LoadOrderForStockIn(QTreeWidgetItem* item) {
         caption_->setText(QStringLiteral(" 工作就绪,请选择订单"));
         return;
     }
+    const RowsRead<OrderStockInLine> lines =
+        ListOrderLinesForStockIn(*db_, tab(), item->text(0), lastBatchBox_->isChecked());
+    if (!lines.ok()) {  // an order read in part is not taken into stock
+        caption_->setText(QStringLiteral(" 工作就绪,请选择订单"));
+        ShowReadFailure(lines.failure, this);
+        return;
+    }
     loadedOrder_ = item->text(0);
-    const QList<OrderStockInLine> lines =
-        ListOrderLinesForStockIn(*db_, tab(), loadedOrder_, lastBatchBox_->isChecked());
     {
         const QSignalBlocker quiet(grid_);
-        grid_->fillRows(OrderGridRows(lines));
+        grid_->fillRows(OrderGridRows(lines.rows));
         QList<double> quantities, prices, amounts;
         for (const OrderStockInLine& l : lines) {
             quantities.append(l.quantity);
@@ -340,11 +344,7 @@ void OrderStockInWindow::LoadOrderForStockIn(QTreeWidgetItem* item) {
     grid_->setFocus(Qt::OtherFocusReason);
 }
 
-double OrderStockInWindow::OrderTotal() const {
-    double total = 0;
-    for (int row = 1; row < grid_->rows(); ++row) total += grid_->cellNumber(row, OrderCol::Amount).value_or(0);
-    return total;
-}
+double OrderStockInWindow::OrderTotal() const { return SumAsShown(grid_->columnNumbers(OrderCol::Amount)); }
 
 void OrderStockInWindow::ShowOrderSummary() {
     caption_->setText(OrderSummaryCaption(loadedOrder_, grid_->rows() - 1, OrderTotal()));
@@ -380,13 +380,15 @@ void OrderStockInWindow::OnNewOrderStockInSlipNumberClicked() {
 void OrderStockInWindow::LoadOrderStockInSlip() {
     const QString number = slipBox_->text();
     SetupStockInSlipColumns(slipGrid_);
-    const QList<StockInLine> lines = ListStockInSlipLines(*db_, number);
+    const RowsRead<StockInLine> lines = ListStockInSlipLines(*db_, number);
     {
         const QSignalBlocker quiet(slipGrid_);
-        slipGrid_->fillRows(StockInGridRows(lines));
+        slipGrid_->fillRows(StockInGridRows(lines.rows));
     }
-    slipCaption_->setText("入库单号〖" + number + "〗共有" + QString::number(lines.size()) + "条试剂信息,金额总计：￥" +
-                          MoneyText(StockInLinesTotal(lines)));
+    slipCaption_->setText(lines.ok() ? "入库单号〖" + number + "〗共有" + QString::number(lines.size()) +
+                                           "条试剂信息,金额总计：￥" + MoneyText(StockInLinesTotal(lines.rows))
+                                     : QString());
+    ShowReadFailure(lines.failure, this);
 }
 
 // --- Deleting the shown order
@@ -598,7 +600,7 @@ void OrderStockInWindow::OnOrderGridDoubleClicked(int row, int col) {
 void OrderStockInWindow::UpdateLineAmount(int row) {
     const double amount =
         grid_->cellNumber(row, OrderCol::Quantity).value_or(0) * grid_->cellNumber(row, OrderCol::Price).value_or(0);
-    grid_->setCell(row, OrderCol::Amount, StockInMoneyCell(amount));
+    grid_->setCell(row, OrderCol::Amount, TwoDecimalText(amount));
     grid_->setCellNumber(row, OrderCol::Amount, amount);
 }
 
@@ -627,7 +629,7 @@ void OrderStockInWindow::OnOrderGridCellEdited(int row, int col) {
             refuse(saved.message, saved.title);
             return;
         }
-        grid_->setCell(row, col, col == OrderCol::Quantity ? NumberText(value) : StockInMoneyCell(value));
+        grid_->setCell(row, col, col == OrderCol::Quantity ? NumberText(value) : TwoDecimalText(value));
         grid_->setCellNumber(row, col, value);
         UpdateLineAmount(row);
     }
@@ -697,7 +699,7 @@ void OrderStockInWindow::ShowOutcome(const OrderStockInOutcome& outcome) {
 void OrderStockInWindow::OnAuditOrderStockInClicked() {
     QStringList headers;
     for (int col = 0; col < grid_->cols(); ++col) headers.append(grid_->cell(0, col));
-    const OrderStockInOutcome audit = AuditOrderStockInLines(EntryRows(), headers);
+    const OrderStockInOutcome audit = AuditOrderStockInLines(*db_, EntryRows(), headers);
     auditPassed_ = audit.ok;
     ShowOutcome(audit);
     if (audit.ok || audit.col < 0) return;

@@ -49,8 +49,8 @@ StockInLine ReadLine(const RowCursor& rs) {
     return l;
 }
 
-QList<StockInLine> Lines(Database& db, const QString& condition, const QVariantList& params,
-                         const QString& order = kByDate) {
+RowsRead<StockInLine> Lines(Database& db, const QString& condition, const QVariantList& params,
+                            const QString& order = kByDate) {
     return QueryRows<StockInLine>(db, kLineSelect + condition + order, params, ReadLine);
 }
 
@@ -74,16 +74,18 @@ QString BatchInUseText(const QString& name) { return "〖" + name + "〗已有�
 
 }  // namespace
 
-QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber) {
+RowsRead<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber) {
     // A document is found by its number's index; its lines come in booking order. (Ordered by
     // date, the planner would walk the kind-and-date index over every stock-in instead.)
     return Lines(db, QStringLiteral("v.单号 = ? AND +v.变动标志 = '1'"), {slipNumber},
                  QStringLiteral(" ORDER BY v.变动ID"));
 }
 
-QList<StockInLine> ListStockInLinesOfYear(Database& db, int year) { return Lines(db, kRange, MovementYearRange(year)); }
+RowsRead<StockInLine> ListStockInLinesOfYear(Database& db, int year) {
+    return Lines(db, kRange, MovementYearRange(year));
+}
 
-QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
+RowsRead<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month) {
     return Lines(db, kRange, MovementMonthRange(year, month));
 }
 
@@ -135,7 +137,7 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
     return leaves;
 }
 
-QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
+RowsRead<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
     const QVariantList range = MovementMonthRange(year, month);
     switch (mode) {
         case BySupplier:
@@ -149,10 +151,8 @@ QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInT
     }
 }
 
-QString StockInMoneyCell(double value) { return QString::number(value, 'f', 2); }
-
-QList<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
-                                          int month) {
+RowsRead<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
+                                             int month) {
     if (level == 4) return ListStockInLinesOfLeaf(db, mode, leaf, year, month);
     if (level == 3) return ListStockInLinesOfMonth(db, year, month);
     if (level == 2) return ListStockInLinesOfYear(db, year);
@@ -178,9 +178,9 @@ QList<QStringList> StockInGridRows(const QList<StockInLine>& lines) {
                       l.expiry.isValid() ? DateText(l.expiry) : QString(),
                       l.manufacturer,
                       NumberText(l.quantity),
-                      StockInMoneyCell(l.price),
+                      TwoDecimalText(l.price),
                       l.unit,
-                      StockInMoneyCell(l.amount),
+                      TwoDecimalText(l.amount),
                       l.place,
                       l.operatorName,
                       l.group,

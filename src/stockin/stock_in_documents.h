@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/query_rows.h"
 #include "stockin/stock_in.h"
 
 class Database;
@@ -33,11 +34,12 @@ struct StockInLine {
     qint64 manufacturerId = 0;
 };
 
-// The lines of one document, in booking order.
-QList<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber);
+// The lines of one document, in booking order. Each list of lines is read whole or not at
+// all (RowsRead).
+RowsRead<StockInLine> ListStockInSlipLines(Database& db, const QString& slipNumber);
 // All stock-in lines of a year, or of one month of it.
-QList<StockInLine> ListStockInLinesOfYear(Database& db, int year);
-QList<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month);
+RowsRead<StockInLine> ListStockInLinesOfYear(Database& db, int year);
+RowsRead<StockInLine> ListStockInLinesOfMonth(Database& db, int year, int month);
 
 // How the history tree groups a month's stock-ins (the organisation combo's index).
 enum StockInTreeMode { ByDocument = 0, BySupplier = 1, ByInvoice = 2, ByPlace = 3 };
@@ -59,7 +61,7 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
 
 // The lines under a leaf: the whole document in document mode (whatever its month),
 // else that supplier's, invoice's or place's lines of the month.
-QList<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month);
+RowsRead<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month);
 
 // The document grid's column titles, and its rows for the lines, numbered from 1.
 QStringList StockInSlipHeaders();
@@ -71,11 +73,8 @@ QString StockInNodeCaption(int mode, int level, int year, int month, const QStri
                            const QList<StockInLine>& lines);
 
 // The lines under a history-tree node: a leaf's (level 4), a month's (3) or a year's (2).
-QList<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
-                                          int month);
-
-// A unit price or an amount as the document grid shows it: two decimals, no separators.
-QString StockInMoneyCell(double value);
+RowsRead<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,
+                                             int month);
 
 // The total of a list: the sum of the amounts as the grid shows them, so that the amount
 // column foots to the caption's total.

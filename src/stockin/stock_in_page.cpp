@@ -60,7 +60,6 @@ QLineEdit* Edit(QWidget* parent, const char* name) {
 QPushButton* Button(QWidget* parent, const char* name, const char* text, int width = -1) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
     button->setFixedHeight(kFieldHeight + 2);
     if (width > 0) button->setFixedWidth(width);
     return button;
@@ -270,7 +269,6 @@ void StockInPage::BuildSearchPane() {
     groupButton_ = new QPushButton(QStringLiteral("试剂组别选择"), strip);
     groupButton_->setObjectName(QStringLiteral("按钮_选择组别试剂"));
     groupButton_->setFixedSize(95, 30);
-    groupButton_->setAutoDefault(false);
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(1, 0, 0, 0);
     stripRow->setSpacing(0);
@@ -293,7 +291,6 @@ void StockInPage::BuildDocumentArea() {
     toggleButton_ = new QPushButton(QStringLiteral(">>"), this);
     toggleButton_->setObjectName(QStringLiteral("按钮_入库扩展收缩"));
     toggleButton_->setFixedSize(25, 25);
-    toggleButton_->setAutoDefault(false);
     slipCaption_ = new QLabel(this);
     slipCaption_->setObjectName(QStringLiteral("标签_入库试剂信息"));
     slipCaption_->setFixedHeight(25);
@@ -301,7 +298,6 @@ void StockInPage::BuildDocumentArea() {
     exportButton_ = new QPushButton(QStringLiteral("导出Excel"), this);
     exportButton_->setObjectName(QStringLiteral("超级按钮_导出入库数据"));
     exportButton_->setFixedSize(75, 25);
-    exportButton_->setAutoDefault(false);
 
     slipPanel_ = new QFrame(this);
     slipPanel_->setObjectName(QStringLiteral("外形框_入库单号控制"));

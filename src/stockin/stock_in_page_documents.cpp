@@ -18,6 +18,7 @@
 #include "stockin/stock_in_page.h"
 #include "stockin/stock_in_page_parts.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ QString StockInPage::TotalCaption(const QList<StockInLine>& lines) const {
 void StockInPage::LoadStockInSlip() {
     const QString number = slipBox_->text();
     SetupStockInSlipGrid();
-    const QList<StockInLine> lines = ListStockInSlipLines(db(), number);
-    FillStockInSlipGrid(lines);
-    slipCaption_->setText("入库单号〖" + number + "〗" + TotalCaption(lines));
+    const RowsRead<StockInLine> lines = ListStockInSlipLines(db(), number);
+    FillStockInSlipGrid(lines.rows);
+    slipCaption_->setText(lines.ok() ? "入库单号〖" + number + "〗" + TotalCaption(lines.rows) : QString());
+    ShowReadFailure(lines.failure, window());
 }
 
 void StockInPage::ToggleStockInSlipPanel() {
@@ -127,10 +129,13 @@ void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetupStockInSlipGrid();
     const StockInTreeLeaf leaf{level == 4 ? item->text(0) : QString(), LazyTree::valueOf(item)};
-    const QList<StockInLine> lines = ListStockInLinesOfNode(db(), mode, level, leaf, year, month);
-    FillStockInSlipGrid(lines);
-    slipCaption_->setText(StockInNodeCaption(mode, level, year, month, leaf.text, lines));
+    const RowsRead<StockInLine> lines = ListStockInLinesOfNode(db(), mode, level, leaf, year, month);
+    FillStockInSlipGrid(lines.rows);
+    // A list that could not be read whole is not counted: the caption asks for a choice again.
+    slipCaption_->setText(lines.ok() ? StockInNodeCaption(mode, level, year, month, leaf.text, lines.rows)
+                                     : StockInNodeCaption(mode, 1, 0, 0, {}, {}));
     QApplication::restoreOverrideCursor();
+    ShowReadFailure(lines.failure, window());
 }
 
 qint64 StockInPage::CurrentSlipMovementId() const {

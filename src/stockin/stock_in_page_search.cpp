@@ -12,6 +12,7 @@
 #include "stockin/stock_in_page.h"
 #include "stockin/stock_in_page_parts.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 void StockInPage::SetupStockInSearchGrid() {
     static const char* const headers[SearchCol::Count] = {"序号", "拼音代码", "试剂名称", "条形码", "规格",  "单位",
@@ -46,6 +47,11 @@ void StockInPage::SearchReagentsForStockIn() {
     const qint64 supplier = supplierBox_->currentIndex() >= 0 ? supplierBox_->currentValue() : -1;
     const StockInSearchResult result = ::SearchReagentsForStockIn(db(), typed, limited, supplier, QDate::currentDate());
     if (!result.queried) return;
+    if (!result.failure.isEmpty()) {  // the grid stays empty and nothing is counted
+        searchCaption_->clear();
+        ShowReadFailure(result.failure, window());
+        return;
+    }
     FillStockInSearchGrid(result.rows);
     searchCaption_->setText(" 检索到含有[" + typed + "]的试剂信共有" + QString::number(result.rows.size()) + "条。");
 
@@ -67,10 +73,12 @@ void StockInPage::SearchReagentsBySupplierHistory() {
     const int index = supplierBox_->currentIndex();
     const qint64 supplier = index >= 0 ? supplierBox_->currentValue() : -1;
     SetupStockInSearchGrid();
-    const QList<StockInCandidate> rows = ListSupplierReagentsForStockIn(db(), supplier, QDate::currentDate());
-    FillStockInSearchGrid(rows);
-    searchCaption_->setText("供应商为〖" + (index >= 0 ? supplierBox_->itemText(index) : QString()) + "〗的试剂信息共" +
-                            QString::number(rows.size()) + "条。");
+    const RowsRead<StockInCandidate> rows = ListSupplierReagentsForStockIn(db(), supplier, QDate::currentDate());
+    FillStockInSearchGrid(rows.rows);
+    searchCaption_->setText(rows.ok() ? "供应商为〖" + (index >= 0 ? supplierBox_->itemText(index) : QString()) +
+                                            "〗的试剂信息共" + QString::number(rows.size()) + "条。"
+                                      : QString());
+    ShowReadFailure(rows.failure, window());
 }
 
 bool StockInPage::OnStockInSearchKeyPressed(int key) {
@@ -123,7 +131,8 @@ void StockInPage::OnStockInGroupListSelected(QListWidgetItem* item) {
     groupList_->hide();
     groupList_->lower();
     SetupStockInSearchGrid();
-    const QList<StockInCandidate> rows = ListGroupReagentsForStockIn(db(), group);
-    FillStockInSearchGrid(rows);
-    searchCaption_->setText(" " + group + "共有" + QString::number(rows.size()) + "试剂记录。");
+    const RowsRead<StockInCandidate> rows = ListGroupReagentsForStockIn(db(), group);
+    FillStockInSearchGrid(rows.rows);
+    searchCaption_->setText(rows.ok() ? " " + group + "共有" + QString::number(rows.size()) + "试剂记录。" : QString());
+    ShowReadFailure(rows.failure, window());
 }

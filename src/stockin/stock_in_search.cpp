@@ -3,7 +3,6 @@
 #include "data/date_text.h"
 #include "data/like_pattern.h"
 #include "platform/database.h"
-#include "platform/query_rows.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ StockInCandidate ReadCandidate(const RowCursor& rs) {
     return c;
 }
 
-QList<StockInCandidate> Candidates(Database& db, const QString& sql, const QVariantList& params) {
+RowsRead<StockInCandidate> Candidates(Database& db, const QString& sql, const QVariantList& params) {
     return QueryRows<StockInCandidate>(db, sql, params, ReadCandidate);
 }
 
@@ -128,12 +127,14 @@ StockInSearchResult SearchReagentsForStockIn(Database& db, const QString& typed,
         sql += kDelivered;
         params << supplierId << IsoDate(today.addYears(-1)) << IsoDate(today);
     }
-    result.rows = Candidates(db, sql + kOrder, params);
+    RowsRead<StockInCandidate> found = Candidates(db, sql + kOrder, params);
+    result.rows = std::move(found.rows);
+    result.failure = found.failure;
     result.queried = true;
     return result;
 }
 
-QList<StockInCandidate> ListSupplierReagentsForStockIn(Database& db, qint64 supplierId, const QDate& today) {
+RowsRead<StockInCandidate> ListSupplierReagentsForStockIn(Database& db, qint64 supplierId, const QDate& today) {
     return Candidates(db, kSelect + kDelivered + kOrder, {supplierId, IsoDate(today.addYears(-2)), IsoDate(today)});
 }
 
@@ -144,7 +145,7 @@ QStringList ListStockInReagentGroups(Database& db) {
     return groups;
 }
 
-QList<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QString& group) {
+RowsRead<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QString& group) {
     return Candidates(db, kSelect + " AND r.组别 = ?" + kOrder, {group});
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // The reagent search of the stock-in page: what the typed text searches, the queries
@@ -58,6 +60,7 @@ struct StockInSearchResult {
     QString stripped;  // the text without blanks, which the query searches for
     bool queried = false;
     QList<StockInCandidate> rows;
+    QString failure;  // a read that failed or stopped early: no row, and why
 };
 
 // The typed search. With `supplierLimit`, only reagents that the supplier (`supplierId`,
@@ -66,11 +69,11 @@ StockInSearchResult SearchReagentsForStockIn(Database& db, const QString& typed,
                                              const QDate& today);
 
 // The reagents in use that the supplier delivered in the two years up to `today`.
-QList<StockInCandidate> ListSupplierReagentsForStockIn(Database& db, qint64 supplierId, const QDate& today);
+RowsRead<StockInCandidate> ListSupplierReagentsForStockIn(Database& db, qint64 supplierId, const QDate& today);
 
 // The groups of the reagents in use, in order, and one group's reagents in use.
 QStringList ListStockInReagentGroups(Database& db);
-QList<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QString& group);
+RowsRead<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QString& group);
 
 // The first candidate whose field in the kind's column equals `typed` exactly; -1 when none.
 int FindExactCandidate(const QList<StockInCandidate>& rows, StockInSearchKind kind, const QString& typed);

@@ -10,6 +10,7 @@
 #include "platform/data_grid.h"
 #include "platform/message_box.h"
 #include "stockin/stock_in_page_parts.h"
+#include "stockout/movement_documents.h"
 #include "stockout/movement_edit_window.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/movement_undo.h"
@@ -48,13 +49,12 @@ bool MayCorrect(Database& db, MovementKind kind, CorrectionTrigger trigger, cons
     return AskLoginPasswordAgain(db, texts.title, texts.wrongPassword, kTipTitleAscii, parent);
 }
 
-// "  入库单号〖number〗共有n条试剂信息,金额总计：￥total", the total over price times quantity as shown.
+// "  入库单号〖number〗共有n条试剂信息,金额总计：￥total", the total of the amounts as shown.
 QString StockInCaption(const DataGrid& grid, const QString& slipNumber) {
-    double total = 0;
-    for (int row = 1; row < grid.rows(); ++row)
-        total += LeadingNumber(grid.cell(row, SlipCol::Price)) * LeadingNumber(grid.cell(row, SlipCol::Quantity));
+    QStringList amounts;
+    for (int row = 1; row < grid.rows(); ++row) amounts.append(grid.cell(row, SlipCol::Amount));
     return "  入库单号〖" + slipNumber + "〗共有" + QString::number(grid.rows() - 1) + "条试剂信息,金额总计：￥" +
-           MoneyText(total);
+           MoneyText(SumOfShownAmounts(amounts));
 }
 
 }  // namespace
@@ -100,8 +100,8 @@ bool CorrectStockInLine(Database& db, DataGrid& grid, QLabel& caption, const QSt
     grid.setCell(row, SlipCol::Batch, v.batch);
     grid.setCell(row, SlipCol::Expiry, v.expiry.isValid() ? DateText(v.expiry) : QString());
     grid.setCell(row, SlipCol::Quantity, NumberText(v.quantity));
-    grid.setCell(row, SlipCol::Price, NumberText(v.price));
-    grid.setCell(row, SlipCol::Amount, "￥" + NumberText(v.quantity * v.price));
+    grid.setCell(row, SlipCol::Price, TwoDecimalText(v.price));
+    grid.setCell(row, SlipCol::Amount, TwoDecimalText(v.quantity * v.price));
     grid.setCell(row, SlipCol::Place, v.place);
     grid.setCell(row, SlipCol::Supplier, v.supplierName);
     grid.setCell(row, SlipCol::Invoice, v.invoice);

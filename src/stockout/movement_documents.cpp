@@ -39,19 +39,16 @@ MovementLine ReadLine(const RowCursor& rs) {
     return l;
 }
 
-QList<MovementLine> Lines(Database& db, const QString& condition, const QVariantList& params,
-                          const QString& order = kByDate) {
+RowsRead<MovementLine> Lines(Database& db, const QString& condition, const QVariantList& params,
+                             const QString& order = kByDate) {
     return QueryRows<MovementLine>(db, kLineSelect + condition + order, params, ReadLine);
 }
 
 QVariantList KindAnd(MovementKind kind, const QVariantList& rest) { return QVariantList{MovementFlag(kind)} + rest; }
 
-// The smallest date of the kind in [from, to), or empty text when there is none.
-QString FirstDateFrom(Database& db, MovementKind kind, const QString& from, const QString& to) {
-    return db
-        .scalar("SELECT min(登记日期) FROM 试剂变动 WHERE 变动标志 = ? AND 登记日期 >= ? AND 登记日期 < ?",
-                {MovementFlag(kind), from, to})
-        .toString();
+// The kind's dates, walked through the kind-and-date index.
+StoredDateColumn MovementDates(MovementKind kind) {
+    return {QStringLiteral("登记日期"), QStringLiteral("FROM 试剂变动 WHERE 变动标志 = ?"), {MovementFlag(kind)}};
 }
 
 bool IsWriteOff(MovementKind kind) { return kind == MovementKind::WriteOff; }
@@ -106,56 +103,23 @@ QVariantList MovementMonthRange(int year, int month) {
     return {range.from, range.before};
 }
 
-QList<int> ListMovementYears(Database& db, MovementKind kind) {
-    // One probe of the kind-and-date index per year instead of a scan of every row.
-    QList<int> years;
-    QString from = QStringLiteral("0000");
-    for (;;) {
-        const QString first = FirstDateFrom(db, kind, from, StoredYearRange(9999).before);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int year = first.left(4).toInt(&ok);
-        if (!ok || first.size() < 4) {
-            from = first + QChar(0xFFFF);  // a date of another form: step over it
-            continue;
-        }
-        years.append(year);
-        from = StoredYearRange(year).before;
-    }
-    return years;
-}
+QList<int> ListMovementYears(Database& db, MovementKind kind) { return ListStoredYears(db, MovementDates(kind)); }
 
 QList<int> ListMovementMonths(Database& db, MovementKind kind, int year) {
-    QList<int> months;
-    const StoredDateRange ofYear = StoredYearRange(year);
-    QString from = ofYear.from;
-    const QString to = ofYear.before;
-    for (;;) {
-        const QString first = FirstDateFrom(db, kind, from, to);
-        if (first.isEmpty()) break;
-        bool ok = false;
-        const int month = first.mid(5, 2).toInt(&ok);
-        if (!ok || month < 1 || month > 12) {
-            from = first + QChar(0xFFFF);
-            continue;
-        }
-        months.append(month);
-        from = StoredMonthRange(year, month).before;
-    }
-    return months;
+    return ListStoredMonths(db, MovementDates(kind), year);
 }
 
-QList<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber) {
+RowsRead<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber) {
     // Found by the number's index; the kind is only checked on the rows it finds.
     return Lines(db, QStringLiteral("v.单号 = ? AND +v.变动标志 = ?"), {slipNumber, MovementFlag(kind)},
                  QStringLiteral(" ORDER BY v.变动ID"));
 }
 
-QList<MovementLine> ListMovementLinesOfYear(Database& db, MovementKind kind, int year) {
+RowsRead<MovementLine> ListMovementLinesOfYear(Database& db, MovementKind kind, int year) {
     return Lines(db, kRange, KindAnd(kind, MovementYearRange(year)));
 }
 
-QList<MovementLine> ListMovementLinesOfMonth(Database& db, MovementKind kind, int year, int month) {
+RowsRead<MovementLine> ListMovementLinesOfMonth(Database& db, MovementKind kind, int year, int month) {
     return Lines(db, kRange, KindAnd(kind, MovementMonthRange(year, month)));
 }
 
@@ -181,7 +145,8 @@ QStringList ListMovementTreeLeaves(Database& db, MovementKind kind, int mode, in
     return leaves;
 }
 
-QList<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode, const MovementTreeNode& node) {
+RowsRead<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode,
+                                               const MovementTreeNode& node) {
     switch (node.level) {
         case 2:
             return ListMovementLinesOfYear(db, kind, node.year);
@@ -234,9 +199,9 @@ QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>
                           l.department,
                           l.person,
                           NumberText(l.quantity),
-                          AmountCellText(l.price),
+                          TwoDecimalText(l.price),
                           l.unit,
-                          AmountCellText(l.quantity * l.price),
+                          TwoDecimalText(l.quantity * l.price),
                           l.operatorName,
                           l.group};
         if (IsWriteOff(kind)) cells << l.reason;
@@ -246,15 +211,13 @@ QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>
     return rows;
 }
 
-QString AmountCellText(double value) { return QString::number(value, 'f', 2); }
-
 double SumOfShownAmounts(const QStringList& shownAmounts) {
-    qint64 cents = 0;
+    QList<double> amounts;
     for (const QString& text : shownAmounts) {
         double value = 0;
-        if (ParseNumber(text, &value)) cents += std::llround(value * 100.0);
+        if (ParseNumber(text, &value)) amounts.append(value);
     }
-    return double(cents) / 100.0;
+    return SumAsShown(amounts);
 }
 
 double MovementLinesTotal(const QList<MovementLine>& lines) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "platform/query_rows.h"
 #include "stockout/movement_kind.h"
 
 class Database;
@@ -43,11 +44,12 @@ QList<int> ListMovementMonths(Database& db, MovementKind kind, int year);
 
 // --- Lines
 
-// The lines of one document of the kind, in booking order.
-QList<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber);
+// The lines of one document of the kind, in booking order. Each list of lines is read whole
+// or not at all (RowsRead).
+RowsRead<MovementLine> ListMovementSlipLines(Database& db, MovementKind kind, const QString& slipNumber);
 // All lines of the kind in a year, or in one month of it, by date.
-QList<MovementLine> ListMovementLinesOfYear(Database& db, MovementKind kind, int year);
-QList<MovementLine> ListMovementLinesOfMonth(Database& db, MovementKind kind, int year, int month);
+RowsRead<MovementLine> ListMovementLinesOfYear(Database& db, MovementKind kind, int year);
+RowsRead<MovementLine> ListMovementLinesOfMonth(Database& db, MovementKind kind, int year, int month);
 
 // --- The history tree
 
@@ -74,7 +76,7 @@ struct MovementTreeNode {
 // The lines under a node: a whole document (whatever its month) for a document leaf, else
 // the leaf's department, person or reason within the month, the month, or the year; none
 // for the root.
-QList<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode, const MovementTreeNode& node);
+RowsRead<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode, const MovementTreeNode& node);
 
 // --- The document grid
 
@@ -97,9 +99,8 @@ const MovementGridColumns& MovementGridLayout(MovementKind kind);
 // plain number, the unit price and the amount with two decimals.
 QList<QStringList> MovementGridRows(MovementKind kind, const QList<MovementLine>& lines);
 
-// "12.35": an amount or unit price as the grids show it.
-QString AmountCellText(double value);
-// The sum of amounts exactly as shown (cents added), so that a printed column foots.
+// The sum of the amount texts a column shows (each read as a number, others skipped), in
+// whole fen, so that a printed column foots.
 double SumOfShownAmounts(const QStringList& shownAmounts);
 // The total of lines: their amounts as the grid shows them, summed.
 double MovementLinesTotal(const QList<MovementLine>& lines);

@@ -56,7 +56,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(526, top, 75, 25);
-    button->setAutoDefault(false);
     return button;
 }
 

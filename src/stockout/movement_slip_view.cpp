@@ -17,6 +17,7 @@
 #include "platform/lazy_tree.h"
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -122,9 +123,10 @@ void MovementSlipView::FillGrid(const QList<MovementLine>& lines) {
 void MovementSlipView::LoadSlip() {
     const QString number = slipNumberBox_->text();
     ClearGrid();
-    const QList<MovementLine> lines = ListMovementSlipLines(frame_.database(), kind_, number);
-    FillGrid(lines);
-    caption_->setText(MovementSlipCaption(kind_, number, lines));
+    const RowsRead<MovementLine> lines = ListMovementSlipLines(frame_.database(), kind_, number);
+    FillGrid(lines.rows);
+    caption_->setText(lines.ok() ? MovementSlipCaption(kind_, number, lines.rows) : QString());
+    ShowReadFailure(lines.failure, page_->window());
 }
 
 void MovementSlipView::OnToggleClicked() {
@@ -215,10 +217,13 @@ void MovementSlipView::OnTreeSelected(QTreeWidgetItem* item) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearGrid();
-    const QList<MovementLine> lines = ListMovementLinesOfNode(frame_.database(), kind_, mode, node);
-    FillGrid(lines);
-    caption_->setText(MovementNodeCaption(kind_, mode, node, lines));
+    const RowsRead<MovementLine> lines = ListMovementLinesOfNode(frame_.database(), kind_, mode, node);
+    FillGrid(lines.rows);
+    // A list that could not be read whole is not counted: the caption asks for a choice again.
+    caption_->setText(lines.ok() ? MovementNodeCaption(kind_, mode, node, lines.rows)
+                                 : MovementNodeCaption(kind_, mode, {1}, {}));
     QApplication::restoreOverrideCursor();
+    ShowReadFailure(lines.failure, page_->window());
 }
 
 qint64 MovementSlipView::currentMovementId() const {

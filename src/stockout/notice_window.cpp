@@ -26,7 +26,6 @@ NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* pare
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("取  消"), this);
     cancel_->setObjectName(QStringLiteral("按钮_取消"));
-    cancel_->setAutoDefault(false);
 
     if (state == NoticeState::Expired) {
         message_->setGeometry(67, 4, 330, 56);

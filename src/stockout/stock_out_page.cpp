@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/quantity_box.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -82,7 +83,6 @@ void StockOutPage::BuildOwnControls() {
     modeBox_->addItems({QStringLiteral("常规出库模式"), QStringLiteral("批量出库模式")});
     batchButton_ = new QPushButton(QStringLiteral("批量出库"), entryPane_);
     batchButton_->setObjectName(QStringLiteral("超级按钮_批量出库"));
-    batchButton_->setAutoDefault(false);
     batchButton_->setEnabled(false);
 
     searchTitle_ = new QLabel(kNormalTitle, searchStrip_);
@@ -166,8 +166,10 @@ void StockOutPage::FillBatchSourceList() {
 void StockOutPage::OnBatchSourceSlipSelected(int index) {
     if (index < 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FillSearchGrid(ListStockInSlipBatches(db(), batchSourceBox_->itemText(index)), true);
+    const RowsRead<StockBatch> batches = ListStockInSlipBatches(db(), batchSourceBox_->itemText(index));
+    FillSearchGrid(batches.rows, true);
     QApplication::restoreOverrideCursor();
+    if (ShowReadFailure(batches.failure, window())) return;
     QToolTip::showText(QCursor::pos(), QStringLiteral("表格中红色文本显示的试剂是已有部分或全部出库或报损！"), this);
 }
 

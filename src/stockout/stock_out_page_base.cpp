@@ -27,6 +27,7 @@
 #include "stockout/quantity_box.h"
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly = false) {
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(Utf8(text), parent);
     button->setObjectName(Utf8(name));
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -281,7 +281,7 @@ void StockOutPageBase::SearchStock(bool quickPath) {
     if (!IsStockSearch(typed)) return;
     ReleaseSearchRows();
     const StockSearchResult found = SearchStockBatches(db(), typed);
-    if (!found.queried) return;
+    if (!found.queried || ShowReadFailure(found.failure, window())) return;
     FillSearchGrid(found.rows, false);
     if (found.kind == StockInSearchKind::Barcode) {
         // The first batch in order, the reagent's earliest expiry, is the one scanned.

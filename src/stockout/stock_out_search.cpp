@@ -4,7 +4,6 @@
 #include "data/like_pattern.h"
 #include "data/number_text.h"
 #include "platform/database.h"
-#include "platform/query_rows.h"
 #include "stockout/expiry_rules.h"
 
 namespace {
@@ -38,7 +37,7 @@ StockBatch ReadBatch(const RowCursor& rs) {
     return b;
 }
 
-QList<StockBatch> StockBatches(Database& db, const QString& sql, const QVariantList& params) {
+RowsRead<StockBatch> StockBatches(Database& db, const QString& sql, const QVariantList& params) {
     return QueryRows<StockBatch>(db, sql, params, ReadBatch);
 }
 
@@ -50,8 +49,8 @@ QStringList StockGridHeaders() {
 }
 
 QStringList StockBatchCells(const StockBatch& b, int number, bool batchMode) {
-    const QString amount = batchMode ? QStringLiteral("￥") + NumberText(b.stockedIn * b.price)
-                                     : QString::number(b.stock * b.price, 'f', 2);
+    const QString amount =
+        batchMode ? QStringLiteral("￥") + NumberText(b.stockedIn * b.price) : TwoDecimalText(b.stock * b.price);
     return {QString::number(number),
             b.pinyin,
             b.name,
@@ -97,19 +96,21 @@ StockSearchResult SearchStockBatches(Database& db, const QString& typed) {
     result.kind = ClassifyStockInSearch(typed, false);
     const QString column = SearchedColumn(result.kind);
     if (column.isEmpty()) return result;
-    result.rows = StockBatches(
+    RowsRead<StockBatch> found = StockBatches(
         db, kStockSelect + "WHERE " + column + " LIKE ?" + kLikeEscape + " ORDER BY r.试剂名称, k.有效期, k.入库ID",
         {LikeContains(RemoveSearchBlanks(typed))});
+    result.rows = std::move(found.rows);
+    result.failure = found.failure;
     result.queried = true;
     return result;
 }
 
-QList<StockBatch> ListExpiredStock(Database& db, const QDate& today) {
+RowsRead<StockBatch> ListExpiredStock(Database& db, const QDate& today) {
     const ExpiryCondition c = ExpiredCondition(QStringLiteral("k.有效期"), today);
     return StockBatches(db, kStockSelect + "WHERE " + c.sql + " ORDER BY k.入库ID", c.params);
 }
 
-QList<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days) {
+RowsRead<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days) {
     const ExpiryCondition c = NearExpiryCondition(QStringLiteral("k.有效期"), today, days);
     return StockBatches(db, kStockSelect + "WHERE " + c.sql + " ORDER BY k.入库ID", c.params);
 }
@@ -122,7 +123,7 @@ QStringList ListStockInSlipNumbers(Database& db) {
     return numbers;
 }
 
-QList<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber) {
+RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber) {
     return StockBatches(
         db,
         "SELECT v.变动ID, v.试剂ID, r.试剂名称, r.拼音代码, r.条形码, r.规格, v.批号, v.有效期, m.名称, "

@@ -54,6 +54,7 @@ struct StockSearchResult {
     StockInSearchKind kind = StockInSearchKind::NoQuery;
     bool queried = false;
     QList<StockBatch> rows;  // by name, then expiry: a reagent's earliest batch first
+    QString failure;         // a read that failed or stopped early: no row, and why
 };
 
 // The typed search over the stocked batches: a non-ASCII first character searches names,
@@ -65,15 +66,15 @@ StockSearchResult SearchStockBatches(Database& db, const QString& typed);
 bool IsStockSearch(const QString& typed);
 
 // Every batch whose expiry lies before today, and every batch expiring within `days` days.
-QList<StockBatch> ListExpiredStock(Database& db, const QDate& today);
-QList<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days);
+RowsRead<StockBatch> ListExpiredStock(Database& db, const QDate& today);
+RowsRead<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days);
 
 // Every stock-in document number, newest first.
 QStringList ListStockInSlipNumbers(Database& db);
 
 // The lines of a stock-in document; `stock` is the line's quantity less every stock-out
 // and write-off booked on it.
-QList<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber);
+RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber);
 
 // The date of a batch's stock-in line; invalid when the line is gone.
 QDate StockInDateOf(Database& db, qint64 stockInId);

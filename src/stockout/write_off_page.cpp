@@ -15,6 +15,7 @@
 #include "stockout/movement_slip_view.h"
 #include "stockout/quantity_box.h"
 #include "stockout/stock_out_page.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -90,11 +91,9 @@ void WriteOffPage::BuildOwnControls() {
     auto* nearButton = new QPushButton(QStringLiteral("近效试剂"), searchStrip_);
     nearButton->setObjectName(QStringLiteral("超级按钮_检索将过期试剂"));
     nearButton->setGeometry(167, 2, 75, 25);
-    nearButton->setAutoDefault(false);
     auto* expiredButton = new QPushButton(QStringLiteral("检索过期试剂"), searchStrip_);
     expiredButton->setObjectName(QStringLiteral("超级按钮_检索已过期试剂1"));
     expiredButton->setGeometry(252, 3, 90, 25);
-    expiredButton->setAutoDefault(false);
 
     connect(personBox_, &QComboBox::activated, this, [this] { FocusControl(reasonBox_, true); });
     connect(reasonBox_, &QComboBox::activated, this, [this] { FocusSearchBox(); });
@@ -131,12 +130,16 @@ void WriteOffPage::ShowWriteOffPage() {
 }
 
 void WriteOffPage::OnSearchExpiredStockClicked() {
-    FillSearchGrid(ListExpiredStock(db(), QDate::currentDate()), false, kExpiredColour);
+    const RowsRead<StockBatch> batches = ListExpiredStock(db(), QDate::currentDate());
+    FillSearchGrid(batches.rows, false, kExpiredColour);
+    ShowReadFailure(batches.failure, window());
 }
 
 void WriteOffPage::OnSearchNearExpiryStockClicked() {
-    FillSearchGrid(ListNearExpiryStock(db(), QDate::currentDate(), ReminderDaysOf(daysBox_->text())), false,
-                   kNearExpiryColour);
+    const RowsRead<StockBatch> batches =
+        ListNearExpiryStock(db(), QDate::currentDate(), ReminderDaysOf(daysBox_->text()));
+    FillSearchGrid(batches.rows, false, kNearExpiryColour);
+    ShowReadFailure(batches.failure, window());
 }
 
 void WriteOffPage::FillEntry(OutEntry& entry) const {

@@ -18,6 +18,8 @@
 
 #include "data/figure_text.h"
 
+#include "platform/file_system.h"
+
 namespace {
 
 const QString kReportFontFamily = QStringLiteral("Noto Sans CJK SC");
@@ -526,7 +528,7 @@ bool ReportPrinter::printToPdf(const QString& path) {
     configurePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return render(&printer);
+    return output(printer);
 }
 
 bool ReportPrinter::printDirect() {
@@ -534,7 +536,7 @@ bool ReportPrinter::printDirect() {
     if (r.printToFile && r.fileName.isEmpty()) return false;
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
-    return render(&printer);
+    return output(printer);
 }
 
 bool ReportPrinter::print(QWidget* parent) {
@@ -544,6 +546,12 @@ bool ReportPrinter::print(QWidget* parent) {
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
     if (dialog.exec() != QDialog::Accepted) return false;
+    return output(printer);
+}
+
+bool ReportPrinter::output(QPrinter& printer) const {
+    // A report printed to a file is the program's file: owner-only, as the others are.
+    if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName())) return false;
     return render(&printer);
 }
 

@@ -165,6 +165,8 @@ public:
 
 private:
     struct Geometry;
+    // render() for a real print or file, which is made owner-only before it is written.
+    bool output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;
     void paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const;
 

@@ -9,6 +9,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/globals.h"
+#include "platform/message_box.h"
+
 namespace {
 
 // The frame a desktop puts round a window that has not been shown yet: a title bar and
@@ -106,4 +109,10 @@ void ArrangePanelBesideGrid(QWidget& view, QWidget* panel, QLabel* caption, QWid
     layout->setSpacing(0);
     layout->addWidget(panel);
     layout->addLayout(right, 1);
+}
+
+bool ShowReadFailure(const QString& failure, QWidget* parent) {
+    if (failure.isEmpty()) return false;
+    ShowMessage(failure, kTipTitle, Mb::IconError, parent);
+    return true;
 }

@@ -6,6 +6,10 @@ class QLabel;
 class QScrollArea;
 class QWidget;
 
+// Shows the failure of a read (RowsRead::failure and the outcomes that carry it) when there
+// is one, as an error; true when there was one.
+bool ShowReadFailure(const QString& failure, QWidget* parent);
+
 // The heading along the top of a window (标签_主标题).
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height);
 

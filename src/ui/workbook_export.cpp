@@ -26,7 +26,7 @@ WorkbookExportHooks& WorkbookExportService() {
 }
 
 ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
-    const QString chosen = ChooseFile(job.defaultFileName, parent);
+    const QString chosen = ChooseFile(ProposedWorkbookName(job.defaultFileName), parent);
     if (chosen.isEmpty()) return ExportResult::Cancelled;
     const QString path = WorkbookFileName(chosen);
     bool written = false;

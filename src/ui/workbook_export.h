@@ -13,7 +13,7 @@ class QWidget;
 // title row first) from the second row on, each a bordered text cell, the success message
 // and the file opened in its associated program.
 struct WorkbookExport {
-    QString defaultFileName;  // offered by the save dialog
+    QString defaultFileName;  // offered by the save dialog, made a plain file name
     QString sheetName;        // cleaned to the format's rules; the full text stands in the title
     QString titleText;
     int titleColumns = 1;     // the title spans this many columns from the first

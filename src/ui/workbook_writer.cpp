@@ -2,16 +2,22 @@
 
 #include <xlsxwriter.h>
 
+#include "platform/file_system.h"
+
 namespace {
 
 constexpr int kSheetNameLength = 31;
+const QString kExtension = QStringLiteral(".xlsx");
 
 // Every value this writer stores is text; "@" keeps a spreadsheet from reading it as a number.
 void MakeText(lxw_format* format) { format_set_num_format(format, "@"); }
 
 }  // namespace
 
-WorkbookWriter::WorkbookWriter(const QString& path) : workbook_(workbook_new(path.toUtf8().constData())) {
+WorkbookWriter::WorkbookWriter(const QString& path) {
+    // The library writes the file under the rights it finds, so the file is made
+    // owner-only before; without it the workbook is not written at all.
+    if (PrepareOwnerOnlyFile(path, &prepareError_)) workbook_ = workbook_new(path.toUtf8().constData());
     if (!workbook_) {
         failed_ = true;
         return;
@@ -60,7 +66,7 @@ void WorkbookWriter::writeTextRows(int firstRow, const QList<QStringList>& rows,
 
 bool WorkbookWriter::close(QString* error) {
     if (!workbook_) {
-        if (error) *error = QStringLiteral("the workbook could not be made");
+        if (error) *error = prepareError_.isEmpty() ? QStringLiteral("the workbook could not be made") : prepareError_;
         return false;
     }
     const lxw_error result = workbook_close(workbook_);
@@ -88,7 +94,11 @@ QString CleanSheetName(const QString& title) {
 }
 
 QString WorkbookFileName(const QString& chosen) {
-    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) return chosen;
+    if (chosen.endsWith(kExtension, Qt::CaseInsensitive)) return chosen;
     if (chosen.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) return chosen + QLatin1Char('x');
-    return chosen + QStringLiteral(".xlsx");
+    return chosen + kExtension;
+}
+
+QString ProposedWorkbookName(const QString& title) {
+    return FileNameFromData(QString(), title, QString(), kMaxFileNameBytes - kExtension.size());
 }

@@ -8,8 +8,8 @@ struct lxw_worksheet;
 struct lxw_format;
 
 // Writes one .xlsx workbook: a worksheet per report, a merged and centred bold title,
-// text cells with thin borders. Nothing reaches the disk until close(), which reports
-// whether the file was written.
+// text cells with thin borders. The file is made owner-only (and empty, when new) at once;
+// its content reaches the disk at close(), which reports whether the file was written.
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& path);
@@ -38,6 +38,7 @@ private:
     lxw_format* title_ = nullptr;
     lxw_format* text_ = nullptr;
     bool failed_ = false;
+    QString prepareError_;  // why the file could not be made owner-only
 };
 
 // A worksheet name the format accepts: at most 31 characters, none of : \ / ? * [ ]
@@ -46,3 +47,7 @@ QString CleanSheetName(const QString& title);
 
 // The file name with the .xlsx extension: kept when it has it, replacing ".xls", added otherwise.
 QString WorkbookFileName(const QString& chosen);
+
+// The name a save dialog offers for a workbook of a report titled `title`: a plain file
+// name (FileNameFromData) that still fits when the extension is added.
+QString ProposedWorkbookName(const QString& title);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "admin/database_upgrade.h"
+#include "data/database_check.h"
 #include "data/schema.h"
 #include "platform/database.h"
 #include "support/temp_program.h"
@@ -92,6 +93,9 @@ protected:
         Insert(
             "INSERT INTO 试剂基础设置 (试剂基础设置ID, FID, 内容) VALUES (1, '0', '领取部门'), (2, '0', '领取人员'), "
             "(3, '1', '生化室'), (4, '2', '张三'), (5, '1', '免疫室'), (6, '1', '急诊')");
+        // The start advises the upgrade.
+        const bool lacking = !older.tables.isEmpty() || !older.columns.isEmpty();
+        EXPECT_EQ(CheckDatabaseFile(file_).problem, lacking ? DatabaseProblem::OlderSchema : DatabaseProblem::None);
     }
     void Insert(const QString& sql, const QVariantList& params = {}) {
         if (!db_.handle().tables().contains(sql.section(' ', 2, 2))) return;
@@ -108,6 +112,7 @@ protected:
             for (const ColumnDef& c : table.columns) expected.append(c.name);
             EXPECT_EQ(ColumnsOf(db_, table.name), expected) << table.name.toStdString();
         }
+        EXPECT_TRUE(CheckDatabaseFile(file_).ok());
     }
     // Runs `step` once more: every line reports what is present, and nothing changes.
     template <typename Step>
@@ -243,6 +248,106 @@ TEST_F(UpgradeTest, OrderColumnsFillOnlyTheLinesAndModulesThatExist) {
     ExpectSecondRunChangesNothing([](DatabaseUpgrade& up) { up.UpgradeOrderAndModuleColumns(); });
 }
 
+TEST_F(UpgradeTest, AFillThatFailsKeepsItsColumnOutAndTheNextRunDoesBoth) {
+    Build(Release38());
+    Insert("INSERT INTO 订单明细 (ID, 供应商ID) VALUES (1, 0), (2, 3)");
+    // A file another program holds locked: every change of an order line fails, once.
+    ASSERT_TRUE(db_.execute(
+        "CREATE TRIGGER locked BEFORE UPDATE ON 订单明细 BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    DatabaseUpgrade first(db_);
+    first.UpgradeOrderAndModuleColumns();
+    EXPECT_EQ(first.lines(), Lines({
+                                 "[订单明细]表--[审核]添加失败",
+                                 "[订单明细]表--[审核]赋值失败",
+                                 "[订单明细]表--[审核人]添加成功",
+                                 "[订单明细]表--[审核时间]添加成功",
+                                 "[订单明细]表--[到货数量]添加成功",
+                                 "[订单明细]表--[订单类型]添加失败",
+                                 "[模块名称]表--[订单类型]赋值失败 ",
+                                 "[模块名称]表--[订单类型]赋值失败 ",
+                                 "[模块名称]表--[模块类型]添加成功",
+                                 "[模块名称]表--[模块类型]赋值成功",
+                                 "[模块名称]表--[生成人员]添加成功",
+                                 "[模块名称]表--[生成人员]赋值成功",
+                             }));
+    EXPECT_EQ(ColumnsOf(db_, "订单明细").mid(14), QStringList({"审核人", "审核时间", "到货数量"}));
+
+    ASSERT_TRUE(db_.execute("DROP TRIGGER locked"));
+    DatabaseUpgrade second(db_);
+    second.UpgradeOrderAndModuleColumns();
+    EXPECT_EQ(second.lines(), Lines({
+                                  "[订单明细]表--[审核]添加成功",
+                                  "[订单明细]表--[审核]赋值成功",
+                                  "[订单明细]表--[审核人]已存在，无需升级",
+                                  "[订单明细]表--[审核时间]已存在，无需升级",
+                                  "[订单明细]表--[到货数量]已存在，无需升级",
+                                  "[订单明细]表--[订单类型]添加成功",
+                                  "[模块名称]表--[订单类型]按组别采购赋值成功",
+                                  "[模块名称]表--[订单类型]按非组别采购赋值成功",
+                                  "[模块名称]表--[模块类型]已存在，无需升级",
+                                  "[模块名称]表--[生成人员]已存在，无需升级",
+                              }));
+    Recordset lines = db_.query("SELECT 审核 || 订单类型 FROM 订单明细 ORDER BY ID");
+    EXPECT_EQ(lines.text(1), "02");
+    lines.moveNext();
+    EXPECT_EQ(lines.text(1), "01");
+}
+
+// A file whose columns an earlier run added while their fills failed: the columns are
+// there and the rows hold no value.
+TEST_F(UpgradeTest, ARunFillsTheRowsAnEarlierRunLeftEmpty) {
+    Build({});
+    Insert("INSERT INTO 订单明细 (ID, 供应商ID) VALUES (1, 0), (2, 3), (3, -1)");
+    Insert("INSERT INTO 模块名称 (名称) VALUES ('体检套餐')");
+    ASSERT_TRUE(db_.execute("UPDATE 供应商 SET 停用 = '' WHERE 名称 = '乙公司'"));
+    ASSERT_TRUE(db_.execute("UPDATE 厂商 SET 停用 = ''"));
+    ASSERT_TRUE(db_.execute("UPDATE 试剂信息表 SET 条码输出 = ''"));
+    ASSERT_TRUE(db_.execute("UPDATE 试剂基础设置 SET 序号 = 4 WHERE 试剂基础设置ID = 5"));  // 免疫室 numbered
+    DatabaseUpgrade up(db_);
+    up.UpgradeOneClick(OlderRelease::UpTo32);
+    for (const QStringList& pair : QList<QStringList>{
+             {"[供应商]表--[停用]已存在，无需升级", "[供应商]表--[停用]赋值成功"},
+             {"[厂商]表--[停用]已存在，无需升级", "[厂商]表--[停用]赋值成功"},
+             {"[试剂基础设置]表--[序号]已存在，无需升级", "[试剂基础设置]表--[序号]赋值成功"},
+             {"[试剂信息表]表--[条码输出]已存在，无需升级", "[试剂信息表]表--[条码输出]赋值成功"},
+             {"[订单明细]表--[审核]已存在，无需升级", "[订单明细]表--[审核]赋值成功"},
+             {"[订单明细]表--[订单类型]已存在，无需升级", "[模块名称]表--[订单类型]按组别采购赋值成功",
+              "[模块名称]表--[订单类型]按非组别采购赋值成功"},
+             {"[模块名称]表--[模块类型]已存在，无需升级", "[模块名称]表--[模块类型]赋值成功",
+              "[模块名称]表--[生成人员]已存在，无需升级", "[模块名称]表--[生成人员]赋值成功"},
+         })
+        EXPECT_TRUE(up.lines().contains(Lines(pair))) << pair.join(" ").toStdString();
+    EXPECT_FALSE(up.lines().contains("失败"));
+
+    const struct {
+        const char* sql;
+        QStringList values;
+    } cases[] = {
+        {"SELECT 停用 FROM 供应商 UNION ALL SELECT 停用 FROM 厂商", {"使用中", "使用中", "使用中"}},
+        {"SELECT 条码输出 FROM 试剂信息表", {"1"}},
+        {"SELECT 审核 || '/' || coalesce(订单类型, '-') FROM 订单明细 ORDER BY ID", {"0/2", "0/1", "0/-"}},
+        {"SELECT 模块类型 || '/' || 生成人员 FROM 模块名称", {"按体检/管理员"}},
+        // Rows without a number follow the numbered ones of their category, in table order.
+        {"SELECT 序号 FROM 试剂基础设置 ORDER BY 试剂基础设置ID", {"1", "2", "5", "1", "4", "6"}},
+    };
+    for (const auto& c : cases) {
+        QStringList values;
+        Recordset rs = db_.query(c.sql);
+        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) values.append(rs.text(1));
+        EXPECT_EQ(values, c.values) << c.sql;
+    }
+    ExpectSecondRunChangesNothing([](DatabaseUpgrade& up) { up.UpgradeOneClick(OlderRelease::UpTo32); });
+}
+
+TEST_F(UpgradeTest, TheReagentEditorsColumnIsAddedSilentlyOnce) {
+    Build({{}, {{"试剂信息表", {"测试"}}}});
+    EnsureReagentTestsColumn(db_);
+    EXPECT_TRUE(ColumnsOf(db_, "试剂信息表").contains("测试"));
+    const QString before = Dump(db_);
+    EnsureReagentTestsColumn(db_);
+    EXPECT_EQ(Dump(db_), before);
+}
+
 TEST_F(UpgradeTest, MerchantCertificatesAddWhatIsMissingAndDropNothing) {
     Build({{}, {{"厂商", kManufacturerCertificates.mid(1, 4)}}});
     ASSERT_TRUE(db_.execute("UPDATE 供应商 SET 组织机构 = '/证照/甲.jpg', 器械许可 = '/证照/许可.jpg'"));
@@ -277,7 +382,8 @@ TEST_F(UpgradeTest, FailuresAreReportedAsFailures) {
     up.CreateModuleLinkTable();
     up.UpgradeOrderAndModuleColumns();
     EXPECT_TRUE(up.lines().startsWith(Lines({"[关联]表--创建升级失败！"})));
-    EXPECT_TRUE(up.lines().endsWith(Lines({"[模块名称]表--[模块类型]添加失败", "[模块名称]表--[生成人员]添加失败"})));
+    EXPECT_TRUE(up.lines().endsWith(Lines({"[模块名称]表--[模块类型]添加失败", "[模块名称]表--[模块类型]赋值失败 ",
+                                           "[模块名称]表--[生成人员]添加失败", "[模块名称]表--[生成人员]赋值失败 "})));
     ASSERT_FALSE(up.messages().isEmpty());
     EXPECT_EQ(up.messages()[0].text, "关联表创建失败！");
     EXPECT_EQ(up.messages()[0].flags, 16);

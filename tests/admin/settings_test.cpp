@@ -24,6 +24,15 @@ protected:
 
 class RefusedReminderDays : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
 
+// What a refused or failed save of the laboratory's names must leave as it was.
+void ExpectUnitNamesUnchanged(Database& db) {
+    EXPECT_EQ(UnitName, "检验科");
+    EXPECT_EQ(ReportTitlePrefix, "检验科");
+    const ControlInfoRecord stored = ReadControlInfo(db);
+    EXPECT_EQ(stored.DWMC, "检验科");
+    EXPECT_EQ(stored.YJDM, "检验科");
+}
+
 }  // namespace
 
 TEST_P(RefusedReminderDays, LeaveEverythingAsItWas) {
@@ -81,4 +90,54 @@ TEST_F(SettingsTest, HelpTipsAreOffUnlessTheKeySaysOpen) {
     EXPECT_FALSE(HelpTipsOff());
     SaveHelpTipsOff(true);
     EXPECT_EQ(ReadIni("设置", "帮助提醒"), "关闭");
+}
+
+TEST_F(SettingsTest, UnitNamesAreRefusedToAllButTheAdministratorAndWhenEmpty) {
+    UnitName = ReportTitlePrefix = "检验科";
+    const struct {
+        const char* user;
+        const char* name;
+        const char* message;
+        const char* field;
+    } cases[] = {
+        {"张三", "市一医院检验科", "只有系统管理员才能设置单位名称！", ""},
+        {"管理员", "", "单位名称不能为空!", "编辑框_单位名称"},
+        {"管理员", "  ", "单位名称不能为空!", "编辑框_单位名称"},
+    };
+    for (const auto& c : cases) {
+        const SettingsOutcome out = SaveUnitNames(*db_, c.user, QString::fromUtf8(c.name), "一院");
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(out.field, QString::fromUtf8(c.field));
+        ExpectUnitNamesUnchanged(*db_);
+    }
+    EXPECT_EQ(LogRows(), 0);
+}
+
+TEST_F(SettingsTest, UnitNamesAreStoredEncipheredWithTheirLogRowAndTakeEffectAtOnce) {
+    const SettingsOutcome out = SaveUnitNames(*db_, "管理员", " 市第一人民医院检验科 ", " 市一医院 ");
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.message, "单位名称设置成功!");
+    EXPECT_EQ(UnitName, "市第一人民医院检验科");
+    EXPECT_EQ(ReportTitlePrefix, "市一医院");
+    const ControlInfoRecord stored = ReadControlInfo(*db_);
+    EXPECT_EQ(stored.DWMC, "市第一人民医院检验科");
+    EXPECT_EQ(stored.YJDM, "市一医院");
+    EXPECT_EQ(stored.TXTS, "30");  // the other values stay
+    EXPECT_FALSE(db_->scalar("SELECT DWMC || YJDM FROM KZXX").toString().contains("医院"));
+    Recordset log = db_->query("SELECT 用户名, 操作事项 FROM 用户操作信息 WHERE 操作类别 = '软件设置'");
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.text(1), "管理员");
+    EXPECT_EQ(log.text(2), "设置单位名称为[市第一人民医院检验科]，单位简称为[市一医院]");
+}
+
+TEST_F(SettingsTest, UnitNamesWhoseLogRowFailsAreNotStored) {
+    UnitName = ReportTitlePrefix = "检验科";
+    ASSERT_TRUE(
+        db_->execute("CREATE TRIGGER full BEFORE INSERT ON 用户操作信息 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const SettingsOutcome out = SaveUnitNames(*db_, "管理员", "市一医院检验科", "一院");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "单位名称保存失败，请重试!");
+    EXPECT_EQ(out.flags, 16);
+    ExpectUnitNamesUnchanged(*db_);
 }

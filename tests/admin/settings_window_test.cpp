@@ -17,6 +17,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
+#include "support/database_files.h"
 #include "support/temp_program.h"
 
 class SettingsWindowTest : public QObject {
@@ -62,6 +63,38 @@ private slots:
         QCOMPARE(Child<QLabel>(w, "标签_最近备份时间")->text(), QString("目前软件没有备份数据!"));
         QCOMPARE(Child<QLabel>(w, "标签_上次备份目录")->text(), QString("目前软件没有可恢复的备份数据!"));
         QVERIFY(Child<QLineEdit>(w, "编辑框_备份路径")->text().isEmpty());
+    }
+
+    void theAdministratorSetsTheLaboratorysNames() {
+        {
+            SettingsWindow w;  // anyone else only reads them
+            QVERIFY(Child<QLineEdit>(w, "编辑框_单位名称")->isReadOnly());
+            QVERIFY(!w.findChild<QPushButton*>("按钮_保存单位名称"));
+        }
+        CurrentUserName = "管理员";
+        UnitName = ReportTitlePrefix = "检验科";
+        SettingsWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* name = Child<QLineEdit>(w, "编辑框_单位名称");
+        auto* shortName = Child<QLineEdit>(w, "编辑框_单位简称");
+        QVERIFY(!name->isReadOnly());
+        QVERIFY(shortName->isEnabled());
+        MessageScript script;
+        name->clear();
+        Click(w, "按钮_保存单位名称");
+        QCOMPARE(script.last().text, QString("单位名称不能为空!"));
+        QCOMPARE(w.focusWidget(), name);
+        QCOMPARE(UnitName, QString("检验科"));
+
+        name->setText(" 市一医院检验科");
+        shortName->setText("市一医院");
+        Click(w, "按钮_保存单位名称");
+        QCOMPARE(script.last().text, QString("单位名称设置成功!"));
+        QCOMPARE(name->text(), QString("市一医院检验科"));
+        QCOMPARE(UnitName, QString("市一医院检验科"));
+        QCOMPARE(ReportTitlePrefix, QString("市一医院"));
+        QCOMPARE(ReadControlInfo(*program_->open()).DWMC, QString("市一医院检验科"));
     }
 
     void theExpiryPageNeedsItsRight() {
@@ -126,15 +159,31 @@ private slots:
         QCOMPARE(script.last().text, QString("请选择软件数据的备份路径!"));
         Click(w, "超级按钮_设置数据备份目录");
         Click(w, "超级按钮_数据备份");
-        QCOMPARE(script.last().text, QString("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!"));
+        QCOMPARE(script.last().text,
+                 "数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!\n备份文件已存入文件夹〖" + Backups() +
+                     "〗。");
         const QStringList files = QDir(Backups()).entryList({"4.2版张三于*备份.bak"}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        QCOMPARE(CheckBackupFile(QDir(Backups()).filePath(files[0])), BackupCheck::Ok);
+        QVERIFY(CheckDatabaseFile(QDir(Backups()).filePath(files[0]), IntegrityCheck::Full).ok());
         QVERIFY(!ReadIni("数据备份目录", "最后备份时间").isEmpty());
 
         CurrentUserRights[16] = '0';
         Click(w, "超级按钮_数据备份");
         QCOMPARE(script.last().text, QString("用户〖张三〗目前没有数据备份的权限，如果要使用本功能请与管理员联系！"));
+    }
+
+    void aBackupIntoAnUnusableChosenFolderFailsAndKeepsTheChoice() {
+        const QString chosen = program_->path("文件/备份");  // below an ordinary file: never a folder
+        WriteBytes(program_->path("文件"), "text");
+        WriteIni("数据备份目录", "路径", chosen);
+        SettingsWindow w;
+        MessageScript script;
+        Click(w, "超级按钮_数据备份");
+        QVERIFY(script.last().text.startsWith("数据备份失败!\n备份文件夹〖" + chosen + "〗不能使用："));
+        QVERIFY(script.last().text.endsWith("Not a directory"));  // the system's reason
+        QCOMPARE(ReadIni("数据备份目录", "路径"), chosen);
+        QVERIFY(ReadIni("数据备份目录", "最后备份时间").isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     }
 
     void restoreRefusesFilesThatAreNoBackup() {

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -109,19 +110,21 @@ TEST(Login, ControlInfoFillsTheLaboratoryGlobals) {
 }
 
 TEST(Login, StartupMakesTheBackupFolderAndCountsRuns) {
+    const ScopedFileMask loose(022);
     TempProgram program(false);
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
     PrepareStartupSettings();
     qputenv("HOME", oldHome);
-    EXPECT_TRUE(QDir(home.filePath("试剂管理系统数据_备份")).exists());
+    EXPECT_EQ(ModeOf(home.filePath("试剂管理系统数据_备份")), 0700);
     EXPECT_EQ(ReadIni("运行次数", "次数"), "1");
     EXPECT_EQ(ReadIni("数据备份目录", "路径"), "");  // the key stays empty
 
     const QString configured = program.path("备份/检验科");
     WriteIni("数据备份目录", "路径", configured);
     PrepareStartupSettings();
-    EXPECT_TRUE(QDir(configured).exists());
+    EXPECT_EQ(ModeOf(program.path("备份")), 0700);
+    EXPECT_EQ(ModeOf(configured), 0700);
     EXPECT_EQ(ReadIni("运行次数", "次数"), "2");
 }

@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 
+#include "admin/settings_window.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "data/date_text.h"
@@ -95,6 +97,25 @@ private slots:
         for (QAction* a : window_->settingsMenu()->actions()) entries << a->text();
         QCOMPARE(entries,
                  QStringList({"警示窗口", "试剂信息一览", "软件使用日志", "软件设置", "基础设置", "辅助工具"}));
+    }
+
+    void theUserLineShowsTheLaboratoryNamedInTheSettingsWindow() {
+        QAction* options = nullptr;
+        for (QAction* a : window_->settingsMenu()->findChildren<QAction*>())
+            if (a->text() == "软件选项") options = a;
+        QVERIFY(options);
+        MessageScript script;
+        QTimer::singleShot(0, [] {
+            auto* settings = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
+            if (!settings) return;
+            settings->findChild<QLineEdit*>("编辑框_单位名称")->setText("市一医院检验科");
+            settings->OnSaveUnitNamesClicked();
+            settings->reject();
+        });
+        options->trigger();
+        QCOMPARE(script.last().text, QString("单位名称设置成功!"));
+        QCOMPARE(window_->findChild<QLabel*>("透明标签_当前用户")->text(),
+                 QString(" 当前用户：市一医院检验科[管理员]"));
     }
 
     void reportLabelRebuildsTheViewLastShown() {

@@ -16,80 +16,19 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
-#include "admin/info_windows.h"
-#include "admin/usage_log_window.h"
-#include "admin/user_windows.h"
-#include "app/globals.h"
-#include "app/login_window.h"
-#include "app/main_window.h"
-#include "catalog/base_fields_window.h"
-#include "catalog/certificate_preview.h"
-#include "catalog/merchant_editor_window.h"
-#include "catalog/reagent_editor_window.h"
 #include "platform/clickable_label.h"
+#include "support/program_windows.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 #include "ui/window_parts.h"
 
 namespace {
 
+using namespace program_windows;
+
 const QSize kScreen(1366, 768);
-
-struct WindowCase {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>()> open;
-    const char* nav = nullptr;  // for the main window: the navigation label of the page shown
-    bool original = false;      // and whether it is toggled to its original size
-};
-
-template <typename W, typename... Args>
-std::function<std::unique_ptr<QWidget>()> Opens(Args... args) {
-    return [=] { return std::unique_ptr<QWidget>(new W(args...)); };
-}
-
-// The main window whose report page comes back to the given view (ReportSubPage) when its
-// navigation label is clicked.
-std::function<std::unique_ptr<QWidget>()> OpensOnReportView(int subPage) {
-    return [=] {
-        auto window = std::make_unique<MainWindow>();
-        ReportSubPage = subPage;
-        return std::unique_ptr<QWidget>(std::move(window));
-    };
-}
-
-const std::vector<WindowCase>& Cases() {
-    static const std::vector<WindowCase> cases = {
-        {"login", Opens<LoginWindow>()},
-        {"main window, stock-in page", Opens<MainWindow>(), "标签_试剂入库"},
-        {"main window, stock-out page", Opens<MainWindow>(), "标签_试剂出库"},
-        {"main window, write-off page", Opens<MainWindow>(), "标签_试剂报损"},
-        {"main window, purchase page", Opens<MainWindow>(), "标签_试剂采购"},
-        {"main window, report page", Opens<MainWindow>(), "标签_报表查询"},
-        {"main window, barcode label page", Opens<MainWindow>(), "标签_条码打印"},
-        {"main window, general ledger view", OpensOnReportView(3), "标签_报表查询"},
-        {"original size, stock-in page", Opens<MainWindow>(), "标签_试剂入库", true},
-        {"original size, stock-out page", Opens<MainWindow>(), "标签_试剂出库", true},
-        {"original size, write-off page", Opens<MainWindow>(), "标签_试剂报损", true},
-        {"original size, purchase page", Opens<MainWindow>(), "标签_试剂采购", true},
-        {"original size, report page", Opens<MainWindow>(), "标签_报表查询", true},
-        {"original size, barcode label page", Opens<MainWindow>(), "标签_条码打印", true},
-        {"original size, general ledger view", OpensOnReportView(3), "标签_报表查询", true},
-        {"users", Opens<UserAdminWindow>()},
-        {"password", Opens<PasswordChangeWindow>()},
-        {"usage log", Opens<UsageLogWindow>()},
-        {"version", Opens<VersionInfoWindow>()},
-        {"questions", Opens<FaqWindow>()},
-        {"lookup lists", Opens<BaseFieldsWindow>(std::function<void()>())},
-        {"suppliers", Opens<MerchantEditorWindow>(MerchantMode::Supplier, std::function<void()>())},
-        {"manufacturers", Opens<MerchantEditorWindow>(MerchantMode::Manufacturer, std::function<void()>())},
-        {"certificate preview", Opens<CertificatePreviewWindow>()},
-        {"reagent editor", Opens<ReagentEditorWindow>()},
-    };
-    return cases;
-}
 
 // What a user works with: buttons, boxes and the labels that act as buttons.
 bool IsControl(const QWidget* w) {
@@ -156,27 +95,19 @@ private slots:
 
     void init() {
         program_ = std::make_unique<TempProgram>();
-        CurrentUserName = QStringLiteral("管理员");
-        CurrentUserId = QStringLiteral("1");
-        CurrentUserRights = QString(40, QLatin1Char('1'));
-        UnitName = QStringLiteral("检验科");
-        ReportSubPage = 1;
+        LogInForTour();
     }
     void cleanup() { program_.reset(); }
 
     void everyControlIsReachable_data() {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < int(Cases().size()); ++i) QTest::newRow(Cases()[i].name) << i;
+        for (int i = 0; i < int(ProgramWindows().size()); ++i) QTest::newRow(ProgramWindows()[i].name) << i;
     }
 
     void everyControlIsReachable() {
         QFETCH(int, index);
-        const WindowCase& c = Cases()[index];
-        std::unique_ptr<QWidget> window = c.open();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        if (c.nav) QTest::mouseClick(window->findChild<ClickableLabel*>(QString::fromUtf8(c.nav)), Qt::LeftButton);
-        if (c.original) static_cast<MainWindow*>(window.get())->ToggleMainWindowSize();
+        const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
+        QVERIFY(window);
         QApplication::processEvents();
         const QStringList faults = Unreachable(*window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));

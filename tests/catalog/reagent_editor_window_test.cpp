@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
@@ -152,6 +153,15 @@ private slots:
                  QStringLiteral("用户〖检验员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！"));
         QCOMPARE(script.last().title, kTipTitle);
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<ReagentEditorWindow*>(w));
+    }
+
+    void anOlderFileGainsTheTestsColumnBeforeTheListIsRead() {
+        QVERIFY(db_->execute("ALTER TABLE 试剂信息表 DROP COLUMN 测试"));
+        MessageScript script;
+        ReagentEditorWindow window;
+        QVERIFY(script.shown().isEmpty());
+        QCOMPARE(Child<DataGrid>(window, "高级表格_试剂信息")->rows(), 3);  // the first group's two reagents
+        QVERIFY(db_->handle().record(QStringLiteral("试剂信息表")).contains(QStringLiteral("测试")));
     }
 
     void helpTipsFollowTheIniSwitch() {
@@ -321,6 +331,46 @@ private slots:
                  QStringLiteral("你处于新增编辑状态，不能进行修改试剂信息操作，单击表项可以取消新增！"));
         grid->setCurrentCellAt(row == 1 ? 2 : 1, 1);
         QCOMPARE(Child<QPushButton>(window, "超级按钮_添加记录")->text(), QStringLiteral("新增记录"));
+    }
+
+    // What the user types into a number box is what the save checks; a refusal names the box
+    // (the focus goes to it) and nothing is stored.
+    void numberBoxesAreCheckedAsTyped_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString tests = QStringLiteral("编辑框_可测人数"), lower = QStringLiteral("编辑框_库存下限"),
+                      upper = QStringLiteral("编辑框_库存上限");
+        const QString negativeLimit = QStringLiteral("试剂上下限值不能小于0,请重新输入!");
+        QTest::newRow("negative tests") << tests << QStringLiteral("-1") << QStringLiteral("可测次数不能为负数!");
+        QTest::newRow("negative lower limit") << lower << QStringLiteral("-1") << negativeLimit;
+        QTest::newRow("negative upper limit") << upper << QStringLiteral("-1") << negativeLimit;
+        QTest::newRow("lower limit beyond 1e9, upper 10")
+            << lower << QStringLiteral("1e300") << QStringLiteral("库存下限不能大于1000000000,请重新输入!");
+    }
+
+    void numberBoxesAreCheckedAsTyped() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        auto* edit = Child<QLineEdit>(window, box.toUtf8().constData());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+
+        MessageScript script;
+        Child<QPushButton>(window, "超级按钮_修改记录")->click();
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(window.focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
+        const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_);
+        QCOMPARE(stored->tests, 100);
+        QCOMPARE(stored->lower, 2.0);
+        QCOMPARE(stored->upper, 10.0);
     }
 
     void addAndCopyThroughTheWindow() {

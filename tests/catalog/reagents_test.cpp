@@ -112,11 +112,21 @@ TEST_F(ReagentsTest, ModifyRunsItsChecksInOrderAndWritesNothingOnRefusal) {
         {[](ReagentInput& in) { in.packageSize.clear(); }, "请输入试剂规格才能进行〖修改记录〗操作!", kPackageSizeBox,
          false},
         {[](ReagentInput& in) { in.unit.clear(); }, "请输入试剂单位才能进行〖修改记录〗操作!", kUnit, true},
+        // Each number box is judged as typed, never read in part: first whether it is a number,
+        // then its sign, its size, and only then against another box.
+        {[](ReagentInput& in) { in.tests = "1e309"; }, "可测次数〖1e309〗不是有效的数字,请重新输入!", kTests, false},
         {[](ReagentInput& in) { in.tests = "-1"; }, "可测次数不能为负数!", kTests, false},
+        {[](ReagentInput& in) { in.tests = "2e9"; }, "可测次数不能大于1000000000,请重新输入!", kTests, false},
+        {[](ReagentInput& in) { in.tests = "2.5"; }, "可测次数必须是整数,请重新输入!", kTests, false},
         {[](ReagentInput& in) { in.group.clear(); }, "请输入试剂组别才能进行〖修改记录〗操作!", kGroup, true},
         {[](ReagentInput& in) { in.manufacturerId = 0; }, "请输入试剂生产厂家才能进行〖修改记录〗操作!", kManufacturer,
          true},
+        {[](ReagentInput& in) { in.lower = "-1x"; }, "库存下限〖-1x〗不是有效的数字,请重新输入!", kLower, false},
+        {[](ReagentInput& in) { in.upper = "5abc"; }, "库存上限〖5abc〗不是有效的数字,请重新输入!", kUpper, false},
         {[](ReagentInput& in) { in.upper = "-3"; }, "试剂上下限值不能小于0,请重新输入!", kUpper, false},
+        {[](ReagentInput& in) { in.lower = "-1"; }, "试剂上下限值不能小于0,请重新输入!", kLower, false},
+        {[](ReagentInput& in) { in.lower = "1e300"; }, "库存下限不能大于1000000000,请重新输入!", kLower, false},
+        {[](ReagentInput& in) { in.upper = "2e9"; }, "库存上限不能大于1000000000,请重新输入!", kUpper, false},
         {[](ReagentInput& in) { in.upper = "5", in.lower = "5.5"; }, "试剂上限值不能小于下限值,请重新输入!", kUpper,
          false},
         {[](ReagentInput& in) { in.barcodeBody = "96251681"; }, "条码〖96251681〗必须是12位数字,请重新输入!", kBarcode,
@@ -125,17 +135,10 @@ TEST_F(ReagentsTest, ModifyRunsItsChecksInOrderAndWritesNothingOnRefusal) {
          kBarcode, false},
         {[](ReagentInput& in) { in.certificateExpiry = QDate(2100, 1, 1); },
          "证书效期必须在1900-01-01至2099-12-31之间,请重新输入!", kCertificateExpiry, false},
-        // A box is read as a whole or refused naming it, never read in part.
+        // An empty box passes the number checks as 0 and fails as the statement would.
         {[](ReagentInput& in) { in.tests.clear(); }, failure, kTests, false},
-        {[](ReagentInput& in) { in.tests = "1e309"; }, "可测次数〖1e309〗不是有效的数字,请重新输入!", kTests, false},
-        {[](ReagentInput& in) { in.tests = "2e9"; }, "可测次数不能大于1000000000,请重新输入!", kTests, false},
-        {[](ReagentInput& in) { in.tests = "2.5"; }, "可测次数必须是整数,请重新输入!", kTests, false},
         {[](ReagentInput& in) { in.lower.clear(); }, failure, kLower, false},
-        {[](ReagentInput& in) { in.lower = "1e309"; }, "库存下限〖1e309〗不是有效的数字,请重新输入!", kLower, false},
-        {[](ReagentInput& in) { in.lower = "5e9"; }, "库存下限不能大于1000000000,请重新输入!", kLower, false},
         {[](ReagentInput& in) { in.upper = " "; }, failure, kUpper, false},
-        {[](ReagentInput& in) { in.upper = "5abc"; }, "库存上限〖5abc〗不是有效的数字,请重新输入!", kUpper, false},
-        {[](ReagentInput& in) { in.upper = "2e9"; }, "库存上限不能大于1000000000,请重新输入!", kUpper, false},
     };
     // Breaking check i and every later one at once must report check i: the order holds.
     for (int i = 0; i < checks.size(); ++i) {

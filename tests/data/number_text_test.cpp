@@ -24,24 +24,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{0, "0.00", "0"}, TextCase{-0.0, "0.00", "0"}, TextCase{1234.5, "1,234.50", "1234.5"},
                     TextCase{-1234567.891, "-1,234,567.89", "-1234567.891"}, TextCase{999.995, "1,000.00", "999.995"},
                     TextCase{123456789.125, "123,456,789.13", "123456789.125"},  // an exact tie rounds away
-                    TextCase{-0.375, "-0.38", "-0.375"}, TextCase{2.675, "2.67", "2.675"},
+                    TextCase{-0.375, "-0.38", "-0.375"}, TextCase{2.675, "2.68", "2.675"},
                     TextCase{100, "100.00", "100"}, TextCase{1e15, "1,000,000,000,000,000.00", "1e+15"},
                     TextCase{0.1, "0.10", "0.1"}));
 
-// A total sums the amounts as their two-decimal cells show them, so each must round as the
-// cell's text does: the binary value below or above a half, an exact half away from zero.
-TEST(AmountAsShownTest, RoundsAsTheTwoDecimalTextAndFoots) {
-    const double amounts[] = {7 * 1.005, 100 * 2.675, 2.675,    0.125,        -0.125, -7 * 1.005,
-                              3 * 0.333, 0.5 * 0.01,  1731.135, 1e9 * 999.99, 0.0,    12345.6789};
-    QList<double> all;
+struct RoundingCase {
+    double value;
+    int decimals;
+    const char* shown;
+};
+
+class RoundHalfAwayTest : public testing::TestWithParam<RoundingCase> {};
+
+// A tie goes away from zero on the figure the value stands for, whatever side of it the
+// binary value lies on; every text of an amount shows that rounding.
+TEST_P(RoundHalfAwayTest, DecidesOnTheDecimalFigure) {
+    const RoundingCase c = GetParam();
+    EXPECT_EQ(NumberText(RoundHalfAway(c.value, c.decimals)), QString::fromUtf8(c.shown)) << c.value;
+    if (c.decimals != 2) return;
+    EXPECT_EQ(NumberText(AmountAsShown(c.value)), QString::fromUtf8(c.shown));
+    EXPECT_EQ(TwoDecimalText(c.value).toDouble(), AmountAsShown(c.value));
+    EXPECT_EQ(MoneyText(c.value).remove(u',').toDouble(), AmountAsShown(c.value));
+    EXPECT_EQ(FenAsShown(c.value), AmountAsShown(c.value) * 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundHalfAwayTest,
+                         testing::Values(RoundingCase{15.5 * 190.17, 2, "2947.64"},  // a hair below 2947.635
+                                         RoundingCase{655306.225, 2, "655306.23"}, RoundingCase{443.065, 2, "443.07"},
+                                         RoundingCase{886.13 / 2, 2, "443.07"}, RoundingCase{2.675, 2, "2.68"},
+                                         RoundingCase{1.005, 2, "1.01"}, RoundingCase{7 * 1.005, 2, "7.04"},
+                                         RoundingCase{3 * 0.333, 2, "1"}, RoundingCase{-2.675, 2, "-2.68"},
+                                         RoundingCase{-15.5 * 190.17, 2, "-2947.64"}, RoundingCase{0.005, 2, "0.01"},
+                                         RoundingCase{1731.135, 2, "1731.14"}, RoundingCase{1.00499999999999, 2, "1"},
+                                         RoundingCase{2947.63499999, 2, "2947.63"}, RoundingCase{-0.004, 2, "0"},
+                                         RoundingCase{1e9 * 999.99, 2, "999990000000"}, RoundingCase{0.15, 1, "0.2"},
+                                         RoundingCase{2.5, 0, "3"}, RoundingCase{-2.5, 0, "-3"},
+                                         RoundingCase{2.4999, 0, "2"}));
+
+// A total adds the amounts as their cells show them, in whole fen, so that the column foots.
+TEST(SumAsShownTest, AddsTheAmountsAsShown) {
+    const QList<double> amounts = {15.5 * 190.17, 655306.225, 443.065, 2.675, 3 * 0.333, -7 * 1.005, 12345.6789};
     double footed = 0;
-    for (double amount : amounts) {
-        EXPECT_EQ(QString::number(AmountAsShown(amount), 'f', 2), QString::number(amount, 'f', 2)) << amount;
-        all.append(amount);
-        footed += QString::number(amount, 'f', 2).toDouble();
-    }
-    EXPECT_EQ(MoneyText(SumAsShown(all)), MoneyText(footed));
-    EXPECT_DOUBLE_EQ(SumAsShown({0.01, 0.01, 0.01}), 0.03);  // whole cents: no binary fraction creeps in
+    for (double amount : amounts) footed += TwoDecimalText(amount).toDouble();
+    EXPECT_EQ(MoneyText(SumAsShown(amounts)), MoneyText(footed));
+    EXPECT_EQ(MoneyText(SumAsShown(amounts)), "671,039.26");
+    EXPECT_DOUBLE_EQ(SumAsShown({0.01, 0.01, 0.01}), 0.03);  // whole fen: no binary fraction creeps in
     EXPECT_DOUBLE_EQ(SumAsShown({}), 0);
 }
 

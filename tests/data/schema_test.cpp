@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "platform/database.h"
 #include "platform/password_hash.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST(Schema, NewDatabaseHoldsItsSeedRows) {
 }
 
 TEST(Schema, EnsureDatabaseFileCreatesOnceAndCompletely) {
+    const ScopedFileMask loose(022);
     TempProgram program(false);
     const QString path = program.path("date/qksjk.mdb");
     QString error;
@@ -102,6 +104,7 @@ TEST(Schema, EnsureDatabaseFileCreatesOnceAndCompletely) {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
     EXPECT_TRUE(QFile::permissions(path).testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ModeOf(program.path("date")), 0700);
     {
         Database db;
         ASSERT_TRUE(db.open(path));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/database.h"
+#include "platform/query_rows.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 TEST(Database, ReadsRowsByNameAndNumberWithNullsAsEmpty) {
@@ -150,4 +152,26 @@ TEST(Database, ErrorsAreReportedNotThrown) {
     EXPECT_TRUE(rs.atEnd());
     Database missing;
     EXPECT_FALSE(missing.open(program.path("date/none.mdb")));
+}
+
+// A list read row by row that stops at its third row gives none of the two before, and the
+// database's reason; a whole read gives every row.
+TEST(Database, AListReadThatStopsEarlyGivesNoRowButItsFailure) {
+    TempProgram program;
+    auto db = program.open();
+    for (const char* text : {"a", "b", "c", "d"})
+        ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES (?)", {QString::fromLatin1(text)}));
+    const auto read = [](const RowCursor& row) { return row.text(1); };
+    const RowsRead<QString> whole = QueryRows<QString>(*db, "SELECT 内容 FROM 运行信息 ORDER BY ID", {}, read);
+    EXPECT_TRUE(whole.ok());
+    EXPECT_EQ(whole.rows, QStringList({"a", "b", "c", "d"}));
+
+    BreakReadsOf(*db, "运行信息", "内容 = 'c'");
+    int seen = 0;
+    EXPECT_FALSE(db->eachRow("SELECT 内容 FROM 运行信息 ORDER BY ID", {}, [&](const RowCursor&) { ++seen; }));
+    EXPECT_EQ(seen, 2) << "the fixture stops the read after two rows";
+    const RowsRead<QString> broken = QueryRows<QString>(*db, "SELECT 内容 FROM 运行信息 ORDER BY ID", {}, read);
+    EXPECT_FALSE(broken.ok());
+    EXPECT_TRUE(broken.rows.isEmpty());
+    EXPECT_TRUE(broken.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << broken.failure.toStdString();
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 TEST(IniFile, ReadsChineseNamesCommentsAndAbsentKeys) {
@@ -45,4 +47,18 @@ TEST(IniFile, NamesCompareWithoutCaseForAsciiAndFirstSectionWins) {
     EXPECT_EQ(ReadIni("PRINT", "KEY"), "first");
     ASSERT_TRUE(WriteIni("print", "key", "changed"));
     EXPECT_EQ(program.readIni(), QByteArray("[Print]\nKey=changed\n[print]\nkey=second\n"));
+}
+
+TEST(IniFile, WritesLeaveTheFileToItsOwnerOnly) {
+    const ScopedFileMask loose(022);
+    TempProgram made(false);
+    ASSERT_TRUE(WriteIni("设置", "帮助提醒", "打开"));
+    EXPECT_EQ(ModeOf(IniFilePath()), 0600);
+
+    TempProgram older(false);  // a file from before, readable by everyone
+    older.writeIni("[升级]\r\n升级口令=x\r\n");
+    ASSERT_EQ(ModeOf(IniFilePath()), 0644);
+    ASSERT_TRUE(WriteIni("设置", "帮助提醒", "打开"));
+    EXPECT_EQ(ModeOf(IniFilePath()), 0600);
+    EXPECT_EQ(older.readIni(), QByteArray("[升级]\r\n升级口令=x\r\n\r\n[设置]\r\n帮助提醒=打开\r\n"));
 }

@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <QLineEdit>
 
 #include "platform/data_grid.h"
@@ -9,6 +13,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "support/grid_drag.h"
 #include "support/grid_fit.h"
 
@@ -164,6 +169,20 @@ private slots:
         QCOMPARE(grid.model()->index(1, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
         QCOMPARE(grid.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    // Tinting rows 1 to rows() - 1 of an empty list, or a rectangle reaching above row 1,
+    // leaves the titles alone.
+    void gridTintsDataRowsOnly() {
+        DataGrid grid;
+        Fill(grid, 0);
+        grid.setTextColorRect(1, 0, grid.rows() - 1, 2, QColor(255, 0, 0));
+        QVERIFY(!grid.cellTextColor(0, 1).isValid());
+        Fill(grid, 2);
+        grid.setTextColorRect(-1, 0, 1, 2, QColor(0, 0, 255));
+        QVERIFY(!grid.cellTextColor(0, 1).isValid());
+        QCOMPARE(grid.cellTextColor(1, 1), QColor(0, 0, 255));
+        QVERIFY(!grid.cellTextColor(2, 1).isValid());
     }
 
     void fillRowsReplacesDataRowsAndKeepsColumnSettings() {
@@ -567,6 +586,61 @@ private slots:
         QCOMPARE(FocusHighlighter::backgroundOf(unit), pink);
         highlighter.resetAll();
         QCOMPARE(FocusHighlighter::backgroundOf(unit), white);
+    }
+
+    void progressDialogWorkRunsOffTheWindowsThreadWhileEventsFlow() {
+        std::atomic<bool> timerFired = false;
+        std::atomic<bool> sawTimer = false;
+        QThread* workThread = nullptr;
+        QTimer::singleShot(0, [&] { timerFired = true; });
+        const bool finished = RunWithProgressDialog(nullptr, "正在工作", [&](const ProgressReport& report) {
+            workThread = QThread::currentThread();
+            // Waits for the window's timer: it fires only while the window's events flow.
+            for (int i = 0; i < 500 && !timerFired; ++i) {
+                report(i, 500);
+                QThread::msleep(10);
+            }
+            sawTimer = timerFired.load();
+        });
+        QVERIFY(finished);
+        QVERIFY(sawTimer);
+        QVERIFY(workThread && workThread != QThread::currentThread());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void progressDialogCancelStopsTheWorkAndWaitsForIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+    void progressDialogCancelStopsTheWorkAndWaitsForIt() {
+        QFETCH(QString, how);
+        QTimer::singleShot(50, [how] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            if (how == "button")
+                QTest::mouseClick(dialog->findChild<QPushButton*>("按钮_取消"), Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        bool stopped = false;
+        bool ranOn = false;
+        const bool finished = RunWithProgressDialog(nullptr, "正在工作", [&](const ProgressReport& report) {
+            for (int i = 0; i < 500 && !stopped; ++i) {
+                stopped = !report(0, 0);
+                QThread::msleep(10);
+            }
+            // Still running after the stop was asked: the dialog must wait for this.
+            QThread::msleep(50);
+            ranOn = true;
+        });
+        QVERIFY(!finished);
+        QVERIFY(stopped);
+        QVERIFY(ranOn);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 

@@ -23,13 +23,13 @@ TEST_P(HeadcountNeedTable, DividesPersonsByBothTestCounts) {
 constexpr auto kUp = HeadcountRounding::RoundUp;
 constexpr auto kHalf = HeadcountRounding::HalfAway;
 
-// Rounding up takes only a fraction up: 960 / 48 = 20 exactly needs 20, not 21.
+// Rounding up is the whole part plus one, a whole result included: 960 / 48 = 20 needs 21.
 INSTANTIATE_TEST_SUITE_P(Cases, HeadcountNeedTable,
                          ::testing::Values(NeedCase{1000, 1, 48, kUp, 21}, NeedCase{1000, 1, 48, kHalf, 21},
-                                           NeedCase{960, 1, 48, kUp, 20}, NeedCase{960, 1, 48, kHalf, 20},
+                                           NeedCase{960, 1, 48, kUp, 21}, NeedCase{960, 1, 48, kHalf, 20},
                                            NeedCase{984, 1, 48, kUp, 21}, NeedCase{984, 1, 48, kHalf, 21},
                                            NeedCase{970, 1, 48, kHalf, 20}, NeedCase{1000, 2, 48, kUp, 11},
-                                           NeedCase{0, 1, 48, kUp, 0}, NeedCase{0, 1, 48, kHalf, 0}));
+                                           NeedCase{0, 1, 48, kUp, 1}, NeedCase{0, 1, 48, kHalf, 0}));
 
 struct DeductCase {
     double need, stock;
@@ -84,7 +84,8 @@ TEST_F(HeadcountDb, OneLinePerLinkedReagentWithItsNewestStockIn) {
     EXPECT_DOUBLE_EQ(p.lines[1].quantity, 11);  // 1000 / 2 / 48 = 10.4, no stock
     EXPECT_EQ(p.lines[1].supplierId, 0);
     EXPECT_EQ(PurchaseLineTexts(p.lines[1])[PurchaseColumn::Price], "0.00");
-    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购2种试剂，金额合计：￥146.3");
+    // The total as the purchase grid's caption gives it for the same lines: two decimals.
+    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购2种试剂，金额合计：￥146.30");
 }
 
 TEST_F(HeadcountDb, ZeroTestsAndBadPersonCountsAreRefused) {
@@ -105,16 +106,17 @@ TEST_F(HeadcountDb, ZeroTestsAndBadPersonCountsAreRefused) {
     noRight.rights = QString(33, '1');
     noRight.rights[8] = '0';
     EXPECT_FALSE(GenerateHeadcountOrder(*db, noRight).outcome.ok);
+    // No persons need nothing, and rounding up still adds one.
     const PurchaseProposal empty = GenerateHeadcountOrder(*db, Request(""));
     ASSERT_TRUE(empty.outcome.ok);
-    EXPECT_DOUBLE_EQ(empty.lines[0].quantity, 0);
+    EXPECT_DOUBLE_EQ(empty.lines[0].quantity, 1);
 }
 
 TEST_F(HeadcountDb, ModuleWithoutLinksGivesAnEmptyList) {
     const PurchaseProposal p = GenerateHeadcountOrder(*db, Request("1000"));
     EXPECT_TRUE(p.outcome.ok);
     EXPECT_TRUE(p.lines.isEmpty());
-    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购0种试剂，金额合计：￥0.0");
+    EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购0种试剂，金额合计：￥0.00");
 }
 
 }  // namespace

@@ -106,6 +106,14 @@ TEST_F(OrderTrackingTest, FailedOrMissingLineStoresAndLogsNothing) {
     EXPECT_EQ(outcome.arrived, 1);
     EXPECT_EQ(StoredArrival(f.lineYi), 1);
     EXPECT_EQ(LogRows(), logs);
+
+    // The line changes under the write (deleted meanwhile, as far as the write can tell): no row is changed.
+    db->execute("CREATE TRIGGER 无变化 BEFORE UPDATE ON 订单明细 BEGIN SELECT RAISE(IGNORE); END");
+    outcome = RegisterArrivedQuantity(*db, f.lineYi, "2", "张三");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith("到货数量保存失败"));
+    EXPECT_EQ(StoredArrival(f.lineYi), 1);
+    EXPECT_EQ(LogRows(), logs);
 }
 
 }  // namespace

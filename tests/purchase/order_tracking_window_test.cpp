@@ -139,6 +139,35 @@ private slots:
         QCOMPARE(script.last().text, "重组订单表格中没有可保存的试剂信息，请双击上表添加试剂信息！");
     }
 
+    // Lines come over only by a double click or by 批量加入试剂: Enter with a cell of either
+    // grid current adds nothing and shows nothing.
+    void enterInTheGridsAddsNoLines_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("pending grid") << "高级表格_待重组订单";
+        QTest::newRow("regrouped grid") << "高级表格_重组后订单";
+    }
+
+    void enterInTheGridsAddsNoLines() {
+        QFETCH(QString, grid);
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = Child<LazyTree>(window, "树型框_订单列表");
+        tree->setCurrentItem(ExpandPath(tree, {"2016年", "5月", "瑞祥医疗", kOrderA}));
+        window.OnPendingOrderGridDoubleClicked();
+        auto* regrouped = Child<DataGrid>(window, "高级表格_重组后订单");
+        QCOMPARE(regrouped->rows(), 2);
+
+        MessageScript script;
+        auto* pressed = Child<DataGrid>(window, grid.toUtf8().constData());
+        pressed->setFocus();
+        pressed->setCurrentCellAt(1, 1);
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QTest::keyClick(pressed, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(regrouped->rows(), 2);
+        QVERIFY(script.shown().isEmpty());
+    }
+
     void allOrdersModeListsOrdersUnderTheirMonth() {
         OrderTrackingWindow window(kOrderRegroupingMode, QString());
         auto* box = Child<QComboBox>(window, "组合框_订单显示方式");

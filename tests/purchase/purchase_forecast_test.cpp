@@ -21,11 +21,12 @@ TEST_P(ForecastQuantityTable, OrdersWhatTheCycleNeedsBeyondTheStock) {
     EXPECT_DOUBLE_EQ(ForecastQuantity(GetParam().planned, GetParam().stock), GetParam().expected);
 }
 
-// P = 29 as in a 30-day cycle over 120 units used in 121 days. Stock equal to P orders like
-// stock just below it (1), not the whole P again.
+// P = 29 as in a 30-day cycle over 120 units used in 121 days. Stock equal to P within 1e-7
+// orders P itself (29), stock one unit below it orders 2.
 INSTANTIATE_TEST_SUITE_P(Cases, ForecastQuantityTable,
                          ::testing::Values(QuantityCase{29, 0, 30}, QuantityCase{29, 10, 20}, QuantityCase{29, 28.5, 1},
-                                           QuantityCase{29, 29, 1}, QuantityCase{29, 28.99999999, 1},
+                                           QuantityCase{29, 29, 29}, QuantityCase{29, 28.99999999, 29},
+                                           QuantityCase{29, 29.00000001, 29}, QuantityCase{29, 28.9999, 1},
                                            QuantityCase{29, 29.5, 0}, QuantityCase{29, 30, 0}, QuantityCase{29, 28, 2},
                                            QuantityCase{0, 0, 1}, QuantityCase{1, 0, 2}, QuantityCase{0, 2, 0},
                                            QuantityCase{0, 1e-8, 1}));
@@ -86,7 +87,7 @@ protected:
 
 TEST_F(ForecastDb, WorkedExampleGivesTheQuantityForEachStock) {
     SetUpWorkedExample();
-    for (const auto& [stock, expected] : {std::pair{0.0, 30.0}, {10.0, 20.0}, {28.5, 1.0}, {29.0, 1.0}, {29.5, 0.0}}) {
+    for (const auto& [stock, expected] : {std::pair{0.0, 30.0}, {10.0, 20.0}, {28.5, 1.0}, {29.0, 29.0}, {29.5, 0.0}}) {
         SetStock(a, stock);
         const PurchaseProposal p =
             GenerateForecastOrder(*db, Request(OrderSourceKind::Supplier, ForecastGenerator::AllReagents));

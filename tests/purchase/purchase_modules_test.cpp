@@ -145,6 +145,18 @@ TEST_F(PurchaseModulesTest, LinksAreMadeOnceAndRemovedWithALogRow) {
                                        "从[机关体检]删除[谷草转氨酶测定试剂盒]试剂"}));
 }
 
+TEST_F(PurchaseModulesTest, ChangesOfALinkRemovedMeanwhileFail) {
+    db_->execute("DELETE FROM 关联 WHERE ID = ?", {checkupAlt_});
+    const ModuleOutcome removed =
+        UnlinkReagentFromModule(*db_, As("张三"), Checkup(), checkupAlt_, "谷丙转氨酶测定试剂盒");
+    EXPECT_FALSE(removed.ok);
+    EXPECT_TRUE(removed.message.startsWith("试剂名称[谷丙转氨酶测定试剂盒]从[机关体检]中删除失败！"));
+    EXPECT_TRUE(LogItems().isEmpty());
+    const ModuleOutcome tests = SetLinkTests(*db_, As("张三"), Checkup(), checkupAlt_, "3");
+    EXPECT_FALSE(tests.ok);
+    EXPECT_TRUE(tests.message.startsWith("测试/人保存失败！"));
+}
+
 TEST_F(PurchaseModulesTest, LinksOfVanishedReagentsStayListed) {
     db_->execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {hbs_});
     const QList<ModuleLink> links = ListModuleLinks(*db_, checkup_);

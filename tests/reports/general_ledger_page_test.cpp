@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(sheet.text(3, 2), QStringLiteral("试剂名称"));
         QCOMPARE(sheet.text(6, 2), QStringLiteral("丙试剂"));
         QCOMPARE(sheet.text(7, 1), QStringLiteral("查  询  合  计："));
-        QCOMPARE(sheet.text(7, 6), QStringLiteral("6.00"));
+        QCOMPARE(sheet.text(7, 6), QStringLiteral("6"));  // quantities as plain numbers
+        QCOMPARE(sheet.text(7, 9), QStringLiteral("4.5"));
         QCOMPARE(sheet.text(7, 10), QString());
         QCOMPARE(sheet.text(7, 11), QStringLiteral("￥2469.51"));
         QCOMPARE(sheet.text(7, 14), QStringLiteral("￥1234.94"));

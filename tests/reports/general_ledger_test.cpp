@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <numeric>
-
 #include "general_ledger_fixture.h"
 #include "reports/general_ledger.h"
 #include "support/temp_program.h"
@@ -32,13 +30,6 @@ QStringList Joined(const GeneralLedger& ledger) {
     QStringList lines;
     for (const QStringList& line : ledger.lines) lines.append(line.join(u'|'));
     return lines;
-}
-
-QList<double> Totals(const GeneralLedger& ledger) {
-    QList<double> totals;
-    for (const QList<double>& column : ledger.figures)
-        totals.append(std::accumulate(column.begin(), column.end(), 0.0));
-    return totals;
 }
 
 struct PeriodCase {
@@ -120,20 +111,21 @@ TEST_F(GeneralLedgerTest, SheetTotalsFootTheColumnsAsShown) {
     const GeneralLedger ledger = Run({2025, 12, 1}, {2026, 1, 10});
     const QList<QStringList> rows = QList<QStringList>{GeneralLedgerHeaders()} + ledger.lines;
     const GeneralLedgerSheet sheet =
-        GeneralLedgerSheetContent(rows, Totals(ledger), ledger.scope, QStringLiteral("市医院"), {2026, 1, 12});
+        GeneralLedgerSheetContent(rows, ledger.figures, ledger.scope, QStringLiteral("市医院"), {2026, 1, 12});
     EXPECT_EQ(sheet.title, "市医院试剂总账报表");
     EXPECT_EQ(sheet.secondRow,
               "打印时间：2026年1月12日       查询条件：〖全部组别试剂〗 时间:2025年12月1日－2026年1月10日");
     EXPECT_EQ(sheet.rows, rows);
-    // 2469.13 + 0.38 as shown, where the unrounded amounts would give 2469.50.
-    EXPECT_EQ(sheet.totals, QStringList({"查  询  合  计：", "", "", "", "", "6.00", "2.00", "1.00", "4.50", "",
-                                         "￥2469.51", "￥1851.92", "￥2.00", "￥1234.94"}));
+    // 2469.13 + 0.38 as shown, where the unrounded amounts would give 2469.50; quantities
+    // are plain numbers.
+    EXPECT_EQ(sheet.totals, QStringList({"查  询  合  计：", "", "", "", "", "6", "2", "1", "4.5", "", "￥2469.51",
+                                         "￥1851.92", "￥2.00", "￥1234.94"}));
 }
 
 TEST_F(GeneralLedgerTest, EmptySheetTotalsReadZero) {
-    const GeneralLedgerSheet sheet = GeneralLedgerSheetContent({GeneralLedgerHeaders()}, QList<double>(8, 0.0),
+    const GeneralLedgerSheet sheet = GeneralLedgerSheetContent({GeneralLedgerHeaders()}, QList<QList<double>>(8),
                                                                {{2023, 1, 1}, {2023, 1, 31}, kAll}, "", {2026, 1, 1});
-    EXPECT_EQ(sheet.totals[5], "0.00");
+    EXPECT_EQ(sheet.totals[5], "0");
     EXPECT_EQ(sheet.totals[13], "￥0.00");
 }
 

@@ -15,6 +15,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "support/broken_reads.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/grid_fit.h"
@@ -94,6 +95,61 @@ private slots:
         CurrentUserRights[position - 1] = '1';
         Child<QPushButton>(*page_, "按钮_确定查询")->click();
         QCOMPARE(grid_->rows(), rows);
+    }
+
+    // A query that cannot be read whole shows no line and no total, says why, and leaves
+    // nothing to print.
+    void aQueryThatStopsEarlyShowsNothingButWhy() {
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(grid_->rows(), 4);
+        BreakReadsOf(frame_->database(), "供应商", "供应商ID = " + QString::number(f_.supplierB));
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("数据读取失败，请重新查询！\n原因："));
+        QCOMPARE(script.last().flags, 16);
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”！");
+        script.clear();
+        Child<QPushButton>(*page_, "按钮_打印查询报表")->click();
+        QCOMPARE(script.texts(), QStringList{"目前还没有可打印的试剂查询报表信息！"});
+    }
+
+    // The quick tree lists a kind's movements only to a user with the query right of that
+    // kind, refused with the query's own message; the root lists nothing and asks nothing.
+    void treeListsNeedTheQueryRightOfTheirKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("stock-in") << 1 << 13 << "用户〖张三〗目前没有入库查询的权限，如果要使用本功能请与管理员联系！";
+        QTest::newRow("stock-out") << 2 << 14 << "用户〖张三〗目前没有出库查询的权限，如果要使用本功能请与管理员联系！";
+        QTest::newRow("write-off") << 3 << 15 << "用户〖张三〗目前没有报损查询的权限，如果要使用本功能请与管理员联系！";
+    }
+    void treeListsNeedTheQueryRightOfTheirKind() {
+        QFETCH(int, kind);
+        QFETCH(int, position);
+        QFETCH(QString, refusal);
+        page_->SelectKind(static_cast<MovementKind>(kind));
+        page_->SetupQueryTree(static_cast<MovementKind>(kind));
+        auto* tree = Child<LazyTree>(*page_, "树型框_出入库查询");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QTreeWidgetItem* year = root->child(0);
+        CurrentUserRights[position - 1] = '0';
+        MessageScript script;
+        tree->setCurrentItem(year);
+        QCOMPARE(script.texts(), QStringList{refusal});
+        QCOMPARE(script.last().flags, 64);
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(grid_->cols(), 18);  // still the query's empty list
+        QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”!");
+        script.clear();
+        tree->setCurrentItem(root);
+        QVERIFY(script.shown().isEmpty());
+
+        CurrentUserRights[position - 1] = '1';
+        tree->setCurrentItem(year);
+        QVERIFY(script.shown().isEmpty());
+        QVERIFY(grid_->rows() > 1);
     }
 
     // Every kind's list at its default widths shows long figures whole: dates with two-digit

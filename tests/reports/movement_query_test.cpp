@@ -2,6 +2,7 @@
 
 #include "movement_fixture.h"
 #include "reports/movement_query.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace reports_test;
@@ -214,6 +215,18 @@ struct ReportCheckCase {
     QString message;  // empty: allowed
     int flags;
 };
+
+// A query whose read stops at the stock-in from 康泰, after the one from 瑞祥, lists no line
+// and no total as if they were all, and says why; so does a filter list.
+TEST_F(MovementQueryTest, AReadThatStopsEarlyListsNothingButItsFailure) {
+    BreakReadsOf(*db_, "供应商", "供应商ID = " + QString::number(f_.supplierB));
+    const MovementQueryResult result = RunMovementQuery(*db_, Request(MovementKind::StockIn, MovementPeriod::AnyTime));
+    EXPECT_TRUE(result.lines.isEmpty());
+    EXPECT_TRUE(result.amounts.isEmpty());
+    EXPECT_EQ(result.total, 0);
+    EXPECT_TRUE(result.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << result.failure.toStdString();
+    EXPECT_FALSE(MovementSuppliers(*db_).ok());
+}
 
 class MovementReportCheckTest : public ::testing::TestWithParam<ReportCheckCase> {};
 

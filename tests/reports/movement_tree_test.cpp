@@ -2,6 +2,7 @@
 
 #include "movement_fixture.h"
 #include "reports/movement_tree.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace reports_test;
@@ -81,6 +82,19 @@ TEST_F(MovementTreeTest, NodeListsAndCaptionsFootTheShownAmounts) {
     const MovementTreeList root = List(MovementKind::WriteOff, 0, 1, 0);
     EXPECT_TRUE(root.rows.isEmpty());
     EXPECT_EQ(root.caption, " 请选择报损查询条件");
+}
+
+// A node whose lines cannot all be read lists none, counts nothing and asks for a choice again.
+TEST_F(MovementTreeTest, AReadThatStopsEarlyListsNothingButItsFailure) {
+    BreakReadsOf(*db_, "试剂变动", "数量 = 3");
+    const std::pair<MovementKind, const char*> cases[] = {{MovementKind::StockIn, " 请选择入库查询条件"},
+                                                          {MovementKind::StockOut, " 请选择出库查询条件"}};
+    for (const auto& [kind, caption] : cases) {
+        const MovementTreeList list = List(kind, 0, 4, 2025, 12, "D1");
+        EXPECT_TRUE(list.rows.isEmpty()) << caption;
+        EXPECT_EQ(list.caption, QString::fromUtf8(caption));
+        EXPECT_TRUE(list.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << caption;
+    }
 }
 
 TEST_F(MovementTreeTest, DocumentListsTheWholeDocumentOfItsOwnKind) {

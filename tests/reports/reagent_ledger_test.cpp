@@ -2,6 +2,7 @@
 
 #include "ledger_fixture.h"
 #include "reports/reagent_ledger.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace reports_test;
@@ -54,6 +55,33 @@ TEST_F(ReagentLedgerTest, WholeHistoryRunsTheBalanceAndTotalsEveryKind) {
     EXPECT_EQ(first[18], "张三");
     EXPECT_DOUBLE_EQ(ledger.stockQuantity, 18);
     EXPECT_DOUBLE_EQ(ledger.stockAmount, 51.5);
+}
+
+// A ledger whose movements, balance carried into the period or reagent cannot all be read is
+// refused with the reason: balances run over part of the rows would be wrong.
+TEST_F(ReagentLedgerTest, AReadThatStopsEarlyShowsNoLedger) {
+    struct Case {
+        LedgerPeriod period;
+        const char* table;
+        const char* failingRow;
+        const char* column;  // empty: the row fails however it is read
+    };
+    const Case cases[] = {
+        {LedgerPeriod::SinceStart, "试剂变动", "登记日期 = '2026-04-01'", ""},   // a movement row
+        {LedgerPeriod::Quarter, "试剂变动", "登记日期 = '2025-12-31'", "单价"},  // a row carried into the quarter
+        {LedgerPeriod::SinceStart, "试剂信息表", "", ""},                        // the reagent's base data
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingRow);
+        for (const char* table : {"试剂变动", "试剂信息表"})
+            db_->execute("DROP VIEW IF EXISTS temp." + QString::fromUtf8(table));
+        BreakReadsOf(*db_, QString::fromUtf8(c.table), QString::fromUtf8(c.failingRow), QString::fromUtf8(c.column));
+        const ReagentLedger ledger = Load(f_.jia, c.period);
+        EXPECT_FALSE(ledger.ok);
+        EXPECT_TRUE(ledger.rows.isEmpty());
+        EXPECT_TRUE(ledger.message.startsWith("数据读取失败，请重新查询！\n原因：")) << ledger.message.toStdString();
+        EXPECT_EQ(ledger.flags, 16);
+    }
 }
 
 struct PeriodCase {
@@ -114,6 +142,17 @@ TEST_F(ReagentLedgerTest, AResidueOfTheAmountShowsUnroundedAndAnEmptyStockHasNoP
     EXPECT_EQ(last[15], "5.551115123126e-17");
     EXPECT_EQ(last[16], "0");
     EXPECT_EQ(last[17], "5.551115123126e-17");
+}
+
+// An average price rounds on the figure it stands for: 886.11 / 2 is 443.055, stored a hair
+// below, and shows 443.06.
+TEST_F(ReagentLedgerTest, AnAveragePriceOnAHalfFenRoundsAwayFromZero) {
+    const qint64 wu = AddReagent(*db_, "戊", "1", "临检组", 1);
+    AddLedgerMovement(*db_, "1", {2026, 1, 2}, wu, 1, 443.02);
+    AddLedgerMovement(*db_, "1", {2026, 1, 3}, wu, 1, 443.09);
+    const ReagentLedger ledger = Load(wu, LedgerPeriod::SinceStart);
+    EXPECT_EQ(ledger.rows[2][16], "443.06");     // the stock's average after the second stock-in
+    EXPECT_EQ(ledger.rows.last()[7], "443.06");  // the stock-ins' average in the totals row
 }
 
 struct RefusalCase {

@@ -4,7 +4,7 @@
 //   2025-12-31 out   生化室  2 @ 1.005
 //   2026-01-01 out   生化室  3 @ 2.5
 //   2026-01-15 w-off 免疫室  1 @ 3.333
-//   2026-01-20 out   免疫室  1 @ 3.333     (January's 免疫室 both kinds: 6.666, shown 6.67)
+//   2026-01-20 out   免疫室  1 @ 3.333     (January's 免疫室: 3.33 of each kind, 6.66)
 //   2026-03-10 out   (NULL)  2 @ 5
 //   2026-03-11 w-off ""      1 @ 4         (the missing department, NULL or empty)
 //   2026-12-31 out   生化室  1 @ 0.125     (shown 0.13)

@@ -73,10 +73,10 @@ private slots:
         QCOMPARE(grid_->rows(), 14);
         QCOMPARE(grid_->cols(), 5);
         QCOMPARE(grid_->cell(0, 1), QStringLiteral("月   份"));
-        QCOMPARE(grid_->cell(1, 4), QStringLiteral("14.17"));
+        QCOMPARE(grid_->cell(1, 4), QStringLiteral("14.16"));
         QCOMPARE(grid_->cell(13, 1), QStringLiteral("金额合计:"));
-        QCOMPARE(grid_->cell(13, 4), QStringLiteral("28.30"));
-        QCOMPARE(grid_->cellNumber(13, 4).value_or(-1), 28.30);
+        QCOMPARE(grid_->cell(13, 4), QStringLiteral("28.29"));
+        QCOMPARE(grid_->cellNumber(13, 4).value_or(-1), 28.29);
         QCOMPARE(grid_->cellNumber(1, 2).value_or(-1), 10.83);
         QCOMPARE(grid_->cellAlignment(7, 3), Qt::AlignCenter);
         QCOMPARE(grid_->columnWidthPx(1), 130);
@@ -89,7 +89,7 @@ private slots:
         detail->click();
         Child<QPushButton>(*page_, "按钮_确定查询2")->click();
         QCOMPARE(grid_->rows(), 1 + 48 + 1);
-        QCOMPARE(grid_->cellNumber(1, 5).value_or(-1), 14.17);
+        QCOMPARE(grid_->cellNumber(1, 5).value_or(-1), 14.16);
 
         // A period query in between marks its own layout; the year's table takes the mark back.
         StockReportMode = QStringLiteral("1");
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(sheet.mergeAt(15, 1) && sheet.mergeAt(15, 1)->top == 12);
         const int last = sheet.rowCount();
         QCOMPARE(sheet.text(last, 1), QStringLiteral("合计金额:"));
-        QCOMPARE(sheet.text(last, 5), QStringLiteral("28.30"));
+        QCOMPARE(sheet.text(last, 5), QStringLiteral("28.29"));
         QVERIFY(sheet.mergeAt(last, 6) && sheet.mergeAt(last, 6)->left == 5);
         QCOMPARE(sheet.rowHeight(last), 60.0);
         QCOMPARE(sheet.fontSize(4, 2), 22.0);
@@ -213,8 +213,8 @@ private slots:
         QCOMPARE(book.merges, QStringList{QStringLiteral("A1:F1")});
         QCOMPARE(book.cells.value("A1"), QStringLiteral("试剂总账查询报表〖2026〗 查询条件:按月份及部门明细汇总"));
         QCOMPARE(book.cells.value("F2"), QStringLiteral("月份合计"));
-        QCOMPARE(book.cells.value("F3"), QStringLiteral("14.17"));
-        QCOMPARE(book.cells.value("E51"), QStringLiteral("28.30"));
+        QCOMPARE(book.cells.value("F3"), QStringLiteral("14.16"));
+        QCOMPARE(book.cells.value("E51"), QStringLiteral("28.29"));
         QCOMPARE(book.lastRow, 51);
         QVERIFY(book.allText);
     }

@@ -45,17 +45,18 @@ TEST_F(YearlySummaryTest, ByMonthKeepsToTheYearAndFootsTheShownAmounts) {
     EXPECT_EQ(table.widths, QList<int>({60, 130, 150, 150, 150}));
     EXPECT_EQ(table.caption, "  2026年试剂出库及报损情况汇总表〖按月份汇总〗");
     ASSERT_EQ(table.rows.size(), 13);
-    // Both kinds of January are rounded from their own sum (14.166), not from the shown parts.
+    // January adds its lines as shown (7.50 + 3.33 + 3.33), not their unrounded sum (14.166):
+    // every row foots as every column does.
     EXPECT_EQ(Rows(table, {0, 1, 2, 11, 12}), QStringList({
-                                                  "1|2026年1月|10.83|3.33|14.17",
+                                                  "1|2026年1月|10.83|3.33|14.16",
                                                   "2|2026年2月|0.00|0.00|0.00",
                                                   "3|2026年3月|10.00|4.00|14.00",
                                                   "12|2026年12月|0.13|0.00|0.13",
-                                                  "|金额合计:|20.96|7.33|28.30",
+                                                  "|金额合计:|20.96|7.33|28.29",
                                               }));
     ASSERT_EQ(table.amounts.size(), 3);
     EXPECT_DOUBLE_EQ(table.amounts[0][0], 10.83);
-    EXPECT_DOUBLE_EQ(table.amounts[2][12], 28.30);
+    EXPECT_DOUBLE_EQ(table.amounts[2][12], 28.29);
 
     const YearlyLedgerTable before = Load(YearlyGrouping::ByMonth, 2025);
     EXPECT_EQ(Rows(before, {11, 12}), QStringList({"12|2025年12月|2.01|0.00|2.01", "|金额合计:|2.01|0.00|2.01"}));
@@ -68,10 +69,10 @@ TEST_F(YearlySummaryTest, ByDepartmentListsEveryDepartmentOfAnyYear) {
     EXPECT_EQ(table.caption, "  2026年试剂出库及报损情况汇总表〖按领取部门汇总〗");
     EXPECT_EQ(Rows(table, {0, 1, 2, 3, 4}), QStringList({
                                                 "1||10.00|4.00|14.00",
-                                                "2|免疫室|3.33|3.33|6.67",
+                                                "2|免疫室|3.33|3.33|6.66",
                                                 "3|急诊室|0.00|0.00|0.00",
                                                 "4|生化室|7.63|0.00|7.63",
-                                                "|部门合计:|20.96|7.33|28.30",
+                                                "|部门合计:|20.96|7.33|28.29",
                                             }));
     EXPECT_EQ(table.rows.size(), 5);
 }
@@ -84,14 +85,14 @@ TEST_F(YearlySummaryTest, ByMonthAndDepartmentGivesEachMonthABlockWithItsTotal) 
     EXPECT_EQ(table.departments, 4);
     ASSERT_EQ(table.rows.size(), 12 * 4 + 1);
     EXPECT_EQ(Rows(table, {0, 1, 2, 3, 4, 8, 47, 48}), QStringList({
-                                                           "2026年1月||0.00|0.00|0.00|14.17",
-                                                           "2026年1月|免疫室|3.33|3.33|6.67|",
+                                                           "2026年1月||0.00|0.00|0.00|14.16",
+                                                           "2026年1月|免疫室|3.33|3.33|6.66|",
                                                            "2026年1月|急诊室|0.00|0.00|0.00|",
                                                            "2026年1月|生化室|7.50|0.00|7.50|",
                                                            "2026年2月||0.00|0.00|0.00|0.00",
                                                            "2026年3月||10.00|4.00|14.00|14.00",
                                                            "2026年12月|生化室|0.13|0.00|0.13|",
-                                                           "|金额合计:|20.96|7.33|28.30|",
+                                                           "|金额合计:|20.96|7.33|28.29|",
                                                        }));
     ASSERT_EQ(table.monthTotals.size(), 12);
     double months = 0;

@@ -27,19 +27,22 @@ protected:
     AlertFixture a_;
 };
 
-// --- Stock alerts: each count is the number of rows its list shows
+// --- Stock alerts
 
-TEST_F(AlertsTest, TreeCountsAgreeWithTheirLists) {
-    // A batch whose reagent has gone from the catalogue is in no list, so in no count.
-    AddBatch(*db_, 99, 999, kToday.addDays(-5), 1, 1, a_.stock.supplierA);
-    const QStringList expected = {"失效试剂〖1〗种", "近效试剂〖1〗种", "超下限试剂〖2〗种", "超上限试剂〖1〗种",
+// The expiry counts are the batches of 库存表, one whose reagent has gone from the catalogue
+// included, though the list cannot show it; the limit and zero-stock counts are the rows of
+// their lists.
+TEST_F(AlertsTest, TreeCountsTheStockRowsOfEachCondition) {
+    AddBatch(*db_, 98, 999, kToday.addDays(-5), 1, 1, a_.stock.supplierA);
+    AddBatch(*db_, 99, 999, kToday.addDays(5), 1, 1, a_.stock.supplierA);
+    const QStringList expected = {"失效试剂〖2〗种", "近效试剂〖2〗种", "超下限试剂〖2〗种", "超上限试剂〖1〗种",
                                   "零库存试剂〖1〗种"};
+    const int listed[] = {1, 1, 2, 1, 1};
     const QList<StockAlertItem> items = StockAlertItems(*db_, kToday, 30);
     ASSERT_EQ(items.size(), expected.size());
     for (int i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].text, expected[i]);
-        const int listed = int(ListStockAlert(*db_, items[i].kind, kToday, 30).rows.size());
-        EXPECT_TRUE(items[i].text.contains("〖" + QString::number(listed) + "〗")) << i;
+        EXPECT_EQ(ListStockAlert(*db_, items[i].kind, kToday, 30).rows.size(), listed[i]) << i;
     }
 }
 
@@ -124,6 +127,14 @@ TEST_F(AlertsTest, ArrivalIsOneUnit) {
     EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！");
     EXPECT_EQ(Received(a_.d001Line1), 3);
     EXPECT_EQ(ShortOrderNumbers(*db_), QStringList({"D001", "D003"}));
+}
+
+TEST_F(AlertsTest, ArrivalOfALineDeletedMeanwhileIsAFailure) {
+    db_->execute("DELETE FROM 订单明细 WHERE ID = ?", {a_.d001Line3});
+    const AlertOutcome outcome = RecordShortOrderArrived(*db_, "D001", {a_.d001Line1, a_.d001Line3});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！");
+    EXPECT_EQ(Received(a_.d001Line1), 3);
 }
 
 TEST_F(AlertsTest, ArrivalWithoutLinesIsRefused) {

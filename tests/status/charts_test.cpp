@@ -161,9 +161,10 @@ TEST_P(StockPieTest, SplitsTheStockValue) {
     const PieChart pie = BuildStockPie(*db_, c.split);
     EXPECT_EQ(Names(pie), c.names);
     ASSERT_EQ(pie.sectors.size(), c.values.size());
+    // A sector adds its batches' amounts as the stock report shows them (4 x 1.234 as 4.94).
     for (int k = 0; k < c.values.size(); ++k) EXPECT_DOUBLE_EQ(pie.sectors[k].value, c.values[k]) << k;
     EXPECT_EQ(pie.sectors[0].colour, c.firstColour);
-    EXPECT_DOUBLE_EQ(pie.total, 1834.516);
+    EXPECT_DOUBLE_EQ(pie.total, 1834.52);
     EXPECT_EQ(pie.title, "库存试剂合计：1,834.52" + QString::fromUtf8(c.ending));
 }
 
@@ -172,16 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
     Splits, StockPieTest,
     testing::Values(
         StockPieCase{
-            StockPieSplit::Group, {"免疫试剂", "生化试剂"}, {600, 1234.516}, 2 * 3245649, "元，查询方式：[按试剂组别]"},
-        StockPieCase{StockPieSplit::Place, {"冰箱A", "冰箱B"}, {1234.516, 600}, 3245649, "元，查询方式：[按存放地点]"},
+            StockPieSplit::Group, {"免疫试剂", "生化试剂"}, {600, 1234.52}, 2 * 3245649, "元，查询方式：[按试剂组别]"},
+        StockPieCase{StockPieSplit::Place, {"冰箱A", "冰箱B"}, {1234.52, 600}, 3245649, "元，查询方式：[按存放地点]"},
         StockPieCase{StockPieSplit::Supplier,
                      {"瑞祥医疗", "康泰医药"},
-                     {1228.936, 605.58},
+                     {1228.94, 605.58},
                      2 * 245649,
                      "元，查询方式：[按供应商]"},
         StockPieCase{StockPieSplit::Manufacturer,
                      {"", "华康生物", "美康"},
-                     {600, 628.936, 605.58},
+                     {600, 628.94, 605.58},
                      2 * 245649,
                      "元，查询方式：[生产厂家]"}));
 

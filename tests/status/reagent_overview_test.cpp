@@ -46,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Figures, OverviewFigureTest,
                                          FigureCase{F::WriteOffToday, ""},
                                          // Batches: 21 expired, 3 near (29 days), 4.936 due today, 600 at 30 days,
                                          // 600 (丙) and 605.58 (己) further out.
-                                         FigureCase{F::StockAll, "1834.516"}, FigureCase{F::StockExpired, "21"},
+                                         FigureCase{F::StockAll, "1834.52"}, FigureCase{F::StockExpired, "21"},
                                          FigureCase{F::StockNearExpiry, "3"},
                                          // Each batch against its reagent's limit: 乙's two batches pass upper 0; 甲's
                                          // two and 丙's one stay under their lower limits.
-                                         FigureCase{F::StockAboveUpper, "604.936"},
+                                         FigureCase{F::StockAboveUpper, "604.94"},
                                          FigureCase{F::StockBelowLower, "624"}, FigureCase{F::KindsAll, "6"},
                                          FigureCase{F::KindsInUse, "4"}, FigureCase{F::KindsStopped, "2"}));
 
@@ -71,10 +71,16 @@ TEST_F(OverviewTest, NearExpiryNeedsAWindowOfTwoDays) {
     }
 }
 
+// The expiry warnings count the batches their values add up, one whose reagent has gone
+// from the catalogue included.
 TEST_F(OverviewTest, WarningsCountBatchesAndReagents) {
+    AddBatch(*db_, 98, 999, kMovementToday.addDays(-5), 1, 4, 0);
+    AddBatch(*db_, 99, 999, kMovementToday.addDays(5), 1, 7, 0);
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockExpired, {kMovementToday, 30}), "25");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, 30}), "10");
     const OverviewWarnings w = CountOverviewWarnings(*db_, {kMovementToday, 30});
-    EXPECT_EQ(w.expired, 1);
-    EXPECT_EQ(w.nearExpiry, 1);
+    EXPECT_EQ(w.expired, 2);
+    EXPECT_EQ(w.nearExpiry, 2);
     EXPECT_EQ(w.aboveUpper, 1);  // 乙 by its total
     EXPECT_EQ(w.belowLower, 2);  // 甲 and the stopped 丙
     EXPECT_EQ(w.zeroStock, 1);   // 丁

@@ -30,7 +30,7 @@ private slots:
         QTest::newRow("stock-out today") << "标签_今日出库"
                                          << "";
         QTest::newRow("all stock") << "标签_全部库存"
-                                   << "1834.516";
+                                   << "1834.52";
         QTest::newRow("expired stock") << "标签_失效库存"
                                        << "21";
         QTest::newRow("near-expiry stock") << "标签_近效库存"

@@ -87,14 +87,30 @@ INSTANTIATE_TEST_SUITE_P(Lists, StockReagentListTest,
                                          ReagentCase{StockListKind::BelowLowerLimit, {"甲试剂", "丙试剂"}},
                                          ReagentCase{StockListKind::AboveUpperLimit, {"乙试剂"}}));
 
-TEST_F(StockListsTest, LimitListsSumTheBatchesOfAReagent) {
-    const QList<StockReagentRow> above = ListStockReagents(*db_, StockListKind::AboveUpperLimit);
-    ASSERT_EQ(above.size(), 1);
-    EXPECT_EQ(StockReagentCells(above[0], 1),
-              QStringList({"1", "乙试剂", "2×50ml", "华康生物", "10", "盒", "生化试剂", "国械注准20203400001"}));
-    EXPECT_EQ(above[0].upperLimit, "0");
-    const QList<StockReagentRow> zero = ListStockReagents(*db_, StockListKind::ZeroStock);
-    EXPECT_EQ(zero.value(0).stock, "0");
+// The limit lists sum the batches of a reagent (乙: 4 + 6), and each list's last column holds
+// what its title names: the approval number, or the limit passed. The print and the workbook
+// copy these cells.
+TEST_F(StockListsTest, ReagentRowsAsTheGridShowsThem) {
+    struct Case {
+        StockListKind kind;
+        const char* title;
+        QStringList lastRow;
+    };
+    const Case cases[] = {
+        {StockListKind::ZeroStock,
+         "批准文号",
+         {"1", "丁试剂", "2×50ml", "华康生物", "0", "盒", "生化试剂", "国械注准20203400001"}},
+        {StockListKind::BelowLowerLimit, "报警下限值", {"2", "丙试剂", "2×50ml", "", "3", "盒", "免疫试剂", "10"}},
+        {StockListKind::AboveUpperLimit,
+         "报警上限值",
+         {"1", "乙试剂", "2×50ml", "华康生物", "10", "盒", "生化试剂", "0"}},
+    };
+    for (const Case& c : cases) {
+        const StockListOutcome out = Run({c.kind});
+        ASSERT_FALSE(out.rows.isEmpty()) << c.title;
+        EXPECT_EQ(out.headers.value(7), QString::fromUtf8(c.title));
+        EXPECT_EQ(out.rows.last(), c.lastRow) << c.title;
+    }
 }
 
 // --- Expiry windows and tints

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "stockin/barcode_print_page.h"
 #include "support/fake_frame.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
@@ -242,6 +243,7 @@ private slots:
     }
 
     void printsEachCopyAsItsOwnLabelPage() {
+        const ScopedFileMask loose(022);
         OnlyFirstLine("2");
         MessageScript script;
         script.answer(Mb::IdOk);
@@ -254,7 +256,9 @@ private slots:
 
         const QStringList files = PdfFiles();
         QCOMPARE(files.size(), 2);
+        QCOMPARE(ModeOf(BarcodePrintPage::LabelPdfFolder()), 0700);
         for (int i = 0; i < files.size(); ++i) {
+            QCOMPARE(ModeOf(files[i]), 0600);
             const QString info = Run("pdfinfo", {files[i]}).output;
             QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
             QVERIFY(info.contains(QRegularExpression("Title:\\s+条形码打印\\n")));

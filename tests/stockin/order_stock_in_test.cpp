@@ -9,6 +9,7 @@
 #include "stock_in_fixture.h"
 #include "stockin/order_stock_in.h"
 #include "stockin/stock_in.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 using namespace stockin_test;
@@ -290,6 +291,45 @@ TEST_F(OrderStockInTest, ALineIsNeverBookedTwice) {
     EXPECT_EQ(Count(*db_, "库存表"), 1);
 }
 
+TEST_F(OrderStockInTest, InvoiceAndBatchAreStoredAsTheGridShowsThem) {
+    const qint64 line = Line("D-A", alt_, 1);
+    QList<OrderEntryRow> rows = PendingEntries("D-A");
+    rows[0].invoice = QStringLiteral("INV 26");
+    rows[0].batch = QStringLiteral(" B2611 A\u3000");
+    ASSERT_EQ(BookOrderLines(*db_, Booking(rows), kNow).booked, 1);
+    EXPECT_EQ(db_->scalar("SELECT 发票号 FROM 试剂变动").toString(), "NO:INV 26");
+    EXPECT_EQ(db_->scalar("SELECT 批号 FROM 试剂变动").toString(), rows[0].batch);
+    EXPECT_EQ(db_->scalar("SELECT 批号 FROM 库存表").toString(), rows[0].batch);
+    EXPECT_EQ(OrderLineText(*db_, line, "发票号"), "INV 26");
+    EXPECT_EQ(OrderLineText(*db_, line, "批号"), rows[0].batch);
+}
+
+TEST_F(OrderStockInTest, AuditRefusesLinesNoLongerPending) {
+    const QStringList headers = OrderGridHeaders();
+    const struct {
+        std::function<void(Database&, qint64 line)> change;
+        QString message;
+    } cases[] = {
+        {[](Database& db, qint64 line) { db.execute("UPDATE 订单明细 SET 转入库 = '2' WHERE ID = ?", {line}); },
+         "软件检测到第2行试剂〖谷草转氨酶测定试剂盒〗已入库,请勿重复入库!"},
+        {[](Database& db, qint64 line) { db.execute("DELETE FROM 订单明细 WHERE ID = ?", {line}); },
+         "软件检测到第2行试剂〖谷草转氨酶测定试剂盒〗的订单记录已不存在,请在左侧重新选择订单!"},
+    };
+    for (const auto& c : cases) {
+        db_->execute("DELETE FROM 订单明细");
+        Line("D-A", alt_, 1);
+        const qint64 second = Line("D-A", ast_, 2);
+        const QList<OrderEntryRow> rows = PendingEntries("D-A");
+        EXPECT_TRUE(AuditOrderStockInLines(*db_, rows, headers).ok);
+        c.change(*db_, second);
+        const OrderStockInOutcome out = AuditOrderStockInLines(*db_, rows, headers);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_EQ(out.row, 2);
+        EXPECT_EQ(out.col, OrderCol::Name);
+    }
+}
+
 TEST_F(OrderStockInTest, CellsThatAreNoFiguresOrIdsFailTheirLineOnly) {
     Line("D-A", alt_, 1);
     Line("D-A", ast_, 2);
@@ -314,14 +354,26 @@ TEST_F(OrderStockInTest, CellsThatAreNoFiguresOrIdsFailTheirLineOnly) {
 }
 
 TEST_F(OrderStockInTest, ReportFolderIsMadeTheNameIsPlainAndAFailedWriteIsReported) {
-    EXPECT_EQ(PlainFileName("[入]20150501-001"), "[入]20150501-001");
-    EXPECT_EQ(PlainFileName("../../etc/x"), "_.._etc_x");
-    EXPECT_EQ(PlainFileName("a\\b:c*d?e\"f<g>h|i\tj. "), "a_b_c_d_e_f_g_h_i_j");
-
-    const TransferReport ok = WriteTransferReport(program_.folder(), kNow, "..\\..\\x", "[甲]入库成功！\r\n", false);
-    ASSERT_TRUE(ok.written);
-    EXPECT_EQ(QFileInfo(ok.path).dir().path(), program_.path("ddzrk/cg"));
-    EXPECT_EQ(QFileInfo(ok.path).fileName(), "2026年12月14日9时5分7秒_.._x.txt");
+    const ScopedFileMask loose(022);
+    const struct {
+        QString slipNumber;
+        QString expectedName;
+    } cases[] = {
+        {"[入]20150501-001", "2026年12月14日9时5分7秒[入]20150501-001.txt"},
+        {"..\\..\\x", "2026年12月14日9时5分7秒.._.._x.txt"},
+        {QString("[入]1") + QChar(0x202E) + "fdp.txt", "2026年12月14日9时5分7秒[入]1_fdp.txt.txt"},
+        {"[入]" + QString(300, '9'), "2026年12月14日9时5分7秒[入]" + QString(217, '9') + ".txt"},
+    };
+    for (const auto& c : cases) {
+        const TransferReport ok =
+            WriteTransferReport(program_.folder(), kNow, c.slipNumber, "[甲]入库成功！\r\n", false);
+        ASSERT_TRUE(ok.written) << ok.warning.toStdString();
+        EXPECT_EQ(QFileInfo(ok.path).dir().path(), program_.path("ddzrk/cg"));
+        EXPECT_EQ(QFileInfo(ok.path).fileName(), c.expectedName);
+        EXPECT_EQ(ModeOf(ok.path), 0600);
+    }
+    EXPECT_EQ(ModeOf(program_.path("ddzrk")), 0700);
+    EXPECT_EQ(ModeOf(program_.path("ddzrk/cg")), 0700);
 
     // A file where the folder should be.
     TempProgram blocked(false);
@@ -330,7 +382,7 @@ TEST_F(OrderStockInTest, ReportFolderIsMadeTheNameIsPlainAndAFailedWriteIsReport
     plug.close();
     const TransferReport failed = WriteTransferReport(blocked.folder(), kNow, "[入]1", "x", true);
     EXPECT_FALSE(failed.written);
-    EXPECT_FALSE(failed.warning.isEmpty());
+    EXPECT_TRUE(failed.warning.endsWith("Not a directory")) << failed.warning.toStdString();
 }
 
 TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFigures) {
@@ -352,6 +404,9 @@ TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFig
     EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
     EXPECT_EQ(OrderLineText(*db_, a, "序号"), "2");
     EXPECT_FALSE(SaveSwappedOrderLines(*db_, QString::number(b), "第一", QString::number(a), "2").ok);
+    EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
+    // The other line was deleted meanwhile: neither place is stored.
+    EXPECT_FALSE(SaveSwappedOrderLines(*db_, QString::number(b), "2", "999", "1").ok);
     EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
 }
 

@@ -82,6 +82,15 @@ class OrderStockInWindowTest : public QObject {
         script.clear();
     }
 
+    // Loads the order, completes and audits its lines and books them, answering Yes.
+    void BookTheOrder(MessageScript& script) {
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        Audit(script);
+        script.answer(Mb::IdYes);
+        click("按钮_批量入库订单试剂");
+    }
+
 private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
@@ -253,11 +262,7 @@ private slots:
     void bookingATwoLineOrderWithOneFailingLine() {
         BreakStockBatchesOf(*db_, ast_);
         MessageScript script;
-        QVERIFY(ChooseOrder("D-20261103"));
-        CompleteLines();
-        Audit(script);
-        script.answer(Mb::IdYes);
-        click("按钮_批量入库订单试剂");
+        BookTheOrder(script);
         const QString slip = StockInSlipNumber(QDate::currentDate(), 1);
         QCOMPARE(script.shown().size(), 3);
         QVERIFY(script.shown()[0].text.contains("3、试剂记录：2条\r\n\r\n4、入库金额：￥70.00"));
@@ -277,6 +282,23 @@ private slots:
         script.clear();
         click("按钮_批量入库订单试剂");
         QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
+    }
+
+    void aBookedOrderIsNotAuditedOrBookedAgain() {
+        MessageScript script;
+        BookTheOrder(script);
+        QCOMPARE(script.shown()[1].text, "已成功导入订单试剂记录2条。");
+        const QString log = Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText();
+        // The grid still shows the booked lines.
+        script.clear();
+        click("按钮_入库前检查");
+        QCOMPARE(script.last().text, "软件检测到第1行试剂〖谷丙转氨酶测定试剂盒〗已入库,请勿重复入库!");
+        QVERIFY(!window_->auditPassed());
+        click("按钮_批量入库订单试剂");
+        QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
+        QCOMPARE(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText(), log);
+        QVERIFY(!QDir(program_->path("ddzrk/sb")).exists());
+        QCOMPARE(Count(*db_, "试剂变动"), 2);
     }
 
     void deletingTheShownOrder() {

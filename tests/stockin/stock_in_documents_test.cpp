@@ -2,6 +2,7 @@
 
 #include "admin/login_password.h"
 #include "app/globals.h"
+#include "data/number_text.h"
 #include "platform/password_hash.h"
 #include "stock_in_fixture.h"
 #include "stockin/stock_in_documents.h"
@@ -94,12 +95,12 @@ TEST_F(StockInDocumentsTest, TheTotalFootsTheAmountColumnAsShown) {
     QString column;
     double footed = 0;
     for (const StockInLine& l : lines) {
-        column += StockInMoneyCell(l.amount) + " ";
-        footed += StockInMoneyCell(l.amount).toDouble();
+        column += TwoDecimalText(l.amount) + " ";
+        footed += TwoDecimalText(l.amount).toDouble();
     }
-    EXPECT_EQ(column, "267.50 1.00 7.03 1000000000.00 0.01 ");
+    EXPECT_EQ(column, "267.50 1.00 7.04 1000000000.00 0.01 ");
     EXPECT_EQ(MoneyText(StockInLinesTotal(lines)), MoneyText(footed));
-    EXPECT_EQ(MoneyText(StockInLinesTotal(lines)), "1,000,000,275.54");
+    EXPECT_EQ(MoneyText(StockInLinesTotal(lines)), "1,000,000,275.55");
 }
 
 TEST_F(StockInDocumentsTest, TreeLevelsHoldOnlyStockIns) {

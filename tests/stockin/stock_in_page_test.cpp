@@ -620,8 +620,8 @@ private slots:
         QVERIFY(!AskPasswordBeforeEdit);
         QCOMPARE(slipGrid()->cell(1, 4), QStringLiteral("C77"));
         QCOMPARE(slipGrid()->cell(1, 7), QStringLiteral("4"));
-        QCOMPARE(slipGrid()->cell(1, 8), QStringLiteral("12.5"));
-        QCOMPARE(slipGrid()->cell(1, 10), QStringLiteral("￥50"));
+        QCOMPARE(slipGrid()->cell(1, 8), QStringLiteral("12.50"));  // as the grid's other lines show them
+        QCOMPARE(slipGrid()->cell(1, 10), QStringLiteral("50.00"));
         QCOMPARE(slipGrid()->cell(1, 17), QStringLiteral("NO:1"));
         QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
                  QStringLiteral("  入库单号〖[入]20260514-001〗共有2条试剂信息,金额总计：￥52.50"));

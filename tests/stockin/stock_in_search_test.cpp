@@ -2,6 +2,7 @@
 
 #include "stock_in_fixture.h"
 #include "stockin/stock_in_search.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace stockin_test;
@@ -44,6 +45,16 @@ protected:
     std::unique_ptr<Database> db_;
     qint64 maker_ = 0, near_ = 0, far_ = 0, alt_ = 0, alt2_ = 0, ast_ = 0, stopped_ = 0;
 };
+
+// A search whose read fails lists no candidate, not the ones read before, and carries the
+// reason for the page to show.
+TEST_F(StockInSearchTest, AFailedReadListsNothingButItsFailure) {
+    BreakReadsOf(*db_, "厂商");
+    const StockInSearchResult found = SearchReagentsForStockIn(*db_, "谷", false, -1, kToday);
+    EXPECT_TRUE(found.queried);
+    EXPECT_TRUE(found.rows.isEmpty());
+    EXPECT_TRUE(found.failure.startsWith("数据读取失败")) << found.failure.toStdString();
+}
 
 TEST_F(StockInSearchTest, FirstCharacterDecidesWhatIsSearched) {
     using K = StockInSearchKind;

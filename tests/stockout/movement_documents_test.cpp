@@ -96,8 +96,8 @@ TEST_F(MovementDocumentsTest, CaptionTotalIsTheSumOfTheShownAmounts) {
 }
 
 TEST_F(MovementDocumentsTest, CaptionTotalRoundsEachAmountAsItsCellDoes) {
-    // 7 x 1.005 is stored a hair below 7.035 and shows 7.03; 1 x 0.005 a hair above and
-    // shows 0.01 three times: the caption foots the column, not the unrounded sum (7.05).
+    // 7 x 1.005 is stored a hair below 7.035 and shows 7.04, as the figure 7.035 rounds; 1 x
+    // 0.005 shows 0.01 three times: the caption foots the column, not the unrounded sum (7.05).
     OutRow a = Row(kOut, "[出]20260507-001", "2026-05-07");
     a.quantity = 7;
     a.price = 1.005;
@@ -109,10 +109,10 @@ TEST_F(MovementDocumentsTest, CaptionTotalRoundsEachAmountAsItsCellDoes) {
     const QList<MovementLine> lines = ListMovementSlipLines(*db_, kOut, "[出]20260507-001");
     const QList<QStringList> rows = MovementGridRows(kOut, lines);
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0][MovementCol::Amount], "7.03");
+    EXPECT_EQ(rows[0][MovementCol::Amount], "7.04");
     EXPECT_EQ(rows[1][MovementCol::Amount], "0.01");
     EXPECT_EQ(MovementSlipCaption(kOut, "[出]20260507-001", lines),
-              "出库单号〖[出]20260507-001〗共有4条试剂信息,金额总计：￥7.06");
+              "出库单号〖[出]20260507-001〗共有4条试剂信息,金额总计：￥7.07");
 }
 
 TEST_F(MovementDocumentsTest, TreeLevelsAtTheEdgesOfTheDateRange) {

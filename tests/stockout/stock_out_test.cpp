@@ -9,6 +9,7 @@
 #include "stockout/expiry_rules.h"
 #include "stockout/movement_undo.h"
 #include "stockout/stock_out.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace stockout_test;
@@ -128,6 +129,17 @@ TEST_F(StockOutTest, DefaultNumberContinuesTheHighestDocumentOfDateAndKind) {
     QString next;
     NextOutSlipNumber(*db_, MovementKind::StockOut, "手工单", kDay, &next);
     EXPECT_EQ(next, "[出]20261214-011");
+}
+
+// A search whose read fails lists no batch, not the ones read before, and carries the reason
+// for the page to show: a scanned barcode then books nothing.
+TEST_F(StockOutTest, AFailedSearchListsNothingButItsFailure) {
+    Batch(1, QDate(2028, 3, 1));
+    BreakReadsOf(*db_, "厂商");
+    const StockSearchResult found = SearchStockBatches(*db_, "6901234567892");
+    EXPECT_TRUE(found.queried);
+    EXPECT_TRUE(found.rows.isEmpty());
+    EXPECT_TRUE(found.failure.startsWith("数据读取失败")) << found.failure.toStdString();
 }
 
 TEST_F(StockOutTest, SearchFindsStockedBatchesEarliestExpiryFirst) {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/file_mode.h"
+
 namespace {
 
 const QString kTitle = QStringLiteral("检验科试剂采购申请表");
@@ -291,6 +293,7 @@ private slots:
         QFETCH(int, paper);
         QFETCH(int, width);
         QFETCH(int, height);
+        const ScopedFileMask loose(022);
         ReportGrid grid;
         BuildSheet(grid, 3);
         PrintLayoutRecord record = grid.printRecord();
@@ -311,6 +314,7 @@ private slots:
         QVERIFY(text.contains(BodyName(3)));
         QVERIFY(text.contains(QStringLiteral("1ml*10支")));
         QVERIFY(!text.contains(QStringLiteral("页")));  // page-number position 0 of the start-up record
+        QCOMPARE(ModeOf(record.fileName), 0600);
         QVERIFY(QFile::remove(record.fileName));
     }
 

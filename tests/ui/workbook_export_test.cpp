@@ -43,6 +43,12 @@ private slots:
         QCOMPARE(chosenFrom_, "市一医院试剂入库查询报表");
         QVERIFY(script.shown().isEmpty());
         QVERIFY(opened_.isEmpty());
+
+        // The dialog offers one plain file name, whatever the report's title holds.
+        WorkbookExport job = QueryJob();
+        job.defaultFileName = "检验科/免疫组试剂入库查询报表";
+        QCOMPARE(RunWorkbookExport(job, nullptr), ExportResult::Cancelled);
+        QCOMPARE(chosenFrom_, "检验科_免疫组试剂入库查询报表");
     }
 
     void writesTitleThenGridRowsAndOpensTheFile() {

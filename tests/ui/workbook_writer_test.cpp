@@ -1,8 +1,10 @@
 #include "ui/workbook_writer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/file_mode.h"
 #include "support/xlsx_contents.h"
 
 class WorkbookWriterTest : public QObject {
@@ -47,9 +49,40 @@ private slots:
         QCOMPARE(WorkbookFileName(chosen), file);
     }
 
+    void proposesPlainNamesThatTakeTheExtension_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("kept") << "库存试剂报表"
+                              << "库存试剂报表";
+        QTest::newRow("separator in the laboratory's name") << "检验科/免疫组试剂采购申请表"
+                                                            << "检验科_免疫组试剂采购申请表";
+        QTest::newRow("right-to-left override") << QString("报表") + QChar(0x202E) + "xslx.exe"
+                                                << "报表_xslx.exe";
+        QTest::newRow("too long") << QString(100, QChar(0x8BD5)) << QString(83, QChar(0x8BD5));
+    }
+    void proposesPlainNamesThatTakeTheExtension() {
+        QFETCH(QString, title);
+        QFETCH(QString, proposed);
+        QCOMPARE(ProposedWorkbookName(title), proposed);
+        QVERIFY(WorkbookFileName(proposed).toUtf8().size() <= 255);
+    }
+
+    // A new file, and one that was there readable by everyone: both end owner-only.
+    void writesTitleAndTextCells_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("existing file") << true;
+    }
     void writesTitleAndTextCells() {
+        QFETCH(bool, existing);
+        const ScopedFileMask loose(022);
         QTemporaryDir dir;
         const QString path = dir.filePath("报表.xlsx");
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older export");
+        }
         WorkbookWriter workbook(path);
         QVERIFY(workbook.addSheet("库存/报表"));
         workbook.writeTitle(0, 0, 2, "库存试剂查询报表〖全部〗");
@@ -64,6 +97,7 @@ private slots:
         QCOMPARE(x.cells.value("C3"), "3.50");
         QVERIFY(x.allText);
         QCOMPARE(x.lastRow, 3);
+        QCOMPARE(ModeOf(path), 0600);
     }
 
     void reportsAFileItCannotWrite() {

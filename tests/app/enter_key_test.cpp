@@ -1,0 +1,187 @@
+// Enter presses no button that lacks the focus: in every window and work page, Enter in each
+// control that can hold the focus clicks no button, whatever that control's own handler does.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "platform/message_box.h"
+#include "support/program_windows.h"
+#include "support/temp_program.h"
+#include "ui/barcode_control.h"
+
+namespace {
+
+using namespace program_windows;
+
+QString Describe(const QObject* object) {
+    const auto* button = qobject_cast<const QAbstractButton*>(object);
+    return QStringLiteral("%1 \"%2\"%3")
+        .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName(),
+             button ? " (" + button->text() + ")" : QString());
+}
+
+// A control a user can put the focus on and press Enter in. Buttons are left out: a
+// focused button may well take Enter itself. The edit line inside a combo or spin box is
+// its box's own part.
+bool TakesTheFocus(const QWidget* w) {
+    if (w->focusPolicy() == Qt::NoFocus) return false;
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w)) return false;
+    const QWidget* parent = w->parentWidget();
+    return !qobject_cast<const QLineEdit*>(w) ||
+           !(qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
+}
+
+// Records every click of the buttons of one window.
+class ButtonWatch : public QObject {
+public:
+    explicit ButtonWatch(QWidget& window) : window_(window) {}
+
+    // Watches the buttons the window has now (a handler may have made new ones).
+    void watchAll() {
+        for (QAbstractButton* button : window_.findChildren<QAbstractButton*>()) {
+            if (watched_.contains(button)) continue;
+            watched_.insert(button);
+            connect(button, &QAbstractButton::clicked, this, [this, button] { clicked_.append(button); });
+        }
+    }
+    QList<QPointer<QAbstractButton>> take() { return std::exchange(clicked_, {}); }
+
+private:
+    QWidget& window_;
+    QSet<QAbstractButton*> watched_;
+    QList<QPointer<QAbstractButton>> clicked_;
+};
+
+// Closes any other window that Enter opens modally (a file dialog, a list, a menu), so that
+// the walk goes on; what opened is no concern of this test.
+class ModalCloser {
+public:
+    explicit ModalCloser(QWidget& window) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [&window] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != &window) modal->close();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+class EnterKeyTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgram> program_;
+
+    // Presses Enter in every control of `window` that takes the focus and gives each button
+    // click that followed, other than of the control itself.
+    static QStringList ButtonsPressedByEnter(QWidget& window) {
+        ButtonWatch watch(window);
+        ModalCloser closer(window);
+        QStringList faults;
+        QList<QPointer<QWidget>> targets;
+        for (QWidget* w : window.findChildren<QWidget*>())
+            if (TakesTheFocus(w)) targets.append(w);
+        for (const QPointer<QWidget>& target : targets) {
+            if (!window.isVisible()) window.show();
+            if (!target || !target->isVisibleTo(&window) || !target->isEnabled()) continue;
+            // A grid or tree with lines has one current, as after the user's click.
+            if (auto* view = qobject_cast<QAbstractItemView*>(target.data());
+                view && view->model() && view->model()->rowCount() > 0 && !view->currentIndex().isValid())
+                view->setCurrentIndex(view->model()->index(0, 0));
+            if (!target) continue;
+            target->setFocus(Qt::OtherFocusReason);
+            watch.watchAll();
+            const QString where = Describe(target);
+            QTest::keyClick(target, Qt::Key_Return);
+            for (const QPointer<QAbstractButton>& button : watch.take())
+                if (button && button != target) faults << "Enter in " + where + " pressed " + Describe(button);
+        }
+        return faults;
+    }
+
+private slots:
+    void initTestCase() {
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+        CreateBarcodeControls();
+    }
+
+    void init() {
+        program_ = std::make_unique<TempProgram>();
+        LogInForTour();
+    }
+    void cleanup() { program_.reset(); }
+
+    void enterInAControlPressesNoButton_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(ProgramWindows().size()); ++i)
+            if (!ProgramWindows()[i].original) QTest::newRow(ProgramWindows()[i].name) << i;
+    }
+
+    void enterInAControlPressesNoButton() {
+        QFETCH(int, index);
+        MessageScript script;  // messages and questions that Enter brings up are answered No
+        const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
+        QVERIFY(window);
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        const QStringList faults = ButtonsPressedByEnter(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Enter on a focused button presses that button, and only that one: in the notice of an
+    // expired batch, OK books it and Cancel does not.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << QStringLiteral("按钮_确定") << int(QDialog::Accepted);
+        QTest::newRow("Cancel") << QStringLiteral("按钮_取消") << int(QDialog::Rejected);
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        NoticeWindow notice(NoticeState::Expired, QStringLiteral("试剂过期"));
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        auto* focused = notice.findChild<QPushButton*>(button);
+        QVERIFY(focused);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        QVERIFY(!notice.isVisible());
+        QCOMPARE(notice.result(), result);
+    }
+
+    // A standard dialog with an OK row keeps Enter for its OK: an input box takes what was typed.
+    void inputBoxesKeepEnterForTheirOk() {
+        QInputDialog input;
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        auto* edit = input.findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(input.result(), int(QDialog::Accepted));
+        QCOMPARE(input.textValue(), QStringLiteral("12"));
+    }
+};
+
+QTEST_MAIN(EnterKeyTest)
+
+#include "enter_key_test.moc"
