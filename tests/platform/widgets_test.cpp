@@ -14,6 +14,8 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
+#include "support/grid_drag.h"
+#include "support/grid_fit.h"
 
 namespace {
 
@@ -128,8 +130,8 @@ private slots:
         grid.setColumnWidthPx(1, 0);
         QVERIFY(grid.isColumnHidden(1));
         QCOMPARE(grid.columnWidthPx(1), 0);
-        grid.setColumnWidthPx(1, 5);  // small widths are kept, and the column shows again
-        QCOMPARE(grid.columnWidthPx(1), 5);
+        grid.setColumnWidthPx(1, 5);  // the column shows again, as narrow as its figures ("2,1") allow
+        QCOMPARE(grid.columnWidthPx(1), grid.figureWidthPx(1));
         grid.setColumnWidthPx(1, 70);
         QCOMPARE(user.size(), 0);
 
@@ -277,6 +279,94 @@ private slots:
         grid.setCell(2, 2, "set by the program");
         QCOMPARE(edited.size(), 1);
         QCOMPARE(edited[0], QVariantList({1, 2}));
+    }
+
+    // However the texts come, the columns of figures widen until none is cut; a name may be cut.
+    void figuresWidenTheirColumns_data() {
+        QTest::addColumn<bool>("wholeList");
+        QTest::newRow("all rows at once") << true;
+        QTest::newRow("cell by cell") << false;
+    }
+    void figuresWidenTheirColumns() {
+        QFETCH(bool, wholeList);
+        DataGrid grid;
+        grid.setCols(4);
+        for (int c = 0; c < 4; ++c) grid.setCell(0, c, QString("T%1").arg(c));
+        for (int c = 0; c < 4; ++c) grid.setColumnWidthPx(c, 40);
+        const QList<QStringList> rows{
+            {"乙型肝炎病毒表面抗原诊断试剂盒", "2026年12月14日", "￥1,234,567.89", "[出]20261214-001"},
+            {"甲试剂", "2026年1月1日", "12.5", "NO:37374988"}};
+        if (wholeList) {
+            grid.fillRows(rows);
+        } else {
+            grid.setRows(3);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 4; ++c) grid.setCell(r + 1, c, rows[r][c]);
+        }
+        QCOMPARE(CutFigures(grid), QStringList());
+        QCOMPARE(grid.columnWidthPx(0), 40);
+        QFont larger = grid.font();  // a page that sets its type after filling
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        grid.setFont(larger);
+        QCOMPARE(CutFigures(grid), QStringList());
+    }
+
+    // Narrower widths stop at the widest figure, whoever asks for them; wider widths, hidden
+    // columns and columns without figures keep what they are given.
+    void noWidthCutsAFigure() {
+        DataGrid grid;
+        grid.setCols(3);
+        for (int c = 0; c < 3; ++c) grid.setCell(0, c, QString("T%1").arg(c));
+        grid.setColumnWidthPx(2, 0);
+        grid.fillRows({{"2026年12月14日", "甲试剂", "[出]20261214-001"}});
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int dates = grid.figureWidthPx(0);
+        QVERIFY(dates > 40);
+
+        grid.setColumnWidthPx(0, 40);  // the program's or the settings file's width
+        QCOMPARE(grid.columnWidthPx(0), dates);
+        DragColumnBorder(grid, 0, -30);  // the user's drag
+        QCOMPARE(grid.columnWidthPx(0), dates);
+        grid.setColumnWidthPx(0, dates + 50);
+        DragColumnBorder(grid, 0, -20);
+        QCOMPARE(grid.columnWidthPx(0), dates + 30);
+
+        grid.setColumnWidthPx(1, 5);
+        QCOMPARE(grid.columnWidthPx(1), 5);
+        QVERIFY(grid.isColumnHidden(2));  // filled while hidden, it shows whole once shown
+        grid.setColumnWidthPx(2, 10);
+        QCOMPARE(grid.columnWidthPx(2), grid.figureWidthPx(2));
+        QCOMPARE(CutFigures(grid), QStringList());
+
+        grid.setRows(1);  // an emptied grid holds no figures
+        grid.setColumnWidthPx(0, 40);
+        QCOMPARE(grid.columnWidthPx(0), 40);
+    }
+
+    // The tree's one column is as wide as its view, or as its widest item where that is wider.
+    void treeItemsAreNeverCutShort() {
+        LazyTree tree;
+        tree.resize(140, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QTreeWidgetItem* root = tree.addItem(nullptr, "按出库单号");
+        QCOMPARE(tree.columnWidth(0), tree.viewport()->width());
+        QTreeWidgetItem* leaf = tree.addItem(tree.addItem(root, "2026年"), "[出]20261214-001");
+        tree.expandAll();
+        const auto whole = [&tree](QTreeWidgetItem* item) {
+            const QModelIndex index = tree.indexFromItem(item);
+            return tree.visualRect(index).width() >= tree.sizeHintForIndex(index).width();
+        };
+        QVERIFY(whole(leaf));
+        QVERIFY(tree.columnWidth(0) > tree.viewport()->width());
+        leaf->setText(0, "[出]20261214-001 乙型肝炎病毒表面抗原诊断试剂盒");
+        QVERIFY(whole(leaf));
+
+        tree.clear();  // an emptied tree fits its view again, however wide that becomes
+        tree.resize(400, 200);
+        QCOMPARE(tree.columnWidth(0), tree.viewport()->width());
     }
 
     void treeReloadsChildrenOnEveryExpansion() {
