@@ -359,6 +359,7 @@ void SettingsWindow::OnBackupClicked() {
     ShowMessage(QStringLiteral("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!\n") + out.line,
                 kTipTitleAscii, 64, this);
     WriteIni(kBackupSection, QStringLiteral("路径"), backupFolder_->text());
+    ShowBackupState();  // the page must not go on saying there is no backup
 }
 
 void SettingsWindow::OnChooseRestoreFileClicked() {

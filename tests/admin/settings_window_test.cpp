@@ -166,6 +166,8 @@ private slots:
         QCOMPARE(files.size(), 1);
         QVERIFY(CheckDatabaseFile(QDir(Backups()).filePath(files[0]), IntegrityCheck::Full).ok());
         QVERIFY(!ReadIni("数据备份目录", "最后备份时间").isEmpty());
+        QCOMPARE(Child<QLabel>(w, "标签_最近备份时间")->text(),
+                 "最近备份时间:" + ReadIni("数据备份目录", "最后备份时间"));
 
         CurrentUserRights[16] = '0';
         Click(w, "超级按钮_数据备份");
