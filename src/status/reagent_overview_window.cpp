@@ -1,6 +1,5 @@
 #include "status/reagent_overview_window.h"
 
-
 #include <QDate>
 #include <QEvent>
 #include <QLabel>
@@ -193,7 +192,9 @@ void ReagentOverviewWindow::FillFigures() {
     for (int i = 0; i < kOverviewFigureCount; ++i) figures_[i]->setText(figures.texts.at(i));
     const OverviewWarnings& w = figures.warnings;
     const int counts[] = {w.expired, w.nearExpiry, w.aboveUpper, w.belowLower, w.zeroStock};
-    for (int i = 0; i < warnings_.size(); ++i) warnings_[i]->setText(QString::number(counts[i]));
+    const bool read = figures.failure.isEmpty();
+    for (int i = 0; i < warnings_.size(); ++i) warnings_[i]->setText(read ? QString::number(counts[i]) : QString());
+    ShowReadFailure(figures.failure, this);
 }
 
 bool ReagentOverviewWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
+#include "platform/query_rows.h"
 #include "stockout/movement_actions.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/notice_window.h"
@@ -196,15 +197,12 @@ void StockOutPageBase::FillLookupLists() {
 
 void StockOutPageBase::RefillLookupLists() {
     const auto fill = [this](ItemComboBox* box, int category) {
-        box->clear();
-        Recordset rs =
-            db().query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
-                       {QString::number(category)});
-        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) box->addItemWithValue(rs.text(2), rs.integer(1));
-        box->setCurrentIndexQuietly(-1);
+        const QString sql =
+            QStringLiteral("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID");
+        return FillPickList(box, QueryKeyedTexts(db(), sql, {QString::number(category)}));
     };
-    fill(departmentBox_, kDepartmentCategory);
-    fill(personBox_, kPersonCategory);
+    if (!ShowReadFailure(fill(departmentBox_, kDepartmentCategory), window()))
+        ShowReadFailure(fill(personBox_, kPersonCategory), window());
 }
 
 void StockOutPageBase::SetHelpTips(const QList<QPair<QWidget*, const char*>>& tips) {

@@ -115,12 +115,9 @@ RowsRead<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int d
     return StockBatches(db, kStockSelect + "WHERE " + c.sql + " ORDER BY k.入库ID", c.params);
 }
 
-QStringList ListStockInSlipNumbers(Database& db) {
-    QStringList numbers;
-    Recordset rs = db.query("SELECT DISTINCT 单号 FROM 试剂变动 WHERE 变动标志 = '1' ORDER BY 单号 DESC");
-    numbers.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) numbers.append(rs.text(1));
-    return numbers;
+RowsRead<QString> ListStockInSlipNumbers(Database& db) {
+    return QueryRows<QString>(db, "SELECT DISTINCT 单号 FROM 试剂变动 WHERE 变动标志 = '1' ORDER BY 单号 DESC", {},
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber) {

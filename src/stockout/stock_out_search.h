@@ -70,7 +70,7 @@ RowsRead<StockBatch> ListExpiredStock(Database& db, const QDate& today);
 RowsRead<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days);
 
 // Every stock-in document number, newest first.
-QStringList ListStockInSlipNumbers(Database& db);
+RowsRead<QString> ListStockInSlipNumbers(Database& db);
 
 // The lines of a stock-in document; `stock` is the line's quantity less every stock-out
 // and write-off booked on it.

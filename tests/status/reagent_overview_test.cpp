@@ -30,7 +30,8 @@ struct FigureCase {
 class OverviewFigureTest : public OverviewTest, public testing::WithParamInterface<FigureCase> {};
 
 TEST_P(OverviewFigureTest, ShowsTheFigureOfItsPeriodOrState) {
-    EXPECT_EQ(OverviewFigureText(*db_, GetParam().figure, {kMovementToday, 30}), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(OverviewFigureText(*db_, GetParam().figure, {kMovementToday, 30}).value,
+              QString::fromUtf8(GetParam().text));
 }
 
 // Periods on 7 May 2026: the year 2026, the quarter April to June, May, the day itself.
@@ -58,7 +59,7 @@ TEST_F(OverviewTest, QuarterBoundsIncludeBothEnds) {
     AddMovement(*db_, "2", {2026, 6, 30}, 1, 1, 1000, 1);
     AddMovement(*db_, "2", {2026, 7, 1}, 1, 1, 7000, 1);
     AddMovement(*db_, "2", {2026, 3, 31}, 1, 1, 3000, 1);
-    EXPECT_EQ(OverviewFigureText(*db_, F::StockOutQuarter, {kMovementToday, 30}), "1105");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockOutQuarter, {kMovementToday, 30}).value, "1105");
     EXPECT_EQ(QuarterOf({2026, 12, 31}).first, QDate(2026, 10, 1));
     EXPECT_EQ(QuarterOf({2026, 12, 31}).last, QDate(2026, 12, 31));
     EXPECT_EQ(QuarterOf({2016, 5, 7}).last, QDate(2016, 6, 30));
@@ -66,7 +67,7 @@ TEST_F(OverviewTest, QuarterBoundsIncludeBothEnds) {
 
 TEST_F(OverviewTest, NearExpiryNeedsAWindowOfTwoDays) {
     for (int days : {0, 1}) {
-        EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, days}), "") << days;
+        EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, days}).value, "") << days;
         EXPECT_EQ(CountOverviewWarnings(*db_, {kMovementToday, days}).nearExpiry, 0) << days;
     }
 }
@@ -76,8 +77,8 @@ TEST_F(OverviewTest, NearExpiryNeedsAWindowOfTwoDays) {
 TEST_F(OverviewTest, WarningsCountBatchesAndReagents) {
     AddBatch(*db_, 98, 999, kMovementToday.addDays(-5), 1, 4, 0);
     AddBatch(*db_, 99, 999, kMovementToday.addDays(5), 1, 7, 0);
-    EXPECT_EQ(OverviewFigureText(*db_, F::StockExpired, {kMovementToday, 30}), "25");
-    EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, 30}), "10");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockExpired, {kMovementToday, 30}).value, "25");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, 30}).value, "10");
     const OverviewWarnings w = CountOverviewWarnings(*db_, {kMovementToday, 30});
     EXPECT_EQ(w.expired, 2);
     EXPECT_EQ(w.nearExpiry, 2);

@@ -50,7 +50,7 @@ TEST_P(StockBatchListTest, ListsTheBatchesAndCountsThem) {
     const BatchCase& c = GetParam();
     const StockSelection s{c.kind, QString::fromUtf8(c.text), c.value ? f_.*c.value : 0};
     EXPECT_EQ(StockIds(s), c.expected);
-    EXPECT_EQ(CountStockList(*db_, s, kToday, 30), c.expected.size());
+    EXPECT_EQ(CountStockList(*db_, s, kToday, 30).value, c.expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +78,7 @@ class StockReagentListTest : public StockListsTest, public testing::WithParamInt
 TEST_P(StockReagentListTest, ListsTheReagentsAndCountsThem) {
     const ReagentCase& c = GetParam();
     EXPECT_EQ(ReagentNames(c.kind), c.expected);
-    EXPECT_EQ(CountStockList(*db_, {c.kind}, kToday, 30), c.expected.size());
+    EXPECT_EQ(CountStockList(*db_, {c.kind}, kToday, 30).value, c.expected.size());
 }
 
 // Equal to a limit is within it; a stopped reagent still counts; 上限 0 is passed by any stock.
@@ -120,7 +120,7 @@ TEST_F(StockListsTest, NearExpiryWindowExcludesBothEnds) {
         {0, {}}, {1, {}}, {30, {12}}, {31, {12, 22}}, {61, {12, 22, 31, 41}}, {100000, {12, 22, 31, 41}}};
     for (const auto& [days, ids] : cases) {
         EXPECT_EQ(StockIds({StockListKind::NearExpiry}, days), ids) << days;
-        EXPECT_EQ(CountStockList(*db_, {StockListKind::NearExpiry}, kToday, days), ids.size()) << days;
+        EXPECT_EQ(CountStockList(*db_, {StockListKind::NearExpiry}, kToday, days).value, ids.size()) << days;
     }
 }
 
