@@ -94,6 +94,7 @@ QString DefaultStockInSlipNumber(Database& db, const QDate& date) {
         int sequence = 0;
         if (SplitSlipNumber(rs.text(1), &head, &sequence) && head == prefix) highest = std::max(highest, sequence);
     }
+    // A suggestion only: a number that cannot be read starts the day's documents.
     return StockInSlipNumber(date, std::max(highest, 1));
 }
 

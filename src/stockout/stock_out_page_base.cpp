@@ -321,10 +321,13 @@ void StockOutPageBase::OnSearchGridRowSelected() {
     if (searchGrid_->rows() < 2 || !chosen) return;
     const StockBatch batch = *chosen;
     QString quantity = searchGrid_->cell(searchGrid_->currentRowNumber(), StockCol::Stock);
-    const QDate stockedIn = StockInDateOf(db(), batch.stockInId);
-    const QString question = LaterStockInQuestion(kind_, batch.name, stockedIn, dateBox_->date());
+    // Unread, the stock-in date could not warn of a document dated before it: the batch is
+    // not taken over.
+    const ValueRead<QDate> stockedIn = StockInDateOf(db(), batch.stockInId);
+    if (ShowReadFailure(stockedIn.failure, window())) return;
+    const QString question = LaterStockInQuestion(kind_, batch.name, stockedIn.value, dateBox_->date());
     if (!question.isEmpty() && ShowMessage(question, kTipTitleAscii, 68, window()) == Mb::IdYes) {
-        dateBox_->setDateQuietly(stockedIn);
+        dateBox_->setDateQuietly(stockedIn.value);
         MakeSlipNumber();
         quantity = QStringLiteral(" 1");
     }

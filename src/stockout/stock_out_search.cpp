@@ -4,6 +4,7 @@
 #include "data/like_pattern.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockout/expiry_rules.h"
 
 namespace {
@@ -133,6 +134,7 @@ RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNum
         {slipNumber, slipNumber});
 }
 
-QDate StockInDateOf(Database& db, qint64 stockInId) {
-    return StoredDate(db.scalar("SELECT 登记日期 FROM 试剂变动 WHERE 变动ID = ?", {stockInId}));
+ValueRead<QDate> StockInDateOf(Database& db, qint64 stockInId) {
+    const ValueRead<QVariant> date = QueryValue(db, "SELECT 登记日期 FROM 试剂变动 WHERE 变动ID = ?", {stockInId});
+    return {StoredDate(date.value), date.failure};
 }

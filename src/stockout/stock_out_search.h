@@ -76,5 +76,6 @@ RowsRead<QString> ListStockInSlipNumbers(Database& db);
 // and write-off booked on it.
 RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber);
 
-// The date of a batch's stock-in line; invalid when the line is gone.
-QDate StockInDateOf(Database& db, qint64 stockInId);
+// The date of a batch's stock-in line; invalid when the line is gone; the failure when it
+// cannot be read.
+ValueRead<QDate> StockInDateOf(Database& db, qint64 stockInId);

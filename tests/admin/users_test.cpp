@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "platform/database.h"
 #include "platform/password_hash.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -129,6 +130,24 @@ TEST_F(Users, DeletionChecksInOrder) {
     EXPECT_FALSE(ReadUser(*db_, li).value);
     EXPECT_EQ(LogRows(*db_, "删除用户[李四]"), 1);
     EXPECT_EQ(DeleteUser(*db_, li, "李四").message, "〖李四〗删除失败!");
+}
+
+// Movements that cannot be counted are not taken for none: the user is not offered for
+// deletion, and the refusal says why. A list that cannot be read lists nobody.
+TEST_F(Users, UnreadMovementsOrUsersAreNotTakenForNone) {
+    ASSERT_TRUE(AddUser(*db_, "李四", "x", kRights).ok);
+    const qint64 li = IdOf(*db_, "李四");
+    BreakReadsOf(*db_, "试剂变动");
+    const UserOutcome unread = CheckUserDeletion(*db_, li, "李四", 1);
+    EXPECT_FALSE(unread.ok);
+    EXPECT_TRUE(unread.message.startsWith("数据读取失败，请重新查询！\n原因：")) << unread.message.toStdString();
+    EXPECT_EQ(unread.flags, 16);
+
+    BreakReadsOf(*db_, "用户名称及权限", "ID = " + QString::number(li));
+    const RowsRead<UserRow> users = ListUsers(*db_);
+    EXPECT_TRUE(users.isEmpty());
+    EXPECT_FALSE(users.ok());
+    EXPECT_FALSE(ReadUser(*db_, li).ok());
 }
 
 TEST_F(Users, OwnPasswordChange) {

@@ -4,6 +4,7 @@
 #include "catalog/merchants.h"
 #include "catalog/pinyin.h"
 #include "platform/database.h"
+#include "support/broken_reads.h"
 #include "support/other_window.h"
 #include "support/temp_program.h"
 
@@ -303,6 +304,29 @@ TEST_F(Merchants, DeleteRefusesTheRootThenDeletesWithItsLogRow) {
         EXPECT_FALSE(again.ok);
         EXPECT_EQ(again.message, "〖去掉(已停用)〗删除失败！");
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)).size(), 3);
+    }
+}
+
+// A use that cannot be counted is not taken for none: the merchant stays, and the refusal
+// says why.
+TEST_F(Merchants, DeleteIsRefusedWhenAUseCannotBeCounted) {
+    const std::pair<MerchantMode, const char*> cases[] = {
+        {MerchantMode::Supplier, "试剂变动"},       {MerchantMode::Supplier, "库存表"},
+        {MerchantMode::Supplier, "订单明细"},       {MerchantMode::Manufacturer, "试剂变动"},
+        {MerchantMode::Manufacturer, "试剂信息表"},
+    };
+    for (const auto& [mode, table] : cases) {
+        SCOPED_TRACE(Mode(mode) + " " + table);
+        const qint64 id = Add(mode, Named("闲置", "已停用"));
+        const QStringList logged = LogItems(*db_, MerchantLogCategory(mode));
+        BreakReadsOf(*db_, table);
+        const MerchantOutcome out = DeleteMerchant(*db_, mode, id, "闲置(已停用)");
+        MendReadsOf(*db_, table);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.startsWith("〖闲置(已停用)〗删除失败！\n原因：")) << out.message.toStdString();
+        EXPECT_TRUE(ReadMerchant(*db_, mode, id).value);
+        EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)), logged);
+        db_->execute("DELETE FROM " + Table(mode) + " WHERE 名称 = '闲置'");
     }
 }
 

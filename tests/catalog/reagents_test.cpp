@@ -12,6 +12,7 @@
 #include "catalog/pinyin.h"
 #include "catalog/reagents.h"
 #include "platform/database.h"
+#include "support/broken_reads.h"
 #include "support/other_window.h"
 #include "support/temp_program.h"
 
@@ -277,6 +278,22 @@ TEST_F(ReagentsTest, DeleteIsRefusedWhileMovementsOrderLinesOrModuleLinksNameThe
     EXPECT_FALSE(ReadReagent(*db, unused).value.has_value());
     EXPECT_EQ(LogItems(), QStringList{QStringLiteral("试剂编辑|删除[闲置]试剂信息")});
     EXPECT_EQ(DeleteReagent(*db, unused, QStringLiteral("闲置")).message, QStringLiteral("〖闲置〗删除失败！"));
+}
+
+// A use that cannot be counted is not taken for none: the reagent stays, and the refusal says why.
+TEST_F(ReagentsTest, DeleteIsRefusedWhenAUseCannotBeCounted) {
+    const qint64 id = Insert(QStringLiteral("闲置"), QStringLiteral("XZ"), QStringLiteral("生化"), {});
+    for (const char* table : {"试剂变动", "订单明细", "关联"}) {
+        SCOPED_TRACE(table);
+        BreakReadsOf(*db, table);
+        const ReagentOutcome outcome = DeleteReagent(*db, id, QStringLiteral("闲置"));
+        MendReadsOf(*db, table);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("〖闲置〗删除失败！\n原因：")))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(ReadReagent(*db, id).value.has_value());
+    }
+    EXPECT_TRUE(LogItems().isEmpty());
 }
 
 TEST_F(ReagentsTest, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {

@@ -2,6 +2,7 @@
 
 #include "movement_fixture.h"
 #include "status/reagent_overview.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace status_test;
@@ -93,6 +94,28 @@ TEST_F(OverviewTest, ComputesEveryFigureInOrder) {
     EXPECT_EQ(all.texts.first(), "2025");
     EXPECT_EQ(all.texts.last(), "2");
     EXPECT_EQ(all.warnings.belowLower, 2);
+}
+
+// A figure that cannot be read shows no figure, not 0 or an empty amount, but says why; the
+// warnings it would count are not given as none.
+TEST_F(OverviewTest, AFigureThatCannotBeReadShowsNoFigureButWhy) {
+    const std::pair<const char*, OverviewFigure> cases[] = {
+        {"试剂变动", F::StockInAll}, {"试剂变动", F::WriteOffToday}, {"库存表", F::StockAll},
+        {"库存表", F::StockExpired}, {"试剂信息表", F::KindsInUse},  {"试剂信息表", F::StockBelowLower},
+    };
+    for (const auto& [table, figure] : cases) {
+        SCOPED_TRACE(table);
+        for (const char* t : {"试剂变动", "库存表", "试剂信息表"}) MendReadsOf(*db_, t);
+        BreakReadsOf(*db_, table);
+        const ValueRead<QString> text = OverviewFigureText(*db_, figure, {kMovementToday, 30});
+        EXPECT_TRUE(text.value.isEmpty()) << text.value.toStdString();
+        EXPECT_TRUE(text.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << text.failure.toStdString();
+        const OverviewFigures all = ComputeOverviewFigures(*db_, {kMovementToday, 30});
+        EXPECT_FALSE(all.failure.isEmpty());
+        for (const QString& shown : all.texts) EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        EXPECT_TRUE(OverviewBalloonText(*db_, figure, {kMovementToday, 30}).startsWith("数据读取失败"));
+    }
+    EXPECT_FALSE(CountOverviewWarnings(*db_, {kMovementToday, 30}).failure.isEmpty());
 }
 
 struct BalloonCase {
