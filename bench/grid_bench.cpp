@@ -1,6 +1,7 @@
 // Data grid benchmarks: a year of movements on ten-year data (100,000 rows of 18 columns) filled
-// into a shown grid, with the heap the grid keeps measured once against the size of its texts;
-// and the full reagent list (5,000 rows) filled into a grid next to its bare query. The reagent
+// into a shown grid, with the heap the grid keeps measured once against the size of its texts,
+// and the same rows laid out as a printed sheet's body; and the full reagent list (5,000 rows)
+// filled into a grid next to its bare query. The reagent
 // data is the catalogue benchmark's, generated once into REAGENT_CATALOG_BENCH_DIR (default
 // /tmp/reagent-catalog-bench).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include "catalog/reagents.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
+#include "ui/report_printer.h"
+#include "ui/report_sheet.h"
 #include "widget_bench_main.h"
 
 namespace {
@@ -106,6 +109,24 @@ void BM_Fill100kBy18Memory(benchmark::State& state) {
     state.counters["grid_per_text"] = kept / texts;
 }
 
+// The movement rows as a printed sheet's body: copied in, then formatted, which gives every
+// row the height its wrapped texts take.
+void BM_PrintSheetBody100k(benchmark::State& state) {
+    const QList<QStringList> rows = MovementLikeRows();
+    ReportSheet::Frame frame;
+    frame.columns = 12;
+    frame.widths = {90, 190, 180, 170, 170, 150, 180, 230, 110, 110, 120, 140};
+    const QList<int> columns{0, 1, 2, 3, 4, 5, 6, 14, 7, 8, 9, 10};
+    for (auto _ : state) {
+        ReportGrid sheet;
+        ReportSheet::Start(sheet, frame);
+        ReportSheet::AppendRows(sheet, rows, columns);
+        ReportSheet::FormatBody(sheet, {});
+        benchmark::DoNotOptimize(sheet.rowHeight(sheet.rowCount()));
+    }
+    state.counters["rows"] = double(rows.size());
+}
+
 ReagentSearch AllReagents() {
     ReagentSearch search;
     search.text = ClassifyReagentSearch(QString(), {});
@@ -156,6 +177,7 @@ void BM_ReagentListFill(benchmark::State& state) {
 
 BENCHMARK(BM_Fill100kBy18)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill100kBy18Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintSheetBody100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReagentListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListFill)->Unit(benchmark::kMillisecond);

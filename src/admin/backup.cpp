@@ -7,59 +7,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSqlDatabase>
 #include <filesystem>
 #include <system_error>
 
 #include "app/login.h"
 #include "data/date_text.h"
-#include "data/schema.h"
 #include "platform/database.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/sqlite_file.h"
 
 namespace {
 
-constexpr int kBusyRetries = 200;  // 50 ms each: ten seconds for a writer to finish
+constexpr int kBusyRetries = 200;    // 50 ms each: ten seconds for a writer to finish
+constexpr int kPagesPerStep = 4096;  // a copy that reports its progress does so every 4096 pages
+constexpr qint64 kCopyChunk = 4 << 20;
+const QString kPart = QStringLiteral(".part");
+// The log files SQLite keeps beside a database.
+const QStringList kLogSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 
 bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
 }
-
-// An SQLite handle closed when it goes out of scope.
-class SqliteFile {
-public:
-    SqliteFile(const QString& path, int flags) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-    ~SqliteFile() { sqlite3_close(db_); }
-    SqliteFile(const SqliteFile&) = delete;
-    SqliteFile& operator=(const SqliteFile&) = delete;
-
-    sqlite3* handle() const { return db_; }
-    const QString& error() const { return error_; }
-
-    // The first column of every row of a query; false when the query fails.
-    bool column(const char* sql, QStringList& out) const {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            out.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    QString error_;
-};
 
 bool SyncFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -74,93 +45,95 @@ bool MoveInto(const QString& from, const QString& to, QString* error) {
     return ec ? Fail(error, QString::fromStdString(ec.message())) : true;
 }
 
+void RemoveWithLogs(const QString& file) {
+    QFile::remove(file);
+    for (const QString& suffix : kLogSuffixes) QFile::remove(file + suffix);
+}
+
 // Copies the database open on `source` page by page into a new file at `target`, as
-// one read transaction of the source, so the copy is one consistent state.
-bool CopyDatabase(sqlite3* source, const QString& target, QString* error) {
-    const QString part = target + QStringLiteral(".part");
+// one read transaction of the source, so the copy is one consistent state. With a
+// progress report the pages go over in steps, the report asked between them; the read
+// transaction then spans the steps, so that writers elsewhere do not restart the copy.
+bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const ProgressReport& progress = {}) {
+    const QString part = target + kPart;
     QFile::remove(part);
-    {
-        QFile file(part);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) return Fail(error, file.errorString());
-    }
+    if (!PrepareOwnerOnlyFile(part, error)) return false;
     int rc;
     QString text;
+    bool stopped = false;
     {
-        SqliteFile dest(part, SQLITE_OPEN_READWRITE);
+        SqliteFile dest(part, SqliteFile::Mode::ReadWrite);
         rc = dest.handle() ? SQLITE_OK : SQLITE_CANTOPEN;
         text = dest.error();
         if (dest.handle()) {
             // A half-made copy is thrown away, so it needs no journal and no syncs of its
             // own; the finished file is synced once before it is moved into place.
-            sqlite3_exec(dest.handle(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+            dest.execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
+            const bool held = progress && sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
+                                                       nullptr, nullptr) == SQLITE_OK;
             sqlite3_backup* backup = sqlite3_backup_init(dest.handle(), "main", source, "main");
             if (!backup) {
                 rc = sqlite3_errcode(dest.handle());
             } else {
-                for (int tries = 0; tries < kBusyRetries; ++tries) {
-                    rc = sqlite3_backup_step(backup, -1);
-                    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-                    sqlite3_sleep(50);
+                const int pages = held ? kPagesPerStep : -1;
+                for (int tries = 0; tries < kBusyRetries;) {
+                    rc = sqlite3_backup_step(backup, pages);
+                    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                        ++tries;
+                        sqlite3_sleep(50);
+                    } else if (rc != SQLITE_OK) {
+                        break;
+                    }
+                    const int total = sqlite3_backup_pagecount(backup);
+                    if (progress && !progress(total - sqlite3_backup_remaining(backup), total)) {
+                        stopped = true;
+                        break;
+                    }
                 }
                 const int finished = sqlite3_backup_finish(backup);
                 rc = rc == SQLITE_DONE ? finished : rc;
             }
+            if (held) sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
             // A copy of a database in write-ahead-log mode is marked so too; a backup is one
             // self-contained file, whatever opens it later.
-            if (rc == SQLITE_OK)
-                rc = sqlite3_exec(dest.handle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK && !stopped && !dest.execute("PRAGMA journal_mode=DELETE")) rc = SQLITE_ERROR;
             if (rc != SQLITE_OK) text = QString::fromUtf8(sqlite3_errstr(rc));
         }
     }
-    if (rc != SQLITE_OK || !SyncFile(part, &text) || !MoveInto(part, target, &text)) {
+    if (stopped || rc != SQLITE_OK || !SyncFile(part, &text) || !MoveInto(part, target, &text)) {
         QFile::remove(part);
-        return Fail(error, text);
+        return Fail(error, stopped ? QStringLiteral("cancelled") : text);
     }
     return true;
 }
 
-bool CopyDatabaseFile(const QString& file, const QString& target, QString* error) {
-    SqliteFile source(file, SQLITE_OPEN_READONLY);
-    if (!source.handle()) return Fail(error, source.error());
-    return CopyDatabase(source.handle(), target, error);
-}
-
-bool HasSqliteHeader(const QString& file) {
-    QFile f(file);
-    static const QByteArray kHeader("SQLite format 3\0", 16);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == kHeader;
-}
-
-bool HasProgramTables(const SqliteFile& db) {
-    QStringList names;
-    if (!db.column("SELECT name FROM sqlite_master WHERE type = 'table'", names)) return false;
-    const QSet<QString> present(names.begin(), names.end());
-    for (const TableDef& table : SchemaTables())
-        if (!present.contains(table.name)) return false;
-    return true;
-}
-
-// Closes every connection of the program, so that the file can be replaced;
-// returns the names of those that were open.
-QStringList CloseAllConnections() {
-    QStringList closed;
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen()) {
-            db.close();
-            closed.append(name);
+// Copies `from` byte for byte into a new owner-only file `to`, adding to `done` as it
+// goes; false when the report asks to stop (`stopped`) or a read or write fails.
+bool CopyBytes(const QString& from, const QString& to, qint64& done, qint64 total, const ProgressReport& progress,
+               bool& stopped, QString* error) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return Fail(error, in.errorString());
+    if (!PrepareOwnerOnlyFile(to, error)) return false;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) return Fail(error, out.errorString());
+    QByteArray chunk;
+    while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) return Fail(error, out.errorString());
+        done += chunk.size();
+        if (progress && !progress(done, total)) {
+            stopped = true;
+            return false;
         }
     }
-    return closed;
+    if (in.error() != QFileDevice::NoError) return Fail(error, in.errorString());
+    return out.flush() || Fail(error, out.errorString());
 }
 
-void ReopenConnections(const QStringList& names) {
-    for (const QString& name : names) QSqlDatabase::database(name, true);
-}
+const QString kSafetyCopyPrefix = QStringLiteral("恢复前的数据_");
 
 QString SafetyCopyPath(const QString& databaseFile) {
     const QFileInfo info(databaseFile);
-    return info.dir().filePath(QStringLiteral("恢复前的数据_") +
+    return info.dir().filePath(kSafetyCopyPrefix +
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + ".mdb");
 }
 
@@ -174,17 +147,28 @@ QString BackupFileName(const QString& user, const QDateTime& at) {
                             QStringLiteral("于") + FullDateTimeText(at) + QStringLiteral("备份.bak"), room);
 }
 
-QString UsableBackupFolder() {
+BackupFolder BackupFolderInUse() {
     const QString configured = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径")).trimmed();
-    if (!configured.isEmpty() && QDir().mkpath(configured) && QFileInfo(configured).isWritable())
-        return QFileInfo(configured).absoluteFilePath();
-    const QString fallback = DefaultBackupFolder();
-    return QDir().mkpath(fallback) ? fallback : QString();
+    BackupFolder folder{configured.isEmpty() ? DefaultBackupFolder() : QFileInfo(configured).absoluteFilePath(),
+                        !configured.isEmpty(),
+                        {}};
+    MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    return folder;
+}
+
+QString BackupFailureLine(const QString& folder, const QString& reason) {
+    return QStringLiteral("备份文件夹〖") + QDir::toNativeSeparators(folder) + QStringLiteral("〗不能使用：") + reason;
+}
+
+QString BackupDoneLine(const QString& file) {
+    return QStringLiteral("备份文件已存入文件夹〖") + QDir::toNativeSeparators(QFileInfo(file).absolutePath()) +
+           QStringLiteral("〗。");
 }
 
 bool BackupDatabase(Database& db, const QString& target, QString* error) {
     sqlite3* source = db.sqliteHandle();
     if (!source) return Fail(error, QStringLiteral("the connection is not an open SQLite database"));
+    RemoveStaleBackupParts(QFileInfo(target).absolutePath());
     return CopyDatabase(source, target, error);
 }
 
@@ -195,47 +179,139 @@ bool BackupAndRecordTime(Database& db, const QString& target, QString* error) {
     return true;
 }
 
-BackupCheck CheckBackupFile(const QString& file) {
-    if (!HasSqliteHeader(file)) return BackupCheck::NotOurs;
-    SqliteFile db(file, SQLITE_OPEN_READONLY);
-    if (!db.handle()) return BackupCheck::NotOurs;
-    QStringList result;
-    if (!db.column("PRAGMA integrity_check", result)) return BackupCheck::Damaged;
-    if (result != QStringList{QStringLiteral("ok")}) return BackupCheck::Damaged;
-    return HasProgramTables(db) ? BackupCheck::Ok : BackupCheck::NotOurs;
+BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user) {
+    const BackupFolder folder = BackupFolderInUse();
+    BackupOutcome out;
+    out.file = QDir(folder.path).filePath(BackupFileName(user, QDateTime::currentDateTime()));
+    QString reason = folder.problem;
+    out.ok = folder.usable() && BackupAndRecordTime(db, out.file, &reason);
+    out.line = out.ok ? BackupDoneLine(out.file) : BackupFailureLine(folder.path, reason);
+    return out;
+}
+
+QStringList CloseDatabaseConnections() {
+    QStringList closed;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen()) {
+            db.close();
+            closed.append(name);
+        }
+    }
+    return closed;
+}
+
+void ReopenDatabaseConnections(const QStringList& names) {
+    for (const QString& name : names) QSqlDatabase::database(name, true);
+}
+
+void RemoveStaleBackupParts(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.bak") + kPart}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
+
+void RemoveStaleRestoreFiles(const QString& databaseFile) {
+    for (const char* suffix : {".restore", ".restore.part", ".new"}) RemoveWithLogs(databaseFile + suffix);
+    const QDir dir = QFileInfo(databaseFile).dir();
+    for (const QString& name : dir.entryList({kSafetyCopyPrefix + "*.mdb" + kPart}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+DatabaseRestore::DatabaseRestore(const QString& backup, const QString& databaseFile)
+    : backup_(backup),
+      databaseFile_(databaseFile),
+      part_(databaseFile + QStringLiteral(".restore") + kPart),
+      staged_(databaseFile + QStringLiteral(".restore")) {}
+
+DatabaseRestore::~DatabaseRestore() {
+    if (!installed_) removeStaged();
+}
+
+void DatabaseRestore::removeStaged() {
+    RemoveWithLogs(part_);
+    QFile::remove(staged_);
+    if (!safetyCopy_.isEmpty()) QFile::remove(safetyCopy_);
+    safetyCopy_.clear();
+}
+
+bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& progress) {
+    RemoveStaleRestoreFiles(databaseFile_);
+    check_ = CheckDatabaseHeader(backup_);
+    error_.clear();
+    if (!check_.ok()) return false;
+
+    // The file and the log files beside it, byte for byte: SQLite never opens the chosen
+    // file, so nothing appears beside it, and a log's last transactions still count.
+    QStringList from{backup_};
+    QStringList to{part_};
+    qint64 total = QFileInfo(backup_).size();
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (!QFileInfo::exists(backup_ + suffix)) continue;
+        from.append(backup_ + suffix);
+        to.append(part_ + suffix);
+        total += QFileInfo(backup_ + suffix).size();
+    }
+    qint64 done = 0;
+    bool stopped = false;
+    for (int i = 0; i < from.size(); ++i) {
+        if (CopyBytes(from[i], to[i], done, total, progress, stopped, &error_)) continue;
+        check_.cancelled = stopped;
+        if (stopped) error_.clear();
+        removeStaged();
+        return false;
+    }
+    QString folding;
+    {
+        // Reading the copy once takes in its log; the journal mode makes it one file.
+        SqliteFile copy(part_, SqliteFile::Mode::ReadWrite);
+        if (!copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE")) folding = copy.error();
+    }
+    check_ = CheckDatabaseFile(part_, integrity, progress);
+    if (check_.ok() && !folding.isEmpty()) check_ = {DatabaseProblem::Damaged, folding, false};
+    if (check_.ok() && !(SyncFile(part_, &error_) && MoveInto(part_, staged_, &error_))) check_ = {};
+    if (!check_.ok() || !error_.isEmpty()) {
+        removeStaged();
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseRestore::makeSafetyCopy(const ProgressReport& progress) {
+    error_.clear();
+    safetyCopy_ = SafetyCopyPath(databaseFile_);
+    SqliteFile source(databaseFile_, SqliteFile::Mode::ReadOnly);
+    if (!source.handle()) return Fail(&error_, source.error());
+    if (CopyDatabase(source.handle(), safetyCopy_, &error_, progress)) return true;
+    safetyCopy_.clear();
+    return false;
+}
+
+bool DatabaseRestore::install() {
+    error_.clear();
+    if (!QFileInfo::exists(staged_)) return Fail(&error_, QStringLiteral("the checked copy of the backup is missing"));
+    // With every connection closed the write-ahead log has been folded into the old
+    // file, which the safety copy holds; a leftover log must not meet the new file.
+    QFile::remove(databaseFile_ + QStringLiteral("-wal"));
+    QFile::remove(databaseFile_ + QStringLiteral("-shm"));
+    if (!MoveInto(staged_, databaseFile_, &error_)) return false;
+    installed_ = true;
+    SqliteFile restored(databaseFile_, SqliteFile::Mode::ReadWrite);
+    restored.execute("DELETE FROM 运行信息");
+    return true;
 }
 
 RestoreOutcome RestoreDatabase(const QString& backup, const QString& databaseFile) {
     RestoreOutcome out;
-    const QString incoming = databaseFile + QStringLiteral(".restore");
-    if (!CopyDatabaseFile(backup, incoming, &out.error)) return out;
-    {
-        SqliteFile copy(incoming, SQLITE_OPEN_READONLY);
-        if (!copy.handle() || !HasProgramTables(copy)) {
-            QFile::remove(incoming);
-            out.error = QStringLiteral("the copied backup lacks the program's tables");
-            return out;
-        }
+    DatabaseRestore restore(backup, databaseFile);
+    out.ok = restore.stage(IntegrityCheck::Full) && restore.makeSafetyCopy();
+    if (out.ok) {
+        const QStringList closed = CloseDatabaseConnections();
+        out.ok = restore.install();
+        if (!out.ok) ReopenDatabaseConnections(closed);
     }
-    out.safetyCopy = SafetyCopyPath(databaseFile);
-    if (!CopyDatabaseFile(databaseFile, out.safetyCopy, &out.error)) {
-        QFile::remove(incoming);
-        out.safetyCopy.clear();
-        return out;
-    }
-
-    const QStringList closed = CloseAllConnections();
-    // With every connection closed the write-ahead log has been folded into the old
-    // file, which the safety copy holds; a leftover log must not meet the new file.
-    QFile::remove(databaseFile + QStringLiteral("-wal"));
-    QFile::remove(databaseFile + QStringLiteral("-shm"));
-    if (!MoveInto(incoming, databaseFile, &out.error)) {
-        QFile::remove(incoming);
-        ReopenConnections(closed);
-        return out;
-    }
-    Database restored;
-    if (restored.open(databaseFile)) restored.execute(QStringLiteral("DELETE FROM 运行信息"));
-    out.ok = true;
+    out.check = restore.check();
+    out.error = restore.error();
+    out.safetyCopy = restore.safetyCopy();
     return out;
 }

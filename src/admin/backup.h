@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "data/database_check.h"
+#include "platform/progress_report.h"
+
 class Database;
 
 // Backups of the database file: consistent copies taken by SQLite itself while the
@@ -13,40 +16,108 @@ class Database;
 // (FileNameFromData): the user name gives way when the name would be too long.
 QString BackupFileName(const QString& user, const QDateTime& at);
 
-// The backup folder of qkpz.ini, or the default folder when the key is empty or its
-// folder can be neither made nor written. The folder returned exists; empty text only
-// when not even the default folder can be made.
-QString UsableBackupFolder();
+// The folder the program's backups go to.
+struct BackupFolder {
+    QString path;
+    bool chosen = false;  // named in qkpz.ini; otherwise the default folder
+    QString problem;      // why the folder cannot be used; empty when it can
+
+    bool usable() const { return problem.isEmpty(); }
+};
+
+// The folder chosen in the settings window (qkpz.ini 数据备份目录/路径), made when it is
+// missing; the default folder only while no folder has been chosen. A chosen folder
+// that cannot be used is reported as such, never exchanged for another.
+BackupFolder BackupFolderInUse();
+
+// The line under a failed backup's message: the folder and the reason.
+QString BackupFailureLine(const QString& folder, const QString& reason);
+// The line under a successful backup's message: the folder the file went to.
+QString BackupDoneLine(const QString& file);
 
 // Copies the database behind `db` into `target` as one snapshot, also while other
-// connections write. The copy is built under a temporary name beside the target and
-// moved into place complete, replacing a file of that name.
+// connections write. The copy is built under a temporary name beside the target
+// (target + ".part") and moved into place complete, replacing a file of that name;
+// half-made copies that an earlier backup left in that folder are removed first.
+// `error` says why a copy failed, in the users' words where the reason is the folder's.
 bool BackupDatabase(Database& db, const QString& target, QString* error = nullptr);
 
 // A backup of the program's own: BackupDatabase, and on success the time of the last
 // backup (qkpz.ini 数据备份目录/最后备份时间) := the full date-time text of now.
 bool BackupAndRecordTime(Database& db, const QString& target, QString* error = nullptr);
 
-// What stands in the way of restoring a file.
-enum class BackupCheck {
-    Ok,
-    NotOurs,  // unreadable, no SQLite database, or one without this program's tables
-    Damaged,  // an SQLite database of this program that fails the integrity check
+struct BackupOutcome {
+    bool ok = false;
+    QString file;  // the backup made
+    QString line;  // the line under the message: where the file went, or which folder failed and why
 };
 
-// Checks a chosen file: the SQLite header, the integrity check and this program's tables.
-// The file is opened read-only and left as it was.
-BackupCheck CheckBackupFile(const QString& file);
+// A backup of the program's own into the backup folder in use (BackupFolderInUse),
+// named after `user` and now, with the time of the last backup recorded.
+BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user);
+
+// Removes the half-made backups ("*.bak.part") that a backup killed while copying left
+// in `folder`.
+void RemoveStaleBackupParts(const QString& folder);
+
+// Removes what a restore or a first start killed half-way left beside the database
+// file: the staged copy of a backup with its log files, a half-made safety copy and a
+// half-built new database. Only files with these names of the program's own are touched.
+void RemoveStaleRestoreFiles(const QString& databaseFile);
+
+// Closes every connection of the program, so that the database file can be replaced;
+// returns the names of those that were open. Runs on the thread of the connections.
+QStringList CloseDatabaseConnections();
+void ReopenDatabaseConnections(const QStringList& names);
+
+// A restore in its steps, each of which may run on a worker thread, so that the windows
+// keep repainting. Whatever the restore left beside the database is removed when it
+// ends without installing.
+class DatabaseRestore {
+public:
+    DatabaseRestore(const QString& backup, const QString& databaseFile);
+    ~DatabaseRestore();
+    DatabaseRestore(const DatabaseRestore&) = delete;
+    DatabaseRestore& operator=(const DatabaseRestore&) = delete;
+
+    // Copies the chosen file byte for byte beside the database (with the log or journal
+    // beside it, if any), makes the copy one self-contained file and checks it: this
+    // program's tables, columns and administrator, then the pages as `integrity` asks.
+    // The chosen file is only read: nothing is written into it or beside it. True when
+    // the copy passed; otherwise check() says what is wrong with the file or that the
+    // report asked to stop, or error() why the copy could not be made.
+    bool stage(IntegrityCheck integrity, const ProgressReport& progress = {});
+    // Copies the current database aside (the safety copy); false with error().
+    bool makeSafetyCopy(const ProgressReport& progress = {});
+    // Moves the checked copy over the database in one step and empties 运行信息 of the
+    // restored file; the program's connections must have been closed first. On failure
+    // the database stays as it was.
+    bool install();
+
+    const DatabaseCheck& check() const { return check_; }
+    const QString& error() const { return error_; }
+    const QString& safetyCopy() const { return safetyCopy_; }
+
+private:
+    void removeStaged();
+
+    QString backup_;
+    QString databaseFile_;
+    QString part_;    // the byte copy while it is made and checked
+    QString staged_;  // the checked copy, ready to be moved over the database
+    QString safetyCopy_;
+    DatabaseCheck check_;
+    QString error_;
+    bool installed_ = false;
+};
 
 struct RestoreOutcome {
     bool ok = false;
-    QString error;       // why the database was not replaced
-    QString safetyCopy;  // the copy of the database as it was before the restore
+    QString error;        // why the database was not replaced
+    DatabaseCheck check;  // what is wrong with the backup
+    QString safetyCopy;   // the copy of the database as it was before the restore
 };
 
-// Replaces `databaseFile` with a checked backup: the backup is copied beside the
-// database, the current database is copied aside (the safety copy), every connection
-// of the program is closed and the copy is renamed over the database in one step; the
-// table 运行信息 of the restored file is emptied. On failure the database stays as it
-// was and the closed connections are opened again.
+// All steps of a restore at once, with the full integrity check, on the thread of the
+// program's connections; they are opened again when the restore fails.
 RestoreOutcome RestoreDatabase(const QString& backup, const QString& databaseFile);

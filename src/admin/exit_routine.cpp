@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include "admin/backup.h"
 #include "admin/file_choosers.h"
@@ -28,7 +29,7 @@ bool ExitOnClient(Database& db, QWidget* parent) {
     if (answer == Mb::IdCancel) return false;
     if (answer == Mb::IdNo) return true;
     const QString file = FileDialogs().saveFile(parent, QStringLiteral("软件数据备份"),
-                                                QDir(UsableBackupFolder()).filePath(NewBackupName()),
+                                                QDir(BackupFolderInUse().path).filePath(NewBackupName()),
                                                 QStringLiteral("备份数据 (*.bak)"));
     if (file.isEmpty()) {
         ShowMessage(QStringLiteral("你已终止了软件数据的移动硬盘备份,强烈建议在主机服务器中备份软件数据!"),
@@ -36,15 +37,18 @@ bool ExitOnClient(Database& db, QWidget* parent) {
         return false;
     }
     bool backedUp;
+    QString reason;
     {
         WaitCursor wait;
-        backedUp = BackupAndRecordTime(db, file);
+        backedUp = BackupAndRecordTime(db, file, &reason);
     }
     if (!backedUp) {
-        ShowMessage(QStringLiteral("软件数据备份失败,强烈建议在主机服务器中备份软件数据!"), kTipTitleAscii, 64, parent);
+        ShowMessage(QStringLiteral("软件数据备份失败,强烈建议在主机服务器中备份软件数据!\n") +
+                        BackupFailureLine(QFileInfo(file).absolutePath(), reason),
+                    kTipTitleAscii, 64, parent);
         return false;
     }
-    ShowMessage(kBackedUp, kTipTitleAscii, 64, parent);
+    ShowMessage(kBackedUp + "\n" + BackupDoneLine(file), kTipTitleAscii, 64, parent);
     WriteUsageLog(db, QStringLiteral("软件设置"), QStringLiteral("客户端备份软件数据"));
     return true;
 }
@@ -52,17 +56,16 @@ bool ExitOnClient(Database& db, QWidget* parent) {
 }  // namespace
 
 void BackupDatabaseOnHost(Database& db, QWidget* parent) {
-    bool backedUp;
+    BackupOutcome out;
     {
         WaitCursor wait;
-        const QString folder = UsableBackupFolder();
-        backedUp = !folder.isEmpty() && BackupAndRecordTime(db, QDir(folder).filePath(NewBackupName()));
+        out = BackupIntoFolderInUse(db, CurrentUserName);
     }
-    if (!backedUp) {
-        ShowMessage(QStringLiteral("软件数据备份失败!"), kTipTitleAscii, 64, parent);
+    if (!out.ok) {
+        ShowMessage(QStringLiteral("软件数据备份失败!\n") + out.line, kTipTitleAscii, 64, parent);
         return;
     }
-    ShowMessage(kBackedUp, kTipTitleAscii, 64, parent);
+    ShowMessage(kBackedUp + "\n" + out.line, kTipTitleAscii, 64, parent);
     WriteUsageLog(db, QStringLiteral("软件设置"), QStringLiteral("主机端备份软件数据"));
 }
 

@@ -27,12 +27,16 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "platform/program_folder.h"
 #include "ui/window_parts.h"
 
 namespace {
 
 const QString kBackupSection = QStringLiteral("数据备份目录");
+// Every page of a chosen backup is read and each index compared with its table: a
+// restore replaces all the laboratory's data, and runs off the window's thread.
+constexpr IntegrityCheck kRestoreCheck = IntegrityCheck::Full;
 const QString kNavNormal = QStringLiteral("color: rgb(0, 96, 192);");
 const QString kNavChosen = QStringLiteral("color: rgb(255, 0, 0);");
 
@@ -343,20 +347,18 @@ void SettingsWindow::OnBackupClicked() {
         ShowMessage(QStringLiteral("请选择软件数据的备份路径!"), kTipTitleAscii, 48, this);
         return;
     }
-    const QString folder = UsableBackupFolder();
-    const QString target = QDir(folder).filePath(BackupFileName(CurrentUserName, QDateTime::currentDateTime()));
-    bool backedUp;
+    BackupOutcome out;
     {
         WaitCursor wait;
-        backedUp = !folder.isEmpty() && BackupAndRecordTime(*db_, target);
+        out = BackupIntoFolderInUse(*db_, CurrentUserName);
     }
-    if (!backedUp) {
-        ShowMessage(QStringLiteral("数据备份失败!"), kTipTitleAscii, 64, this);
+    if (!out.ok) {
+        ShowMessage(QStringLiteral("数据备份失败!\n") + out.line, kTipTitleAscii, 64, this);
         return;
     }
-    ShowMessage(QStringLiteral("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!"), kTipTitleAscii, 64,
-                this);
-    WriteIni(kBackupSection, QStringLiteral("路径"), folder);
+    ShowMessage(QStringLiteral("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!\n") + out.line,
+                kTipTitleAscii, 64, this);
+    WriteIni(kBackupSection, QStringLiteral("路径"), backupFolder_->text());
 }
 
 void SettingsWindow::OnChooseRestoreFileClicked() {
@@ -372,32 +374,52 @@ void SettingsWindow::OnRestoreClicked() {
         ShowMessage(QStringLiteral("请选择要恢复的备份数据!"), kTipTitleAscii, 48, this);
         return;
     }
-    BackupCheck check;
-    {
-        WaitCursor wait;
-        check = CheckBackupFile(file);
+    // The copy and the check of a large backup take many seconds: they run off the
+    // window's thread, and either may be cancelled until the database is replaced.
+    DatabaseRestore restore(file, DatabaseFilePath());
+    if (!RunWithProgressDialog(this, QStringLiteral("正在检查备份数据,数据量大时需要几十秒,请稍候..."),
+                               [&](const ProgressReport& report) { restore.stage(kRestoreCheck, report); }))
+        return;
+    if (!restore.error().isEmpty()) {
+        ShowMessage(QStringLiteral("数据恢复失败!\n") + restore.error(), kTipTitleAscii, 64, this);
+        return;
     }
-    switch (check) {
-        case BackupCheck::NotOurs:
+    switch (restore.check().problem) {
+        case DatabaseProblem::None:
+            break;
+        case DatabaseProblem::Damaged:
+            ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
+            return;
+        case DatabaseProblem::OlderSchema:
+            ShowMessage("〖" + file +
+                            QStringLiteral("〗是本软件旧版本的备份数据,不能进行数据恢复!旧版本的数据要在〖数据库升级〗"
+                                           "窗口中升级后才能使用。"),
+                        kTipTitleAscii, 48, this);
+            return;
+        default:
             ShowMessage("〖" + file + QStringLiteral("〗不是本软件的备份数据,不能进行数据恢复!"), kTipTitleAscii, 48,
                         this);
             return;
-        case BackupCheck::Damaged:
-            ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
-            return;
-        case BackupCheck::Ok:
-            break;
     }
     if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？"), kTipTitle, 36,
                     this) != Mb::IdYes)
         return;
-    RestoreOutcome out;
-    {
-        WaitCursor wait;
-        out = RestoreDatabase(file, DatabaseFilePath());
+    bool copied = false;
+    if (!RunWithProgressDialog(this, QStringLiteral("正在保存当前的数据,请稍候..."),
+                               [&](const ProgressReport& report) { copied = restore.makeSafetyCopy(report); }))
+        return;
+    if (!copied) {
+        ShowMessage(QStringLiteral("数据恢复失败!\n") + restore.error(), kTipTitleAscii, 64, this);
+        return;
     }
-    if (!out.ok) {
-        ShowMessage(QStringLiteral("数据恢复失败!"), kTipTitleAscii, 64, this);
+    const QStringList closed = CloseDatabaseConnections();
+    bool installed = false;
+    RunWithProgressDialog(
+        this, QStringLiteral("正在恢复数据,请稍候..."), [&](const ProgressReport&) { installed = restore.install(); },
+        false);
+    if (!installed) {
+        ReopenDatabaseConnections(closed);
+        ShowMessage(QStringLiteral("数据恢复失败!\n") + restore.error(), kTipTitleAscii, 64, this);
         return;
     }
     restored_ = true;

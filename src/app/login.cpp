@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "admin/backup.h"
 #include "app/globals.h"
 #include "data/control_info.h"
 #include "data/usage_log.h"
@@ -9,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
+#include "platform/program_folder.h"
 #include "platform/query_rows.h"
 
 RowsRead<LoginUser> ListLoginUsers(Database& db) {
@@ -45,7 +47,10 @@ QString DefaultBackupFolder() { return QDir::home().filePath(QStringLiteral("试
 
 void PrepareStartupSettings() {
     const QString configured = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径"));
-    MakeOwnerOnlyFolder(configured.isEmpty() ? DefaultBackupFolder() : configured);
+    const QString folder = configured.isEmpty() ? DefaultBackupFolder() : configured;
+    MakeOwnerOnlyFolder(folder);
+    RemoveStaleBackupParts(folder);
+    RemoveStaleRestoreFiles(DatabaseFilePath());
     const int runs = ReadIni(QStringLiteral("运行次数"), QStringLiteral("次数")).toInt();
     WriteIni(QStringLiteral("运行次数"), QStringLiteral("次数"), QString::number(runs + 1));
 }

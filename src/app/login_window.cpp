@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,10 +15,12 @@
 #include "app/globals.h"
 #include "app/login.h"
 #include "app/main_window.h"
+#include "data/database_check.h"
 #include "data/schema.h"
 #include "platform/built_in_settings.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
@@ -98,6 +101,20 @@ bool LoginWindow::Initialize() {
         ShowMessage("数据库文件〖" + file + "〗无法建立：" + error, kTipTitle, 16, this);
         return false;
     }
+    // Checked before the first connection, which would make any file a database in
+    // write-ahead-log mode. An older release's database still opens, so that the
+    // upgrade window stays within reach of the login window's password box.
+    const DatabaseCheck check = CheckDatabaseFile(file);
+    if (check.problem == DatabaseProblem::OlderSchema) {
+        ShowMessage(DatabaseProblemText(file, check), kTipTitle, 48, this);
+    } else if (!check.ok()) {
+        ShowMessage(DatabaseProblemText(file, check), kTipTitle, 16, this);
+        return false;
+    }
+    // A database made by an earlier build, or copied in by hand, may be readable by others;
+    // it holds the laboratory's data and the users' password hashes.
+    for (const QString& part : {file, file + "-wal", file + "-shm"})
+        if (QFileInfo::exists(part)) PrepareOwnerOnlyFile(part);
     db_ = std::make_unique<Database>();
     if (!db_->open(file)) {
         ShowMessage("数据库文件〖" + file + "〗打不开：" + db_->lastError(), kTipTitle, 16, this);

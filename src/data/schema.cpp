@@ -111,6 +111,21 @@ QList<TableDef> BuildTables() {
     };
 }
 
+// What older releases' databases lack: the tables the upgrade window creates, and the
+// columns it adds to the other tables (and to older forms of two of those).
+const QStringList kUpgradeTables = {"用户操作信息", "订单明细", "关联", "模块名称"};
+const QList<std::pair<QString, QStringList>> kUpgradeColumns = {
+    {"试剂信息表", {"测试", "条码输出", "注册证", "登记表", "证书效期"}},
+    {"供应商",
+     {"停用", "组织机构", "法人营业执照", "税务登记", "器械许可", "序号", "组织效期", "法人效期", "税务效期",
+      "经许效期"}},
+    {"厂商",
+     {"停用", "组织机构", "法人营业执照", "生产许可证", "经营许可证", "组织效期", "营业效期", "生许效期", "经许效期"}},
+    {"订单明细", {"审核", "审核人", "审核时间", "到货数量", "订单类型"}},
+    {"模块名称", {"模块类型", "生成人员"}},
+    {"试剂基础设置", {"序号"}},
+};
+
 // Indexes for the lookups that the pages and reports run most; they change no column order.
 const QStringList kIndexes = {
     "CREATE INDEX 试剂变动_试剂 ON 试剂变动 (试剂ID)",
@@ -173,6 +188,13 @@ const TableDef* FindSchemaTable(const QString& name) {
     for (const TableDef& table : SchemaTables())
         if (table.name == name) return &table;
     return nullptr;
+}
+
+bool AddedByUpgrade(const QString& table, const QString& column) {
+    if (column.isEmpty()) return kUpgradeTables.contains(table);
+    for (const auto& [name, columns] : kUpgradeColumns)
+        if (name == table) return columns.contains(column);
+    return false;
 }
 
 QString ColumnDefinitionSql(const ColumnDef& column, bool sqlite) {

@@ -32,6 +32,12 @@ const QList<TableDef>& SchemaTables();
 // The table of that name in the schema, or null.
 const TableDef* FindSchemaTable(const QString& name);
 
+// Whether databases of older releases of this program lack the table (no column given)
+// or the column, which the upgrade window then adds. A column or table that joins the
+// schema later must be named here and be added by an upgrade step, or every database
+// made before it would be taken for a foreign one.
+bool AddedByUpgrade(const QString& table, const QString& column = {});
+
 // One column's definition ("名称 TEXT NOT NULL DEFAULT '1'") for the connection's database.
 QString ColumnDefinitionSql(const ColumnDef& column, bool sqlite);
 

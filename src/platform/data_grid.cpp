@@ -2,11 +2,14 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 
+#include "data/figure_text.h"
 #include "platform/grid_model.h"
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), advances_(font()) {
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -27,9 +30,72 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     // A width change counts as the user's when it happens between a press and a release
     // of the mouse on the header; the signal follows the release, once per drag.
     horizontalHeader()->viewport()->installEventFilter(this);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
         if (headerPressed_) resizedWhilePressed_ = true;
+        // Whoever narrows a column, the program, the settings file or a drag, stops at its widest figure.
+        if (width > 0 && width < figureWidthPx(col)) horizontalHeader()->resizeSection(col, figureWidthPx(col));
     });
+
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitFigures(first + 1, last + 1, 0, cols() - 1); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    fitFigures(from.row() + 1, to.row() + 1, from.column(), to.column());
+            });
+    // A grid cut back to its title row forgets its figures; the widths they gave stay.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (rows() <= 1) figureWidths_.fill(0);
+    });
+    connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { figureWidths_.resize(cols()); });
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { figureWidths_.resize(cols()); });
+}
+
+void DataGrid::fitFigures(int row1, int row2, int col1, int col2) {
+    col1 = std::max(0, col1);
+    col2 = std::min(cols() - 1, col2);
+    row1 = std::max(1, row1);
+    row2 = std::min(rows() - 1, row2);
+    if (row1 > row2 || col1 > col2) return;
+    // The widest figure of each column by its characters' advances; it alone is laid out.
+    const int span = col2 - col1 + 1;
+    QList<qreal> widest(span, 0);
+    QList<int> widestRow(span, 0);
+    for (int row = row1; row <= row2; ++row) {
+        const QStringList& texts = model_->rowTexts(row);
+        const int last = std::min<int>(col2, int(texts.size()) - 1);
+        for (int col = col1; col <= last; ++col) {
+            const QString& text = texts[col];
+            if (text.isEmpty() || !IsFigureText(text)) continue;
+            const qreal width = advances_.width(text);
+            if (width > widest[col - col1]) {
+                widest[col - col1] = width;
+                widestRow[col - col1] = row;
+            }
+        }
+    }
+    // What the cell's painting takes beyond its text: a margin either side and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int line = showGrid() ? 1 : 0;
+    for (int col = col1; col <= col2; ++col) {
+        const int row = widestRow[col - col1];
+        const int estimated = int(std::ceil(widest[col - col1])) + margins + line;
+        if (row == 0 || estimated <= figureWidths_[col]) continue;
+        const int needed = std::max(estimated, sizeHintForIndex(model_->index(row - 1, col)).width() + line);
+        figureWidths_[col] = needed;
+        if (!isColumnHidden(col) && columnWidth(col) < needed) setColumnWidth(col, needed);
+    }
+}
+
+void DataGrid::refitAllFigures() {
+    advances_.setFont(font());
+    figureWidths_.fill(0);
+    fitFigures(1, rows() - 1, 0, cols() - 1);
+}
+
+void DataGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refitAllFigures();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -201,4 +267,3 @@ void DataGrid::editCell(int row, int col) {
         edit(model_->index(row - 1, col));
     }
 }
-

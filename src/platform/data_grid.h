@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/text_advances.h"
+
 class GridModel;
 
 // The program's data grid. Row 0 is the column-title row and counts in the row
@@ -19,8 +21,13 @@ class GridModel;
 // grid back to its title row, or clearCurrentCell) raises nothing either.
 //
 // By default cells are read-only, a click selects one whole row, the last column does
-// not stretch and the row-number header is hidden. The view asks only for the cells on
-// screen, so a list of a hundred thousand rows fills about as fast as its texts are made.
+// not stretch and the row-number header is hidden.
+//
+// A figure (IsFigureText: amounts, prices, dates, document and batch numbers, counts) is never
+// shown cut. Each column is at least as wide as its widest figure: it widens when rows are
+// filled or cells change, and neither the program's widths nor the user's dragging make it
+// narrower than that. Wider widths stay as they are, and a hidden column stays hidden. The view asks only for the cells
+// on screen, so a list of a hundred thousand rows fills about as fast as its texts are made.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -52,8 +59,10 @@ public:
     void setCurrentCellAt(int row, int col);
     void clearCurrentCell();
 
-    void setColumnWidthPx(int col, int width);  // 0 hides the column
+    void setColumnWidthPx(int col, int width);  // 0 hides the column; never below figureWidthPx
     int columnWidthPx(int col) const;           // 0 for a hidden column
+    // The least width that shows every figure of the column's data rows uncut; 0 when it has none.
+    int figureWidthPx(int col) const { return col >= 0 && col < figureWidths_.size() ? figureWidths_[col] : 0; }
 
     // Rectangles of cells in grid numbering (row 0 = titles); cells outside the grid are ignored.
     void setAlignmentRect(int row1, int col1, int row2, int col2, Qt::Alignment alignment);
@@ -96,6 +105,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool insideGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }
@@ -103,8 +113,14 @@ private:
     template <typename Fn>
     void forRect(int row1, int col1, int row2, int col2, int role, Fn fn);
     void setColumnFlag(int col, Qt::ItemFlag flag, bool on);
+    // Raises figureWidths_ for the figures of data rows row1..row2 in columns col1..col2 and
+    // widens the shown columns that are narrower.
+    void fitFigures(int row1, int row2, int col1, int col2);
+    void refitAllFigures();
 
     GridModel* model_;
     bool headerPressed_ = false;
     bool resizedWhilePressed_ = false;
+    QList<int> figureWidths_;  // per column, see figureWidthPx
+    TextAdvances advances_;
 };

@@ -36,6 +36,8 @@ public:
     void swapCells(int rowA, int rowB, int col1, int col2);
 
     QString text(int row, int col) const;
+    // The row's texts as kept, without a copy; shorter than the grid where its last cells are empty.
+    const QStringList& rowTexts(int row) const { return rows_[row].texts; }
     void setText(int row, int col, const QString& text);
 
     // A cell's own alignment, else its column's (data rows only); empty when neither is set.

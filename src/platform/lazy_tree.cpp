@@ -1,7 +1,11 @@
 #include "platform/lazy_tree.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <cmath>
 
 const QString LazyTree::kPlaceholder = QStringLiteral("正在读取....");
 
@@ -10,10 +14,23 @@ constexpr int kValueRole = Qt::UserRole;
 constexpr int kLazyRole = Qt::UserRole + 1;
 }  // namespace
 
-LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent) {
+LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent), advances_(font()) {
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    header()->setStretchLastSection(false);
+
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::rowsInserted, this, &LazyTree::widenFor);
+    connect(items, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { widenFor(from.parent(), from.row(), to.row()); });
+    const auto emptied = [this] {
+        if (topLevelItemCount() > 0) return;
+        contentWidth_ = 0;
+        fitColumn();
+    };
+    connect(items, &QAbstractItemModel::rowsRemoved, this, emptied);
+    connect(items, &QAbstractItemModel::modelReset, this, emptied);
 
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (!isLazy(item)) return;
@@ -24,6 +41,57 @@ LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
         if (current) emit selectionMoved(current);
     });
+}
+
+// The item model outlives this part of the tree and empties itself as it goes.
+LazyTree::~LazyTree() { model()->disconnect(this); }
+
+void LazyTree::widenFor(const QModelIndex& parent, int first, int last) {
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (QModelIndex above = parent; above.isValid(); above = above.parent()) ++depth;
+    // Siblings share their indentation and look: the widest text alone is laid out.
+    QModelIndex widest;
+    qreal widestText = -1;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, parent);
+        const qreal text = advances_.width(index.data().toString());
+        if (text > widestText) {
+            widestText = text;
+            widest = index;
+        }
+    }
+    if (!widest.isValid()) return;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int item = std::max(sizeHintForIndex(widest).width(), int(std::ceil(widestText)) + margins);
+    const int needed = indentation() * depth + item;
+    if (needed <= contentWidth_) return;
+    contentWidth_ = needed;
+    fitColumn();
+}
+
+void LazyTree::fitColumn() {
+    const int width = std::max(viewport()->width(), contentWidth_);
+    if (columnWidth(0) != width) setColumnWidth(0, width);
+}
+
+void LazyTree::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    fitColumn();
+}
+
+void LazyTree::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange) return;
+    advances_.setFont(font());
+    contentWidth_ = 0;
+    QList<QModelIndex> parents{QModelIndex()};  // every family of siblings measured again
+    while (!parents.isEmpty()) {
+        const QModelIndex parent = parents.takeLast();
+        const int count = model()->rowCount(parent);
+        if (count > 0) widenFor(parent, 0, count - 1);
+        for (int child = 0; child < count; ++child) parents.append(model()->index(child, 0, parent));
+    }
+    fitColumn();
 }
 
 QTreeWidgetItem* LazyTree::addItem(QTreeWidgetItem* parent, const QString& text, qint64 value, bool withPlaceholder) {

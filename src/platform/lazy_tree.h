@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QTreeWidget>
 
+#include "platform/text_advances.h"
+
 // A tree of years, months and documents filled lazily from the database.
 //
 // Items carry a text and an integer value. An item whose children come from the database
@@ -19,12 +21,17 @@
 // Items are numbered from 0 in display order: a pre-order walk over all items, top-level
 // items in order with each one's descendants right after it, whether it is expanded or
 // not; placeholders count like any other item.
+//
+// No item is shown cut short (document numbers differ only at their end): the tree's one
+// column is as wide as its view or as the widest item it has held since it was last emptied,
+// and the tree scrolls sideways for the rest.
 class LazyTree : public QTreeWidget {
     Q_OBJECT
 public:
     static const QString kPlaceholder;
 
     explicit LazyTree(QWidget* parent = nullptr);
+    ~LazyTree() override;
 
     // The placeholder text addItem uses; kPlaceholder unless changed.
     void setPlaceholderText(const QString& text) { placeholder_ = text; }
@@ -45,6 +52,9 @@ public:
     QTreeWidgetItem* itemAtIndex(int index) const;       // null when out of range
     int indexOfItem(const QTreeWidgetItem* item) const;  // -1 when not in the tree
 
+    // What the widest item needs of the column, indentation included; 0 for an empty tree.
+    int contentWidth() const { return contentWidth_; }
+
 signals:
     void expanding(QTreeWidgetItem* item);
     void selectionMoved(QTreeWidgetItem* current);
@@ -52,7 +62,15 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;  // the view's size, scroll bars taken off
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Widens the column for items first..last below parent (an invalid parent: the top level).
+    void widenFor(const QModelIndex& parent, int first, int last);
+    void fitColumn();
+
     QString placeholder_ = kPlaceholder;
+    int contentWidth_ = 0;
+    TextAdvances advances_;
 };

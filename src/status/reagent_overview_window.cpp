@@ -35,6 +35,17 @@ const FigurePlace kFigurePlaces[kOverviewFigureCount] = {
     {"在用试剂", {223, 469, 65, 16}},   {"停用试剂", {224, 446, 65, 16}},
 };
 
+// The amounts take more room than the blank line the picture leaves them: thirteen
+// significant digits, a point and a sign ("-3134166275.318") at the label's type. Their
+// labels reach further left, and their captions move along.
+constexpr int kAmountRoom = 20;
+
+QRect FigureRect(int i) {
+    QRect place = kFigurePlaces[i].place;
+    if (i < int(OverviewFigure::KindsAll)) place.setLeft(place.left() - kAmountRoom);
+    return place;
+}
+
 struct WarningPlace {
     const char* name;
     const char* caption;
@@ -78,8 +89,8 @@ protected:
         p.drawText(QRect(678, 0, 20, 20), Qt::AlignCenter, QStringLiteral("×"));
         for (const Block& b : kBlocks) DrawBlock(p, b);
         for (int i = 0; i < kOverviewFigureCount; ++i) {
-            const FigurePlace& f = kFigurePlaces[i];
-            DrawCaption(p, f.caption, f.place, i >= int(OverviewFigure::KindsAll) ? "种" : "元", Qt::black);
+            DrawCaption(p, kFigurePlaces[i].caption, FigureRect(i), i >= int(OverviewFigure::KindsAll) ? "种" : "元",
+                        Qt::black);
         }
         for (const WarningPlace& w : kWarningPlaces) DrawCaption(p, w.caption, w.place, "种", Qt::red);
     }
@@ -105,18 +116,30 @@ private:
     }
 };
 
-QLabel* FigureLabel(QWidget* parent, const QString& name, const QRect& place) {
+// `blank` is the line the picture leaves the figure, `place` where its label stands.
+QLabel* FigureLabel(QWidget* parent, const QString& name, const QRect& blank, const QRect& place) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(place);
     label->setStyleSheet(QStringLiteral("border-bottom: 1px solid #8fa8c8; color: #1a3c78;"));
     // The narrow stock figures keep room for eleven digits and a point.
-    if (place.width() < 80) {
+    if (blank.width() < 80) {
         QFont font = label->font();
         font.setPointSizeF(font.pointSizeF() * 0.85);
         label->setFont(font);
     }
     return label;
+}
+
+// A figure beyond what its label holds (a remainder in exponent form, a total of more than
+// ten digits) is shown whole in a smaller type rather than cut.
+void ShowWhole(QLabel* label, const QString& text) {
+    label->setText(text);
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > label->contentsRect().width() && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
 }
 
 }  // namespace
@@ -165,7 +188,8 @@ ReagentOverviewWindow::~ReagentOverviewWindow() = default;
 
 void ReagentOverviewWindow::BuildFigureLabels() {
     for (int i = 0; i < kOverviewFigureCount; ++i) {
-        QLabel* label = FigureLabel(this, OverviewFigureLabel(OverviewFigure(i)), kFigurePlaces[i].place);
+        QLabel* label =
+            FigureLabel(this, OverviewFigureLabel(OverviewFigure(i)), kFigurePlaces[i].place, FigureRect(i));
         label->setMouseTracking(true);
         label->installEventFilter(this);
         figures_.append(label);
@@ -179,7 +203,7 @@ void ReagentOverviewWindow::BuildWarningLabels() {
     block->setCursor(Qt::PointingHandCursor);
     connect(block, &ClickableLabel::pressed, this, &ReagentOverviewWindow::OnOverviewAlertLabelClicked);
     for (const WarningPlace& w : kWarningPlaces) {
-        QLabel* label = FigureLabel(this, QString::fromUtf8(w.name), w.place);
+        QLabel* label = FigureLabel(this, QString::fromUtf8(w.name), w.place, w.place);
         label->setStyleSheet(QStringLiteral("color: red;"));
         // A press on a count belongs to the block beneath it.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -189,11 +213,11 @@ void ReagentOverviewWindow::BuildWarningLabels() {
 
 void ReagentOverviewWindow::FillFigures() {
     const OverviewFigures figures = ComputeOverviewFigures(*db_, day_);
-    for (int i = 0; i < kOverviewFigureCount; ++i) figures_[i]->setText(figures.texts.at(i));
+    for (int i = 0; i < kOverviewFigureCount; ++i) ShowWhole(figures_[i], figures.texts.at(i));
     const OverviewWarnings& w = figures.warnings;
     const int counts[] = {w.expired, w.nearExpiry, w.aboveUpper, w.belowLower, w.zeroStock};
     const bool read = figures.failure.isEmpty();
-    for (int i = 0; i < warnings_.size(); ++i) warnings_[i]->setText(read ? QString::number(counts[i]) : QString());
+    for (int i = 0; i < warnings_.size(); ++i) ShowWhole(warnings_[i], read ? QString::number(counts[i]) : QString());
     ShowReadFailure(figures.failure, this);
 }
 

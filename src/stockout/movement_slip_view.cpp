@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,8 +63,6 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     tree_ = new LazyTree(panel_);
     tree_->setObjectName(Named(kind, QStringLiteral("树型框_出库单号扩展"), QStringLiteral("树型框_报损单号扩展")));
     tree_->setUniformRowHeights(true);  // every item is one line: a month's thousand documents lay out at once
-    // Document numbers differ only at their end: the panel scrolls sideways rather than cut them short.
-    tree_->header()->setStretchLastSection(false);
     grid_ = new DataGrid(page);
     grid_->setObjectName(Named(kind, QStringLiteral("高级表格_出库信息"), QStringLiteral("高级表格_报损信息")));
     export_ = new QPushButton(QStringLiteral("导出Excel"), page);
@@ -97,7 +94,6 @@ void MovementSlipView::Layout(int top, int width, int height, int exportRight) {
     organisationLabel_->setGeometry(1, 2, 70, 20);
     organisation_->setGeometry(74, 2, organisation_->width(), 20);
     tree_->setGeometry(1, 24, std::max(0, panelWidth - 2), std::max(0, panelHeight - 25));
-    FitTreeColumn();
     grid_->setGeometry(panelWidth, panelTop, std::max(0, width - panelWidth), panelHeight);
     export_->setGeometry(exportRight - 76, top, 75, 25);
 }
@@ -173,19 +169,8 @@ void MovementSlipView::LoadTree() {
     for (int year : stored) years.append(NewNode(QString::number(year) + "年", year, true));
     root->addChildren(years);
     root->setExpanded(true);
-    textWidth_ = 0;
-    WidenTreeFor(title, 1);
     ShowReadFailure(stored.failure, page_->window());
 }
-
-void MovementSlipView::WidenTreeFor(const QString& text, int level) {
-    const int icon = page_->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    const int needed = tree_->indentation() * (level + 1) + icon + tree_->fontMetrics().horizontalAdvance(text) + 16;
-    textWidth_ = std::max(textWidth_, needed);
-    FitTreeColumn();
-}
-
-void MovementSlipView::FitTreeColumn() { tree_->setColumnWidth(0, std::max(tree_->viewport()->width(), textWidth_)); }
 
 void MovementSlipView::OnTreeExpanding(QTreeWidgetItem* item) {
     // The tree has removed the node's children already; they are read afresh and join the
@@ -200,14 +185,9 @@ void MovementSlipView::OnTreeExpanding(QTreeWidgetItem* item) {
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
         const int month = int(LazyTree::valueOf(item));
-        QString longest;  // a month's leaves share one format: the longest text alone is measured
         const RowsRead<QString> leaves =
             ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month);
-        for (const QString& text : leaves) {
-            if (text.size() > longest.size()) longest = text;
-            children.append(NewNode(text, 0, false));
-        }
-        WidenTreeFor(longest, level + 1);
+        for (const QString& text : leaves) children.append(NewNode(text, 0, false));
         failure = leaves.failure;
     }
     item->addChildren(children);

@@ -82,9 +82,6 @@ private:
     void FillGrid(const QList<MovementLine>& lines);
     // A year, month or leaf item, not yet in the tree; a lazy one gets its placeholder.
     QTreeWidgetItem* NewNode(const QString& text, qint64 value, bool lazy);
-    // The tree's one column as wide as the panel or the widest text shown at that level.
-    void WidenTreeFor(const QString& text, int level);
-    void FitTreeColumn();
 
     MainFrame& frame_;
     MovementKind kind_;
@@ -104,5 +101,4 @@ private:
     DataGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
     QIcon nodePictures_;  // years, months and leaves
-    int textWidth_ = 0;   // what the widest text of the tree needs, in pixels
 };

@@ -1,11 +1,8 @@
 #include "stockout/slip_sheets.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPointer>
 #include <QStringList>
-#include <cmath>
 
 #include "app/globals.h"
 #include "app/main_frame.h"
@@ -56,22 +53,6 @@ void PutCondition(ReportGrid& grid, int row, const QList<SheetConditionCell>& ce
 
 constexpr double kRowHeight = 50, kLineFontSize = 22;
 
-// The height a line of the table needs. The printer wraps a cell's text within its column
-// (3 units in from each side, 1 from top and bottom); a line kept at one line's height
-// would cut a long reagent name's second line in half.
-double LineHeight(const QStringList& cells, const QList<double>& widths) {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    font.setPixelSize(int(kLineFontSize));
-    const QFontMetricsF metrics(font);
-    double height = kRowHeight;
-    for (int c = 0; c < widths.size(); ++c) {
-        const QRectF box = metrics.boundingRect(QRectF(0, 0, widths[c] - 6, 1e6), Qt::TextWordWrap, cells.value(c));
-        height = std::max(height, std::ceil(box.height()) + 4);
-    }
-    return height;
-}
-
 void Report(const SlipPrintCheck& check, QWidget* parent) {
     ShowMessage(check.message, check.title, check.flags, parent);
 }
@@ -105,12 +86,12 @@ void BuildSlipSheet(ReportGrid& grid, const SlipSheetContent& sheet) {
     }
     if (lastRow >= headerRow) {
         grid.setRowHeights(headerRow, lastRow, kRowHeight);
-        for (int row = headerRow + 1; row <= lastRow; ++row)
-            grid.setRowHeight(row, LineHeight(sheet.table[row - headerRow], sheet.columnWidths));
         grid.setAlignment(headerRow, 1, lastRow, columns, kCentred);
         grid.setFontSize(headerRow, 1, headerRow, columns, 25);
         grid.setBold(headerRow, 1, headerRow, columns, true);
         if (lastRow > headerRow) grid.setFontSize(headerRow + 1, 1, lastRow, columns, kLineFontSize);
+        // A long reagent name wraps within its column; its line takes the height of its lines.
+        grid.fitRowHeights(headerRow + 1, lastRow);
         grid.setLines(headerRow, 1, lastRow, columns, ReportLine::All);
     }
     grid.setBackground(1, 1, lastRow, columns, Qt::white);

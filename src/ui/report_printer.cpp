@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -10,7 +11,12 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <map>
+#include <tuple>
+
+#include "data/figure_text.h"
 
 #include "platform/file_system.h"
 
@@ -22,6 +28,9 @@ constexpr double kPageNumberPoints = 10;
 constexpr double kCellPaddingX = 3;  // grid units
 constexpr double kCellPaddingY = 1;
 constexpr double kLineWidthMm = 0.2;
+// A figure narrowed to its cell keeps this share of the room, so that rounding in the
+// printer's type never takes it over the edge.
+constexpr double kFigureShrinkRoom = 0.97;
 
 // Without shaping the glyphs are the font's plain ones, so a PDF's text keeps every
 // character: shaped Latin runs such as "1ml*10" lose their digits on extraction.
@@ -127,6 +136,36 @@ void ReportGrid::setRowHeights(int firstRow, int lastRow, double height) {
 
 double ReportGrid::rowHeight(int row) const {
     return row >= 1 && row <= rows_ ? rowHeights_[static_cast<size_t>(row - 1)] : 0;
+}
+
+void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
+    if (firstRow > lastRow) std::swap(firstRow, lastRow);
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, rows_);
+    // Long lists repeat their names: each text is laid out once per column and type.
+    std::map<std::tuple<int, double, bool>, QHash<QString, double>> laidOut;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        double needed = rowHeight(row);
+        for (int column = 1; column <= columns_; ++column) {
+            const Cell& c = cell(row, column);
+            if (c.text.isEmpty() || mergeAt(row, column)) continue;
+            QHash<QString, double>& heights = laidOut[{column, c.fontSize, c.bold}];
+            auto known = heights.constFind(c.text);
+            if (known == heights.cend()) {
+                QFont font = ReportFont(1, c.bold);
+                font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
+                const QFontMetricsF metrics(font);
+                const double room = std::max(1.0, columnWidth(column) - 2 * kCellPaddingX);
+                const bool oneLine = IsFigureText(c.text) || metrics.horizontalAdvance(c.text) <= room;
+                const double text =
+                    oneLine ? metrics.height()
+                            : metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, c.text).height();
+                known = heights.insert(c.text, std::ceil(text) + 2 * kCellPaddingY + 2);
+            }
+            needed = std::max(needed, *known);
+        }
+        setRowHeight(row, needed);
+    }
 }
 
 void ReportGrid::setColumnWidth(int column, double width) {
@@ -426,11 +465,20 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
         if (text.isEmpty()) continue;
         const double pixels = grid_.fontSize(b.row, b.column) * g.scale;
         if (pixels <= 0) continue;
-        painter.setFont(ReportFont(pixels * 72.0 / logicalDpi, grid_.bold(b.row, b.column)));
+        QFont font = ReportFont(pixels * 72.0 / logicalDpi, grid_.bold(b.row, b.column));
         const QRectF inner = b.rect.adjusted(kCellPaddingX * g.scale, kCellPaddingY * g.scale, -kCellPaddingX * g.scale,
                                              -kCellPaddingY * g.scale);
-        painter.drawText(inner, static_cast<int>(AlignmentOfCode(grid_.alignment(b.row, b.column))) | Qt::TextWordWrap,
-                         text);
+        int flags = static_cast<int>(AlignmentOfCode(grid_.alignment(b.row, b.column)));
+        if (IsFigureText(text)) {
+            // A figure on one line, whole: a smaller type where the cell is too narrow for it.
+            const double wide = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+            if (wide > inner.width() && inner.width() > 0)
+                font.setPointSizeF(font.pointSizeF() * inner.width() / wide * kFigureShrinkRoom);
+        } else {
+            flags |= Qt::TextWordWrap;
+        }
+        painter.setFont(font);
+        painter.drawText(inner, flags, text);
     }
 
     QPen pen(Qt::black);

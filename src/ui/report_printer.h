@@ -54,6 +54,10 @@ public:
     void setRowHeight(int row, double height);
     void setRowHeights(int firstRow, int lastRow, double height);
     double rowHeight(int row) const;
+    // Makes rows firstRow..lastRow at least as tall as their texts take, wrapped within their
+    // columns at their fonts, so that no line of a long name is cut off; cells of merged ranges
+    // keep to their rows, and a figure keeps to one line (the printer narrows its type instead).
+    void fitRowHeights(int firstRow, int lastRow);
     void setColumnWidth(int column, double width);
     double columnWidth(int column) const;
     double totalWidth() const;
@@ -129,6 +133,8 @@ QPageSize ReportPaperSize(int paperWord);
 
 // Prints a ReportGrid under its print record: pagination with head rows on every page,
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
+// A cell's text wraps within its cell; a figure (IsFigureText) never wraps and, where its
+// cell is too narrow for it, is printed whole in a smaller type.
 // The grid must outlive the printer.
 class ReportPrinter : public QObject {
     Q_OBJECT

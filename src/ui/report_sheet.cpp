@@ -44,6 +44,7 @@ void FormatBody(ReportGrid& sheet, const Body& body) {
     sheet.setFontSize(body.firstRow, 1, body.firstRow, columns, body.headingFont);
     sheet.setBold(body.firstRow, 1, body.firstRow, columns, body.headingBold);
     if (last > body.firstRow) sheet.setFontSize(body.firstRow + 1, 1, last, columns, body.bodyFont);
+    sheet.fitRowHeights(body.firstRow, last);
     sheet.setLines(body.firstRow, 1, last, columns, ReportLine::All);
 }
 

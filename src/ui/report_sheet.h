@@ -44,8 +44,8 @@ struct Body {
     double bodyFont = 25;  // the rows after it
     bool whiteBackground = true;
 };
-// Formats rows firstRow to the last: height, centred, heading and body fonts, lines over
-// every column, white background over the whole sheet where asked.
+// Formats rows firstRow to the last: height (taller where a text wraps), centred, heading
+// and body fonts, lines over every column, white background over the whole sheet where asked.
 void FormatBody(ReportGrid& sheet, const Body& body);
 
 // Appends the totals row "金额（大写）：" / "人民币：" + capitals / "￥" + figures, each text in

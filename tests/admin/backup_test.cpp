@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "admin/backup.h"
+#include "app/login.h"
 #include "platform/database.h"
 #include "platform/ini_file.h"
+#include "support/database_files.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -23,15 +25,17 @@ int Count(const QString& file, const QString& table) {
     return db.scalar("SELECT count(*) FROM " + table, {}, -1).toInt();
 }
 
+// Rows of 500 characters in 运行信息, so that the file has pages to damage and to check.
+QString ManyRows(int count) {
+    return QString(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n")
+        .arg(count);
+}
+
 QFile::Permissions PermissionsOf(const QString& file) {
     return QFileInfo(file).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 class BackupTest : public ::testing::Test {
@@ -71,21 +75,49 @@ TEST_F(BackupTest, AUserNameOfSeventyCharactersStillGivesABackup) {
     const QString target = program_.path(name);
     QString error;
     EXPECT_TRUE(BackupDatabase(*db, target, &error)) << error.toStdString();
-    EXPECT_EQ(CheckBackupFile(target), BackupCheck::Ok);
+    EXPECT_TRUE(CheckDatabaseFile(target, IntegrityCheck::Full).ok());
 }
 
-TEST_F(BackupTest, BackupFolderFallsBackToTheDefaultWhenEmptyOrUnusable) {
+TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen) {
     const QString fallback = QDir(home_.path()).filePath("试剂管理系统数据_备份");
     const QString good = program_.path("备份");
+    WriteBytes(program_.path("文件"), "text");
     const struct {
         QString key;
-        QString expected;
-    } cases[] = {{"", fallback}, {"   ", fallback}, {"/proc/不能建立", fallback}, {good, good}};
+        QString path;
+        bool chosen;
+        QString reason;  // the end of what makes it unusable; empty: usable
+    } cases[] = {
+        // The unusable ones first: the default folder must not appear for them.
+        {program_.path("文件/备份"), program_.path("文件/备份"), true, "Not a directory"},
+        {"/proc/不能建立", "/proc/不能建立", true, "No such file or directory"},
+        {good, good, true, ""},
+        {"", fallback, false, ""},
+        {"   ", fallback, false, ""},
+    };
     for (const auto& c : cases) {
         WriteIni("数据备份目录", "路径", c.key);
-        EXPECT_EQ(UsableBackupFolder(), c.expected) << c.key.toStdString();
-        EXPECT_TRUE(QFileInfo(c.expected).isDir());
+        const BackupFolder folder = BackupFolderInUse();
+        EXPECT_EQ(folder.path, c.path) << c.key.toStdString();
+        EXPECT_EQ(folder.chosen, c.chosen) << c.key.toStdString();
+        EXPECT_EQ(folder.usable(), c.reason.isEmpty()) << c.key.toStdString();
+        if (!c.reason.isEmpty()) EXPECT_TRUE(folder.problem.endsWith(c.reason)) << folder.problem.toStdString();
+        EXPECT_EQ(QFileInfo(c.path).isDir(), c.reason.isEmpty()) << c.key.toStdString();
+        EXPECT_EQ(QFileInfo::exists(fallback), c.path == fallback) << c.key.toStdString();
     }
+}
+
+TEST_F(BackupTest, ABackupIntoAnUnusableChosenFolderFailsNamingItAndWritesNothingElsewhere) {
+    const QString chosen = program_.path("文件/备份");
+    WriteBytes(program_.path("文件"), "text");
+    WriteIni("数据备份目录", "路径", chosen);
+    auto db = program_.open();
+    const BackupOutcome out = BackupIntoFolderInUse(*db, "张三");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：cannot create folder " + chosen + ": Not a directory");
+    EXPECT_FALSE(QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
+    EXPECT_EQ(ReadIni("数据备份目录", "路径"), chosen);
+    EXPECT_TRUE(ReadIni("数据备份目录", "最后备份时间").isEmpty());
 }
 
 TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsSoundAndOwnerOnly) {
@@ -112,7 +144,7 @@ TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsSoundAndOwnerOnly) {
     stop = true;
     writer.join();
 
-    EXPECT_EQ(CheckBackupFile(target), BackupCheck::Ok);
+    EXPECT_TRUE(CheckDatabaseFile(target, IntegrityCheck::Full).ok());
     const int copied = Count(target, "运行信息");
     EXPECT_EQ(copied % 50, 0);  // whole units only
     EXPECT_GE(copied, 500);
@@ -123,45 +155,159 @@ TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsSoundAndOwnerOnly) {
 
 TEST_F(BackupTest, BackupReplacesAFileOfTheSameName) {
     const QString target = program_.path("take.bak");
-    WriteFile(target, "old text");
+    WriteBytes(target, "old text");
     Backup();
-    EXPECT_EQ(CheckBackupFile(target), BackupCheck::Ok);
+    EXPECT_TRUE(CheckDatabaseFile(target, IntegrityCheck::Full).ok());
 }
 
-TEST_F(BackupTest, FilesThatAreNoBackupOfThisProgramAreRefused) {
-    const QString damaged = Backup();
+TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) {
+    const QString offered = program_.path("offered");
+    ASSERT_TRUE(QDir().mkpath(offered));
+    const QString backup = Backup();
+    const auto file = [&](const char* name) { return QDir(offered).filePath(QString::fromUtf8(name)); };
+    const auto copyOfBackup = [&](const char* name, const QStringList& statements) {
+        QFile::copy(backup, file(name));
+        AlterDatabase(file(name), statements);
+        return file(name);
+    };
+    WriteBytes(file("text.bak"), "这不是数据库\n");
+    WriteBytes(file("empty.bak"), {});
+    WriteBytes(file("truncated.bak"), ReadBytes(backup).left(8192));
+    WriteBytes(file("garbage.bak"), QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a'));
+    MakeForeignDatabase(file("foreign.bak"));
+    MakeLookalikeDatabase(file("lookalike.bak"));
+    copyOfBackup("no-administrator.bak", {"DELETE FROM 用户名称及权限 WHERE 用户 = '管理员'"});
+    copyOfBackup("older.bak", OlderReleaseStatements());
+    copyOfBackup("damaged.bak", {ManyRows(400)});
     {
-        QFile f(damaged);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const qint64 size = f.size();
-        f.seek(size / 2);
-        f.write(QByteArray(static_cast<int>(size / 2), '\x5a'));  // the later pages overwritten
+        QFile damaged(file("damaged.bak"));
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        const qint64 size = damaged.size();
+        damaged.seek(size / 2);
+        damaged.write(QByteArray(static_cast<int>(size / 2), '\x5a'));  // the later pages overwritten
     }
-    const QString foreign = program_.path("foreign.bak");
-    {
-        Database db;
-        WriteFile(foreign, {});
-        ASSERT_TRUE(db.open(foreign));
-        ASSERT_TRUE(db.execute("CREATE TABLE 别的表 (a TEXT)"));
-    }
-    const QString text = program_.path("text.bak");
-    WriteFile(text, "这不是数据库\n");
-    const QString empty = program_.path("empty.bak");
-    WriteFile(empty, {});
-
     const struct {
         QString file;
-        BackupCheck expected;
-    } cases[] = {{text, BackupCheck::NotOurs},
-                 {empty, BackupCheck::NotOurs},
-                 {program_.path("missing.bak"), BackupCheck::NotOurs},
-                 {foreign, BackupCheck::NotOurs},
-                 {damaged, BackupCheck::Damaged}};
-    for (const auto& c : cases) EXPECT_EQ(CheckBackupFile(c.file), c.expected) << c.file.toStdString();
-    EXPECT_EQ(CheckBackupFile(text), BackupCheck::NotOurs);
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("这不是数据库\n"));  // checked, not touched
+        DatabaseProblem expected;
+    } cases[] = {
+        {file("text.bak"), DatabaseProblem::NotADatabase},
+        {file("empty.bak"), DatabaseProblem::NotADatabase},
+        {file("missing.bak"), DatabaseProblem::NotADatabase},
+        {file("garbage.bak"), DatabaseProblem::NotADatabase},
+        {file("truncated.bak"), DatabaseProblem::Damaged},
+        {file("foreign.bak"), DatabaseProblem::TablesMissing},
+        {file("lookalike.bak"), DatabaseProblem::ColumnsDiffer},
+        {file("no-administrator.bak"), DatabaseProblem::NoAdministrator},
+        {file("older.bak"), DatabaseProblem::OlderSchema},
+        {file("damaged.bak"), DatabaseProblem::Damaged},
+    };
+    const QByteArray live = ReadBytes(program_.databasePath());
+    const QStringList dateFolder = FolderListing(program_.path("date"));
+    for (const auto& c : cases) {
+        const QStringList offeredFolder = FolderListing(offered);
+        const QByteArray bytes = ReadBytes(c.file);
+        const RestoreOutcome out = RestoreDatabase(c.file, program_.databasePath());
+        EXPECT_FALSE(out.ok) << c.file.toStdString();
+        EXPECT_EQ(out.check.problem, c.expected) << c.file.toStdString();
+        EXPECT_EQ(ReadBytes(program_.databasePath()), live) << c.file.toStdString();
+        EXPECT_EQ(FolderListing(program_.path("date")), dateFolder) << c.file.toStdString();
+        EXPECT_EQ(FolderListing(offered), offeredFolder) << c.file.toStdString();
+        EXPECT_EQ(ReadBytes(c.file), bytes) << c.file.toStdString();
+    }
+}
+
+TEST_F(BackupTest, ABackupInWriteAheadLogModeIsRestoredWithItsLogAndLeftAsItWas) {
+    const QString offered = program_.path("offered");
+    ASSERT_TRUE(QDir().mkpath(offered));
+    const QString chosen = QDir(offered).filePath("wal.bak");
+    {
+        // The program's database copied with its log while a connection holds the newest
+        // row in the log alone.
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute("PRAGMA wal_autocheckpoint = 0"));
+        ASSERT_TRUE(db->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES ('只在日志中')"));
+        ASSERT_TRUE(QFile::copy(program_.databasePath(), chosen));
+        ASSERT_TRUE(QFile::copy(program_.databasePath() + "-wal", chosen + "-wal"));
+        ASSERT_TRUE(db->execute("DELETE FROM 试剂信息表"));
+    }
+    const QStringList before = FolderListing(offered);
+    ASSERT_EQ(before, QStringList({"wal.bak", "wal.bak-wal"}));
+    const QByteArray bytes = ReadBytes(chosen);
+
+    const RestoreOutcome out = RestoreDatabase(chosen, program_.databasePath());
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(FolderListing(offered), before);
+    EXPECT_EQ(ReadBytes(chosen), bytes);
+    Database restored;
+    ASSERT_TRUE(restored.open(program_.databasePath()));
+    EXPECT_EQ(restored.scalar("SELECT 试剂名称 FROM 试剂信息表").toString(), "只在日志中");
+}
+
+TEST_F(BackupTest, ARestoreStoppedByItsProgressReportLeavesNothingBehind) {
+    {
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute(ManyRows(3000)));
+    }
+    const QString backup = Backup();
+    const QByteArray live = ReadBytes(program_.databasePath());
+    const QStringList dateFolder = FolderListing(program_.path("date"));
+    // Stops in the copy (the report knows the size) or in the check (it does not).
+    for (const bool inCopy : {true, false}) {
+        bool asked = false;
+        DatabaseRestore restore(backup, program_.databasePath());
+        EXPECT_FALSE(restore.stage(IntegrityCheck::Full, [&](qint64, qint64 total) {
+            if ((total > 0) != inCopy) return true;
+            asked = true;
+            return false;
+        }));
+        EXPECT_TRUE(asked) << inCopy;
+        EXPECT_TRUE(restore.check().cancelled) << inCopy;
+        EXPECT_TRUE(restore.error().isEmpty()) << inCopy;
+        EXPECT_EQ(FolderListing(program_.path("date")), dateFolder) << inCopy;
+    }
+    EXPECT_EQ(ReadBytes(program_.databasePath()), live);
+}
+
+TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOrRestore) {
+    const QString backups = program_.path("备份");
+    WriteIni("数据备份目录", "路径", backups);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QString date = program_.path("date");
+    const QStringList restoreLeftovers = {"qksjk.mdb.restore",          "qksjk.mdb.restore.part",
+                                          "qksjk.mdb.restore.part-wal", "qksjk.mdb.new",
+                                          "qksjk.mdb.new-journal",      "恢复前的数据_20260101_080000.mdb.part"};
+    const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part"};
+    // Files of the users' own, and finished copies, stay.
+    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part"};
+    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part"};
+
+    const struct {
+        const char* action;
+        bool cleansDate;
+        bool cleansBackups;
+    } cases[] = {{"start", true, true}, {"backup", false, true}, {"restore", true, false}};
+    for (const auto& c : cases) {
+        for (const QString& name : restoreLeftovers + kept) WriteBytes(QDir(date).filePath(name), "x");
+        for (const QString& name : backupLeftovers + keptBackups) WriteBytes(QDir(backups).filePath(name), "x");
+        const QString action = c.action;
+        if (action == "start") {
+            PrepareStartupSettings();
+        } else if (action == "backup") {
+            auto db = program_.open();
+            ASSERT_TRUE(BackupDatabase(*db, QDir(backups).filePath("新的.bak")));
+            QFile::remove(QDir(backups).filePath("新的.bak"));
+        } else {
+            DatabaseRestore(program_.path("没有的.bak"), program_.databasePath()).stage(IntegrityCheck::None);
+        }
+        for (const QString& name : restoreLeftovers)
+            EXPECT_EQ(QFileInfo::exists(QDir(date).filePath(name)), !c.cleansDate) << c.action << name.toStdString();
+        for (const QString& name : backupLeftovers)
+            EXPECT_EQ(QFileInfo::exists(QDir(backups).filePath(name)), !c.cleansBackups)
+                << c.action << name.toStdString();
+        for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(QDir(date).filePath(name))) << c.action;
+        for (const QString& name : keptBackups)
+            EXPECT_TRUE(QFileInfo::exists(QDir(backups).filePath(name))) << c.action;
+    }
 }
 
 TEST_F(BackupTest, RestoreReplacesTheDatabaseWithTheBackupAndKeepsASafetyCopy) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "admin/database_upgrade.h"
+#include "data/database_check.h"
 #include "data/schema.h"
 #include "platform/database.h"
 #include "support/temp_program.h"
@@ -92,6 +93,9 @@ protected:
         Insert(
             "INSERT INTO 试剂基础设置 (试剂基础设置ID, FID, 内容) VALUES (1, '0', '领取部门'), (2, '0', '领取人员'), "
             "(3, '1', '生化室'), (4, '2', '张三'), (5, '1', '免疫室'), (6, '1', '急诊')");
+        // The start advises the upgrade.
+        const bool lacking = !older.tables.isEmpty() || !older.columns.isEmpty();
+        EXPECT_EQ(CheckDatabaseFile(file_).problem, lacking ? DatabaseProblem::OlderSchema : DatabaseProblem::None);
     }
     void Insert(const QString& sql, const QVariantList& params = {}) {
         if (!db_.handle().tables().contains(sql.section(' ', 2, 2))) return;
@@ -108,6 +112,7 @@ protected:
             for (const ColumnDef& c : table.columns) expected.append(c.name);
             EXPECT_EQ(ColumnsOf(db_, table.name), expected) << table.name.toStdString();
         }
+        EXPECT_TRUE(CheckDatabaseFile(file_).ok());
     }
     // Runs `step` once more: every line reports what is present, and nothing changes.
     template <typename Step>

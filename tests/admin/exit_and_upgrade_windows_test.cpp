@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "stockin/stock_in_page.h"
 #include "support/controls.h"
+#include "support/database_files.h"
 #include "support/fake_frame.h"
 #include "support/temp_program.h"
 
@@ -91,21 +92,45 @@ private slots:
         QCOMPARE(ExitWithBackupPrompt(*db, client, nullptr), ends);
         QCOMPARE(script.shown().first().title, client ? QString("软件备份提示") : QString("数据备份友情提示:"));
         QCOMPARE(script.shown().first().flags, 35);
-        QCOMPARE(script.shown().size() > 1 ? script.last().text : QString(), message);
+        QCOMPARE(script.shown().size() > 1 ? script.last().text.section('\n', 0, 0) : QString(), message);
         if (!logItem.isEmpty()) {
             QCOMPARE(LogRows(logItem), 1);
             const QString dir = client ? program_->folder() : Backups();
+            QCOMPARE(script.last().text.section('\n', 1), "备份文件已存入文件夹〖" + dir + "〗。");
             QCOMPARE(QDir(dir).entryList({"*.bak"}, QDir::Files).size(), 1);
             QVERIFY(!ReadIni("数据备份目录", "最后备份时间").isEmpty());
         }
     }
 
-    void hostBackupWithAnUnusableFolderFallsBackToTheDefault() {
-        WriteIni("数据备份目录", "路径", "");
+    void hostBackupGoesToTheDefaultFolderOnlyWhileNoneIsChosen_data() {
+        QTest::addColumn<QString>("chosen");  // relative to the program folder; "文件" is an ordinary file
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("defaultFolderBackups");
+        QTest::newRow("none chosen") << ""
+                                     << "软件数据已备份成功!当需要时可以用〖数据恢复〗功能进行恢复!" << 1;
+        QTest::newRow("chosen, unusable") << "文件/备份"
+                                          << "软件数据备份失败!" << 0;
+    }
+    void hostBackupGoesToTheDefaultFolderOnlyWhileNoneIsChosen() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
+        QFETCH(int, defaultFolderBackups);
+        WriteBytes(program_->path("文件"), "text");
+        const QString key = chosen.isEmpty() ? QString() : program_->path(chosen);
+        WriteIni("数据备份目录", "路径", key);
+        const QString fallback = home_.filePath("试剂管理系统数据_备份");
+        QDir(fallback).removeRecursively();
         auto db = program_->open();
         MessageScript script;
         BackupDatabaseOnHost(*db, nullptr);
-        QCOMPARE(QDir(home_.filePath("试剂管理系统数据_备份")).entryList({"*.bak"}, QDir::Files).size(), 1);
+        QCOMPARE(script.last().text.section('\n', 0, 0), message);
+        QCOMPARE(script.last().text.section('\n', 1),
+                 key.isEmpty()
+                     ? "备份文件已存入文件夹〖" + fallback + "〗。"
+                     : "备份文件夹〖" + key + "〗不能使用：cannot create folder " + key + ": Not a directory");
+        QCOMPARE(QDir(fallback).entryList({"*.bak"}, QDir::Files).size(), defaultFolderBackups);
+        QCOMPARE(ReadIni("数据备份目录", "路径"), key);
+        QCOMPARE(LogRows("主机端备份软件数据"), defaultFolderBackups);
     }
 
     void theCodeAsksForTheAdministratorsPassword() {

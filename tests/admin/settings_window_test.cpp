@@ -17,6 +17,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
+#include "support/database_files.h"
 #include "support/temp_program.h"
 
 class SettingsWindowTest : public QObject {
@@ -158,15 +159,31 @@ private slots:
         QCOMPARE(script.last().text, QString("请选择软件数据的备份路径!"));
         Click(w, "超级按钮_设置数据备份目录");
         Click(w, "超级按钮_数据备份");
-        QCOMPARE(script.last().text, QString("数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!"));
+        QCOMPARE(script.last().text,
+                 "数据已备份成功!当软件数据出错时,可以用〖数据恢复〗功能进行恢复!\n备份文件已存入文件夹〖" + Backups() +
+                     "〗。");
         const QStringList files = QDir(Backups()).entryList({"4.2版张三于*备份.bak"}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        QCOMPARE(CheckBackupFile(QDir(Backups()).filePath(files[0])), BackupCheck::Ok);
+        QVERIFY(CheckDatabaseFile(QDir(Backups()).filePath(files[0]), IntegrityCheck::Full).ok());
         QVERIFY(!ReadIni("数据备份目录", "最后备份时间").isEmpty());
 
         CurrentUserRights[16] = '0';
         Click(w, "超级按钮_数据备份");
         QCOMPARE(script.last().text, QString("用户〖张三〗目前没有数据备份的权限，如果要使用本功能请与管理员联系！"));
+    }
+
+    void aBackupIntoAnUnusableChosenFolderFailsAndKeepsTheChoice() {
+        const QString chosen = program_->path("文件/备份");  // below an ordinary file: never a folder
+        WriteBytes(program_->path("文件"), "text");
+        WriteIni("数据备份目录", "路径", chosen);
+        SettingsWindow w;
+        MessageScript script;
+        Click(w, "超级按钮_数据备份");
+        QVERIFY(script.last().text.startsWith("数据备份失败!\n备份文件夹〖" + chosen + "〗不能使用："));
+        QVERIFY(script.last().text.endsWith("Not a directory"));  // the system's reason
+        QCOMPARE(ReadIni("数据备份目录", "路径"), chosen);
+        QVERIFY(ReadIni("数据备份目录", "最后备份时间").isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     }
 
     void restoreRefusesFilesThatAreNoBackup() {

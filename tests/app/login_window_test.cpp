@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "app/program.h"
+#include "support/database_files.h"
 #include "support/temp_program.h"
 
 class LoginWindowTest : public QObject {
@@ -133,18 +136,70 @@ private slots:
         QVERIFY(program->readIni().contains("[设置]"));
     }
 
-    void anUnreadableDatabaseEndsWithAMessage() {
-        auto program = Program(false);
+    void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");  // what the message says is wrong
+        QTest::newRow("empty") << "empty"
+                               << "不是数据库文件（空文件）";
+        QTest::newRow("text") << "text"
+                              << "不是数据库文件";
+        QTest::newRow("another program's") << "foreign"
+                                           << "缺少本软件的数据表：试剂信息表、";
+        QTest::newRow("no administrator") << "no administrator"
+                                          << "没有用户〖管理员〗，任何人都不能登陆";
+    }
+    void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        auto program = Program(kind == "no administrator");
+        const QString file = program->databasePath();
         QDir().mkpath(program->path("date"));
-        QFile bad(program->databasePath());
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("this is not a database file, only some text that is long enough to be read as one....");
-        bad.close();
+        if (kind == "empty") WriteBytes(file, {});
+        if (kind == "text") WriteBytes(file, "this is not a database file, only some text that is long enough....");
+        if (kind == "foreign") MakeForeignDatabase(file);
+        if (kind == "no administrator") AlterDatabase(file, {"DELETE FROM 用户名称及权限"});
+        const QByteArray bytes = ReadBytes(file);
+        const QStringList folder = FolderListing(program->path("date"));
+        const QFile::Permissions permissions = QFileInfo(file).permissions();
+
+        MessageScript script;
+        QCOMPARE(RunProgram(*qApp), 1);
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY2(script.last().text.startsWith("数据库文件〖" + file + "〗不是本软件可以使用的数据库：" + reason),
+                 qPrintable(script.last().text));
+        QCOMPARE(script.last().flags, 16);
+        QCOMPARE(ReadBytes(file), bytes);
+        QCOMPARE(FolderListing(program->path("date")), folder);
+        QCOMPARE(QFileInfo(file).permissions(), permissions);
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    void aDatabaseReadableByOthersBecomesItsOwnersAlone() {
+        auto program = Program();
+        const QString file = program->databasePath();
+        WriteBytes(file + "-wal", {});
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        for (const QString& part : {file, file + "-wal"}) QVERIFY(QFile::setPermissions(part, open));
+        LoginWindow login;
+        QVERIFY(login.Initialize());
+        for (const QString& part : {file, file + "-wal"}) {
+            const QFile::Permissions others = QFileInfo(part).permissions() & (QFile::ReadGroup | QFile::WriteGroup |
+                                                                               QFile::ReadOther | QFile::WriteOther);
+            QVERIFY2(others == QFile::Permissions(), qPrintable(part));
+        }
+    }
+
+    void anOlderReleasesDatabaseStartsWithAdviceToUpgrade() {
+        auto program = Program();
+        AlterDatabase(program->databasePath(), OlderReleaseStatements());
         MessageScript script;
         LoginWindow login;
-        QVERIFY(!login.Initialize());
+        QVERIFY(login.Initialize());
         QCOMPARE(script.shown().size(), 1);
-        QVERIFY(script.last().text.contains("打不开"));
+        QCOMPARE(script.last().flags, 48);
+        QVERIFY(script.last().text.contains("是本软件旧版本的数据库，缺少：试剂信息表（条码输出）、关联"));
+        QVERIFY(script.last().text.contains("〖数据库升级〗"));
+        QCOMPARE(login.findChild<ItemComboBox*>("组合框_用户名称")->currentText(), QString("管理员"));
     }
 };
 

@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <QLineEdit>
 
 #include "platform/data_grid.h"
@@ -9,6 +13,9 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
+#include "support/grid_drag.h"
+#include "support/grid_fit.h"
 
 namespace {
 
@@ -123,8 +130,8 @@ private slots:
         grid.setColumnWidthPx(1, 0);
         QVERIFY(grid.isColumnHidden(1));
         QCOMPARE(grid.columnWidthPx(1), 0);
-        grid.setColumnWidthPx(1, 5);  // small widths are kept, and the column shows again
-        QCOMPARE(grid.columnWidthPx(1), 5);
+        grid.setColumnWidthPx(1, 5);  // the column shows again, as narrow as its figures ("2,1") allow
+        QCOMPARE(grid.columnWidthPx(1), grid.figureWidthPx(1));
         grid.setColumnWidthPx(1, 70);
         QCOMPARE(user.size(), 0);
 
@@ -219,7 +226,7 @@ private slots:
         DataGrid grid;
         Fill(grid, 3);
         grid.setColumnNumbers(2, {1.5, 2.25, 3.0, 99.0});  // the extra value has no row
-        grid.setCellNumber(0, 2, 7);                        // the title row holds none
+        grid.setCellNumber(0, 2, 7);                       // the title row holds none
         QCOMPARE(grid.cellNumber(0, 2), std::nullopt);
         QCOMPARE(grid.cellNumber(2, 2), std::optional<double>(2.25));
         QCOMPARE(grid.model()->index(0, 2).data(Qt::UserRole).toDouble(), 1.5);
@@ -272,6 +279,94 @@ private slots:
         grid.setCell(2, 2, "set by the program");
         QCOMPARE(edited.size(), 1);
         QCOMPARE(edited[0], QVariantList({1, 2}));
+    }
+
+    // However the texts come, the columns of figures widen until none is cut; a name may be cut.
+    void figuresWidenTheirColumns_data() {
+        QTest::addColumn<bool>("wholeList");
+        QTest::newRow("all rows at once") << true;
+        QTest::newRow("cell by cell") << false;
+    }
+    void figuresWidenTheirColumns() {
+        QFETCH(bool, wholeList);
+        DataGrid grid;
+        grid.setCols(4);
+        for (int c = 0; c < 4; ++c) grid.setCell(0, c, QString("T%1").arg(c));
+        for (int c = 0; c < 4; ++c) grid.setColumnWidthPx(c, 40);
+        const QList<QStringList> rows{
+            {"乙型肝炎病毒表面抗原诊断试剂盒", "2026年12月14日", "￥1,234,567.89", "[出]20261214-001"},
+            {"甲试剂", "2026年1月1日", "12.5", "NO:37374988"}};
+        if (wholeList) {
+            grid.fillRows(rows);
+        } else {
+            grid.setRows(3);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 4; ++c) grid.setCell(r + 1, c, rows[r][c]);
+        }
+        QCOMPARE(CutFigures(grid), QStringList());
+        QCOMPARE(grid.columnWidthPx(0), 40);
+        QFont larger = grid.font();  // a page that sets its type after filling
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        grid.setFont(larger);
+        QCOMPARE(CutFigures(grid), QStringList());
+    }
+
+    // Narrower widths stop at the widest figure, whoever asks for them; wider widths, hidden
+    // columns and columns without figures keep what they are given.
+    void noWidthCutsAFigure() {
+        DataGrid grid;
+        grid.setCols(3);
+        for (int c = 0; c < 3; ++c) grid.setCell(0, c, QString("T%1").arg(c));
+        grid.setColumnWidthPx(2, 0);
+        grid.fillRows({{"2026年12月14日", "甲试剂", "[出]20261214-001"}});
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int dates = grid.figureWidthPx(0);
+        QVERIFY(dates > 40);
+
+        grid.setColumnWidthPx(0, 40);  // the program's or the settings file's width
+        QCOMPARE(grid.columnWidthPx(0), dates);
+        DragColumnBorder(grid, 0, -30);  // the user's drag
+        QCOMPARE(grid.columnWidthPx(0), dates);
+        grid.setColumnWidthPx(0, dates + 50);
+        DragColumnBorder(grid, 0, -20);
+        QCOMPARE(grid.columnWidthPx(0), dates + 30);
+
+        grid.setColumnWidthPx(1, 5);
+        QCOMPARE(grid.columnWidthPx(1), 5);
+        QVERIFY(grid.isColumnHidden(2));  // filled while hidden, it shows whole once shown
+        grid.setColumnWidthPx(2, 10);
+        QCOMPARE(grid.columnWidthPx(2), grid.figureWidthPx(2));
+        QCOMPARE(CutFigures(grid), QStringList());
+
+        grid.setRows(1);  // an emptied grid holds no figures
+        grid.setColumnWidthPx(0, 40);
+        QCOMPARE(grid.columnWidthPx(0), 40);
+    }
+
+    // The tree's one column is as wide as its view, or as its widest item where that is wider.
+    void treeItemsAreNeverCutShort() {
+        LazyTree tree;
+        tree.resize(140, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QTreeWidgetItem* root = tree.addItem(nullptr, "按出库单号");
+        QCOMPARE(tree.columnWidth(0), tree.viewport()->width());
+        QTreeWidgetItem* leaf = tree.addItem(tree.addItem(root, "2026年"), "[出]20261214-001");
+        tree.expandAll();
+        const auto whole = [&tree](QTreeWidgetItem* item) {
+            const QModelIndex index = tree.indexFromItem(item);
+            return tree.visualRect(index).width() >= tree.sizeHintForIndex(index).width();
+        };
+        QVERIFY(whole(leaf));
+        QVERIFY(tree.columnWidth(0) > tree.viewport()->width());
+        leaf->setText(0, "[出]20261214-001 乙型肝炎病毒表面抗原诊断试剂盒");
+        QVERIFY(whole(leaf));
+
+        tree.clear();  // an emptied tree fits its view again, however wide that becomes
+        tree.resize(400, 200);
+        QCOMPARE(tree.columnWidth(0), tree.viewport()->width());
     }
 
     void treeReloadsChildrenOnEveryExpansion() {
@@ -491,6 +586,61 @@ private slots:
         QCOMPARE(FocusHighlighter::backgroundOf(unit), pink);
         highlighter.resetAll();
         QCOMPARE(FocusHighlighter::backgroundOf(unit), white);
+    }
+
+    void progressDialogWorkRunsOffTheWindowsThreadWhileEventsFlow() {
+        std::atomic<bool> timerFired = false;
+        std::atomic<bool> sawTimer = false;
+        QThread* workThread = nullptr;
+        QTimer::singleShot(0, [&] { timerFired = true; });
+        const bool finished = RunWithProgressDialog(nullptr, "正在工作", [&](const ProgressReport& report) {
+            workThread = QThread::currentThread();
+            // Waits for the window's timer: it fires only while the window's events flow.
+            for (int i = 0; i < 500 && !timerFired; ++i) {
+                report(i, 500);
+                QThread::msleep(10);
+            }
+            sawTimer = timerFired.load();
+        });
+        QVERIFY(finished);
+        QVERIFY(sawTimer);
+        QVERIFY(workThread && workThread != QThread::currentThread());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void progressDialogCancelStopsTheWorkAndWaitsForIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+    void progressDialogCancelStopsTheWorkAndWaitsForIt() {
+        QFETCH(QString, how);
+        QTimer::singleShot(50, [how] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            if (how == "button")
+                QTest::mouseClick(dialog->findChild<QPushButton*>("按钮_取消"), Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        bool stopped = false;
+        bool ranOn = false;
+        const bool finished = RunWithProgressDialog(nullptr, "正在工作", [&](const ProgressReport& report) {
+            for (int i = 0; i < 500 && !stopped; ++i) {
+                stopped = !report(0, 0);
+                QThread::msleep(10);
+            }
+            // Still running after the stop was asked: the dialog must wait for this.
+            QThread::msleep(50);
+            ranOn = true;
+        });
+        QVERIFY(!finished);
+        QVERIFY(stopped);
+        QVERIFY(ranOn);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 

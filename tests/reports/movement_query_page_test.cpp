@@ -18,6 +18,7 @@
 #include "support/broken_reads.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/grid_fit.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "stockout/slip_sheets.h"
@@ -149,6 +150,28 @@ private slots:
         tree->setCurrentItem(year);
         QVERIFY(script.shown().isEmpty());
         QVERIFY(grid_->rows() > 1);
+    }
+
+    // Every kind's list at its default widths shows long figures whole: dates with two-digit
+    // months and days, document, invoice and batch numbers, five-figure prices and their amounts.
+    void listsShowTheirFiguresWhole_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("stock-in") << int(MovementKind::StockIn);
+        QTest::newRow("stock-out") << int(MovementKind::StockOut);
+        QTest::newRow("write-off") << int(MovementKind::WriteOff);
+    }
+    void listsShowTheirFiguresWhole() {
+        QFETCH(int, kind);
+        frame_->database().execute(
+            "INSERT INTO 试剂变动 (变动标志, 单号, 发票号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 供应商ID, "
+            "厂家ID, 操作者ID, 认领部门, 认领人, 报损原因, 存放地点) VALUES (?, '[入]20261228-001', 'NO:37374988', "
+            "'2026-12-28', ?, 'B2026122801', '2028-12-28', 999.5, 14208.48, ?, ?, ?, '检验科', '张三', '试剂过期', "
+            "'冰箱A')",
+            {QString::number(kind), f_.jia, f_.supplierA, f_.makerA, f_.user});
+        page_->SelectKind(static_cast<MovementKind>(kind));
+        Child<QPushButton>(*page_, "按钮_确定查询")->click();
+        QVERIFY(grid_->rows() > 2);
+        QCOMPARE(CutFigures(*grid_), QStringList());
     }
 
     void filtersAndPinyinSearchNarrowTheQuery() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "data/number_text.h"
 #include "platform/database.h"
 #include "purchase/purchase_lines.h"
@@ -257,3 +259,10 @@ TEST_F(ShownTotalsTest, EveryListShowsTheLinesAmountsAlike) {
 }
 
 }  // namespace
+
+// The printed sheets lay their texts out to size their rows, which takes a graphical application.
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

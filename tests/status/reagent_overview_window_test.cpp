@@ -56,6 +56,29 @@ private slots:
         QCOMPARE(window.findChild<QLabel*>(label)->text(), text);
     }
 
+    // Ten years of a large laboratory's stock-ins exceed the blank line of the picture; a
+    // total in exponent form exceeds even the widened label and takes a smaller type.
+    void amountsAreShownWhole_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("ten digits") << 3134166275.318 << "3134166275.32" << true;
+        QTest::newRow("exponent") << 12345678901234.5 << "1.234567890123e+13" << false;
+    }
+    void amountsAreShownWhole() {
+        QFETCH(double, price);
+        QFETCH(QString, text);
+        QFETCH(bool, fullSize);
+        auto db = program_->open();
+        const StockFixture stock = FillStockFixture(*db, kMovementToday);
+        AddMovement(*db, "1", kMovementToday, stock.jia, 1, price, stock.supplierA);
+        ReagentOverviewWindow window;
+        auto* label = Child<QLabel>(window, "标签_所有入库");
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width());
+        QCOMPARE(label->font().pointSizeF() == window.font().pointSizeF(), fullSize);
+    }
+
     void anEmptyDatabaseShowsEmptyAmountsAndZeroCounts() {
         ReagentOverviewWindow window;
         QCOMPARE(Child<QLabel>(window, "标签_所有入库")->text(), "");

@@ -16,6 +16,7 @@
 #include "support/broken_reads.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/grid_fit.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "ui/report_printer.h"
@@ -164,13 +165,31 @@ private slots:
         QCOMPARE(grid_->rows() - 1, 1);
     }
 
+    // The lists at their default widths show a large batch's figures whole: an expiry date with
+    // a two-digit month and day, a five-figure price and its amount, the approval number.
+    void listsShowTheirFiguresWhole_data() {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("batches") << "全部库存试剂";
+        QTest::newRow("reagents above their limit") << "超上限试剂";
+    }
+    void listsShowTheirFiguresWhole() {
+        QFETCH(QString, list);
+        const qint64 ding =
+            frame_->database().scalar("SELECT 试剂ID FROM 试剂信息表 WHERE 试剂名称 = '丁试剂'").toLongLong();
+        AddBatch(frame_->database(), 2026122801, ding, QDate(2099, 12, 28), 999.5, 14208.48, 0);
+        tree_->setCurrentItem(ItemNamed(tree_, list));
+        QVERIFY(grid_->rows() > 1);
+        QCOMPARE(CutFigures(*grid_), QStringList());
+    }
+
     void widthsSavedUnderTheListOnDisplay() {
         tree_->setCurrentItem(ItemNamed(tree_, "零库存试剂"));
         grid_->setColumnWidthPx(1, 150);
         emit grid_->columnWidthsChangedByUser();
         const QString ini = QString::fromUtf8(program_->readIni());
         QVERIFY(ini.contains("[库存查询列表零库存]"));
-        QVERIFY(ini.contains("39,150,89,70,91,95,72,42"));
+        // The approval numbers widened the last column beyond its default 42.
+        QVERIFY(ini.contains("39,150,89,70,91,95,72," + QString::number(grid_->columnWidthPx(7))));
         QVERIFY(!ini.contains("[库存查询列表]"));
     }
 

@@ -15,6 +15,7 @@
 #include "stockout/movement_slip_view.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/grid_fit.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "ui/workbook_export.h"
@@ -139,6 +140,28 @@ private slots:
         host.number->setText(number + "x");  // no such document
         QCOMPARE(grid->rows(), 1);
         QCOMPARE(host.view->currentMovementId(), qint64(0));
+    }
+
+    // At their default widths the document grids show long figures whole: a date with a
+    // two-digit month and day, a quantity with decimals, a five-figure price and its amount.
+    void documentFiguresShowWhole_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("stock-out") << int(MovementKind::StockOut) << "[出]20261228-001";
+        QTest::newRow("write-off") << int(MovementKind::WriteOff) << "[报]20261228-001";
+    }
+    void documentFiguresShowWhole() {
+        QFETCH(int, kind);
+        QFETCH(QString, number);
+        OutRow row = Row(MovementKind(kind), number, "2026-12-28");
+        row.quantity = 999.5;
+        row.price = 14208.48;
+        row.reason = "试剂过期";
+        Add(row);
+        Host host(program_->databasePath(), MovementKind(kind));
+        host.number->setText(number);
+        QCOMPARE(host.view->grid()->rows(), 2);
+        QCOMPARE(CutFigures(*host.view->grid()), QStringList());
     }
 
     void panelOpensWithTheTreeAndClosesAgain() {

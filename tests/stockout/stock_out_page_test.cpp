@@ -27,6 +27,7 @@
 #include "stockout/stock_out_page.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/grid_fit.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
 #include "ui/print_layout.h"
@@ -443,6 +444,24 @@ private slots:
         QCOMPARE(script.texts(), QStringList{"试剂〖" + kAlt + "〗已成功出库！"});
         QCOMPARE(outGrid()->cell(1, 8), QStringLiteral("2"));
         QCOMPARE(StockOf(*db_, altLate_), 2.0);
+    }
+
+    // The batch list at its default widths shows a stocked-in document's long figures whole:
+    // its amounts carry the currency sign.
+    void batchListShowsItsFiguresWhole() {
+        BatchRow big;
+        big.reagent = ast_;
+        big.quantity = 999.5;
+        big.price = 14208.48;
+        big.expiry = QDate(2099, 12, 28);
+        big.batch = "B2026122801";
+        AddBatch(*db_, big);
+        out_->modeBox()->setCurrentIndex(1);
+        emit out_->modeBox()->activated(1);
+        out_->batchSourceBox()->setCurrentIndex(0);
+        emit out_->batchSourceBox()->activated(0);
+        QCOMPARE(outGrid()->rows(), 5);
+        QCOMPARE(CutFigures(*outGrid()), QStringList());
     }
 
     void batchButtonIssuesTheWholeDocument() {

@@ -135,6 +135,24 @@ QList<int> BodyRowsOn(const QString& page) {
     return rows;
 }
 
+// A word as the PDF places it, in points from the page's top left.
+struct PdfWord {
+    QString text;
+    double left = 0, right = 0;
+};
+
+QList<PdfWord> Words(const QString& path) {
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({Readable(m.captured(3)), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
 int ExpectedPageCount(ReportPrinter& printer) {
     QPrinter probe(QPrinter::HighResolution);
     printer.configurePrinter(probe);
@@ -188,6 +206,36 @@ private slots:
         QList<int> all;
         for (int n = 1; n <= 60; ++n) all << n;
         QCOMPARE(printed, all);  // every body row once, in order, none lost at a page break
+    }
+
+    // A figure wider than its cell prints whole on one line within the cell, in a smaller type;
+    // wrapped, its second line would fall below the row and be cut off.
+    void aFigurePrintsWholeWithinItsCell() {
+        ReportGrid grid;
+        grid.reset(1, 3);
+        const double widths[] = {300, 80, 300};
+        for (int c = 1; c <= 3; ++c) grid.setColumnWidth(c, widths[c - 1]);
+        grid.setText(1, 1, QStringLiteral("甲"));
+        grid.setText(1, 2, QStringLiteral("2026年12月14日"));
+        grid.setText(1, 3, QStringLiteral("乙"));
+        grid.setFontSize(1, 1, 1, 3, 25);
+        grid.setRowHeight(1, 50);
+        PrepareReportPrint(grid, 1);  // A4 landscape, 16 mm at either side, fitted to the width
+        ReportPrinter printer(grid);
+        const QString pdf = dir_.filePath(QStringLiteral("figure.pdf"));
+        QVERIFY(printer.printToPdf(pdf));
+
+        const double margin = 16 / 25.4 * 72;
+        const double scale = (ReadPdfInfo(pdf).width - 2 * margin) / 680;
+        const double left = margin + 300 * scale, right = left + 80 * scale;
+        QList<PdfWord> figure;
+        for (const PdfWord& w : Words(pdf))
+            if (w.text.contains(QStringLiteral("12"))) figure.append(w);
+        QCOMPARE(figure.size(), 1);
+        QCOMPARE(figure[0].text, QStringLiteral("2026年12月14日"));
+        QVERIFY2(figure[0].left >= left && figure[0].right <= right,
+                 qPrintable(
+                     QStringLiteral("%1..%2 in %3..%4").arg(figure[0].left).arg(figure[0].right).arg(left).arg(right)));
     }
 
     void portraitRowRangeRowsPerPageAndTopCentreNumbers() {

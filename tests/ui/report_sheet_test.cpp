@@ -81,6 +81,22 @@ private slots:
         QCOMPARE(sheet.printRecord().word(PrintWord::Scaling), -1);
     }
 
+    // A name too long for its column wraps, and its row grows to hold its lines; a figure keeps
+    // to one line (the printer narrows its type), so its row keeps the body's height.
+    void wrappedNamesMakeTheirRowsTaller() {
+        ReportGrid sheet;
+        ReportSheet::Start(sheet, FourColumns());
+        ReportSheet::AppendRows(sheet,
+                                {{"序号", "名称", "时间"},
+                                 {"1", "乙肝核心抗体检测试剂盒(酶联免疫法)", "2026年12月14日"},
+                                 {"2", "甲", "2026年12月14日12时30分45秒"}},
+                                {0, 1, 2});
+        ReportSheet::FormatBody(sheet, {});
+        QVERIFY(sheet.rowHeight(4) >= 2 * 25 * 1.3);  // two lines of the 25-unit type
+        QCOMPARE(sheet.rowHeight(5), 50.0);
+        QCOMPARE(sheet.rowHeight(3), 50.0);
+    }
+
     void totalRowKeepsItsOwnLookBelowTheBody() {
         const ReportGrid sheet = TwoLineSheet(1234.5);
         QCOMPARE(sheet.text(6, 1), "金额（大写）：");

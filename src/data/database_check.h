@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/progress_report.h"
+
+// What makes a file unfit to serve as this program's database, in the order the check
+// finds it.
+enum class DatabaseProblem {
+    None,
+    NotADatabase,     // unreadable, empty, or no SQLite database
+    TablesMissing,    // an SQLite database without this program's tables
+    ColumnsDiffer,    // this program's table names with other columns
+    NoAdministrator,  // no user row of the administrator: nobody could log in
+    OlderSchema,      // a database of an older release: the upgrade window completes it
+    Damaged,          // fails the integrity check, or cannot be read through
+};
+
+// How much of the file's pages the check reads. The structure alone reads the schema
+// and one user row; the quick check reads every page; the full check also compares
+// every index with its table.
+enum class IntegrityCheck { None, Quick, Full };
+
+struct DatabaseCheck {
+    DatabaseProblem problem = DatabaseProblem::None;
+    QString detail;          // the tables or columns concerned, or the engine's words
+    bool cancelled = false;  // the progress report asked to stop before the check ended
+
+    bool ok() const { return problem == DatabaseProblem::None && !cancelled; }
+};
+
+// Whether `file` begins as an SQLite database does: NotADatabase (with the reason: an
+// empty or unreadable file) when it does not. Reads the first bytes only.
+DatabaseCheck CheckDatabaseHeader(const QString& file);
+
+// Checks that `file` holds this program's tables with their columns and the
+// administrator's user row, then, as asked, the integrity of its pages. The file is
+// only read: nothing is written into it or beside it (a log file beside it, which a
+// program killed while writing leaves behind, is read through SQLite's usual read-only
+// access, which may make its -shm file).
+DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity = IntegrityCheck::None,
+                                const ProgressReport& progress = {});
+
+// The message of a database the program does not start on, naming the file and what
+// is wrong; for an older release's database, the advice to use the upgrade window.
+QString DatabaseProblemText(const QString& file, const DatabaseCheck& check);

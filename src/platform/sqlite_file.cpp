@@ -1,0 +1,91 @@
+#include "platform/sqlite_file.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+namespace {
+
+// The path as an SQLite URI: every byte but the plainest escaped, so that no character
+// of a file name ("?", "#", "%") is taken for a part of the URI.
+QByteArray FileUri(const QString& path, const char* query) {
+    QByteArray uri("file:");
+    for (const char c : QFile::encodeName(path)) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '/' || b == '.' ||
+            b == '-' || b == '_')
+            uri.append(c);
+        else
+            uri.append('%').append(QByteArray::number(b, 16).rightJustified(2, '0'));
+    }
+    return uri.append(query);
+}
+
+}  // namespace
+
+SqliteFile::SqliteFile(const QString& path, Mode mode) {
+    int flags = SQLITE_OPEN_URI;
+    QByteArray uri;
+    switch (mode) {
+        case Mode::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            uri = FileUri(path, "");
+            break;
+        case Mode::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            uri = FileUri(path, "?mode=ro");
+            break;
+        case Mode::Untouched:
+            // Immutable: no locks, no -shm, no journal; the file is only read.
+            flags |= SQLITE_OPEN_READONLY;
+            uri = FileUri(path, "?mode=ro&immutable=1");
+            break;
+    }
+    if (const int rc = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr); rc != SQLITE_OK) {
+        code_ = rc & 0xFF;
+        error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+SqliteFile::~SqliteFile() { sqlite3_close(db_); }
+
+bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& params) {
+    if (!db_) return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr); rc != SQLITE_OK) {
+        code_ = rc & 0xFF;
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QByteArray value = params[i].toUtf8();
+        sqlite3_bind_text(stmt, i + 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+    if (rc != SQLITE_DONE) {
+        code_ = rc & 0xFF;
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool SqliteFile::execute(const char* sql) {
+    if (!db_) return false;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        code_ = rc & 0xFF;
+        error_ = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+void SqliteFile::interrupt() {
+    if (db_) sqlite3_interrupt(db_);
+}

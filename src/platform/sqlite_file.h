@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// A connection of SQLite's own interface to one file, apart from the program's Qt
+// connections: for the copies and checks of backups and restores, which run on worker
+// threads (Qt connections belong to the thread that made them) and must be able to
+// leave a file exactly as it was. Closed when it goes out of scope.
+class SqliteFile {
+public:
+    enum class Mode {
+        ReadWrite,
+        ReadOnly,   // reads; on a file in write-ahead-log mode SQLite still makes its -shm and -wal beside it
+        Untouched,  // reads the file alone and writes nothing, neither into it nor beside it; a log
+                    // beside the file is not read
+    };
+
+    SqliteFile(const QString& path, Mode mode);
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& error() const { return error_; }
+    // SQLite's primary result code of the last failure (SQLITE_NOTADB ...), 0 before any.
+    int errorCode() const { return code_; }
+
+    // The first column of every row of a query, with `params` bound in order; false when
+    // the query fails (error() then says why).
+    bool column(const char* sql, QStringList& out, const QStringList& params = {});
+    // Runs statements that return no rows; false when one fails.
+    bool execute(const char* sql);
+
+    // Stops the statement running on the connection, from any thread; it then fails with
+    // SQLITE_INTERRUPT.
+    void interrupt();
+
+private:
+    sqlite3* db_ = nullptr;
+    QString error_;
+    int code_ = 0;
+};

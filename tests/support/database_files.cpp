@@ -1,0 +1,44 @@
+#include "support/database_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+#include "data/schema.h"
+#include "platform/database.h"
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) throw std::runtime_error("cannot write file");
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList FolderListing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void AlterDatabase(const QString& path, const QStringList& statements) {
+    Database db;
+    if (!db.open(path)) throw std::runtime_error(db.lastError().toStdString());
+    for (const QString& sql : statements)
+        if (!db.execute(sql)) throw std::runtime_error((sql + ": " + db.lastError()).toStdString());
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+void MakeForeignDatabase(const QString& path) {
+    WriteBytes(path, {});
+    AlterDatabase(path, {"CREATE TABLE 别的表 (a TEXT)", "INSERT INTO 别的表 VALUES ('x')"});
+}
+
+void MakeLookalikeDatabase(const QString& path) {
+    WriteBytes(path, {});
+    QStringList statements;
+    for (const TableDef& table : SchemaTables()) statements.append("CREATE TABLE " + table.name + " (x TEXT)");
+    AlterDatabase(path, statements);
+}
+
+QStringList OlderReleaseStatements() { return {"ALTER TABLE 试剂信息表 DROP COLUMN 条码输出", "DROP TABLE 关联"}; }
