@@ -106,13 +106,7 @@ ValueRead<bool> StockInSlipNumberUsed(Database& db, const QString& number) {
 
 StockInOutcome NextStockInSlipNumber(Database& db, const QString& current, const QDate& date, QString* next) {
     if (next) *next = current;
-    const auto unread = [](const QString& failure) {
-        StockInOutcome out;
-        out.message = failure;
-        out.flags = 16;
-        out.title = kTipTitle;
-        return out;
-    };
+    const auto unread = [](const QString& failure) { return SlipNumbersUnread<StockInOutcome>(failure, kTipTitle); };
     const ValueRead<bool> used = StockInSlipNumberUsed(db, current);
     if (!used.ok()) return unread(used.failure);
     if (!used.value) {

@@ -45,6 +45,17 @@ QString StockInSlipNumber(const QDate& date, int sequence);
 // after it. False when no "-" is followed by digits only.
 bool SplitSlipNumber(const QString& number, QString* head, int* sequence);
 
+// What the "新单号" buttons give when the numbers cannot be read: the failure as an error
+// under `title`, the number unchanged.
+template <typename Outcome>
+Outcome SlipNumbersUnread(const QString& failure, const QString& title) {
+    Outcome out;
+    out.message = failure;
+    out.flags = 16;
+    out.title = title;
+    return out;
+}
+
 // The default number of a date: the highest stock-in document of that date continues
 // (further lines join it); "-001" when the date has none.
 QString DefaultStockInSlipNumber(Database& db, const QDate& date);

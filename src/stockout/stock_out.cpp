@@ -213,13 +213,7 @@ ValueRead<bool> OutSlipNumberUsed(Database& db, MovementKind kind, const QString
 OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& current, const QDate& date,
                              QString* next) {
     if (next) *next = current;
-    const auto unread = [](const QString& failure) {
-        OutOutcome out;
-        out.message = failure;
-        out.flags = 16;
-        out.title = kTipTitle;
-        return out;
-    };
+    const auto unread = [](const QString& failure) { return SlipNumbersUnread<OutOutcome>(failure, kTipTitle); };
     const ValueRead<bool> used = OutSlipNumberUsed(db, kind, current);
     if (!used.ok()) return unread(used.failure);
     if (!used.value) {
