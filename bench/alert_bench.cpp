@@ -200,7 +200,7 @@ void BM_StartupAllCounts(benchmark::State& state) {
     for (auto _ : state) {
         int total = 0;
         for (StockListKind kind : kStockKinds)
-            total += CountStockList(db, StockSelection(kind), today, kind == StockListKind::NearExpiry ? 60 : 0);
+            total += CountStockList(db, StockSelection(kind), today, kind == StockListKind::NearExpiry ? 60 : 0).value;
         total += db.scalar("SELECT count(*) FROM 订单明细 WHERE (到货数量 - 拟采购量) < 0", {}, 0).toInt();
         for (int p = 1; p <= 9; ++p) total += int(ListDueCertificates(db, p, today).rows.size());
         benchmark::DoNotOptimize(total);

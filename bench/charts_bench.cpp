@@ -55,7 +55,7 @@ bool Prepare() {
     f.views->show();
     f.page->ShowChartReportSubPage();
     f.page->menu()->groupButton(1)->click();
-    f.year = ChartYears(f.frame.database()).constLast();
+    f.year = ChartYears(f.frame.database()).last();
     QApplication::processEvents();
     return true;
 }

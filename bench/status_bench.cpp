@@ -24,7 +24,6 @@
 
 namespace {
 
-
 struct Fixture {
     std::unique_ptr<BenchFrame> frame;
     std::unique_ptr<QTabWidget> views;
@@ -65,7 +64,7 @@ bool PrepareFixture() {
         int bestCount = -1;
         for (const StockTreeChild& child : children.mid(0, 60)) {
             const StockSelection s{category.kind, child.text, child.value};
-            const int n = CountStockList(f.frame->database(), s, QDate::currentDate(), 30);
+            const int n = CountStockList(f.frame->database(), s, QDate::currentDate(), 30).value;
             if (n > bestCount) {
                 best = s;
                 bestCount = n;
@@ -115,7 +114,8 @@ void BM_StockListBareSql(benchmark::State& state) {
 void BM_StockListCount(benchmark::State& state) {
     int count = 0;
     for (auto _ : state)
-        count = CountStockList(g_fixture->frame->database(), ListOf(state), QDate::currentDate(), ExpiryReminderDays);
+        count =
+            CountStockList(g_fixture->frame->database(), ListOf(state), QDate::currentDate(), ExpiryReminderDays).value;
     Label(state, count);
 }
 

@@ -3,13 +3,12 @@
 #include "app/globals.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
-QStringList FirstColumn(Recordset rs) {
-    QStringList out;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append(rs.text(1));
-    return out;
+RowsRead<QString> FirstColumn(Database& db, const QString& sql, const QVariantList& params = {}) {
+    return QueryRows<QString>(db, sql, params, [](const RowCursor& rs) { return rs.text(1); });
 }
 
 enum class Rows { One, Any };
@@ -26,22 +25,22 @@ bool DeleteAndLog(Database& db, const QString& sql, const QVariantList& params, 
 
 bool IsAdministrator(const QString& user) { return user == kAdministratorName; }
 
-QStringList UsageLogCategories(Database& db, const QString& viewer) {
+RowsRead<QString> UsageLogCategories(Database& db, const QString& viewer) {
     if (IsAdministrator(viewer))
-        return FirstColumn(db.query("SELECT 操作类别 FROM 用户操作信息 GROUP BY 操作类别 ORDER BY 操作类别"));
-    return FirstColumn(
-        db.query("SELECT 操作类别 FROM 用户操作信息 WHERE 用户名 = ? GROUP BY 操作类别 ORDER BY 操作类别", {viewer}));
+        return FirstColumn(db, "SELECT 操作类别 FROM 用户操作信息 GROUP BY 操作类别 ORDER BY 操作类别");
+    return FirstColumn(db, "SELECT 操作类别 FROM 用户操作信息 WHERE 用户名 = ? GROUP BY 操作类别 ORDER BY 操作类别",
+                       {viewer});
 }
 
-QStringList UsageLogUsers(Database& db, const QString& category, const QString& viewer) {
+RowsRead<QString> UsageLogUsers(Database& db, const QString& category, const QString& viewer) {
     if (IsAdministrator(viewer))
-        return FirstColumn(
-            db.query("SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? GROUP BY 用户名 ORDER BY 用户名", {category}));
-    return FirstColumn(db.query("SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? AND 用户名 = ? GROUP BY 用户名",
-                                {category, viewer}));
+        return FirstColumn(db, "SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? GROUP BY 用户名 ORDER BY 用户名",
+                           {category});
+    return FirstColumn(db, "SELECT 用户名 FROM 用户操作信息 WHERE 操作类别 = ? AND 用户名 = ? GROUP BY 用户名",
+                       {category, viewer});
 }
 
-QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer) {
+RowsRead<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer) {
     // Anyone but the administrator sees only his own rows, whatever was chosen.
     const QString only = IsAdministrator(viewer) ? user : viewer;
     QString sql = "SELECT ID, 计算机名, 用户名, 操作时间, 操作事项 FROM 用户操作信息 WHERE 操作类别 = ?";
@@ -51,11 +50,9 @@ QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QSt
         params.append(only);
     }
     sql += " ORDER BY 操作时间, ID";
-    QList<UsageLogRow> rows;
-    Recordset rs = db.query(sql, params);
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext())
-        rows.append({rs.integer(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)});
-    return rows;
+    return QueryRows<UsageLogRow>(db, sql, params, [](const RowCursor& rs) {
+        return UsageLogRow{rs.integer(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)};
+    });
 }
 
 bool DeleteUsageLogRow(Database& db, qint64 id, const QString& item) {

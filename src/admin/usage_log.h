@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // What the usage-log window shows and deletes. The administrator sees every
@@ -20,13 +22,13 @@ struct UsageLogRow {
 bool IsAdministrator(const QString& user);
 
 // Categories with rows visible to `viewer`, in category order.
-QStringList UsageLogCategories(Database& db, const QString& viewer);
+RowsRead<QString> UsageLogCategories(Database& db, const QString& viewer);
 
 // Users with rows in a category, visible to `viewer`.
-QStringList UsageLogUsers(Database& db, const QString& category, const QString& viewer);
+RowsRead<QString> UsageLogUsers(Database& db, const QString& category, const QString& viewer);
 
 // Rows of a category in time order; `user` non-empty limits them to that user.
-QList<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer);
+RowsRead<UsageLogRow> UsageLogRows(Database& db, const QString& category, const QString& user, const QString& viewer);
 
 // Deletions write their own log row (category "软件设置") in the same transaction,
 // after the deletion. They return false, with nothing changed, on failure; a row

@@ -74,8 +74,10 @@ UsageLogWindow::~UsageLogWindow() = default;
 void UsageLogWindow::LoadUsageLogTree() {
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, QStringLiteral("软件使用日志"));
-    for (const QString& category : UsageLogCategories(*db_, CurrentUserName)) tree_->addItem(root, category, 0, true);
+    const RowsRead<QString> categories = UsageLogCategories(*db_, CurrentUserName);
+    for (const QString& category : categories) tree_->addItem(root, category, 0, true);
     root->setExpanded(true);
+    ShowReadFailure(categories.failure, this);
     if (root->childCount() > 0)
         tree_->setCurrentItem(root->child(0));
     else
@@ -84,7 +86,9 @@ void UsageLogWindow::LoadUsageLogTree() {
 
 void UsageLogWindow::OnUsageLogTreeExpanding(QTreeWidgetItem* item) {
     if (LazyTree::levelOf(item) != 2) return;
-    for (const QString& user : UsageLogUsers(*db_, item->text(0), CurrentUserName)) tree_->addItem(item, user);
+    const RowsRead<QString> users = UsageLogUsers(*db_, item->text(0), CurrentUserName);
+    for (const QString& user : users) tree_->addItem(item, user);
+    ShowReadFailure(users.failure, this);
 }
 
 void UsageLogWindow::SetupUsageLogGrid() {
@@ -100,7 +104,7 @@ void UsageLogWindow::SetupUsageLogGrid() {
 void UsageLogWindow::OnUsageLogTreeSelected(QTreeWidgetItem* item) {
     SetupUsageLogGrid();
     if (!item) return;
-    QList<UsageLogRow> rows;
+    RowsRead<UsageLogRow> rows;
     switch (LazyTree::levelOf(item)) {
         case 2:
             rows = UsageLogRows(*db_, item->text(0), QString(), CurrentUserName);
@@ -119,6 +123,7 @@ void UsageLogWindow::OnUsageLogTreeSelected(QTreeWidgetItem* item) {
                       QString::number(r.id)});
     }
     grid_->fillRows(texts);
+    ShowReadFailure(rows.failure, this);
 }
 
 void UsageLogWindow::OnUsageLogGridDoubleClicked(int row) {

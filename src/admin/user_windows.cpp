@@ -172,7 +172,8 @@ void UserAdminWindow::LoadUserList() {
     list_->setColumnWidthPx(0, 60);
     list_->setColumnWidthPx(1, 80);
     list_->setColumnWidthPx(2, 0);
-    for (const UserRow& user : ListUsers(*db_)) {
+    const RowsRead<UserRow> users = ListUsers(*db_);
+    for (const UserRow& user : users) {
         const int row = list_->appendRow();
         list_->setCell(row, 0, QString::number(row));
         list_->setCell(row, 1, user.name);
@@ -181,6 +182,7 @@ void UserAdminWindow::LoadUserList() {
     quiet.unblock();
     if (list_->rows() > 1) list_->setCurrentCellAt(1, 0);
     ShowSelectedUser();
+    ShowReadFailure(users.failure, this);
 }
 
 qint64 UserAdminWindow::ChosenUserId() const {
@@ -190,7 +192,15 @@ qint64 UserAdminWindow::ChosenUserId() const {
 
 void UserAdminWindow::ShowSelectedUser() {
     const qint64 id = ChosenUserId();
-    const std::optional<UserRow> user = id > 0 ? ReadUser(*db_, id) : std::nullopt;
+    const ValueRead<std::optional<UserRow>> read = id > 0 ? ReadUser(*db_, id) : ValueRead<std::optional<UserRow>>();
+    if (!read.ok()) {
+        // The boxes still hold another user: with no user chosen no save can write them over this one.
+        list_->clearCurrentCell();
+        UpdateEditability();
+        ShowReadFailure(read.failure, this);
+        return;
+    }
+    const std::optional<UserRow>& user = read.value;
     if (!user) {
         UpdateEditability();
         return;
@@ -269,7 +279,7 @@ void UserAdminWindow::OnModifyUserClicked() {
     const UserOutcome outcome = ModifyUser(*db_, id, name_->text(), password_->text(), BuildRightsString());
     Report(outcome);
     if (outcome.ok) {
-        if (const std::optional<UserRow> user = ReadUser(*db_, id)) {
+        if (const std::optional<UserRow> user = ReadUser(*db_, id).value) {
             list_->setCell(list_->currentRowNumber(), 1, user->name);
             name_->setText(user->name);
         }

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "platform/password_hash.h"
 
 namespace {
@@ -18,8 +19,10 @@ UserOutcome Missing(const QString& message, const QString& field) {
 
 UserOutcome Done(const QString& message, const QString& title) { return {true, message, 64, title, {}}; }
 
-int UsersNamed(Database& db, const QString& name, qint64 exceptId) {
-    return db.scalar("SELECT count(*) FROM 用户名称及权限 WHERE 用户 = ? AND ID <> ?", {name, exceptId}, 0).toInt();
+ValueRead<int> UsersNamed(Database& db, const QString& name, qint64 exceptId) {
+    const ValueRead<QVariant> count =
+        QueryValue(db, "SELECT count(*) FROM 用户名称及权限 WHERE 用户 = ? AND ID <> ?", {name, exceptId}, 0);
+    return {count.value.toInt(), count.failure};
 }
 
 const QString kNameBox = QStringLiteral("编辑框_用户名称");
@@ -27,21 +30,21 @@ const QString kPasswordBox = QStringLiteral("编辑框_用户密码");
 
 }  // namespace
 
-QList<UserRow> ListUsers(Database& db) {
-    QList<UserRow> users;
-    Recordset rs = db.query("SELECT ID, 用户, 权限 FROM 用户名称及权限");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) users.append({rs.integer(1), rs.text(2), rs.text(3)});
-    return users;
+RowsRead<UserRow> ListUsers(Database& db) {
+    return QueryRows<UserRow>(db, "SELECT ID, 用户, 权限 FROM 用户名称及权限", {}, [](const RowCursor& rs) {
+        return UserRow{rs.integer(1), rs.text(2), rs.text(3)};
+    });
 }
 
-std::optional<UserRow> ReadUser(Database& db, qint64 id) {
+ValueRead<std::optional<UserRow>> ReadUser(Database& db, qint64 id) {
     Recordset rs = db.query("SELECT ID, 用户, 权限 FROM 用户名称及权限 WHERE ID = ?", {id});
-    if (!rs.ok() || rs.atEnd()) return std::nullopt;
-    return UserRow{rs.integer(1), rs.text(2), rs.text(3)};
+    if (!rs.ok()) return {std::nullopt, ReadFailureMessage(db)};
+    if (rs.atEnd()) return {};
+    return {UserRow{rs.integer(1), rs.text(2), rs.text(3)}, {}};
 }
 
 QString PadUserRights(Database& db, qint64 id) {
-    const std::optional<UserRow> user = ReadUser(db, id);
+    const std::optional<UserRow> user = ReadUser(db, id).value;
     if (!user) return {};
     const QString padded = PadRights(user->rights);
     if (padded != user->rights) db.execute("UPDATE 用户名称及权限 SET 权限 = ? WHERE ID = ?", {padded, id});
@@ -52,8 +55,9 @@ UserOutcome AddUser(Database& db, const QString& name, const QString& password, 
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return Missing(QStringLiteral("请输入用户名称!"), kNameBox);
     if (password.isEmpty()) return Missing(QStringLiteral("请输入登陆密码!"), kPasswordBox);
-    if (UsersNamed(db, trimmed, 0) > 0)
-        return Refuse("用户列表中已有用户名为〖" + trimmed + "〗的用户！", 64, kTipTitle, kNameBox);
+    const ValueRead<int> named = UsersNamed(db, trimmed, 0);
+    if (!named.ok()) return Refuse(named.failure, 16, kTipTitle, kNameBox);
+    if (named.value > 0) return Refuse("用户列表中已有用户名为〖" + trimmed + "〗的用户！", 64, kTipTitle, kNameBox);
     Transaction tx(db);
     const bool stored = tx.ok() &&
                         db.execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)",
@@ -67,9 +71,12 @@ UserOutcome ModifyUser(Database& db, qint64 id, const QString& name, const QStri
     const bool administrator = id == kAdministratorId;
     const QString trimmed = administrator ? kAdministratorName : name.trimmed();
     if (trimmed.isEmpty()) return Missing(QStringLiteral("请输入用户名称!"), kNameBox);
-    if (UsersNamed(db, trimmed, id) > 0)
+    const ValueRead<int> named = UsersNamed(db, trimmed, id);
+    if (!named.ok()) return Refuse(named.failure, 16, kTipTitle, kNameBox);
+    if (named.value > 0)
         return Refuse("用户列表中已有用户名为〖" + trimmed + "〗的用户,请重新填写用户名称！", 64, kTipTitle, kNameBox);
-    if (!ReadUser(db, id)) return Refuse("用户〖" + trimmed + "〗的信息修改失败！", 64, kTipTitle);
+    if (!ReadUser(db, id).value)
+        return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗的信息修改失败！", db), 64, kTipTitle);
 
     QString sql = QStringLiteral("UPDATE 用户名称及权限 SET 用户 = ?, 权限 = ?");
     QVariantList params{trimmed, administrator ? QString(kRightsLength, '1') : rights};
@@ -93,7 +100,9 @@ UserOutcome ModifyUser(Database& db, qint64 id, const QString& name, const QStri
 }
 
 UserOutcome CheckUserDeletion(Database& db, qint64 id, const QString& name, qint64 currentUserId) {
-    if (db.scalar("SELECT count(*) FROM 试剂变动 WHERE 操作者ID = ?", {id}, 0).toInt() > 0)
+    const ValueRead<QVariant> movements = QueryValue(db, "SELECT count(*) FROM 试剂变动 WHERE 操作者ID = ?", {id}, 0);
+    if (!movements.ok()) return Refuse(movements.failure, 16, kTipTitle);
+    if (movements.value.toInt() > 0)
         return Refuse("用户〖" + name + "〗已被使用不能对其进行删除操作？", 49, kTipTitleAscii);
     if (id == kAdministratorId) return Refuse(QStringLiteral("不能对管理员用户进行删除操作！"), 48, kTipTitle);
     if (id == currentUserId) return Refuse("用户〖" + name + "〗正在使用本软件，不能对其进行删除操作！", 48, kTipTitle);
@@ -112,7 +121,8 @@ UserOutcome DeleteUser(Database& db, qint64 id, const QString& name) {
 UserOutcome ChangeOwnPassword(Database& db, qint64 userId, const QString& oldPassword, const QString& newPassword,
                               const QString& confirmation) {
     Recordset rs = db.query("SELECT 密码 FROM 用户名称及权限 WHERE ID = ?", {userId});
-    if (!rs.ok() || rs.atEnd() || !VerifyPassword(rs.text("密码"), oldPassword))
+    if (!rs.ok()) return Refuse(ReadFailureMessage(db), 16, kTipTitle);
+    if (rs.atEnd() || !VerifyPassword(rs.text("密码"), oldPassword))
         return Refuse(QStringLiteral("你所输入的原密码不正确,不能进行密码修改操作!"), 64, kTipTitleAscii,
                       QStringLiteral("编辑框_原密码"));
     if (newPassword != confirmation)

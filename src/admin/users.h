@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Users and their rights, as the user window and the password change manage them.
@@ -28,8 +30,9 @@ struct UserOutcome {
 constexpr qint64 kAdministratorId = 1;
 
 // All users in the database's order.
-QList<UserRow> ListUsers(Database& db);
-std::optional<UserRow> ReadUser(Database& db, qint64 id);
+RowsRead<UserRow> ListUsers(Database& db);
+// The user, or nothing when there is none; the failure when it cannot be read.
+ValueRead<std::optional<UserRow>> ReadUser(Database& db, qint64 id);
 
 // Lengthens the user's stored rights to 33 characters with "1" and returns them.
 QString PadUserRights(Database& db, qint64 id);
@@ -42,7 +45,8 @@ UserOutcome AddUser(Database& db, const QString& name, const QString& password, 
 UserOutcome ModifyUser(Database& db, qint64 id, const QString& name, const QString& password, const QString& rights);
 
 // The checks of a deletion that come before the confirmation question: a user still
-// named by a movement, the administrator and the logged-in user are refused.
+// named by a movement (or whose movements cannot be counted), the administrator and the
+// logged-in user are refused.
 UserOutcome CheckUserDeletion(Database& db, qint64 id, const QString& name, qint64 currentUserId);
 
 // Deletes the user and writes its log row, in one transaction.

@@ -11,12 +11,12 @@
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
 #include "platform/program_folder.h"
+#include "platform/query_rows.h"
 
-QList<LoginUser> ListLoginUsers(Database& db) {
-    QList<LoginUser> users;
-    Recordset rs = db.query("SELECT ID, 用户 FROM 用户名称及权限");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) users.append({rs.integer(1), rs.text(2)});
-    return users;
+RowsRead<LoginUser> ListLoginUsers(Database& db) {
+    return QueryRows<LoginUser>(db, "SELECT ID, 用户 FROM 用户名称及权限", {}, [](const RowCursor& rs) {
+        return LoginUser{rs.integer(1), rs.text(2)};
+    });
 }
 
 void LoadControlInfoGlobals(Database& db) {

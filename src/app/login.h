@@ -3,15 +3,16 @@
 #include <QList>
 #include <QString>
 
-class Database;
+#include "platform/query_rows.h"
 
 struct LoginUser {
     qint64 id = 0;
     QString name;
 };
 
-// The users of the login list, in the order the database returns them.
-QList<LoginUser> ListLoginUsers(Database& db);
+// The users of the login list, in the order the database returns them; none, with the
+// failure, when they cannot be read.
+RowsRead<LoginUser> ListLoginUsers(Database& db);
 
 // Reads the control row into ExpiryReminderDays, UnitName and ReportTitlePrefix.
 void LoadControlInfoGlobals(Database& db);

@@ -130,8 +130,10 @@ bool LoginWindow::Initialize() {
 
 void LoginWindow::LoadUsersAndControlInfo() {
     users_->clear();
-    for (const LoginUser& user : ListLoginUsers(*db_)) users_->addItemWithValue(user.name, user.id);
+    const RowsRead<LoginUser> users = ListLoginUsers(*db_);
+    for (const LoginUser& user : users) users_->addItemWithValue(user.name, user.id);
     users_->setCurrentIndex(users_->count() > 0 ? 0 : -1);
+    ShowReadFailure(users.failure, this);
     LoadControlInfoGlobals(*db_);
     helpSwitch_->setChecked(ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"));
 }

@@ -7,6 +7,7 @@
 #include "catalog/ean13.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -18,11 +19,12 @@ bool CodeStored(Database& db, const QString& code) {
     return db.scalar("SELECT count(*) FROM 试剂信息表 WHERE 条形码 = ?", {code}, 0).toLongLong() > 0;
 }
 
-// Every stored code of the reagent number range.
-QSet<QString> StoredCodes(Database& db) {
-    QSet<QString> codes;
-    Recordset rs = db.query("SELECT 条形码 FROM 试剂信息表 WHERE substr(条形码, 1, 7) = ?", {kReagentBarcodePrefix});
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) codes.insert(rs.text(1));
+// Every stored code of the reagent number range; the failure when they cannot be read.
+ValueRead<QSet<QString>> StoredCodes(Database& db) {
+    ValueRead<QSet<QString>> codes;
+    if (!db.eachRow("SELECT 条形码 FROM 试剂信息表 WHERE substr(条形码, 1, 7) = ?", {kReagentBarcodePrefix},
+                    [&](const RowCursor& rs) { codes.value.insert(rs.text(1)); }))
+        return {{}, ReadFailureMessage(db)};
     return codes;
 }
 
@@ -79,7 +81,8 @@ NewReagentBarcode GenerateNewReagentBarcode(Database& db, QRandomGenerator& rand
         const QString code = ReagentBarcodeOf(DrawNumber(random));
         if (!CodeStored(db, code)) return {code.left(12), {}};
     }
-    const QString code = CodePool(StoredCodes(db)).take(random, 0);
+    // A suggestion only: the save refuses a code that is taken.
+    const QString code = CodePool(StoredCodes(db).value).take(random, 0);
     if (!code.isEmpty()) return {code.left(12), {}};
     return {{},
             QStringLiteral("条码号码〖") + kReagentBarcodePrefix + "10000〗至〖" + kReagentBarcodePrefix +
@@ -93,7 +96,10 @@ BarcodeRenumbering AssignBarcodesToReagents(Database& db, const QList<qint64>& i
     BarcodeRenumbering result;
     Transaction tx(db);
     if (!tx.ok()) return result;
-    CodePool pool(StoredCodes(db));
+    // Unread codes would be drawn again: nothing is renumbered.
+    ValueRead<QSet<QString>> taken = StoredCodes(db);
+    if (!taken.ok()) return result;
+    CodePool pool(std::move(taken.value));
     for (qint64 id : ids) {
         const QString code = pool.take(random, attempts);
         if (code.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ bool CategoryExists(Database& db, qint64 categoryId) {
 }
 
 // Items compare as duplicates when they agree after trimming, in any letter case.
-bool IsDuplicate(Database& db, qint64 categoryId, const QString& text, qint64 exceptItemId) {
+ValueRead<bool> IsDuplicate(Database& db, qint64 categoryId, const QString& text, qint64 exceptItemId) {
     const QString wanted = text.trimmed();
-    for (const BaseFieldItem& item : ListBaseFieldItems(db, categoryId)) {
-        if (item.id != exceptItemId && item.text.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return true;
+    const RowsRead<BaseFieldItem> items = ListBaseFieldItems(db, categoryId);
+    for (const BaseFieldItem& item : items) {
+        if (item.id != exceptItemId && item.text.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return {true, {}};
     }
-    return false;
+    return {false, items.failure};
 }
 
 // The checks the add and the modify share: a category, a text, no other item bearing it.
@@ -40,7 +42,9 @@ std::optional<BaseFieldOutcome> CheckText(Database& db, qint64 categoryId, const
                                           const QString& operation) {
     if (text.trimmed().isEmpty())
         return Refuse(QStringLiteral("请在信息操作框中填写相关内容！"), 48, kTipTitle, kBaseFieldEntryBox);
-    if (IsDuplicate(db, categoryId, text, exceptItemId))
+    const ValueRead<bool> duplicate = IsDuplicate(db, categoryId, text, exceptItemId);
+    if (!duplicate.ok()) return Refuse(duplicate.failure, 16, kTipTitle);
+    if (duplicate.value)
         return Refuse("列表中已有 【" + text + "】记录，请检查后再执行" + operation + "操作！", 48, kTipTitle,
                       kBaseFieldEntryBox);
     return std::nullopt;
@@ -79,21 +83,21 @@ int IndexOfItem(const QList<BaseFieldItem>& items, qint64 itemId) {
 
 }  // namespace
 
-QList<BaseFieldCategory> ListBaseFieldCategories(Database& db) {
-    QList<BaseFieldCategory> categories;
-    Recordset rs = db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = '0' ORDER BY 试剂基础设置ID");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) categories.append({rs.integer(1), rs.text(2)});
-    return categories;
+RowsRead<BaseFieldCategory> ListBaseFieldCategories(Database& db) {
+    return QueryRows<BaseFieldCategory>(
+        db, "SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = '0' ORDER BY 试剂基础设置ID", {},
+        [](const RowCursor& rs) {
+            return BaseFieldCategory{rs.integer(1), rs.text(2)};
+        });
 }
 
-QList<BaseFieldItem> ListBaseFieldItems(Database& db, qint64 categoryId) {
-    QList<BaseFieldItem> items;
-    if (categoryId <= 0) return items;
-    Recordset rs =
-        db.query("SELECT 试剂基础设置ID, 内容, 序号 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
-                 {Fid(categoryId)});
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.integer(1), rs.text(2), rs.integer(3)});
-    return items;
+RowsRead<BaseFieldItem> ListBaseFieldItems(Database& db, qint64 categoryId) {
+    if (categoryId <= 0) return {};
+    return QueryRows<BaseFieldItem>(
+        db, "SELECT 试剂基础设置ID, 内容, 序号 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
+        {Fid(categoryId)}, [](const RowCursor& rs) {
+            return BaseFieldItem{rs.integer(1), rs.text(2), rs.integer(3)};
+        });
 }
 
 BaseFieldOutcome AddBaseField(Database& db, qint64 categoryId, const QString& categoryName, const QString& text) {
@@ -106,11 +110,10 @@ BaseFieldOutcome AddBaseField(Database& db, qint64 categoryId, const QString& ca
     bool stored = tx.ok() && CategoryExists(db, categoryId);
     qint64 id = 0;
     if (stored) {
-        const qint64 sequence =
-            db.scalar("SELECT coalesce(max(序号), 0) + 1 FROM 试剂基础设置 WHERE FID = ?", {Fid(categoryId)}, 1)
-                .toLongLong();
-        stored = db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
-                            {Fid(categoryId), text, sequence});
+        const ValueRead<QVariant> sequence =
+            QueryValue(db, "SELECT coalesce(max(序号), 0) + 1 FROM 试剂基础设置 WHERE FID = ?", {Fid(categoryId)}, 1);
+        stored = sequence.ok() && db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
+                                             {Fid(categoryId), text, sequence.value.toLongLong()});
         id = stored ? db.lastInsertId() : 0;
     }
     stored =
@@ -168,7 +171,9 @@ BaseFieldOutcome MoveBaseFieldUp(Database& db, qint64 categoryId, const QString&
     if (categoryId <= 0 || itemId <= 0) return NoItemToMove(noItemTitle);
 
     Transaction tx(db);
-    QList<BaseFieldItem> items = ListBaseFieldItems(db, categoryId);
+    const RowsRead<BaseFieldItem> read = ListBaseFieldItems(db, categoryId);
+    if (!read.ok()) return Refuse(read.failure, 16, kTipTitle);
+    QList<BaseFieldItem> items = read.rows;
     const int at = IndexOfItem(items, itemId);
     if (at < 0) return NoItemToMove(noItemTitle);
     if (at == 0) return Refuse("〖" + items[at].text + "〗为第一条记录,不能进行上移操作!", 64, kTipTitle);
@@ -184,7 +189,9 @@ BaseFieldOutcome MoveBaseFieldDown(Database& db, qint64 categoryId, const QStrin
     if (categoryId <= 0 || itemId <= 0) return NoItemToMove(kTipTitle);
 
     Transaction tx(db);
-    QList<BaseFieldItem> items = ListBaseFieldItems(db, categoryId);
+    const RowsRead<BaseFieldItem> read = ListBaseFieldItems(db, categoryId);
+    if (!read.ok()) return Refuse(read.failure, 16, kTipTitle);
+    QList<BaseFieldItem> items = read.rows;
     const int at = IndexOfItem(items, itemId);
     if (at < 0) return NoItemToMove(kTipTitle);
     if (at == items.size() - 1)

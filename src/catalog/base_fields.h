@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // The lookup lists of table 试剂基础设置: five category rows (FID "0") and their items
@@ -42,10 +44,10 @@ struct BaseFieldOutcome {
 };
 
 // The category rows in the order of their IDs.
-QList<BaseFieldCategory> ListBaseFieldCategories(Database& db);
+RowsRead<BaseFieldCategory> ListBaseFieldCategories(Database& db);
 
 // The items of one category in display order (序号, then ID).
-QList<BaseFieldItem> ListBaseFieldItems(Database& db, qint64 categoryId);
+RowsRead<BaseFieldItem> ListBaseFieldItems(Database& db, qint64 categoryId);
 
 // `categoryId` 0 means no category is chosen (the tree's root); `categoryName` is the
 // name the messages and log items use; `itemId` 0 means no item is chosen.

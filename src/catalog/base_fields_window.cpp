@@ -121,9 +121,10 @@ void BaseFieldsWindow::LoadBaseFieldCategoryTree() {
         tree_->clear();
         QTreeWidgetItem* root = tree_->addItem(nullptr, QStringLiteral("试剂基础信息设置"), 0);
         root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
-        for (const BaseFieldCategory& c : ListBaseFieldCategories(*db_))
-            tree_->addItem(root, c.name, c.id)->setIcon(0, category);
+        const RowsRead<BaseFieldCategory> categories = ListBaseFieldCategories(*db_);
+        for (const BaseFieldCategory& c : categories) tree_->addItem(root, c.name, c.id)->setIcon(0, category);
         root->setExpanded(true);
+        if (ShowReadFailure(categories.failure, this)) return;
     }
     // Making the start item current loads its list as a click on it would.
     QTreeWidgetItem* start = tree_->itemAtIndex(BaseFieldStartCategory);
@@ -171,10 +172,12 @@ void BaseFieldsWindow::SetupBaseFieldGrid() {
 
 void BaseFieldsWindow::LoadBaseFieldItems() {
     if (shownCategory_ <= 0) return;
+    RowsRead<BaseFieldItem> items;
     {
         const QSignalBlocker quiet(grid_);
         SetupBaseFieldGrid();
-        for (const BaseFieldItem& field : ListBaseFieldItems(*db_, shownCategory_)) {
+        items = ListBaseFieldItems(*db_, shownCategory_);
+        for (const BaseFieldItem& field : items) {
             const int row = grid_->appendRow();
             grid_->setCell(row, 0, QString::number(row));
             grid_->setCell(row, kTextColumn, field.text);
@@ -184,6 +187,7 @@ void BaseFieldsWindow::LoadBaseFieldItems() {
         grid_->setAlignmentRect(0, 0, grid_->rows() - 1, 3, Qt::AlignCenter);
         grid_->clearCurrentCell();
     }
+    if (ShowReadFailure(items.failure, this)) return;
     // The first item becomes current and its text goes into the entry box.
     grid_->setCurrentCellAt(0, kTextColumn);
 }

@@ -254,17 +254,22 @@ void MerchantEditorWindow::SetHelpTips() {
 void MerchantEditorWindow::LoadMerchantTree() {
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, MerchantRootText(mode_), 0);
-    for (const MerchantTreeEntry& merchant : ListMerchants(*db_, mode_))
-        tree_->addItem(root, merchant.text, merchant.id);
+    const RowsRead<MerchantTreeEntry> merchants = ListMerchants(*db_, mode_);
+    for (const MerchantTreeEntry& merchant : merchants) tree_->addItem(root, merchant.text, merchant.id);
     root->setExpanded(true);
     // The first merchant is shown; with none the fields keep their content.
     tree_->setCurrentItem(root->childCount() > 0 ? root->child(0) : root);
+    ShowReadFailure(merchants.failure, this);
 }
 
 void MerchantEditorWindow::OnTreeSelectionMoved(QTreeWidgetItem* item) {
     if (LazyTree::levelOf(item) != 2) return;
-    if (const std::optional<MerchantRecord> record = ReadMerchant(*db_, mode_, LazyTree::valueOf(item)))
-        ShowMerchant(*record);
+    const ValueRead<std::optional<MerchantRecord>> record = ReadMerchant(*db_, mode_, LazyTree::valueOf(item));
+    if (record.value) ShowMerchant(*record.value);
+    if (record.ok()) return;
+    // The fields still show another merchant: with the root chosen no save can write them over this one.
+    tree_->setCurrentItem(tree_->itemAtIndex(0));
+    ShowReadFailure(record.failure, this);
 }
 
 void MerchantEditorWindow::ShowMerchant(const MerchantRecord& r) {

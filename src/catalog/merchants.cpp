@@ -7,6 +7,7 @@
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -70,11 +71,11 @@ MerchantOutcome CheckName(Database& db, MerchantMode mode, const QString& name, 
     if (name.trimmed().isEmpty())
         return Refuse("请输入名称内容后再进行" + action + "操作！", 64, kTipTitleAscii, kNameBox);
     // Names compare as the database of the first installations did: ASCII letters without case.
-    const int named =
-        db.scalar("SELECT count(名称) FROM " + t.table + " WHERE 名称 = ? COLLATE NOCASE AND " + t.key + " <> ?",
-                  {name.trimmed(), exceptId}, 0)
-            .toInt();
-    if (named != 0)
+    const ValueRead<QVariant> named =
+        QueryValue(db, "SELECT count(名称) FROM " + t.table + " WHERE 名称 = ? COLLATE NOCASE AND " + t.key + " <> ?",
+                   {name.trimmed(), exceptId}, 0);
+    if (!named.ok()) return Refuse(named.failure, 16, kTipTitle, kNameBox);
+    if (named.value.toInt() != 0)
         return Refuse("列表中已有 【" + name + "】" + t.noun + "记录，请检查后再执行" + action + "操作！", 48,
                       kTipTitle, kNameBox);
     return {true, {}, 0, {}, {}, exceptId};
@@ -92,19 +93,22 @@ MerchantOutcome CheckExpiryDates(MerchantMode mode, const MerchantRecord& r) {
     return {true, {}, 0, {}, {}, 0};
 }
 
-int CountWhere(Database& db, const QString& table, const QString& column, const QVariant& value) {
-    return db.scalar("SELECT count(*) FROM " + table + " WHERE " + column + " = ?", {value}, 0).toInt();
-}
-
 // Whether anything still names the merchant: movements in both modes; catalogue reagents
 // (厂商ID is kept as text) for a manufacturer; stock rows and order lines for a supplier.
-bool MerchantInUse(Database& db, MerchantMode mode, qint64 id) {
-    if (mode == MerchantMode::Manufacturer)
-        return CountWhere(db, QStringLiteral("试剂变动"), QStringLiteral("厂家ID"), id) > 0 ||
-               CountWhere(db, QStringLiteral("试剂信息表"), QStringLiteral("厂商ID"), QString::number(id)) > 0;
-    return CountWhere(db, QStringLiteral("试剂变动"), QStringLiteral("供应商ID"), id) > 0 ||
-           CountWhere(db, QStringLiteral("库存表"), QStringLiteral("供应商ID"), id) > 0 ||
-           CountWhere(db, QStringLiteral("订单明细"), QStringLiteral("供应商ID"), id) > 0;
+// A count that cannot be read gives the failure.
+ValueRead<bool> MerchantInUse(Database& db, MerchantMode mode, qint64 id) {
+    const QList<std::pair<QString, QVariant>> uses =
+        mode == MerchantMode::Manufacturer
+            ? QList<std::pair<QString, QVariant>>{{QStringLiteral("试剂变动 WHERE 厂家ID"), id},
+                                                  {QStringLiteral("试剂信息表 WHERE 厂商ID"), QString::number(id)}}
+            : QList<std::pair<QString, QVariant>>{{QStringLiteral("试剂变动 WHERE 供应商ID"), id},
+                                                  {QStringLiteral("库存表 WHERE 供应商ID"), id},
+                                                  {QStringLiteral("订单明细 WHERE 供应商ID"), id}};
+    for (const auto& [where, value] : uses) {
+        const ValueRead<QVariant> count = QueryValue(db, "SELECT count(*) FROM " + where + " = ?", {value}, 0);
+        if (!count.ok() || count.value.toInt() > 0) return {count.ok(), count.failure};
+    }
+    return {false, {}};
 }
 
 }  // namespace
@@ -121,24 +125,24 @@ QString MerchantLogCategory(MerchantMode mode) {
     return mode == MerchantMode::Supplier ? QStringLiteral("供应商编辑") : QStringLiteral("厂商编辑");
 }
 
-QList<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode) {
+RowsRead<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode) {
     const MerchantTable& t = TableOf(mode);
-    QList<MerchantTreeEntry> merchants;
-    Recordset rs = db.query("SELECT 名称, 停用, " + t.key + " FROM " + t.table + " ORDER BY 停用 ASC, " + t.key);
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        MerchantTreeEntry entry{rs.integer(3), rs.text(1), rs.text(2), rs.text(1)};
-        if (entry.state == kMerchantStopped) entry.text += "(" + kMerchantStopped + ")";
-        merchants.append(entry);
-    }
-    return merchants;
+    return QueryRows<MerchantTreeEntry>(
+        db, "SELECT 名称, 停用, " + t.key + " FROM " + t.table + " ORDER BY 停用 ASC, " + t.key, {},
+        [](const RowCursor& rs) {
+            MerchantTreeEntry entry{rs.integer(3), rs.text(1), rs.text(2), rs.text(1)};
+            if (entry.state == kMerchantStopped) entry.text += "(" + kMerchantStopped + ")";
+            return entry;
+        });
 }
 
 QString MerchantExpiryName(MerchantMode mode, int index) { return TableOf(mode).expiryColumns.at(index); }
 
-std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint64 id) {
+ValueRead<std::optional<MerchantRecord>> ReadMerchant(Database& db, MerchantMode mode, qint64 id) {
     const MerchantTable& t = TableOf(mode);
     Recordset rs = db.query("SELECT * FROM " + t.table + " WHERE " + t.key + " = ?", {id});
-    if (!rs.ok() || rs.atEnd()) return std::nullopt;
+    if (!rs.ok()) return {std::nullopt, ReadFailureMessage(db)};
+    if (rs.atEnd()) return {};
     MerchantRecord r;
     r.name = rs.text("名称");
     r.pinyin = rs.text("拼音代码");
@@ -155,7 +159,7 @@ std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint
         r.picturePaths[i] = rs.text(t.pictureColumns[i]);
         r.expiryDates[i] = StoredDate(rs.value(t.expiryColumns[i]));
     }
-    return r;
+    return {r, {}};
 }
 
 MerchantOutcome CheckMerchantChosen(MerchantMode mode, qint64 id, bool modify) {
@@ -215,7 +219,9 @@ MerchantOutcome DeleteMerchant(Database& db, MerchantMode mode, qint64 id, const
     // Checked inside the unit, so that no other window can book the merchant before it goes.
     Transaction tx(db);
     if (!tx.ok()) return failed();
-    if (MerchantInUse(db, mode, id)) return Refuse("〖" + itemText + t.usedMessage, 48, kTipTitle);
+    const ValueRead<bool> inUse = MerchantInUse(db, mode, id);
+    if (!inUse.ok()) return failed();
+    if (inUse.value) return Refuse("〖" + itemText + t.usedMessage, 48, kTipTitle);
     const bool deleted =
         db.execute("DELETE FROM " + t.table + " WHERE " + t.key + " = ?", {id}) && db.rowsAffected() == 1 &&
         WriteUsageLog(db, MerchantLogCategory(mode), "删除了" + t.noun + "[" + itemText + "]") && tx.commit();

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Suppliers (table 供应商) and manufacturers (table 厂商): one set of routines serves
@@ -40,7 +42,7 @@ struct MerchantTreeEntry {
 };
 
 // Every merchant of the mode: those in use first (by 停用 ascending), then by key.
-QList<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode);
+RowsRead<MerchantTreeEntry> ListMerchants(Database& db, MerchantMode mode);
 
 // The fields of one merchant as the editor shows and saves them.
 struct MerchantRecord {
@@ -56,7 +58,8 @@ struct MerchantRecord {
 // The name of certificate `index`'s expiry date (its column, "组织效期"), as messages give it.
 QString MerchantExpiryName(MerchantMode mode, int index);
 
-std::optional<MerchantRecord> ReadMerchant(Database& db, MerchantMode mode, qint64 id);
+// The merchant, or nothing when there is none; the failure when it cannot be read.
+ValueRead<std::optional<MerchantRecord>> ReadMerchant(Database& db, MerchantMode mode, qint64 id);
 
 struct MerchantOutcome {
     bool ok = false;

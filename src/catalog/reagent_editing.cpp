@@ -34,6 +34,8 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "platform/query_rows.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -98,10 +100,12 @@ void ReagentEditorWindow::OnModifyReagentClicked() {
     Report(outcome);
     if (outcome.ok) {
         // The row shows what was stored, and so do the fields.
-        if (const std::optional<ReagentRow> stored = ReadReagent(*db_, id)) {
-            SetGridRow(row, *stored);
-            ShowReagent(*stored);
+        const ValueRead<std::optional<ReagentRow>> stored = ReadReagent(*db_, id);
+        if (stored.value) {
+            SetGridRow(row, *stored.value);
+            ShowReagent(*stored.value);
         }
+        ShowReadFailure(stored.failure, this);
         SetAddState(false);
     } else if (outcome.attempted) {
         SetAddState(false);
@@ -135,11 +139,13 @@ void ReagentEditorWindow::OnAddReagentClicked() {
     for (int r = 1; r < grid_->rows(); ++r)
         if (grid_->cell(r, kIdColumn).toLongLong() == outcome.id) row = r;
     if (row == 0) {
-        if (const std::optional<ReagentRow> added = ReadReagent(*db_, outcome.id)) {
+        const ValueRead<std::optional<ReagentRow>> added = ReadReagent(*db_, outcome.id);
+        if (added.value) {
             const QSignalBlocker quiet(grid_);
             row = grid_->appendRow();
-            SetGridRow(row, *added);
+            SetGridRow(row, *added.value);
         }
+        if (ShowReadFailure(added.failure, this)) return;
     }
     if (row > 0) {
         if (grid_->currentRowNumber() == row)
@@ -260,16 +266,19 @@ void ReagentEditorWindow::OnComboLostFocus(QuickList list) {
         return;
     }
     // So is one the database holds although the list leaves it out (a stopped manufacturer).
-    if (list == QuickList::Manufacturer) {
-        if (const std::optional<QuickAddResult> found = FindManufacturer(*db_, text)) {
-            manufacturer_->addItemWithValue(found->text, found->id);
-            manufacturer_->setCurrentIndex(manufacturer_->count() - 1);
-            return;
-        }
-    } else if (const std::optional<QuickAddResult> found =
-                   FindLookupItem(*db_, list == QuickList::Group ? 3 : 4, text)) {
+    const ValueRead<std::optional<QuickAddResult>> found =
+        list == QuickList::Manufacturer ? FindManufacturer(*db_, text)
+                                        : FindLookupItem(*db_, list == QuickList::Group ? 3 : 4, text);
+    // Unread, the text may name an item there already: nothing is offered for adding.
+    if (ShowReadFailure(found.failure, this)) return;
+    if (found.value && list == QuickList::Manufacturer) {
+        manufacturer_->addItemWithValue(found.value->text, found.value->id);
+        manufacturer_->setCurrentIndex(manufacturer_->count() - 1);
+        return;
+    }
+    if (found.value) {
         ReloadLookupCombos();
-        SelectByExactText(combo, found->text);
+        SelectByExactText(combo, found.value->text);
         return;
     }
 
@@ -316,25 +325,32 @@ void ReagentEditorWindow::OnComboLostFocus(QuickList list) {
 }
 
 void ReagentEditorWindow::RefillManufacturerCombo(qint64 choose) {
-    const QSignalBlocker quiet(manufacturer_);
-    manufacturer_->clear();
-    for (const ManufacturerItem& m : AllManufacturers(*db_)) manufacturer_->addItemWithValue(m.name, m.id);
-    manufacturer_->setCurrentIndex(choose > 0 ? manufacturer_->findData(QVariant(choose)) : -1);
+    QString failure;
+    {
+        const QSignalBlocker quiet(manufacturer_);
+        failure = FillPickList(manufacturer_, AllManufacturers(*db_));
+        manufacturer_->setCurrentIndex(choose > 0 ? manufacturer_->findData(QVariant(choose)) : -1);
+    }
+    ShowReadFailure(failure, this);
 }
 
 void ReagentEditorWindow::ReloadLookupCombos() {
     // The lists are refilled in table order; a choice whose item is still there stays.
+    QString failure;
     for (auto [combo, category] : {std::pair{group_, 3}, std::pair{unit_, 4}}) {
         const QString chosen = ChosenIndex(combo) >= 0 ? combo->currentText() : QString();
         const QString typed = combo->currentText();
         const QSignalBlocker quiet(combo);
         combo->clear();
-        for (const QString& text : LookupTexts(*db_, category)) combo->addItemWithValue(text, 0);
+        const RowsRead<QString> texts = LookupTexts(*db_, category);
+        for (const QString& text : texts) combo->addItemWithValue(text, 0);
         const int index = chosen.isEmpty() ? -1 : combo->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
         combo->setCurrentIndex(index);
         if (index < 0) combo->setEditText(typed);
+        if (failure.isEmpty()) failure = texts.failure;
     }
     testUnit_->setText(QStringLiteral("测试/") + unit_->currentText());
+    ShowReadFailure(failure, this);
 }
 
 void ReagentEditorWindow::OnOpenGroupFieldsClicked() {
@@ -392,10 +408,11 @@ void ReagentEditorWindow::OnFindExpiredCertificatesClicked() {
     }
     const QString group = item->data(0, kGroupRole).toString();
     grid_->setRows(1);  // the old list goes before the new one is read
-    const QList<ReagentRow> rows = ListExpiredCertificates(*db_, group, QDate::currentDate());
+    const RowsRead<ReagentRow> rows = ListExpiredCertificates(*db_, group, QDate::currentDate());
     FillReagentGrid(rows);
-    UpdateListCaption(group + "共有" + QString::number(rows.size()) + "条证书过期记录!");
+    UpdateListCaption(rows.ok() ? group + "共有" + QString::number(rows.size()) + "条证书过期记录!" : QString());
     grid_->setFocus();
+    ShowReadFailure(rows.failure, this);
 }
 
 // ---- Barcode numbers, print and repair ----
@@ -412,9 +429,10 @@ void ReagentEditorWindow::OnBatchDefineBarcodesClicked() {
     if (!AskInput(QStringLiteral("请输入你的登陆密码:"), QStringLiteral("批量定义条码密码输入窗口"), password, true,
                   this))
         return;
-    const QString stored =
-        db_->scalar("SELECT 密码 FROM 用户名称及权限 WHERE ID = ?", {CurrentUserId.toLongLong()}).toString();
-    if (!VerifyPassword(stored, password)) {
+    const ValueRead<QVariant> stored =
+        QueryValue(*db_, "SELECT 密码 FROM 用户名称及权限 WHERE ID = ?", {CurrentUserId.toLongLong()});
+    if (ShowReadFailure(stored.failure, this)) return;
+    if (!VerifyPassword(stored.value.toString(), password)) {
         ShowMessage(QStringLiteral("密码不正确,批量定义条码信息失败，请重新输入验证密码!"), kTipTitleAscii, 48, this);
         return;
     }

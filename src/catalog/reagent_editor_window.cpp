@@ -620,17 +620,22 @@ void ReagentEditorWindow::SetReagentEditorHelpTips() {
 // ---- Lists and tree ----
 
 void ReagentEditorWindow::LoadReagentEditorCombos() {
+    QString failure;
     for (auto [combo, category] : {std::pair{group_, 3}, std::pair{unit_, 4}}) {
         const QSignalBlocker quiet(combo);
         combo->clear();
-        for (const QString& text : LookupTexts(*db_, category)) combo->addItemWithValue(text, 0);
+        const RowsRead<QString> texts = LookupTexts(*db_, category);
+        for (const QString& text : texts) combo->addItemWithValue(text, 0);
         combo->setCurrentIndex(-1);
+        if (failure.isEmpty()) failure = texts.failure;
     }
-    const QSignalBlocker quiet(manufacturer_);
-    manufacturer_->clear();
-    for (const ManufacturerItem& m : ManufacturersInUse(*db_)) manufacturer_->addItemWithValue(m.name, m.id);
-    manufacturer_->setCurrentIndex(-1);
+    {
+        const QSignalBlocker quiet(manufacturer_);
+        const QString makers = FillPickList(manufacturer_, ManufacturersInUse(*db_));
+        if (failure.isEmpty()) failure = makers;
+    }
     testUnit_->setText(QStringLiteral("测试/") + unit_->currentText());
+    ShowReadFailure(failure, this);
 }
 
 void ReagentEditorWindow::SetupReagentGrid() {
@@ -648,6 +653,17 @@ void ReagentEditorWindow::SetupReagentGrid() {
 
 void ReagentEditorWindow::LoadReagentGroupTree() {
     const ReagentGroupCounts counts = CountReagentGroups(*db_);
+    if (!counts.failure.isEmpty()) {
+        // No count to show, and no group to list the reagents of.
+        {
+            const QSignalBlocker quiet(tree_);
+            tree_->clear();
+        }
+        grid_->setRows(1);
+        UpdateListCaption(QString());
+        ShowReadFailure(counts.failure, this);
+        return;
+    }
     {
         const QSignalBlocker quiet(tree_);
         tree_->clear();
@@ -686,7 +702,12 @@ void ReagentEditorWindow::ListReagents() {
         search.group = item->data(0, kGroupRole).toString();
     }
     grid_->setRows(1);  // the old list goes before the new one is read
-    FillReagentGrid(::ListReagents(*db_, search));
+    const RowsRead<ReagentRow> rows = ::ListReagents(*db_, search);
+    FillReagentGrid(rows);
+    if (!rows.ok()) {
+        UpdateListCaption(QString());
+        ShowReadFailure(rows.failure, this);
+    }
 }
 
 void ReagentEditorWindow::SetGridRow(int row, const ReagentRow& r) {
@@ -750,10 +771,12 @@ void ReagentEditorWindow::OnReagentGridRowSelected() {
 void ReagentEditorWindow::ShowReagentDetail() {
     const qint64 id = CurrentReagentId();
     if (id <= 0) return;
-    if (const std::optional<ReagentRow> reagent = ReadReagent(*db_, id))
-        ShowReagent(*reagent);
+    const ValueRead<std::optional<ReagentRow>> reagent = ReadReagent(*db_, id);
+    if (reagent.value)
+        ShowReagent(*reagent.value);
     else
         ClearReagentDetail();
+    ShowReadFailure(reagent.failure, this);
 }
 
 void ReagentEditorWindow::SelectByExactText(ItemComboBox* combo, const QString& text) {

@@ -12,6 +12,7 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const QString kRowColumns = QStringLiteral(
 const QString kRowSource = QStringLiteral(" FROM 试剂信息表 r LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID");
 
 // Columns by their place in kRowColumns: a listing reads thousands of rows.
-ReagentRow RowOf(const Recordset& rs) {
+ReagentRow RowOf(const RowCursor& rs) {
     ReagentRow row;
     row.id = rs.integer(1);
     row.name = rs.text(2);
@@ -60,11 +61,8 @@ ReagentRow RowOf(const Recordset& rs) {
     return row;
 }
 
-QList<ReagentRow> RowsOf(Recordset rs) {
-    QList<ReagentRow> rows;
-    rows.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) rows.append(RowOf(rs));
-    return rows;
+RowsRead<ReagentRow> RowsOf(Database& db, const QString& sql, const QVariantList& params) {
+    return QueryRows<ReagentRow>(db, sql, params, RowOf);
 }
 
 // ---- Checks ----
@@ -166,10 +164,13 @@ std::optional<ReagentOutcome> CheckInput(Database& db, qint64 id, const ReagentI
     if (!body.isEmpty() && (body.size() != 12 || !AllDigits(body)))
         return Refuse("条码〖" + body + "〗必须是12位数字,请重新输入!", 64, title, kBarcode);
     const QString barcode = StoredBarcode(body);
-    if (!barcode.isEmpty() &&
-        db.scalar("SELECT count(*) FROM 试剂信息表 WHERE 条形码 = ? AND 试剂ID <> ?", {barcode, id}, 0).toDouble() >
-            kEpsilon)
-        return Refuse("条码〖" + body + "〗已被使用,请重新输入!", 64, title, kBarcode);
+    if (!barcode.isEmpty()) {
+        const ValueRead<QVariant> taken =
+            QueryValue(db, "SELECT count(*) FROM 试剂信息表 WHERE 条形码 = ? AND 试剂ID <> ?", {barcode, id}, 0);
+        if (!taken.ok()) return Refuse(taken.failure, 16, kTipTitle, kBarcode);
+        if (taken.value.toDouble() > kEpsilon)
+            return Refuse("条码〖" + body + "〗已被使用,请重新输入!", 64, title, kBarcode);
+    }
 
     if (in.certificateExpiry.isValid() && !IsBookableDate(in.certificateExpiry))
         return Refuse("证书效期必须在" + BookableRangeText() + "之间,请重新输入!", 64, title, kCertificateExpiry);
@@ -203,13 +204,14 @@ QVariantList RowValues(const ReagentInput& in, const CheckedInput& checked) {
             in.certificateExpiry.isValid() ? IsoDate(in.certificateExpiry) : QString()};
 }
 
-int Count(Database& db, const QString& sql, const QVariantList& params) { return db.scalar(sql, params, 0).toInt(); }
-
 // ---- Quick additions ----
 
-std::optional<QuickAddResult> Found(Recordset rs) {
-    if (!rs.ok() || rs.atEnd()) return std::nullopt;
-    return QuickAddResult{true, true, rs.integer(1), rs.text(2)};
+// The existing item a query found, if any; the failure when it cannot be read.
+ValueRead<std::optional<QuickAddResult>> Found(Database& db, const QString& sql, const QVariantList& params) {
+    Recordset rs = db.query(sql, params);
+    if (!rs.ok()) return {std::nullopt, ReadFailureMessage(db)};
+    if (rs.atEnd()) return {};
+    return {QuickAddResult{true, true, rs.integer(1), rs.text(2)}, {}};
 }
 
 QString LookupCategoryText(int category) { return QString::number(category); }
@@ -235,7 +237,7 @@ ReagentTextCondition ClassifyReagentSearch(const QString& typed, const ReagentTe
     return previous;
 }
 
-QList<ReagentRow> ListReagents(Database& db, const ReagentSearch& search) {
+RowsRead<ReagentRow> ListReagents(Database& db, const ReagentSearch& search) {
     QString sql = "SELECT " + kRowColumns + kRowSource + " WHERE ";
     QVariantList params;
     switch (search.state) {
@@ -276,27 +278,36 @@ QList<ReagentRow> ListReagents(Database& db, const ReagentSearch& search) {
         params.append(search.group);
     }
     sql += QStringLiteral(" ORDER BY r.停用 DESC, r.拼音代码 ASC, r.试剂ID ASC");
-    return RowsOf(db.query(sql, params));
+    return RowsOf(db, sql, params);
 }
 
-QList<ReagentRow> ListExpiredCertificates(Database& db, const QString& group, const QDate& today) {
-    return RowsOf(db.query("SELECT " + kRowColumns + kRowSource +
-                               " WHERE r.证书效期 IS NOT NULL AND r.证书效期 <> '' AND r.证书效期 <= ? AND r.组别 = ?"
-                               " ORDER BY r.停用 DESC, r.拼音代码 ASC, r.试剂ID ASC",
-                           {IsoDate(today), group}));
+RowsRead<ReagentRow> ListExpiredCertificates(Database& db, const QString& group, const QDate& today) {
+    return RowsOf(db,
+                  "SELECT " + kRowColumns + kRowSource +
+                      " WHERE r.证书效期 IS NOT NULL AND r.证书效期 <> '' AND r.证书效期 <= ? AND r.组别 = ?"
+                      " ORDER BY r.停用 DESC, r.拼音代码 ASC, r.试剂ID ASC",
+                  {IsoDate(today), group});
 }
 
-std::optional<ReagentRow> ReadReagent(Database& db, qint64 id) {
-    Recordset rs = db.query("SELECT " + kRowColumns + kRowSource + " WHERE r.试剂ID = ?", {id});
-    if (!rs.ok() || rs.atEnd()) return std::nullopt;
-    return RowOf(rs);
+ValueRead<std::optional<ReagentRow>> ReadReagent(Database& db, qint64 id) {
+    const RowsRead<ReagentRow> rows = RowsOf(db, "SELECT " + kRowColumns + kRowSource + " WHERE r.试剂ID = ?", {id});
+    if (!rows.ok()) return {std::nullopt, rows.failure};
+    if (rows.isEmpty()) return {};
+    return {rows.first(), {}};
 }
 
 ReagentGroupCounts CountReagentGroups(Database& db) {
     ReagentGroupCounts counts;
-    counts.total = db.scalar("SELECT count(*) FROM 试剂信息表", {}, 0).toInt();
-    Recordset rs = db.query("SELECT 组别, count(*) FROM 试剂信息表 WHERE 组别 IS NOT NULL GROUP BY 组别 ORDER BY 组别");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) counts.groups.append({rs.text(1), int(rs.integer(2))});
+    const ValueRead<QVariant> total = QueryValue(db, "SELECT count(*) FROM 试剂信息表", {}, 0);
+    if (!total.ok()) return {0, {}, total.failure};
+    counts.total = total.value.toInt();
+    const RowsRead<ReagentGroupCount> groups = QueryRows<ReagentGroupCount>(
+        db, "SELECT 组别, count(*) FROM 试剂信息表 WHERE 组别 IS NOT NULL GROUP BY 组别 ORDER BY 组别", {},
+        [](const RowCursor& rs) {
+            return ReagentGroupCount{rs.text(1), int(rs.integer(2))};
+        });
+    if (!groups.ok()) return {0, {}, groups.failure};
+    counts.groups = groups.rows;
     return counts;
 }
 
@@ -360,11 +371,15 @@ ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name) {
     // Counted inside the unit, so that no other window can book the reagent before it goes.
     Transaction tx(db);
     if (!tx.ok()) return Failed(db, failed, title);
-    // Movements, order lines and module links name the reagent by its key; none may be orphaned.
-    const int uses = Count(db, "SELECT count(*) FROM 试剂变动 WHERE 试剂ID = ?", {id}) +
-                     Count(db, "SELECT count(*) FROM 订单明细 WHERE 试剂ID = ?", {id}) +
-                     Count(db, "SELECT count(*) FROM 关联 WHERE 试剂ID = ?", {id});
-    if (uses > 0) return Refuse("〖" + name + "〗的试剂信息已被使用,不能对期进行删除操作！", 48, kTipTitle);
+    // Movements, order lines and module links name the reagent by its key; none may be
+    // orphaned, and a count that cannot be read stops the deletion.
+    for (const char* table : {"试剂变动", "订单明细", "关联"}) {
+        const ValueRead<QVariant> uses =
+            QueryValue(db, "SELECT count(*) FROM " + QString::fromUtf8(table) + " WHERE 试剂ID = ?", {id}, 0);
+        if (!uses.ok()) return Failed(db, failed, title);
+        if (uses.value.toInt() > 0)
+            return Refuse("〖" + name + "〗的试剂信息已被使用,不能对期进行删除操作！", 48, kTipTitle);
+    }
     const bool deleted = db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) && db.rowsAffected() == 1 &&
                          WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") && tx.commit();
     if (!deleted) return Failed(db, failed, title);
@@ -431,26 +446,28 @@ ReagentOutcome SetStockLimits(Database& db, const QList<qint64>& ids, StockLimit
 
 // ---- Quick additions ----
 
-std::optional<QuickAddResult> FindManufacturer(Database& db, const QString& text) {
+ValueRead<std::optional<QuickAddResult>> FindManufacturer(Database& db, const QString& text) {
     const QString name = text.trimmed();
-    if (name.isEmpty()) return std::nullopt;
-    return Found(
-        db.query("SELECT 厂商ID, 名称 FROM 厂商 WHERE 名称 = ? COLLATE NOCASE ORDER BY 厂商ID LIMIT 1", {name}));
+    if (name.isEmpty()) return {};
+    return Found(db, "SELECT 厂商ID, 名称 FROM 厂商 WHERE 名称 = ? COLLATE NOCASE ORDER BY 厂商ID LIMIT 1", {name});
 }
 
-std::optional<QuickAddResult> FindLookupItem(Database& db, int category, const QString& text) {
+ValueRead<std::optional<QuickAddResult>> FindLookupItem(Database& db, int category, const QString& text) {
     const QString item = text.trimmed();
-    if (item.isEmpty()) return std::nullopt;
-    return Found(
-        db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? AND 内容 = ? COLLATE NOCASE "
+    if (item.isEmpty()) return {};
+    return Found(db,
+                 "SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? AND 内容 = ? COLLATE NOCASE "
                  "ORDER BY 序号, 试剂基础设置ID LIMIT 1",
-                 {LookupCategoryText(category), item}));
+                 {LookupCategoryText(category), item});
 }
 
 QuickAddResult QuickAddManufacturer(Database& db, const QString& text) {
     const QString name = text.trimmed();
     if (name.isEmpty()) return {};
-    if (auto existing = FindManufacturer(db, name)) return *existing;
+    // A look-up that fails adds nothing: the name may be there already.
+    const ValueRead<std::optional<QuickAddResult>> existing = FindManufacturer(db, name);
+    if (!existing.ok()) return {};
+    if (existing.value) return *existing.value;
     Transaction tx(db);
     bool stored = tx.ok() && db.execute("INSERT INTO 厂商 (名称, 拼音代码, 停用) VALUES (?, ?, ?)",
                                         {name, PinyinSearchCode(name), QStringLiteral("使用中")});
@@ -463,36 +480,31 @@ QuickAddResult QuickAddManufacturer(Database& db, const QString& text) {
 QuickAddResult QuickAddLookupItem(Database& db, int category, const QString& text) {
     const QString item = text.trimmed();
     if (item.isEmpty() || (category != 3 && category != 4)) return {};
-    if (auto existing = FindLookupItem(db, category, item)) return *existing;
+    const ValueRead<std::optional<QuickAddResult>> existing = FindLookupItem(db, category, item);
+    if (!existing.ok()) return {};
+    if (existing.value) return *existing.value;
     const QString what = category == 3 ? QStringLiteral("试剂组别") : QStringLiteral("试剂单位");
     Transaction tx(db);
-    const qint64 sequence = db.scalar("SELECT max(试剂基础设置ID) FROM 试剂基础设置", {}, 0).toLongLong() + 1;
-    bool stored = tx.ok() && db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
-                                        {LookupCategoryText(category), item, sequence});
+    const ValueRead<QVariant> largest = QueryValue(db, "SELECT max(试剂基础设置ID) FROM 试剂基础设置", {}, 0);
+    const qint64 sequence = largest.value.toLongLong() + 1;
+    bool stored = tx.ok() && largest.ok() &&
+                  db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
+                             {LookupCategoryText(category), item, sequence});
     const qint64 id = stored ? db.lastInsertId() : 0;
     stored = stored && id > 0 && WriteUsageLog(db, kLogCategory, "添加" + what + "[" + item + "]") && tx.commit();
     if (!stored) return {};
     return {true, false, id, item};
 }
 
-QList<ManufacturerItem> ManufacturersInUse(Database& db) {
-    QList<ManufacturerItem> items;
-    Recordset rs = db.query("SELECT 厂商ID, 名称 FROM 厂商 WHERE 停用 = '使用中' ORDER BY 拼音代码 ASC, 厂商ID ASC");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.integer(1), rs.text(2)});
-    return items;
+RowsRead<KeyedText> ManufacturersInUse(Database& db) {
+    return QueryKeyedTexts(db, "SELECT 厂商ID, 名称 FROM 厂商 WHERE 停用 = '使用中' ORDER BY 拼音代码 ASC, 厂商ID ASC");
 }
 
-QList<ManufacturerItem> AllManufacturers(Database& db) {
-    QList<ManufacturerItem> items;
-    Recordset rs = db.query("SELECT 厂商ID, 名称 FROM 厂商 ORDER BY 厂商ID");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.integer(1), rs.text(2)});
-    return items;
+RowsRead<KeyedText> AllManufacturers(Database& db) {
+    return QueryKeyedTexts(db, "SELECT 厂商ID, 名称 FROM 厂商 ORDER BY 厂商ID");
 }
 
-QStringList LookupTexts(Database& db, int category) {
-    QStringList texts;
-    Recordset rs = db.query("SELECT 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号 ASC, 试剂基础设置ID ASC",
-                            {LookupCategoryText(category)});
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) texts.append(rs.text(1));
-    return texts;
+RowsRead<QString> LookupTexts(Database& db, int category) {
+    return QueryRows<QString>(db, "SELECT 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号 ASC, 试剂基础设置ID ASC",
+                              {LookupCategoryText(category)}, [](const RowCursor& rs) { return rs.text(1); });
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // The reagent catalogue, 试剂信息表: listing and searching, the group counts, one reagent,
@@ -77,13 +79,14 @@ struct ReagentRow {
 };
 
 // In use first ("1" sorts after "0", descending), then by pinyin code.
-QList<ReagentRow> ListReagents(Database& db, const ReagentSearch& search);
+RowsRead<ReagentRow> ListReagents(Database& db, const ReagentSearch& search);
 
 // The reagents of one group whose certificate expiry is today or earlier; a reagent with no
 // expiry stored is not expired.
-QList<ReagentRow> ListExpiredCertificates(Database& db, const QString& group, const QDate& today);
+RowsRead<ReagentRow> ListExpiredCertificates(Database& db, const QString& group, const QDate& today);
 
-std::optional<ReagentRow> ReadReagent(Database& db, qint64 id);
+// The reagent, or nothing when there is none; the failure when it cannot be read.
+ValueRead<std::optional<ReagentRow>> ReadReagent(Database& db, qint64 id);
 
 struct ReagentGroupCount {
     QString group;
@@ -93,6 +96,7 @@ struct ReagentGroupCount {
 struct ReagentGroupCounts {
     int total = 0;  // every reagent, grouped or not
     QList<ReagentGroupCount> groups;
+    QString failure;  // a count could not be read: none is given
 };
 
 // The root count and one count per group (NULL groups left out), groups in text order.
@@ -182,24 +186,21 @@ struct QuickAddResult {
 };
 
 // The existing manufacturer or lookup item whose text equals `text` (trimmed; ASCII letters
-// compare without case), if any.
-std::optional<QuickAddResult> FindManufacturer(Database& db, const QString& text);
-std::optional<QuickAddResult> FindLookupItem(Database& db, int category, const QString& text);
+// compare without case), if any; the failure when it cannot be read.
+ValueRead<std::optional<QuickAddResult>> FindManufacturer(Database& db, const QString& text);
+ValueRead<std::optional<QuickAddResult>> FindLookupItem(Database& db, int category, const QString& text);
 
-// Adds a manufacturer (名称, its pinyin code, 使用中) unless one of that name exists.
+// Adds a manufacturer (名称, its pinyin code, 使用中) unless one of that name exists; adds
+// nothing (not ok) when that cannot be read.
 QuickAddResult QuickAddManufacturer(Database& db, const QString& text);
 // Adds an item of lookup category 3 (groups) or 4 (units) unless one of that text exists;
-// its 序号 is one more than the largest 试剂基础设置ID, so it sorts last.
+// its 序号 is one more than the largest 试剂基础设置ID, so it sorts last. Adds nothing (not
+// ok) when either cannot be read.
 QuickAddResult QuickAddLookupItem(Database& db, int category, const QString& text);
 
-struct ManufacturerItem {
-    qint64 id = 0;
-    QString name;
-};
-
-// The editor's own fill: manufacturers in use by pinyin code.
-QList<ManufacturerItem> ManufacturersInUse(Database& db);
+// The editor's own fill: manufacturers in use by pinyin code, each with its 厂商ID.
+RowsRead<KeyedText> ManufacturersInUse(Database& db);
 // The refill after a quick addition or a change in the manufacturer editor: all, table order.
-QList<ManufacturerItem> AllManufacturers(Database& db);
+RowsRead<KeyedText> AllManufacturers(Database& db);
 // The texts of lookup category 3 or 4 by 序号.
-QStringList LookupTexts(Database& db, int category);
+RowsRead<QString> LookupTexts(Database& db, int category);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 QString FormatDateTimeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -87,31 +88,35 @@ std::optional<int> DigitsAt(const QString& text, int pos, int count) {
 // text found is read by `groupOf`; a new group is listed and the walk goes on at `groupEnd`
 // of it. Whatever the bound, each probe must find a text above the previous one (compared
 // by the database, in its own order), or the walk goes on strictly after that text: so it
-// ends however odd the stored texts are.
-QList<int> WalkStoredDates(Database& db, const StoredDateColumn& dates, const StoredDateRange& within,
-                           const std::function<std::optional<int>(const QString&)>& groupOf,
-                           const std::function<QString(int)>& groupEnd) {
+// ends however odd the stored texts are. A probe that fails ends the walk with no group.
+RowsRead<int> WalkStoredDates(Database& db, const StoredDateColumn& dates, const StoredDateRange& within,
+                              const std::function<std::optional<int>(const QString&)>& groupOf,
+                              const std::function<QString(int)>& groupEnd) {
     const QString smallest = "SELECT min(" + dates.column + ") AS m " + dates.fromWhere + " AND " + dates.column +
                              " < ? AND " + dates.column;
     const QString fromBound = "SELECT m, m > ? FROM (" + smallest + " >= ?)";
     const QString afterText = smallest + " > ?";
-    QList<int> groups;
+    RowsRead<int> groups;
     QString from = within.from;
     QVariant last;  // the text the previous step found; null before the first
     for (;;) {
         Recordset rs = db.query(fromBound, QVariantList{last} + dates.params + QVariantList{within.before, from});
+        if (!rs.ok()) return {{}, ReadFailureMessage(db)};
         QVariant found = rs.value(1);
         if (found.isNull()) break;
         if (!last.isNull() && rs.integer(2) != 1) {
-            found = db.scalar(afterText, dates.params + QVariantList{within.before, last});
+            const ValueRead<QVariant> after =
+                QueryValue(db, afterText, dates.params + QVariantList{within.before, last});
+            if (!after.ok()) return {{}, after.failure};
+            found = after.value;
             if (found.isNull()) break;
         }
         const QString text = found.toString();
         last = text;
         from = text;
         const std::optional<int> group = groupOf(text);
-        if (!group || groups.contains(*group)) continue;
-        groups.append(*group);
+        if (!group || groups.rows.contains(*group)) continue;
+        groups.rows.append(*group);
         from = groupEnd(*group);
     }
     return groups;
@@ -119,14 +124,14 @@ QList<int> WalkStoredDates(Database& db, const StoredDateColumn& dates, const St
 
 }  // namespace
 
-QList<int> ListStoredYears(Database& db, const StoredDateColumn& dates) {
+RowsRead<int> ListStoredYears(Database& db, const StoredDateColumn& dates) {
     return WalkStoredDates(
         db, dates, {StoredYearRange(0).from, StoredYearRange(9999).before},
         [](const QString& text) { return DigitsAt(text, 0, 4); },
         [](int year) { return StoredYearRange(year).before; });
 }
 
-QList<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year) {
+RowsRead<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year) {
     return WalkStoredDates(
         db, dates, StoredYearRange(year),
         [](const QString& text) -> std::optional<int> {

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Dates are stored as ISO text ("2026-12-14", date-times "2026-12-14 08:03:09"),
@@ -74,5 +76,5 @@ struct StoredDateColumn {
 // column's stored dates, ascending and each once. Every step moves past the text it found, so
 // a date kept in another form ("2024/05/01", a stray character after the year) is stepped
 // over, never found again; a text that names no year or month is left out.
-QList<int> ListStoredYears(Database& db, const StoredDateColumn& dates);
-QList<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year);
+RowsRead<int> ListStoredYears(Database& db, const StoredDateColumn& dates);
+RowsRead<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year);

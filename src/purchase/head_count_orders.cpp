@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "purchase/purchase_figures.h"
 
 namespace {
@@ -74,6 +75,11 @@ PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& re
     if (!ReadPersons(request.personsText, &persons))
         return Refused("体检人数〖" + request.personsText + "〗不是有效的整数，请重新输入！");
     Recordset rs = db.query(kHeadcountLinesSql, {request.module.id});
+    if (!rs.ok()) {
+        PurchaseProposal unread;
+        unread.failure = ReadFailureMessage(db);
+        return unread;
+    }
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         PurchaseLine line;
         line.number = int(proposal.lines.size()) + 1;

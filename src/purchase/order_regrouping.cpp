@@ -59,7 +59,9 @@ std::optional<RegroupOutcome> CheckRows(const QList<RegroupedRow>& rows, QList<C
 
 bool WriteRegroupedLines(Database& db, const QList<RegroupedRow>& rows, const QList<CheckedRow>& checked,
                          const QString& number, const QString& time, const QString& userName) {
-    const qint64 base = db.scalar(QStringLiteral("SELECT max(序号) FROM 订单明细"), {}, 0).toLongLong();
+    const ValueRead<QVariant> largest = QueryValue(db, QStringLiteral("SELECT max(序号) FROM 订单明细"), {}, 0);
+    if (!largest.ok()) return false;
+    const qint64 base = largest.value.toLongLong();
     for (int i = 0; i < rows.size(); ++i) {
         const RegroupedRow& r = rows[i];
         if (!db.execute(QStringLiteral("INSERT INTO 订单明细 (下单时间, 供应商ID, 下单人员, 试剂ID, 库存量, 拟采购量, "
@@ -80,7 +82,7 @@ QStringList PendingOrderHeaders() {
             "单价", "单位",     "金额",     "试剂ID",   "供ID",   "ID",     "序号"};
 }
 
-QList<RegroupLine> ListOrderForRegrouping(Database& db, int mode, const QString& orderNumber, qint64 supplierId) {
+RowsRead<RegroupLine> ListOrderForRegrouping(Database& db, int mode, const QString& orderNumber, qint64 supplierId) {
     QVariantList params = {orderNumber};
     QString condition;
     if (mode == kSupplierOrdersMode) {
@@ -90,19 +92,18 @@ QList<RegroupLine> ListOrderForRegrouping(Database& db, int mode, const QString&
         condition = QStringLiteral(" AND o.订单类型 = ?");
         params.append(QString::number(mode + 1));
     }
-    QList<RegroupLine> lines;
-    for (Recordset rs = db.query(
-             "SELECT r.试剂名称, r.规格, m.名称, s.名称, r.组别, r.单位, o.库存量, o.拟采购量, o.单价, o.试剂ID, "
-             "s.供应商ID, o.ID, o.序号 FROM 订单明细 o LEFT JOIN 试剂信息表 r ON r.试剂ID = o.试剂ID "
-             "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = o.供应商ID "
-             "WHERE o.订单号 = ?" +
-                 condition + " ORDER BY o.序号, o.ID",
-             params);
-         !rs.atEnd(); rs.moveNext()) {
-        lines.append({rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6), rs.number(7),
-                      rs.number(8), rs.number(9), rs.integer(10), rs.integer(11), rs.integer(12), rs.integer(13)});
-    }
-    return lines;
+    return QueryRows<RegroupLine>(
+        db,
+        "SELECT r.试剂名称, r.规格, m.名称, s.名称, r.组别, r.单位, o.库存量, o.拟采购量, o.单价, o.试剂ID, "
+        "s.供应商ID, o.ID, o.序号 FROM 订单明细 o LEFT JOIN 试剂信息表 r ON r.试剂ID = o.试剂ID "
+        "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = o.供应商ID "
+        "WHERE o.订单号 = ?" +
+            condition + " ORDER BY o.序号, o.ID",
+        params, [](const RowCursor& rs) {
+            return RegroupLine{rs.text(1),     rs.text(2),     rs.text(3),    rs.text(4),   rs.text(5),
+                               rs.text(6),     rs.number(7),   rs.number(8),  rs.number(9), rs.integer(10),
+                               rs.integer(11), rs.integer(12), rs.integer(13)};
+        });
 }
 
 QStringList PendingGridRow(int number, const RegroupLine& l) {
@@ -149,11 +150,12 @@ RegroupOutcome SaveRegroupedOrder(Database& db, const QList<RegroupedRow>& rows,
     bool numberUsed = false;
     {
         Transaction tx(db);
-        numberUsed =
-            tx.ok() &&
-            db.scalar(QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ?"), {number}, 0).toLongLong() > 0;
-        stored =
-            tx.ok() && !numberUsed && WriteRegroupedLines(db, rows, checked, number, time, userName) && tx.commit();
+        const ValueRead<QVariant> used =
+            tx.ok() ? QueryValue(db, QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ?"), {number}, 0)
+                    : ValueRead<QVariant>();
+        numberUsed = tx.ok() && used.ok() && used.value.toLongLong() > 0;
+        stored = tx.ok() && used.ok() && !numberUsed &&
+                 WriteRegroupedLines(db, rows, checked, number, time, userName) && tx.commit();
     }
     if (numberUsed) return Refuse("订单号〖" + number + "〗已经存在，请稍候再保存重组订单！", 48);
     if (!stored) return Refuse(WithDatabaseReason(QStringLiteral("重组订单保存失败，请重新保存！"), db), 16);

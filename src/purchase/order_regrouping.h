@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Regrouping: lines taken from saved orders are gathered and saved as a new order of
@@ -40,7 +42,7 @@ struct RegroupLine {
 // The lines of an order chosen in the tree of display mode `mode`, in their order. In the
 // supplier mode only the lines of `supplierId`; in modes 1 to 4 only lines of the mode's
 // kind; in the all-orders mode every line.
-QList<RegroupLine> ListOrderForRegrouping(Database& db, int mode, const QString& orderNumber, qint64 supplierId);
+RowsRead<RegroupLine> ListOrderForRegrouping(Database& db, int mode, const QString& orderNumber, qint64 supplierId);
 
 // The pending grid's texts of a line numbered `number`; the regrouped grid's are the
 // first kRegroupedColumns of them.

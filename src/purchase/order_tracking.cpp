@@ -7,6 +7,7 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ QString KindCondition(int mode, QVariantList& params) {
 
 // The numbers of one substring of 下单时间 (the year or the month) among the lines of the
 // mode whose time lies in [from, before), ascending.
-QList<int> TimeParts(Database& db, int mode, int start, int length, const StoredDateRange& range) {
+RowsRead<int> TimeParts(Database& db, int mode, int start, int length, const StoredDateRange& range) {
     QVariantList params = {range.from, range.before};
     const QString sql = QStringLiteral(
                             "SELECT substr(下单时间, %1, %2) AS part FROM 订单明细 "
@@ -33,12 +34,13 @@ QList<int> TimeParts(Database& db, int mode, int start, int length, const Stored
                             .arg(start)
                             .arg(length) +
                         KindCondition(mode, params) + " GROUP BY part ORDER BY part";
-    QList<int> parts;
-    for (Recordset rs = db.query(sql, params); !rs.atEnd(); rs.moveNext()) {
-        bool ok = false;
-        const int part = rs.text(1).toInt(&ok);
-        if (ok) parts.append(part);
-    }
+    RowsRead<int> parts;
+    if (!db.eachRow(sql, params, [&](const RowCursor& rs) {
+            bool ok = false;
+            const int part = rs.text(1).toInt(&ok);
+            if (ok) parts.rows.append(part);
+        }))
+        return {{}, ReadFailureMessage(db)};
     return parts;
 }
 
@@ -58,28 +60,27 @@ QString TrackingRootText(int mode) {
     return mode >= 0 && mode < roots.size() ? roots[mode] : QString();
 }
 
-QList<int> TrackingOrderYears(Database& db, int mode) {
+RowsRead<int> TrackingOrderYears(Database& db, int mode) {
     return TimeParts(db, mode, 1, 4, {StoredYearRange(0).from, StoredYearRange(9999).before});
 }
 
-QList<int> TrackingOrderMonths(Database& db, int mode, int year) {
+RowsRead<int> TrackingOrderMonths(Database& db, int mode, int year) {
     return TimeParts(db, mode, 6, 2, StoredYearRange(year));
 }
 
-QList<TrackingSupplier> TrackingOrderSuppliers(Database& db, int year, int month) {
+RowsRead<TrackingSupplier> TrackingOrderSuppliers(Database& db, int year, int month) {
     const StoredDateRange range = StoredMonthRange(year, month);
-    QList<TrackingSupplier> suppliers;
-    for (Recordset rs = db.query(QStringLiteral("SELECT 名称, 供应商ID FROM 供应商 WHERE 供应商ID IN (SELECT 供应商ID "
-                                                "FROM 订单明细 WHERE 下单时间 >= ? AND 下单时间 < ? "
-                                                "AND 订单类型 = '1') ORDER BY 供应商ID"),
-                                 {range.from, range.before});
-         !rs.atEnd(); rs.moveNext()) {
-        suppliers.append({rs.text(1), rs.integer(2)});
-    }
-    return suppliers;
+    return QueryRows<TrackingSupplier>(
+        db,
+        QStringLiteral("SELECT 名称, 供应商ID FROM 供应商 WHERE 供应商ID IN (SELECT 供应商ID "
+                       "FROM 订单明细 WHERE 下单时间 >= ? AND 下单时间 < ? "
+                       "AND 订单类型 = '1') ORDER BY 供应商ID"),
+        {range.from, range.before}, [](const RowCursor& rs) {
+            return TrackingSupplier{rs.text(1), rs.integer(2)};
+        });
 }
 
-QStringList TrackingOrderNumbers(Database& db, int mode, int year, int month, qint64 supplierId) {
+RowsRead<QString> TrackingOrderNumbers(Database& db, int mode, int year, int month, qint64 supplierId) {
     const StoredDateRange range = StoredMonthRange(year, month);
     QVariantList params = {range.from, range.before};
     QString sql = "SELECT 订单号 FROM 订单明细 WHERE 下单时间 >= ? AND 下单时间 < ?" + KindCondition(mode, params);
@@ -87,27 +88,23 @@ QStringList TrackingOrderNumbers(Database& db, int mode, int year, int month, qi
         sql += QStringLiteral(" AND 供应商ID = ?");
         params.append(supplierId);
     }
-    QStringList numbers;
-    for (Recordset rs = db.query(sql + " GROUP BY 订单号 ORDER BY 订单号", params); !rs.atEnd(); rs.moveNext())
-        numbers.append(rs.text(1));
-    return numbers;
+    return QueryRows<QString>(db, sql + " GROUP BY 订单号 ORDER BY 订单号", params,
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 // --- Shortage registration
 
-QList<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumber) {
-    QList<OrderLineArrival> lines;
-    for (Recordset rs = db.query(
-             QStringLiteral("SELECT o.ID, r.试剂名称, r.规格, m.名称, s.名称, r.组别, r.单位, o.拟采购量, o.到货数量, "
-                            "o.单价 FROM 订单明细 o LEFT JOIN 试剂信息表 r ON r.试剂ID = o.试剂ID "
-                            "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = o.供应商ID "
-                            "WHERE o.订单号 = ? ORDER BY o.序号, o.ID"),
-             {orderNumber});
-         !rs.atEnd(); rs.moveNext()) {
-        lines.append({rs.integer(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6), rs.text(7),
-                      rs.number(8), rs.number(9), rs.number(10)});
-    }
-    return lines;
+RowsRead<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumber) {
+    return QueryRows<OrderLineArrival>(
+        db,
+        QStringLiteral("SELECT o.ID, r.试剂名称, r.规格, m.名称, s.名称, r.组别, r.单位, o.拟采购量, o.到货数量, "
+                       "o.单价 FROM 订单明细 o LEFT JOIN 试剂信息表 r ON r.试剂ID = o.试剂ID "
+                       "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = o.供应商ID "
+                       "WHERE o.订单号 = ? ORDER BY o.序号, o.ID"),
+        {orderNumber}, [](const RowCursor& rs) {
+            return OrderLineArrival{rs.integer(1), rs.text(2), rs.text(3),   rs.text(4),   rs.text(5),
+                                    rs.text(6),    rs.text(7), rs.number(8), rs.number(9), rs.number(10)};
+        });
 }
 
 QString ArrivalGapText(double arrived, double planned) { return TwoDecimalText(arrived - planned); }
@@ -136,6 +133,10 @@ ArrivalOutcome RegisterArrivedQuantity(Database& db, qint64 lineId, const QStrin
                               {lineId});
     ArrivalOutcome outcome;
     outcome.title = kTipTitle;
+    if (!line.ok()) {
+        outcome.failure = ReadFailureMessage(db);
+        return outcome;
+    }
     if (line.atEnd()) {
         outcome.message = QStringLiteral("订单中已没有这条试剂记录，到货数量未能保存！");
         return outcome;

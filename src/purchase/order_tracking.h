@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Following saved purchase orders: the tree of orders by kind, year, month (and supplier)
@@ -23,19 +25,19 @@ QStringList TrackingDisplayModes();  // the items of 组合框_订单显示方�
 QString TrackingRootText(int mode);
 
 // The years and the months of a year in which orders of the mode were made, ascending.
-QList<int> TrackingOrderYears(Database& db, int mode);
-QList<int> TrackingOrderMonths(Database& db, int mode, int year);
+RowsRead<int> TrackingOrderYears(Database& db, int mode);
+RowsRead<int> TrackingOrderMonths(Database& db, int mode, int year);
 
 // The suppliers named by a supplier order line (kind "1") of the month, by ID.
 struct TrackingSupplier {
     QString name;
     qint64 id = 0;
 };
-QList<TrackingSupplier> TrackingOrderSuppliers(Database& db, int year, int month);
+RowsRead<TrackingSupplier> TrackingOrderSuppliers(Database& db, int year, int month);
 
 // The order numbers of the mode made in the month; with `supplierId` above 0, only the
 // orders with a line of that supplier.
-QStringList TrackingOrderNumbers(Database& db, int mode, int year, int month, qint64 supplierId = 0);
+RowsRead<QString> TrackingOrderNumbers(Database& db, int mode, int year, int month, qint64 supplierId = 0);
 
 // --- Shortage registration
 
@@ -59,7 +61,7 @@ struct OrderLineArrival {
 };
 
 // The lines of the order (of whatever kind) in their order.
-QList<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumber);
+RowsRead<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderNumber);
 
 // The grid texts of the lines, numbered from 1. The gap (arrived less planned) shows in
 // its shortest form, the price and the amount that arrived with two decimals.
@@ -78,9 +80,11 @@ struct ArrivalOutcome {
     int flags = 48;
     QString title;
     double arrived = 0;  // what the database holds for the line afterwards
+    QString failure;     // the line could not be read: nothing is stored, and what it keeps is unknown
 };
 
 // Stores the typed arrived quantity of one order line: a whole number of at least 0 and
 // at most kLargestAmount, the line's row and its usage-log row in one transaction. On a
-// refusal or a failure nothing is stored and `arrived` is the quantity the line keeps.
+// refusal or a failure nothing is stored and `arrived` is the quantity the line keeps; a
+// line that cannot be read gives the failure instead.
 ArrivalOutcome RegisterArrivedQuantity(Database& db, qint64 lineId, const QString& typed, const QString& userName);

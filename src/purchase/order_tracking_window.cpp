@@ -148,9 +148,10 @@ void OrderTrackingWindow::LoadTrackingOrderTree() {
     treeMode_ = std::max(0, displayModeBox_->currentIndex());
     orderTree_->clear();
     QTreeWidgetItem* root = orderTree_->addItem(nullptr, TrackingRootText(treeMode_));
-    for (int year : TrackingOrderYears(*db_, treeMode_))
-        orderTree_->addItem(root, QString::number(year) + "年", year, true);
+    const RowsRead<int> years = TrackingOrderYears(*db_, treeMode_);
+    for (int year : years) orderTree_->addItem(root, QString::number(year) + "年", year, true);
     root->setExpanded(true);
+    ShowReadFailure(years.failure, this);
 }
 
 void OrderTrackingWindow::OnTrackingDisplayModeSelected(int) { LoadTrackingOrderTree(); }
@@ -158,21 +159,25 @@ void OrderTrackingWindow::OnTrackingDisplayModeSelected(int) { LoadTrackingOrder
 void OrderTrackingWindow::OnTrackingOrderTreeExpanding(QTreeWidgetItem* item) {
     const int level = LazyTree::levelOf(item);
     const bool bySupplier = treeMode_ == kSupplierOrdersMode;
+    QString failure;
     if (level == 2) {
-        for (int month : TrackingOrderMonths(*db_, treeMode_, int(LazyTree::valueOf(item))))
-            orderTree_->addItem(item, QString::number(month) + "月", month, true);
+        const RowsRead<int> months = TrackingOrderMonths(*db_, treeMode_, int(LazyTree::valueOf(item)));
+        for (int month : months) orderTree_->addItem(item, QString::number(month) + "月", month, true);
+        failure = months.failure;
     } else if (level == 3 && bySupplier) {
         const int year = int(LazyTree::valueOf(item->parent()));
-        for (const TrackingSupplier& s : TrackingOrderSuppliers(*db_, year, int(LazyTree::valueOf(item))))
-            orderTree_->addItem(item, s.name, s.id, true);
+        const RowsRead<TrackingSupplier> suppliers = TrackingOrderSuppliers(*db_, year, int(LazyTree::valueOf(item)));
+        for (const TrackingSupplier& s : suppliers) orderTree_->addItem(item, s.name, s.id, true);
+        failure = suppliers.failure;
     } else if (level == 3 || (level == 4 && bySupplier)) {
         QTreeWidgetItem* month = level == 3 ? item : item->parent();
         const qint64 supplier = level == 4 ? LazyTree::valueOf(item) : 0;
-        for (const QString& number : TrackingOrderNumbers(*db_, treeMode_, int(LazyTree::valueOf(month->parent())),
-                                                          int(LazyTree::valueOf(month)), supplier)) {
-            orderTree_->addItem(item, number);
-        }
+        const RowsRead<QString> numbers = TrackingOrderNumbers(*db_, treeMode_, int(LazyTree::valueOf(month->parent())),
+                                                               int(LazyTree::valueOf(month)), supplier);
+        for (const QString& number : numbers) orderTree_->addItem(item, number);
+        failure = numbers.failure;
     }
+    ShowReadFailure(failure, this);
 }
 
 // --- Regrouping
@@ -183,13 +188,15 @@ void OrderTrackingWindow::OnTrackingOrderTreeSelected(QTreeWidgetItem* item) {
     const int orderLevel = treeMode_ == kSupplierOrdersMode ? 5 : 4;
     if (!item || LazyTree::levelOf(item) != orderLevel || LazyTree::isLazy(item)) return;
     const qint64 supplier = treeMode_ == kSupplierOrdersMode ? LazyTree::valueOf(item->parent()) : 0;
-    pendingLines_ = ListOrderForRegrouping(*db_, treeMode_, item->text(0), supplier);
+    const RowsRead<RegroupLine> lines = ListOrderForRegrouping(*db_, treeMode_, item->text(0), supplier);
+    pendingLines_ = lines.rows;
     QList<QStringList> rows;
     for (const RegroupLine& line : pendingLines_) rows.append(PendingGridRow(int(rows.size()) + 1, line));
     pendingGrid_->fillRows(rows);
     CentreAllColumns(pendingGrid_);
     pendingGrid_->setCurrentCellAt(1, kRegroupQuantityColumn);
-    pendingCaption_->setText(PendingOrderCaption(item->text(0), int(pendingLines_.size())));
+    pendingCaption_->setText(lines.ok() ? PendingOrderCaption(item->text(0), int(pendingLines_.size())) : QString());
+    ShowReadFailure(lines.failure, this);
 }
 
 void OrderTrackingWindow::OnPendingOrderGridDoubleClicked() {
@@ -275,7 +282,8 @@ void OrderTrackingWindow::OnSaveRegroupedOrderClicked() {
 
 void OrderTrackingWindow::LoadShortageOrderLines() {
     shortageGrid_->setRows(1);
-    arrivals_ = ListOrderArrivals(*db_, orderNumber_);
+    const RowsRead<OrderLineArrival> arrivals = ListOrderArrivals(*db_, orderNumber_);
+    arrivals_ = arrivals.rows;
     shortageGrid_->fillRows(ShortageGridRows(arrivals_));
     QList<double> amounts;
     for (const OrderLineArrival& line : arrivals_) amounts.append(line.price * line.arrived);
@@ -288,6 +296,8 @@ void OrderTrackingWindow::LoadShortageOrderLines() {
     CentreAllColumns(shortageGrid_);
     shortageGrid_->setCurrentCellAt(1, kArrivedColumn);
     UpdateShortageCaption();
+    if (!arrivals.ok()) shortageCaption_->clear();
+    ShowReadFailure(arrivals.failure, this);
 }
 
 void OrderTrackingWindow::UpdateShortageCaption() {
@@ -304,6 +314,14 @@ void OrderTrackingWindow::OnShortageGridCellEdited(int row, int col) {
     OrderLineArrival& line = arrivals_[row - 1];
     const ArrivalOutcome outcome =
         RegisterArrivedQuantity(*db_, line.id, shortageGrid_->cell(row, kArrivedColumn), CurrentUserName);
+    if (!outcome.failure.isEmpty()) {
+        // What the lines hold is not known: none of them stays on display.
+        shortageGrid_->setRows(1);
+        arrivals_.clear();
+        shortageCaption_->clear();
+        ShowReadFailure(outcome.failure, this);
+        return;
+    }
     // The grid shows what the database holds, whether the typed figure was stored or not.
     line.arrived = outcome.arrived;
     ShowArrival(row);

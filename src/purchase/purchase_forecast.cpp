@@ -9,6 +9,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "purchase/purchase_figures.h"
 
 namespace {
@@ -93,6 +94,20 @@ QString ForecastCaption(const ForecastRequest& request, double total) {
 }
 
 // "-1.#IND" for 0 / 0 and "1.#INF" for a division by zero, as the tips pane's help explains.
+// A proposal whose lines could not all be read: none of them, no total, and the failure.
+PurchaseProposal UnreadProposal(const Database& db) {
+    PurchaseProposal proposal;
+    proposal.failure = ReadFailureMessage(db);
+    return proposal;
+}
+
+// Tips whose figures could not be read: none of them, and the failure.
+ReagentUsageTips UnreadTips(const QString& failure) {
+    ReagentUsageTips tips;
+    tips.failure = failure;
+    return tips;
+}
+
 QString TipNumberText(double value) {
     if (std::isnan(value)) return QStringLiteral("-1.#IND");
     if (std::isinf(value)) return value > 0 ? QStringLiteral("1.#INF") : QStringLiteral("-1.#INF");
@@ -115,25 +130,25 @@ QString OrderSourceRootText(OrderSourceKind kind) {
     return QStringLiteral("按体检人数生成订单");
 }
 
-QList<OrderSource> OrderSources(Database& db, OrderSourceKind kind) {
-    Recordset rs;
+RowsRead<OrderSource> OrderSources(Database& db, OrderSourceKind kind) {
+    QString sql;
+    QVariantList params;
     switch (kind) {
         case OrderSourceKind::Supplier:
-            rs = db.query(QStringLiteral("SELECT 名称, 供应商ID FROM 供应商 WHERE 停用 = '使用中'"));
+            sql = QStringLiteral("SELECT 名称, 供应商ID FROM 供应商 WHERE 停用 = '使用中'");
             break;
         case OrderSourceKind::Group:
-            rs = db.query(QStringLiteral("SELECT 组别, 0 FROM 试剂信息表 GROUP BY 组别"));
+            sql = QStringLiteral("SELECT 组别, 0 FROM 试剂信息表 GROUP BY 组别");
             break;
         case OrderSourceKind::CustomModule:
         case OrderSourceKind::HeadcountModule:
-            rs =
-                db.query(QStringLiteral("SELECT 名称, ID FROM 模块名称 WHERE 模块类型 = ?"),
-                         {kind == OrderSourceKind::CustomModule ? QStringLiteral("自定义") : QStringLiteral("按体检")});
+            sql = QStringLiteral("SELECT 名称, ID FROM 模块名称 WHERE 模块类型 = ?");
+            params = {kind == OrderSourceKind::CustomModule ? QStringLiteral("自定义") : QStringLiteral("按体检")};
             break;
     }
-    QList<OrderSource> out;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append({rs.text(1), rs.integer(2)});
-    return out;
+    return QueryRows<OrderSource>(db, sql, params, [](const RowCursor& rs) {
+        return OrderSource{rs.text(1), rs.integer(2)};
+    });
 }
 
 const QList<PurchaseCycle>& PurchaseCycles() {
@@ -156,11 +171,14 @@ PurchaseOutcome CheckGeneratorRight(const QString& rights, const QString& userNa
     return out;
 }
 
-QList<qint64> ForecastCandidates(Database& db, const ForecastRequest& request) {
-    QList<qint64> ids;
+RowsRead<qint64> ForecastCandidates(Database& db, const ForecastRequest& request) {
+    RowsRead<qint64> ids;
     for (const ReagentCondition& c : GeneratorConditions(request)) {
-        Recordset rs = db.query("SELECT r.试剂ID FROM 试剂信息表 r WHERE " + c.sql + " ORDER BY r.试剂ID", c.params);
-        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) ids.append(rs.integer(1));
+        const RowsRead<qint64> part =
+            QueryRows<qint64>(db, "SELECT r.试剂ID FROM 试剂信息表 r WHERE " + c.sql + " ORDER BY r.试剂ID", c.params,
+                              [](const RowCursor& rs) { return rs.integer(1); });
+        if (!part.ok()) return part;
+        ids.rows += part.rows;
     }
     return ids;
 }
@@ -195,6 +213,7 @@ PurchaseProposal GenerateForecastOrder(Database& db, const ForecastRequest& requ
     const bool supplierMode = request.kind == OrderSourceKind::Supplier;
     for (const ForecastStatement& statement : ForecastStatements(request)) {
         Recordset rs = db.query(statement.sql, statement.params);
+        if (!rs.ok()) return UnreadProposal(db);
         for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
             PurchaseLine line;
             line.number = int(proposal.lines.size()) + 1;
@@ -230,6 +249,7 @@ ReagentUsageTips OrderReagentUsageTips(Database& db, qint64 reagentId, const QSt
         QStringLiteral("SELECT min(登记日期), max(登记日期), total(数量), sum_as_shown(数量 * 单价) FROM 试剂变动 "
                        "WHERE 试剂ID = ? AND 变动标志 <> '1'"),
         {reagentId});
+    if (!use.ok()) return UnreadTips(ReadFailureMessage(db));
     // No use at all reads as the earliest date of the date type.
     const QDate noDate(100, 1, 1);
     QDate first = StoredDate(use.value(1)), last = StoredDate(use.value(2));
@@ -237,10 +257,13 @@ ReagentUsageTips OrderReagentUsageTips(Database& db, qint64 reagentId, const QSt
     if (!last.isValid()) last = noDate;
     const double used = use.number(3), money = use.number(4);
     Recordset reagent = db.query(QStringLiteral("SELECT 单位, 测试 FROM 试剂信息表 WHERE 试剂ID = ?"), {reagentId});
+    if (!reagent.ok()) return UnreadTips(ReadFailureMessage(db));
     const QString unit = reagent.text(1);
     const qint64 tests = reagent.integer(2);
-    const QVariant stock =
-        db.scalar(QStringLiteral("SELECT sum(数量) FROM 库存表 WHERE 试剂ID = ?"), {reagentId}, QVariant());
+    const ValueRead<QVariant> stocked =
+        QueryValue(db, QStringLiteral("SELECT sum(数量) FROM 库存表 WHERE 试剂ID = ?"), {reagentId}, QVariant());
+    if (!stocked.ok()) return UnreadTips(stocked.failure);
+    const QVariant& stock = stocked.value;
     const double days = double(first.daysTo(last));
     const double average = used / days * 30;
     const double averagePrice = money / used;

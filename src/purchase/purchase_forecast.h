@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "platform/query_rows.h"
 #include "purchase/purchase_lines.h"
 
 class Database;
@@ -23,7 +24,7 @@ struct OrderSource {
 QString OrderSourceRootText(OrderSourceKind kind);
 // The children of the tree for the mode, in the database's order: suppliers in use,
 // reagent groups, custom modules or head-count modules.
-QList<OrderSource> OrderSources(Database& db, OrderSourceKind kind);
+RowsRead<OrderSource> OrderSources(Database& db, OrderSourceKind kind);
 
 // --- The generators
 
@@ -55,6 +56,7 @@ struct PurchaseProposal {
     QList<PurchaseLine> lines;
     double total = 0;
     QString caption;  // for "标签_采购信息"
+    QString failure;  // the lines could not all be read: none is proposed, and why
 };
 
 // The generator's refusal when the user lacks right 9; ok when granted.
@@ -66,7 +68,7 @@ PurchaseOutcome CheckGeneratorRight(const QString& rights, const QString& userNa
 PurchaseProposal GenerateForecastOrder(Database& db, const ForecastRequest& request);
 
 // The candidate reagents' IDs in the order their lines come.
-QList<qint64> ForecastCandidates(Database& db, const ForecastRequest& request);
+RowsRead<qint64> ForecastCandidates(Database& db, const ForecastRequest& request);
 
 // The statements a generator runs, one per candidate list, each giving its lines in order.
 struct ForecastStatement {
@@ -98,5 +100,6 @@ struct ReagentUsageTips {
     QString stock;         // 标签_库存情况
     QString stockTests;    // 标签_库存测试
     QString heading;       // 标签_采购小贴士
+    QString failure;       // the figures could not be read: no tip is given
 };
 ReagentUsageTips OrderReagentUsageTips(Database& db, qint64 reagentId, const QString& reagentName);

@@ -46,17 +46,15 @@ bool Log(Database& db, const ModuleActor& actor, const QString& item) {
     return WriteUsageLog(db, HostName(), actor.userName, FormatDateTimeText(actor.now), kLogCategory, item);
 }
 
-bool NameTaken(Database& db, PurchaseModuleKind kind, const QString& name) {
-    return db.scalar("SELECT count(名称) FROM 模块名称 WHERE 名称 = ? AND 模块类型 = ?", {name, ModuleKindText(kind)},
-                     0)
-               .toLongLong() > 0;
-}
-
-// An empty name, or one the kind already has: the refusal; nothing when the name is free.
+// An empty name, or one the kind already has (or whose use cannot be read): the refusal;
+// nothing when the name is free.
 std::optional<ModuleOutcome> RefuseName(Database& db, PurchaseModuleKind kind, const QString& name) {
     if (name.trimmed().isEmpty())
         return Say(false, QStringLiteral("模块名称不能为空，请输入模块名称！"), 16, kTipTitle);
-    if (NameTaken(db, kind, name))
+    const ValueRead<QVariant> named = QueryValue(db, "SELECT count(名称) FROM 模块名称 WHERE 名称 = ? AND 模块类型 = ?",
+                                                 {name, ModuleKindText(kind)}, 0);
+    if (!named.ok()) return Say(false, named.failure, 16, kTipTitle);
+    if (named.value.toLongLong() > 0)
         return Say(false, "模块名称为[ " + name + " ]模块已存在，不能重复添加！", 16, kTipTitle);
     return std::nullopt;
 }
@@ -86,8 +84,9 @@ RowsRead<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind ki
                                      });
 }
 
-QString GetModuleCreator(Database& db, qint64 moduleId) {
-    return db.scalar("SELECT 生成人员 FROM 模块名称 WHERE ID = ?", {moduleId}).toString();
+ValueRead<QString> GetModuleCreator(Database& db, qint64 moduleId) {
+    const ValueRead<QVariant> creator = QueryValue(db, "SELECT 生成人员 FROM 模块名称 WHERE ID = ?", {moduleId});
+    return {creator.value.toString(), creator.failure};
 }
 
 RowsRead<ModuleLink> ListModuleLinks(Database& db, qint64 moduleId) {
@@ -150,12 +149,13 @@ ModuleOutcome CheckModuleChange(Database& db, const ModuleChoice& module, const 
                                 ModuleAction action) {
     if (module.id <= 0)
         return Say(false, QStringLiteral("请在左侧列表中选择模块名称,如果没有模块请先添加模块！"), 16, kPlainTitle);
-    const QString creator = GetModuleCreator(db, module.id);
-    if (userName != kAdministratorName && userName != creator)
-        return Say(
-            false,
-            "模块〖" + module.name + "〗由[ " + creator + " ]生成,只有[ 管理员 ]或者[ 本人 ]" + RefusalEnding(action),
-            64, kTipTitleAscii);
+    const ValueRead<QString> creator = GetModuleCreator(db, module.id);
+    if (!creator.ok()) return Say(false, creator.failure, 16, kTipTitle);
+    if (userName != kAdministratorName && userName != creator.value)
+        return Say(false,
+                   "模块〖" + module.name + "〗由[ " + creator.value + " ]生成,只有[ 管理员 ]或者[ 本人 ]" +
+                       RefusalEnding(action),
+                   64, kTipTitleAscii);
     return Done();
 }
 
@@ -167,8 +167,11 @@ ModuleOutcome LinkReagentToModule(Database& db, const ModuleActor& actor, const 
     bool linked = false;
     {
         Transaction tx(db);
-        if (db.scalar("SELECT count(ID) FROM 关联 WHERE 试剂ID = ? AND 模块ID = ?", {reagentId, module.id}, 0)
-                .toLongLong() > 0)
+        const ValueRead<QVariant> links =
+            QueryValue(db, "SELECT count(ID) FROM 关联 WHERE 试剂ID = ? AND 模块ID = ?", {reagentId, module.id}, 0);
+        if (!links.ok())
+            return Say(false, WithDatabaseReason("试剂[" + reagentName + "]关联失败！", db), 16, kTipTitle);
+        if (links.value.toLongLong() > 0)
             return Say(false, "试剂[" + reagentName + "]已被关联不能重复添加！", 16, kTipTitle);
         linked =
             tx.ok() && db.execute("INSERT INTO 关联 (试剂ID, 测试, 模块ID) VALUES (?, 1, ?)", {reagentId, module.id});

@@ -33,7 +33,7 @@ struct PurchaseModule {
 RowsRead<PurchaseModule> ListPurchaseModules(Database& db, PurchaseModuleKind kind);
 
 // The module's 生成人员; empty when there is no such module.
-QString GetModuleCreator(Database& db, qint64 moduleId);
+ValueRead<QString> GetModuleCreator(Database& db, qint64 moduleId);
 
 // One link with the reagent it names (empty texts when the reagent is gone; stopped
 // reagents are listed all the same).

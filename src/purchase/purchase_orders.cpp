@@ -41,18 +41,28 @@ PurchaseOutcome CreatorRefusal(const QString& number, const QString& creator, co
     return Refuse("订单〖" + number + "〗由[ " + creator + " ]生成,只有[ 管理员 ]或者[ 本人 ]" + ending);
 }
 
-qint64 LargestSequence(Database& db) {
-    return db.scalar(QStringLiteral("SELECT max(序号) FROM 订单明细"), {}, 0).toLongLong();
+ValueRead<qint64> LargestSequence(Database& db) {
+    const ValueRead<QVariant> largest = QueryValue(db, QStringLiteral("SELECT max(序号) FROM 订单明细"), {}, 0);
+    return {largest.value.toLongLong(), largest.failure};
 }
 
-bool OrderNumberUsed(Database& db, const QString& number) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ?"), {number}, 0).toLongLong() > 0;
+ValueRead<bool> OrderNumberUsed(Database& db, const QString& number) {
+    const ValueRead<QVariant> count =
+        QueryValue(db, QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ?"), {number}, 0);
+    return {count.value.toLongLong() > 0, count.failure};
 }
 
-qint64 OrderLineCount(Database& db, const QString& number, const QString& kind) {
-    return db
-        .scalar(QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ? AND 订单类型 = ?"), {number, kind}, 0)
-        .toLongLong();
+ValueRead<qint64> OrderLineCount(Database& db, const QString& number, const QString& kind) {
+    const ValueRead<QVariant> count = QueryValue(
+        db, QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ? AND 订单类型 = ?"), {number, kind}, 0);
+    return {count.value.toLongLong(), count.failure};
+}
+
+// The refusal of a check whose figure could not be read; none when it was read.
+template <typename T>
+std::optional<PurchaseOutcome> RefuseUnread(const ValueRead<T>& read) {
+    if (read.ok()) return std::nullopt;
+    return Refuse(read.failure, 16, kTipTitle);
 }
 
 // A line's quantity or price as typed: a number, neither empty nor 0.
@@ -152,9 +162,12 @@ SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request
         Transaction tx(db);
         stored = tx.ok();
         // Two saves for one source within one second would make one order of both lists.
-        numberUsed = stored && OrderNumberUsed(db, number);
-        stored = stored && !numberUsed;
-        const qint64 base = stored ? LargestSequence(db) : 0;
+        const ValueRead<bool> used = stored ? OrderNumberUsed(db, number) : ValueRead<bool>();
+        numberUsed = stored && used.ok() && used.value;
+        stored = stored && used.ok() && !numberUsed;
+        const ValueRead<qint64> largest = stored ? LargestSequence(db) : ValueRead<qint64>();
+        stored = stored && largest.ok();
+        const qint64 base = largest.value;
         for (int i = 0; stored && i < lines.size(); ++i) {
             const PurchaseLine& l = lines[i];
             stored = db.execute(
@@ -193,27 +206,28 @@ QString OrderTreeRootText(const QString& kind) {
     return index >= 0 && index < roots.size() ? roots[index] : QString();
 }
 
-QList<int> OrderYears(Database& db, const QString& kind) { return ListStoredYears(db, OrderTimes(kind)); }
+RowsRead<int> OrderYears(Database& db, const QString& kind) { return ListStoredYears(db, OrderTimes(kind)); }
 
-QList<int> OrderMonths(Database& db, const QString& kind, int year) {
+RowsRead<int> OrderMonths(Database& db, const QString& kind, int year) {
     return ListStoredMonths(db, OrderTimes(kind), year);
 }
 
-QStringList OrderNumbers(Database& db, const QString& kind, int year, int month) {
+RowsRead<QString> OrderNumbers(Database& db, const QString& kind, int year, int month) {
     const StoredDateRange range = StoredMonthRange(year, month);
-    Recordset rs = db.query(QStringLiteral("SELECT DISTINCT 订单号 FROM 订单明细 WHERE 订单类型 = ? AND 下单时间 >= ? "
-                                           "AND 下单时间 < ? ORDER BY 订单号"),
-                            {kind, range.from, range.before});
-    QStringList out;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) out.append(rs.text(1));
-    return out;
+    return QueryRows<QString>(
+        db,
+        QStringLiteral("SELECT DISTINCT 订单号 FROM 订单明细 WHERE 订单类型 = ? AND 下单时间 >= ? "
+                       "AND 下单时间 < ? ORDER BY 订单号"),
+        {kind, range.from, range.before}, [](const RowCursor& rs) { return rs.text(1); });
 }
 
 // --- Loading
 
-QList<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, const QString& kind) {
+RowsRead<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, const QString& kind) {
     Recordset rs = db.query(kOrderLinesSql, {orderNumber, kind});
-    QList<PurchaseLine> lines;
+    if (!rs.ok()) return {{}, ReadFailureMessage(db)};
+    RowsRead<PurchaseLine> read;
+    QList<PurchaseLine>& lines = read.rows;
     lines.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         PurchaseLine l;
@@ -234,7 +248,7 @@ QList<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, con
         l.amount = l.price * l.quantity;
         lines.append(l);
     }
-    return lines;
+    return read;
 }
 
 OrderFacts LoadOrderFacts(Database& db, const QString& orderNumber) {
@@ -242,6 +256,10 @@ OrderFacts LoadOrderFacts(Database& db, const QString& orderNumber) {
     Recordset rs = db.query(QStringLiteral("SELECT 下单人员, 下单时间, 审核, 审核人, 审核时间 FROM 订单明细 "
                                            "WHERE 订单号 = ? ORDER BY ID LIMIT 1"),
                             {orderNumber});
+    if (!rs.ok()) {
+        facts.failure = ReadFailureMessage(db);
+        return facts;
+    }
     if (rs.atEnd()) return facts;
     facts.found = true;
     facts.creator = rs.text(1);
@@ -261,26 +279,30 @@ OrderFacts LoadOrderFacts(Database& db, const QString& orderNumber) {
     return facts;
 }
 
-bool IsOrderApproved(Database& db, const QString& orderNumber) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ? AND 审核 = '1'"), {orderNumber}, 0)
-               .toLongLong() > 0;
+ValueRead<bool> IsOrderApproved(Database& db, const QString& orderNumber) {
+    const ValueRead<QVariant> count = QueryValue(
+        db, QStringLiteral("SELECT count(*) FROM 订单明细 WHERE 订单号 = ? AND 审核 = '1'"), {orderNumber}, 0);
+    return {count.value.toLongLong() > 0, count.failure};
 }
 
-QString OrderCreator(Database& db, const QString& orderNumber) {
-    return db
-        .scalar(QStringLiteral("SELECT 下单人员 FROM 订单明细 WHERE 订单号 = ? ORDER BY ID LIMIT 1"), {orderNumber},
-                QString())
-        .toString();
+ValueRead<QString> OrderCreator(Database& db, const QString& orderNumber) {
+    const ValueRead<QVariant> creator =
+        QueryValue(db, QStringLiteral("SELECT 下单人员 FROM 订单明细 WHERE 订单号 = ? ORDER BY ID LIMIT 1"),
+                   {orderNumber}, QString());
+    return {creator.value.toString(), creator.failure};
 }
 
 // --- Approval
 
 PurchaseOutcome ApproveOrder(Database& db, const QString& orderNumber, const QString& kind, const QString& userName,
                              const QDateTime& now) {
-    if (OrderLineCount(db, orderNumber, kind) == 0)
+    const ValueRead<qint64> lines = OrderLineCount(db, orderNumber, kind);
+    if (auto refusal = RefuseUnread(lines)) return *refusal;
+    if (lines.value == 0)
         return Refuse(QStringLiteral("订单表中没有可审核的订单试剂信息,请在左侧列表中选择具体的订单名称信息!"));
-    if (IsOrderApproved(db, orderNumber))
-        return Refuse("订单〖" + orderNumber + "〗已审核过,不能重复审核,如果要重新审核,请先取消审核!");
+    const ValueRead<bool> approved = IsOrderApproved(db, orderNumber);
+    if (auto refusal = RefuseUnread(approved)) return *refusal;
+    if (approved.value) return Refuse("订单〖" + orderNumber + "〗已审核过,不能重复审核,如果要重新审核,请先取消审核!");
     const QString time = FormatDateTimeText(now);
     bool stored = false;
     {
@@ -298,11 +320,17 @@ PurchaseOutcome ApproveOrder(Database& db, const QString& orderNumber, const QSt
 
 PurchaseOutcome CancelOrderApproval(Database& db, const QString& orderNumber, const QString& kind,
                                     const QString& userName) {
-    if (OrderLineCount(db, orderNumber, kind) == 0)
+    const ValueRead<qint64> lines = OrderLineCount(db, orderNumber, kind);
+    if (auto refusal = RefuseUnread(lines)) return *refusal;
+    if (lines.value == 0)
         return Refuse(QStringLiteral("订单表中没有可取消审核的订单试剂信息,请在左侧列表中选择具体的订单名称信息!"));
-    if (!IsOrderApproved(db, orderNumber)) return Refuse("订单[" + orderNumber + "]为未审核订单,不能执行取消审核操作!");
-    const QString creator = OrderCreator(db, orderNumber);
-    if (!MayChange(userName, creator)) return CreatorRefusal(orderNumber, creator, QStringLiteral("才能取消审核!"));
+    const ValueRead<bool> approved = IsOrderApproved(db, orderNumber);
+    if (auto refusal = RefuseUnread(approved)) return *refusal;
+    if (!approved.value) return Refuse("订单[" + orderNumber + "]为未审核订单,不能执行取消审核操作!");
+    const ValueRead<QString> creator = OrderCreator(db, orderNumber);
+    if (auto refusal = RefuseUnread(creator)) return *refusal;
+    if (!MayChange(userName, creator.value))
+        return CreatorRefusal(orderNumber, creator.value, QStringLiteral("才能取消审核!"));
     bool stored = false;
     {
         Transaction tx(db);
@@ -345,11 +373,14 @@ LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& te
 // --- Deleting
 
 PurchaseOutcome CheckOrderLineDeletion(Database& db, const QString& orderNumber, const QString& userName) {
-    if (IsOrderApproved(db, orderNumber))
+    const ValueRead<bool> approved = IsOrderApproved(db, orderNumber);
+    if (auto refusal = RefuseUnread(approved)) return *refusal;
+    if (approved.value)
         return Refuse("订单[" + orderNumber + "]已审核,不能删除订单试剂信息,请取消订单审核后执行本操作!");
-    const QString creator = OrderCreator(db, orderNumber);
-    if (!MayChange(userName, creator))
-        return CreatorRefusal(orderNumber, creator, QStringLiteral("才能删除订单试剂信息!"));
+    const ValueRead<QString> creator = OrderCreator(db, orderNumber);
+    if (auto refusal = RefuseUnread(creator)) return *refusal;
+    if (!MayChange(userName, creator.value))
+        return CreatorRefusal(orderNumber, creator.value, QStringLiteral("才能删除订单试剂信息!"));
     return Done();
 }
 
@@ -372,8 +403,10 @@ PurchaseOutcome DeleteOrderLine(Database& db, const QString& orderNumber, qint64
 }
 
 PurchaseOutcome CheckOrderDeletion(Database& db, const QString& orderNumber, const QString& userName) {
-    const QString creator = OrderCreator(db, orderNumber);
-    if (!MayChange(userName, creator)) return CreatorRefusal(orderNumber, creator, QStringLiteral("才能删除试剂订单!"));
+    const ValueRead<QString> creator = OrderCreator(db, orderNumber);
+    if (auto refusal = RefuseUnread(creator)) return *refusal;
+    if (!MayChange(userName, creator.value))
+        return CreatorRefusal(orderNumber, creator.value, QStringLiteral("才能删除试剂订单!"));
     return Done();
 }
 
@@ -410,7 +443,7 @@ PurchaseOutcome SwapOrderLineSequences(Database& db, qint64 lineIdA, qint64 line
 
 // --- Adding a reagent
 
-PurchaseLine ReagentPurchaseLine(Database& db, qint64 reagentId) {
+ValueRead<PurchaseLine> ReagentPurchaseLine(Database& db, qint64 reagentId) {
     Recordset rs =
         db.query("SELECT " + kReagentLineColumns +
                      ", (SELECT total(k.数量) FROM 库存表 k WHERE k.试剂ID = r.试剂ID), " + kNewestStockInPriceSql +
@@ -418,8 +451,9 @@ PurchaseLine ReagentPurchaseLine(Database& db, qint64 reagentId) {
                      "LEFT JOIN 厂商 f ON f.厂商ID = r.厂商ID LEFT JOIN 供应商 g ON g.供应商ID = " +
                      NewestSupplierIdSql() + " WHERE r.试剂ID = ?",
                  {reagentId});
+    if (!rs.ok()) return {{}, ReadFailureMessage(db)};
     PurchaseLine line;
-    if (rs.atEnd()) return line;
+    if (rs.atEnd()) return {line, {}};
     ReadReagentLineColumns(rs, &line);
     line.stock = rs.number(7);
     line.price = rs.number(8);
@@ -427,15 +461,18 @@ PurchaseLine ReagentPurchaseLine(Database& db, qint64 reagentId) {
     line.supplierName = rs.text(10);
     line.quantity = 1;
     line.amount = line.price * line.quantity;
-    return line;
+    return {line, {}};
 }
 
 PurchaseOutcome CheckAddToOrder(Database& db, const QString& orderNumber, const QString& kind,
                                 const QString& userName) {
-    if (IsOrderApproved(db, orderNumber))
-        return Refuse("订单[" + orderNumber + "]已审核,不能修改订单信息,请取消订单审核后执行本操作!");
-    const QString creator = OrderCreator(db, orderNumber);
-    if (!MayChange(userName, creator)) return CreatorRefusal(orderNumber, creator, QStringLiteral("才能编辑订单!"));
+    const ValueRead<bool> approved = IsOrderApproved(db, orderNumber);
+    if (auto refusal = RefuseUnread(approved)) return *refusal;
+    if (approved.value) return Refuse("订单[" + orderNumber + "]已审核,不能修改订单信息,请取消订单审核后执行本操作!");
+    const ValueRead<QString> creator = OrderCreator(db, orderNumber);
+    if (auto refusal = RefuseUnread(creator)) return *refusal;
+    if (!MayChange(userName, creator.value))
+        return CreatorRefusal(orderNumber, creator.value, QStringLiteral("才能编辑订单!"));
     if (kind == kRegroupedOrderKind)
         return Refuse(
             QStringLiteral("重组订单不能添加试剂，若想编辑重组订单，你可在其它订单中添加试剂信息，然后在订单重组时"
@@ -452,7 +489,9 @@ AddLineOutcome AddReagentToOrder(Database& db, const QString& orderNumber, const
     if (!SplitOrderNumber(orderNumber, nullptr, &timeText))
         return Refuse<AddLineOutcome>(QStringLiteral("请在左侧树形框中选择已生成的订单名称。"), 64, kTipTitle);
     AddLineOutcome out;
-    out.line = ReagentPurchaseLine(db, reagentId);
+    const ValueRead<PurchaseLine> line = ReagentPurchaseLine(db, reagentId);
+    if (!line.ok()) return Refuse<AddLineOutcome>(line.failure, 16, kTipTitle);
+    out.line = line.value;
     const QString name = out.line.reagentName;
     if (out.line.reagentId == 0)
         return Refuse<AddLineOutcome>(QStringLiteral("所选试剂已不在试剂信息中，不能加入采购订单！"), 48, kTipTitle);
@@ -463,9 +502,10 @@ AddLineOutcome AddReagentToOrder(Database& db, const QString& orderNumber, const
     bool stored = false;
     {
         Transaction tx(db);
-        const qint64 sequence = tx.ok() ? LargestSequence(db) + 1 : 0;
+        const ValueRead<qint64> largest = tx.ok() ? LargestSequence(db) : ValueRead<qint64>();
+        const qint64 sequence = largest.ok() ? largest.value + 1 : 0;
         const PurchaseLine& l = out.line;
-        stored = tx.ok() &&
+        stored = tx.ok() && largest.ok() &&
                  db.execute(QStringLiteral(
                                 "INSERT INTO 订单明细 (下单时间, 供应商ID, 下单人员, 试剂ID, 库存量, 拟采购量, 单价, "
                                 "转入库, 序号, 订单号, 审核, 订单类型, 到货数量) "

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/query_rows.h"
 #include "purchase/purchase_lines.h"
 
 class Database;
@@ -46,15 +47,15 @@ SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request
 
 // Root text of the kind ("按供应商生成的订单" ...); kind as the display mode's index + 1.
 QString OrderTreeRootText(const QString& kind);
-QList<int> OrderYears(Database& db, const QString& kind);                          // ascending
-QList<int> OrderMonths(Database& db, const QString& kind, int year);               // ascending
-QStringList OrderNumbers(Database& db, const QString& kind, int year, int month);  // by number
+RowsRead<int> OrderYears(Database& db, const QString& kind);                             // ascending
+RowsRead<int> OrderMonths(Database& db, const QString& kind, int year);                  // ascending
+RowsRead<QString> OrderNumbers(Database& db, const QString& kind, int year, int month);  // by number
 
 // --- Loading an order
 
 // The lines of the order of that number and kind, by sequence, with reagent, manufacturer
 // and supplier names; amounts price x quantity.
-QList<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, const QString& kind);
+RowsRead<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, const QString& kind);
 
 struct OrderFacts {
     bool found = false;
@@ -66,13 +67,15 @@ struct OrderFacts {
     // The labels' texts: "订单信息", "下单人员:..", "订单时间:..", "审核人:.." or
     // "审核状态:未审核", "审核时间:.." or empty.
     QString infoLabel, creatorLabel, timeLabel, approverLabel, approvalTimeLabel;
+    QString failure;  // the facts could not be read: none is found
     bool approved() const { return approval == QLatin1String("1"); }
 };
 OrderFacts LoadOrderFacts(Database& db, const QString& orderNumber);
 
 // Whether any line of that number is approved; the creator of its lines (empty: none).
-bool IsOrderApproved(Database& db, const QString& orderNumber);
-QString OrderCreator(Database& db, const QString& orderNumber);
+// Either unread gives the failure, which the checks that ask refuse with.
+ValueRead<bool> IsOrderApproved(Database& db, const QString& orderNumber);
+ValueRead<QString> OrderCreator(Database& db, const QString& orderNumber);
 
 // --- Approval
 
@@ -116,7 +119,7 @@ PurchaseOutcome SwapOrderLineSequences(Database& db, qint64 lineIdA, qint64 line
 
 // The line a reagent brings along: catalogue texts, stock, newest stock-in price, supplier
 // of its newest movement, quantity 1, amount price x 1. Not stored.
-PurchaseLine ReagentPurchaseLine(Database& db, qint64 reagentId);
+ValueRead<PurchaseLine> ReagentPurchaseLine(Database& db, qint64 reagentId);
 
 // Refusals before the search window opens on the order list: approved order, not the
 // creator, a regrouped order.

@@ -17,6 +17,7 @@
 #include "purchase/purchase_forecast.h"
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int LastCentredColumn(ForecastGenerator generator) {
 void PurchasePage::LoadOrderSourceTree() {
     const int mode = std::max(generation_->mode(), 0);
     const auto kind = static_cast<OrderSourceKind>(mode);
-    const QList<OrderSource> sources = OrderSources(db(), kind);
+    const RowsRead<OrderSource> sources = OrderSources(db(), kind);
     LazyTree* tree = generation_->sourceTree();
     {
         // Building the tree is no choice of the user's: no list is generated or discarded.
@@ -53,6 +54,7 @@ void PurchasePage::LoadOrderSourceTree() {
     generation_->ShowOptionPageOf(mode);
     if (mode == OrderGenerationSubPage::ByHeadcountModule && !generation_->personsBox()->validator())
         generation_->personsBox()->setValidator(new QIntValidator(0, 999999999, generation_->personsBox()));
+    ShowReadFailure(sources.failure, window());
 }
 
 void PurchasePage::OnOrderGenerationModeSelected() {
@@ -127,6 +129,13 @@ void PurchasePage::GenerateForecast(ForecastGenerator generator) {
 }
 
 void PurchasePage::ShowProposal(const PurchaseProposal& proposal, int lastCentredColumn) {
+    if (!proposal.failure.isEmpty()) {
+        // No line and no total: a part of the proposal would read as the whole.
+        grid_->setRows(1);
+        caption_->clear();
+        ShowReadFailure(proposal.failure, window());
+        return;
+    }
     if (!proposal.outcome.ok && !proposal.outcome.message.isEmpty()) {
         ShowMessage(proposal.outcome.message, proposal.outcome.title, proposal.outcome.flags, window());
         return;

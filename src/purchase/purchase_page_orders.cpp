@@ -19,6 +19,7 @@
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -83,9 +84,10 @@ void PurchasePage::LoadOrderHistoryTree() {
     const QString kind = orderList_->orderKind();
     if (kind.isEmpty()) return;
     QTreeWidgetItem* root = tree->addItem(nullptr, OrderTreeRootText(kind));
-    for (int year : OrderYears(db(), kind))
-        tree->addItem(root, QString::number(year) + QStringLiteral("年"), year, true);
+    const RowsRead<int> years = OrderYears(db(), kind);
+    for (int year : years) tree->addItem(root, QString::number(year) + QStringLiteral("年"), year, true);
     root->setExpanded(true);
+    ShowReadFailure(years.failure, window());
 }
 
 void PurchasePage::OnOrderHistoryTreeExpanding(QTreeWidgetItem* item) {
@@ -94,14 +96,16 @@ void PurchasePage::OnOrderHistoryTreeExpanding(QTreeWidgetItem* item) {
     switch (LazyTree::levelOf(item)) {
         case 2: {
             const int year = int(LazyTree::valueOf(item));
-            for (int month : OrderMonths(db(), kind, year))
-                tree->addItem(item, QString::number(month) + QStringLiteral("月"), month, true);
+            const RowsRead<int> months = OrderMonths(db(), kind, year);
+            for (int month : months) tree->addItem(item, QString::number(month) + QStringLiteral("月"), month, true);
+            ShowReadFailure(months.failure, window());
             break;
         }
         case 3: {
             const int year = int(LazyTree::valueOf(item->parent()));
-            for (const QString& number : OrderNumbers(db(), kind, year, int(LazyTree::valueOf(item))))
-                tree->addItem(item, number);
+            const RowsRead<QString> numbers = OrderNumbers(db(), kind, year, int(LazyTree::valueOf(item)));
+            for (const QString& number : numbers) tree->addItem(item, number);
+            ShowReadFailure(numbers.failure, window());
             break;
         }
         default:
@@ -127,12 +131,25 @@ void PurchasePage::LoadPurchaseOrder() {
         orderList_->ClearFacts();
         return;
     }
-    FillPurchaseGrid(LoadOrderLines(db(), number, orderList_->orderKind()));
+    const RowsRead<PurchaseLine> lines = LoadOrderLines(db(), number, orderList_->orderKind());
+    FillPurchaseGrid(lines);
     for (int col = 0; col < PurchaseColumn::Count; ++col) grid_->setColumnAlignment(col, Qt::AlignCenter);
     if (grid_->rows() > 1) grid_->setCurrentCellAt(1, PurchaseColumn::Quantity);
     UpdateOrderSummaryLabel();
 
-    const OrderFacts facts = LoadOrderFacts(db(), number);
+    OrderFacts facts;
+    if (lines.ok())
+        facts = LoadOrderFacts(db(), number);
+    else
+        facts.failure = lines.failure;
+    if (!facts.failure.isEmpty()) {
+        // No count, total or order facts stand for what was not read.
+        caption_->clear();
+        ClearUsageTips();
+        orderList_->ClearFacts();
+        ShowReadFailure(facts.failure, window());
+        return;
+    }
     if (!facts.found) return;
     // A state other than approved or not leaves the approval labels as they stand.
     const bool known = facts.approved() || facts.approval == QLatin1String("0");

@@ -23,6 +23,7 @@
 #include "stockout/slip_sheets.h"
 #include "ui/report_printer.h"
 #include "ui/report_sheet.h"
+#include "ui/window_parts.h"
 #include "ui/workbook_export.h"
 
 namespace {
@@ -128,6 +129,11 @@ void PurchasePage::ShowOrderReagentUsageTips() {
     const qint64 reagentId = grid_->cell(row, PurchaseColumn::ReagentId).toLongLong(&whole);
     if (!whole) return;
     const ReagentUsageTips tips = OrderReagentUsageTips(db(), reagentId, grid_->cell(row, PurchaseColumn::Name));
+    if (!tips.failure.isEmpty()) {
+        ClearUsageTips();
+        ShowReadFailure(tips.failure, window());
+        return;
+    }
     const QStringList texts = {tips.heading,    tips.name,         tips.firstUse,     tips.totalUsed, tips.totalMoney,
                                tips.monthlyUse, tips.averagePrice, tips.monthlyMoney, tips.stock,     tips.stockTests};
     for (int i = 0; i < tipLabels_.size(); ++i) tipLabels_[i]->setText(texts.value(i));

@@ -208,14 +208,20 @@ PurchaseAddOutcome PreparePurchaseLine(Database& db, const PurchaseAddition& a) 
     PurchaseAddOutcome out;
     out.title = kTipTitle;
     PurchaseLineStart& start = out.start;
-    start.stock = db.scalar("SELECT sum(数量) FROM 库存表 WHERE 试剂ID = ?", {id}, 0).toDouble();
-    const QVariant price = db.scalar(
-        "SELECT 单价 FROM 试剂变动 WHERE 变动标志 = '1' AND 试剂ID = ? ORDER BY 登记日期 DESC, 变动ID DESC LIMIT 1",
+    // The stock, price and supplier the line keeps: none of them may stand in for one unread.
+    const ValueRead<QVariant> stock = QueryValue(db, "SELECT sum(数量) FROM 库存表 WHERE 试剂ID = ?", {id}, 0);
+    if (!stock.ok()) return Refuse(stock.failure, 16);
+    start.stock = stock.value.toDouble();
+    const ValueRead<QVariant> newest = QueryValue(
+        db, "SELECT 单价 FROM 试剂变动 WHERE 变动标志 = '1' AND 试剂ID = ? ORDER BY 登记日期 DESC, 变动ID DESC LIMIT 1",
         {id});
+    if (!newest.ok()) return Refuse(newest.failure, 16);
+    const QVariant& price = newest.value;
     Recordset supplier = db.query(
         "SELECT s.供应商ID, s.名称 FROM 供应商 s WHERE s.供应商ID = (SELECT 供应商ID FROM 试剂变动 "
         "WHERE 试剂ID = ? ORDER BY 登记日期 DESC, 变动ID DESC LIMIT 1)",
         {id});
+    if (!supplier.ok()) return Refuse(ReadFailureMessage(db), 16);
     if (price.isNull() || supplier.atEnd())
         return Refuse(
             "试剂〖" + a.reagent.name + "〗还没有入库单价或供应商，不能加入采购订单，请先办理该试剂的入库后再添加！",
@@ -238,8 +244,9 @@ PurchaseAddOutcome StorePurchaseLine(Database& db, const PurchaseAddition& a, co
     bool stored = false;
     {
         Transaction tx(db);
-        const qint64 sequence = db.scalar("SELECT max(序号) FROM 订单明细", {}, 0).toLongLong() + 1;
-        stored = tx.ok() &&
+        const ValueRead<QVariant> largest = QueryValue(db, "SELECT max(序号) FROM 订单明细", {}, 0);
+        const qint64 sequence = largest.value.toLongLong() + 1;
+        stored = tx.ok() && largest.ok() &&
                  db.execute(
                      "INSERT INTO 订单明细 (下单时间, 订单号, 供应商ID, 下单人员, 试剂ID, 库存量, 拟采购量, 单价, "
                      "转入库, 序号, 审核, 订单类型, 到货数量) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1', ?, '0', ?, ?)",

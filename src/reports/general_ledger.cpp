@@ -9,6 +9,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -88,8 +89,12 @@ GeneralLedger RunGeneralLedger(Database& db, const GeneralLedgerRequest& request
     ledger.scope = {std::min(request.start, request.end), std::max(request.start, request.end), request.groupText};
     const GeneralLedgerStatement statement = GeneralLedgerQueryStatement(ledger.scope, request.group);
     Recordset rs = db.query(statement.sql, statement.params);
-    ledger.lines.reserve(rs.rowCount());
     ledger.figures = QList<QList<double>>(kGeneralLedgerFigureCount);
+    if (!rs.ok()) {
+        ledger.failure = ReadFailureMessage(db);
+        return ledger;
+    }
+    ledger.lines.reserve(rs.rowCount());
     for (QList<double>& column : ledger.figures) column.reserve(rs.rowCount());
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         // Result columns 6 to 13 pair each kind's quantity with its amount; the stock comes last.

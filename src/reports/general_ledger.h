@@ -47,6 +47,7 @@ struct GeneralLedger {
     GeneralLedgerScope scope;      // the period in order
     QList<QStringList> lines;      // kGeneralLedgerColumns texts each, from the line number on
     QList<QList<double>> figures;  // per figure column (kGeneralLedgerFigureColumns order), one per line, as shown
+    QString failure;               // the ledger could not be read: no line, and why
 };
 
 // The query's statement and bound values; the period must be in order.

@@ -148,13 +148,15 @@ void GeneralLedgerSubPage::OnGeneralLedgerQueryClicked() {
     SetupGeneralLedgerGrid();
     GeneralLedgerRequest request{startBox_->date(), endBox_->date(), std::nullopt, groupBox_->currentText()};
     if (groupBox_->currentIndex() >= 1) request.group = groupBox_->currentText();
-    const WaitCursor wait;
+    std::optional<WaitCursor> wait(std::in_place);
     const GeneralLedger ledger = RunGeneralLedger(frame_.database(), request);
     grid_->fillRows(ledger.lines);
     for (int i = 0; i < kGeneralLedgerFigureCount; ++i)
         grid_->setColumnNumbers(kGeneralLedgerFigureColumns[i], ledger.figures[i]);
     scope_ = ledger.scope;
-    caption_->setText(GeneralLedgerCaption(scope_));
+    caption_->setText(ledger.failure.isEmpty() ? GeneralLedgerCaption(scope_) : QString());
+    wait.reset();
+    ShowReadFailure(ledger.failure, window());
 }
 
 QList<QList<double>> GeneralLedgerSubPage::FigureColumns() const {

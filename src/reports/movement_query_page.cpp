@@ -204,9 +204,10 @@ void MovementQuerySubPage::LoadMovementQueryTree() {
     const QSignalBlocker quiet(tree_);
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, MovementTreeRootCaption(kind_, groupingBox_->currentIndex()));
-    for (int year : MovementTreeYears(frame_.database(), kind_))
-        tree_->addItem(root, QString::number(year) + u'年', year, true);
+    const RowsRead<int> years = MovementTreeYears(frame_.database(), kind_);
+    for (int year : years) tree_->addItem(root, QString::number(year) + u'年', year, true);
     root->setExpanded(true);
+    ShowReadFailure(years.failure, window());
 }
 
 void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
@@ -215,12 +216,14 @@ void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
     const int level = LazyTree::levelOf(item);
     const int year = int(LazyTree::valueOf(level == 3 ? item->parent() : item));
     if (level == 2) {
-        for (int month : MovementTreeMonths(db, kind_, year))
-            tree_->addItem(item, QString::number(month) + u'月', month, true);
+        const RowsRead<int> months = MovementTreeMonths(db, kind_, year);
+        for (int month : months) tree_->addItem(item, QString::number(month) + u'月', month, true);
+        ShowReadFailure(months.failure, window());
     } else if (level == 3) {
         const int month = int(LazyTree::valueOf(item));
-        for (const FilterItem& value : MovementTreeValues(db, kind_, groupingBox_->currentIndex(), year, month))
-            tree_->addItem(item, value.text, value.value);
+        const RowsRead<FilterItem> values = MovementTreeValues(db, kind_, groupingBox_->currentIndex(), year, month);
+        for (const FilterItem& value : values) tree_->addItem(item, value.text, value.value);
+        ShowReadFailure(values.failure, window());
     }
 }
 

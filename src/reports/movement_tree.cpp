@@ -16,21 +16,24 @@ QString MovementTreeRootCaption(MovementKind kind, int grouping) {
 
 QString MovementTreeGroupingLabel(MovementKind kind) { return MovementWord(kind) + QStringLiteral("查询组织方式:"); }
 
-QList<int> MovementTreeYears(Database& db, MovementKind kind) {
+RowsRead<int> MovementTreeYears(Database& db, MovementKind kind) {
     return kind == MovementKind::StockIn ? ListStockInYears(db) : ListMovementYears(db, kind);
 }
 
-QList<int> MovementTreeMonths(Database& db, MovementKind kind, int year) {
+RowsRead<int> MovementTreeMonths(Database& db, MovementKind kind, int year) {
     return kind == MovementKind::StockIn ? ListStockInMonths(db, year) : ListMovementMonths(db, kind, year);
 }
 
-QList<FilterItem> MovementTreeValues(Database& db, MovementKind kind, int grouping, int year, int month) {
-    QList<FilterItem> values;
+RowsRead<FilterItem> MovementTreeValues(Database& db, MovementKind kind, int grouping, int year, int month) {
+    RowsRead<FilterItem> values;
     if (kind == MovementKind::StockIn) {
-        for (const StockInTreeLeaf& leaf : ListStockInTreeLeaves(db, grouping, year, month))
-            values.append({leaf.text, leaf.value});
+        const RowsRead<StockInTreeLeaf> leaves = ListStockInTreeLeaves(db, grouping, year, month);
+        for (const StockInTreeLeaf& leaf : leaves) values.rows.append({leaf.text, leaf.value});
+        values.failure = leaves.failure;
     } else {
-        for (const QString& text : ListMovementTreeLeaves(db, kind, grouping, year, month)) values.append({text, 0});
+        const RowsRead<QString> leaves = ListMovementTreeLeaves(db, kind, grouping, year, month);
+        for (const QString& text : leaves) values.rows.append({text, 0});
+        values.failure = leaves.failure;
     }
     return values;
 }

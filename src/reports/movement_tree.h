@@ -20,10 +20,10 @@ QString MovementTreeRootCaption(MovementKind kind, int grouping);
 QString MovementTreeGroupingLabel(MovementKind kind);
 
 // The years, and the months of a year, with movements of the kind, ascending.
-QList<int> MovementTreeYears(Database& db, MovementKind kind);
-QList<int> MovementTreeMonths(Database& db, MovementKind kind, int year);
+RowsRead<int> MovementTreeYears(Database& db, MovementKind kind);
+RowsRead<int> MovementTreeMonths(Database& db, MovementKind kind, int year);
 // The grouping values of a month; the supplier grouping gives the supplier's name and ID.
-QList<FilterItem> MovementTreeValues(Database& db, MovementKind kind, int grouping, int year, int month);
+RowsRead<FilterItem> MovementTreeValues(Database& db, MovementKind kind, int grouping, int year, int month);
 
 // The entry page's document grid of the kind, whose stored widths the list shares.
 struct MovementTreeLayout {

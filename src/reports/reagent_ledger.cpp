@@ -133,14 +133,12 @@ QDate LedgerPeriodStart(LedgerPeriod period, const QDate& today) {
     return {};
 }
 
-QStringList LedgerGroups(Database& db) {
-    QStringList groups;
-    Recordset rs = db.query("SELECT 组别 FROM 试剂信息表 GROUP BY 组别");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) groups.append(rs.text(1));
-    return groups;
+RowsRead<QString> LedgerGroups(Database& db) {
+    return QueryRows<QString>(db, "SELECT 组别 FROM 试剂信息表 GROUP BY 组别", {},
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
-QList<LedgerReagent> LedgerReagents(Database& db, const QString& group) {
+RowsRead<LedgerReagent> LedgerReagents(Database& db, const QString& group) {
     QString sql =
         "SELECT r.试剂名称, r.试剂ID, r.停用 FROM 试剂信息表 r "
         "WHERE EXISTS (SELECT 1 FROM 试剂变动 v WHERE v.试剂ID = r.试剂ID)";
@@ -150,14 +148,11 @@ QList<LedgerReagent> LedgerReagents(Database& db, const QString& group) {
         params.append(group);
     }
     sql += " ORDER BY r.停用 DESC, r.试剂名称 DESC";
-    QList<LedgerReagent> reagents;
-    Recordset rs = db.query(sql, params);
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    return QueryRows<LedgerReagent>(db, sql, params, [](const RowCursor& rs) {
         QString text = rs.text(1);
         if (rs.text(3) != QLatin1String("1")) text += QStringLiteral("(已停用)");
-        reagents.append({rs.integer(2), text});
-    }
-    return reagents;
+        return LedgerReagent{rs.integer(2), text};
+    });
 }
 
 QStringList LedgerHeadings() {

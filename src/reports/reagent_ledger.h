@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // The reagent ledger: one reagent's stock-ins, stock-outs and write-offs in date order,
@@ -21,7 +23,7 @@ enum class LedgerPeriod { SinceStart = 0, Year = 1, Quarter = 2, Month = 3 };
 QDate LedgerPeriodStart(LedgerPeriod period, const QDate& today);
 
 // Every distinct group of the catalogue in the database's order (an absent group reads empty).
-QStringList LedgerGroups(Database& db);
+RowsRead<QString> LedgerGroups(Database& db);
 
 // A reagent of the tree: its name, "(已停用)" appended unless it is in use ("1").
 struct LedgerReagent {
@@ -32,7 +34,7 @@ struct LedgerReagent {
 // The reagents with at least one movement, those in use first, each part by name
 // descending; `group` limits them to one group unless null (an empty group matches
 // reagents without one).
-QList<LedgerReagent> LedgerReagents(Database& db, const QString& group = QString());
+RowsRead<LedgerReagent> LedgerReagents(Database& db, const QString& group = QString());
 
 // The base data of the information box.
 struct LedgerReagentInfo {

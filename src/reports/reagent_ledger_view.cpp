@@ -22,6 +22,7 @@
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 #include "ui/report_printer.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -115,9 +116,12 @@ void ReagentLedgerSubPage::ShowReagentLedgerSubPage() {
     ReportSubPage = 4;
     groups_->clear();
     groups_->addItem(QStringLiteral("所有试剂"));
-    groups_->addItems(LedgerGroups(frame_.database()));
+    const RowsRead<QString> groups = LedgerGroups(frame_.database());
+    groups_->addItems(groups.rows);
     groups_->setCurrentIndex(0);
-    FillReagentLedgerTree(LedgerReagents(frame_.database()));
+    // With the groups unread the tree lists nothing either, and tells that failure.
+    FillReagentLedgerTree(groups.ok() ? LedgerReagents(frame_.database())
+                                      : RowsRead<LedgerReagent>{{}, groups.failure});
     periods_->setCurrentIndex(1);
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开"))
         SetReagentLedgerHelpTips();
@@ -133,7 +137,7 @@ void ReagentLedgerSubPage::SetReagentLedgerHelpTips() {
     exportButton_->setToolTip(QStringLiteral("将下表中的试剂台账导出到Excel。"));
 }
 
-void ReagentLedgerSubPage::FillReagentLedgerTree(const QList<LedgerReagent>& reagents) {
+void ReagentLedgerSubPage::FillReagentLedgerTree(const RowsRead<LedgerReagent>& reagents) {
     const QSignalBlocker blocker(tree_);
     tree_->clear();
     auto* heading = new QTreeWidgetItem(tree_, {groups_->currentText() + QStringLiteral("试剂名称")});
@@ -145,6 +149,7 @@ void ReagentLedgerSubPage::FillReagentLedgerTree(const QList<LedgerReagent>& rea
     heading->setExpanded(true);
     tree_->setCurrentItem(nullptr);
     tree_->clearSelection();
+    ShowReadFailure(reagents.failure, window());
 }
 
 void ReagentLedgerSubPage::OnLedgerGroupSelected(int item) {

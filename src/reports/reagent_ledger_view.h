@@ -34,7 +34,7 @@ public:
     int selectedPosition() const;
 
 private:
-    void FillReagentLedgerTree(const QList<LedgerReagent>& reagents);
+    void FillReagentLedgerTree(const RowsRead<LedgerReagent>& reagents);
     void SetReagentLedgerHelpTips();
     void SetupReagentLedgerGrid();
     void LoadLedger();

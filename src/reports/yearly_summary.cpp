@@ -8,6 +8,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockout/movement_documents.h"
 
 namespace {
@@ -32,7 +33,8 @@ using YearSums = QHash<SumKey, KindAmounts>;
 // a statement of its own and the grouping follows the index, so that no row of the year is
 // sorted. With `departments` the statement names them, so that the department index walks
 // just the year's rows of each; a missing department is read apart and joins the empty one.
-void AddYearSums(Database& db, int year, bool byMonth, const QStringList* departments, YearSums& sums) {
+// The failure of a read, when one fails; what was added before it is no sum to show.
+QString AddYearSums(Database& db, int year, bool byMonth, const QStringList* departments, YearSums& sums) {
     QList<std::pair<int, StoredDateRange>> spans;
     if (byMonth)
         for (int m = 1; m <= 12; ++m) spans.append({m, StoredMonthRange(year, m)});
@@ -56,6 +58,7 @@ void AddYearSums(Database& db, int year, bool byMonth, const QStringList* depart
     for (const auto& [month, range] : spans) {
         for (const auto& [sql, params] : conditions) {
             Recordset rs = db.query(sql, params + QVariantList{range.from, range.before});
+            if (!rs.ok()) return ReadFailureMessage(db);
             const int amount = departments ? 3 : 2;
             for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
                 KindAmounts& amounts = sums[{month, departments ? rs.text(2) : QString()}];
@@ -63,6 +66,7 @@ void AddYearSums(Database& db, int year, bool byMonth, const QStringList* depart
             }
         }
     }
+    return {};
 }
 
 QString MonthText(int year, int month) {
@@ -122,28 +126,35 @@ YearlyLedgerTable StartTable(const YearlyLedgerRequest& request) {
     return table;
 }
 
-void FillByMonth(Database& db, YearlyLedgerTable& table) {
+// Each fill gives the failure of its reads, when one failed, and fills nothing then.
+QString FillByMonth(Database& db, YearlyLedgerTable& table) {
     YearSums sums;
-    AddYearSums(db, table.year, true, nullptr, sums);
+    if (QString failure = AddYearSums(db, table.year, true, nullptr, sums); !failure.isEmpty()) return failure;
     for (int m = 1; m <= 12; ++m)
         AppendAmountRow(table, {QString::number(m), MonthText(table.year, m)}, sums.value({m, QString()}));
     AppendTotalsRow(table, QStringLiteral("金额合计:"));
+    return {};
 }
 
-void FillByDepartment(Database& db, YearlyLedgerTable& table) {
-    const QStringList departments = YearlyLedgerDepartments(db);
+QString FillByDepartment(Database& db, YearlyLedgerTable& table) {
+    const RowsRead<QString> read = YearlyLedgerDepartments(db);
+    if (!read.ok()) return read.failure;
+    const QStringList departments = read.rows;
     YearSums sums;
-    AddYearSums(db, table.year, false, &departments, sums);
+    if (QString failure = AddYearSums(db, table.year, false, &departments, sums); !failure.isEmpty()) return failure;
     for (int i = 0; i < departments.size(); ++i)
         AppendAmountRow(table, {QString::number(i + 1), departments[i]}, sums.value({0, departments[i]}));
     table.departments = int(departments.size());
     AppendTotalsRow(table, QStringLiteral("部门合计:"));
+    return {};
 }
 
-void FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
-    const QStringList departments = YearlyLedgerDepartments(db);
+QString FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
+    const RowsRead<QString> read = YearlyLedgerDepartments(db);
+    if (!read.ok()) return read.failure;
+    const QStringList departments = read.rows;
     YearSums sums;
-    AddYearSums(db, table.year, true, &departments, sums);
+    if (QString failure = AddYearSums(db, table.year, true, &departments, sums); !failure.isEmpty()) return failure;
     table.departments = int(departments.size());
     for (int m = 1; m <= 12 && !departments.isEmpty(); ++m) {
         const qsizetype first = table.rows.size();
@@ -157,6 +168,7 @@ void FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
         table.monthTotals.append(monthTotal);
     }
     AppendTotalsRow(table, QStringLiteral("金额合计:"));
+    return {};
 }
 
 YearlyOutcome Refused(const QString& message, int flags, const QString& title) {
@@ -192,16 +204,19 @@ QString YearlyGroupingName(YearlyGrouping grouping) {
     return QStringLiteral("按月汇总");
 }
 
-QList<int> YearlyLedgerYears(Database& db) {
-    QList<int> years;
-    for (MovementKind kind : {MovementKind::StockIn, MovementKind::StockOut, MovementKind::WriteOff})
-        for (int year : ListMovementYears(db, kind))
-            if (!years.contains(year)) years.append(year);
-    std::sort(years.begin(), years.end(), std::greater<int>());
+RowsRead<int> YearlyLedgerYears(Database& db) {
+    RowsRead<int> years;
+    for (MovementKind kind : {MovementKind::StockIn, MovementKind::StockOut, MovementKind::WriteOff}) {
+        const RowsRead<int> kindYears = ListMovementYears(db, kind);
+        if (!kindYears.ok()) return {{}, kindYears.failure};
+        for (int year : kindYears)
+            if (!years.rows.contains(year)) years.rows.append(year);
+    }
+    std::sort(years.rows.begin(), years.rows.end(), std::greater<int>());
     return years;
 }
 
-QStringList YearlyLedgerDepartments(Database& db) {
+RowsRead<QString> YearlyLedgerDepartments(Database& db) {
     // Steps through the department index from one department to the next instead of
     // reading every stock-out and write-off ever booked.
     Recordset rs = db.query(
@@ -212,12 +227,13 @@ QStringList YearlyLedgerDepartments(Database& db) {
         " FROM walk WHERE department IS NOT NULL) "
         "SELECT DISTINCT department FROM walk WHERE department IS NOT NULL ORDER BY department",
         {kStockOutFlag, kStockOutFlag, kWriteOffFlag, kWriteOffFlag});
-    QStringList departments;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) departments.append(rs.text(1));
-    const bool missing = db.query("SELECT 1 FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND 认领部门 IS NULL LIMIT 1",
-                                  {kStockOutFlag, kWriteOffFlag})
-                             .rowCount() > 0;
-    if (missing && !departments.contains(QString())) departments.prepend(QString());
+    if (!rs.ok()) return {{}, ReadFailureMessage(db)};
+    RowsRead<QString> departments;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) departments.rows.append(rs.text(1));
+    const Recordset missing = db.query("SELECT 1 FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND 认领部门 IS NULL LIMIT 1",
+                                       {kStockOutFlag, kWriteOffFlag});
+    if (!missing.ok()) return {{}, ReadFailureMessage(db)};
+    if (missing.rowCount() > 0 && !departments.rows.contains(QString())) departments.rows.prepend(QString());
     return departments;
 }
 
@@ -233,16 +249,26 @@ YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& requ
         return table;
     }
     table = StartTable(request);
+    QString failure;
     switch (request.grouping) {
         case YearlyGrouping::ByMonth:
-            FillByMonth(db, table);
+            failure = FillByMonth(db, table);
             break;
         case YearlyGrouping::ByDepartment:
-            FillByDepartment(db, table);
+            failure = FillByDepartment(db, table);
             break;
         case YearlyGrouping::ByMonthAndDepartment:
-            FillByMonthAndDepartment(db, table);
+            failure = FillByMonthAndDepartment(db, table);
             break;
+    }
+    if (!failure.isEmpty()) {
+        // The layout stays; no amount, total or caption stands for sums that were not read.
+        table.rows.clear();
+        table.amounts = QList<QList<double>>(table.amountColumns.size());
+        table.monthTotals.clear();
+        table.departments = 0;
+        table.caption.clear();
+        table.failure = failure;
     }
     return table;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // The yearly summaries of the general ledger: how much money left the store through
@@ -41,6 +43,7 @@ struct YearlyLedgerTable : YearlyOutcome {
     QList<double> monthTotals;
     int departments = 0;  // the rows of one month block
     QString caption;
+    QString failure;  // a read that failed: no row, and why
 };
 
 // What a yearly query is asked for, and by whom.
@@ -52,15 +55,16 @@ struct YearlyLedgerRequest {
 };
 
 // The years with any movement, newest first.
-QList<int> YearlyLedgerYears(Database& db);
+RowsRead<int> YearlyLedgerYears(Database& db);
 
 // The receiving departments of every stock-out and write-off ever booked, in text order;
 // a missing department (NULL or empty) is one entry, the empty text.
-QStringList YearlyLedgerDepartments(Database& db);
+RowsRead<QString> YearlyLedgerDepartments(Database& db);
 
 // Loads the table of the requested grouping. Refuses without the general-ledger query
 // right (19) and without a year; no department at all leaves only the totals row in the
-// department layouts.
+// department layouts. Sums that cannot be read leave the layout without a row or a caption,
+// with the failure.
 YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& request);
 
 // The checks before a print or an export of the grid: the general-ledger print and export

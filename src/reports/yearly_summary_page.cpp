@@ -14,6 +14,7 @@
 #include "reports/yearly_summary_print.h"
 #include "stockout/slip_sheets.h"
 #include "ui/report_printer.h"
+#include "ui/window_parts.h"
 #include "ui/workbook_export.h"
 
 namespace {
@@ -65,8 +66,10 @@ YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, QLabel& c
 
 void YearlyLedgerPanel::FillLedgerYearCombo() {
     years_->clear();
-    for (int year : YearlyLedgerYears(frame_.database())) years_->addItem(QString::number(year));
+    const RowsRead<int> years = YearlyLedgerYears(frame_.database());
+    for (int year : years) years_->addItem(QString::number(year));
     years_->setCurrentIndex(years_->count() > 0 ? 0 : -1);
+    ShowReadFailure(years.failure, MessageParent());
 }
 
 void YearlyLedgerPanel::SetYearlyLedgerHelpTips() {
@@ -135,6 +138,7 @@ void YearlyLedgerPanel::ShowTable(const YearlyLedgerTable& table) {
     grid_.setAlignmentRect(0, 0, grid_.rows() - 1, columns - 1, Qt::AlignCenter);
     caption_.setText(table.caption);
     shown_ = Shown{table.grouping, table.year, table.headers, grid_.rows()};
+    ShowReadFailure(table.failure, MessageParent());
 }
 
 bool YearlyLedgerPanel::ShowsTable() const {

@@ -155,9 +155,10 @@ void AlertWindow::OnAlertTabChanged(int tab) {
 void AlertWindow::LoadStockAlertTree() {
     alertTree_->clear();
     QTreeWidgetItem* root = alertTree_->addItem(nullptr, QStringLiteral("试剂警示信息"));
-    for (const StockAlertItem& item : StockAlertItems(*db_, QDate::currentDate(), ExpiryReminderDays))
-        alertTree_->addItem(root, item.text, qint64(item.kind));
+    const RowsRead<StockAlertItem> items = StockAlertItems(*db_, QDate::currentDate(), ExpiryReminderDays);
+    for (const StockAlertItem& item : items) alertTree_->addItem(root, item.text, qint64(item.kind));
     root->setExpanded(true);
+    if (ShowReadFailure(items.failure, this)) return;
     // Selecting the expired batches lists them at once.
     alertTree_->setCurrentItem(root->child(0));
 }
@@ -176,6 +177,11 @@ void AlertWindow::OnAlertTreeSelected(QTreeWidgetItem* item) {
         // Only the expired list keeps the grid's own alignment; a column's alignment outlives the fill.
         const Qt::Alignment alignment = kind == StockAlertKind::Expired ? Qt::AlignLeft : Qt::AlignCenter;
         for (int c = 0; c < alertGrid_->cols(); ++c) alertGrid_->setColumnAlignment(c, alignment);
+        if (!list.failure.isEmpty()) {
+            alertCaption_->clear();
+            ShowReadFailure(list.failure, this);
+            return;
+        }
     }
     alertCaption_->setText("  " + item->text(0));
 }
@@ -189,8 +195,10 @@ void AlertWindow::SaveAlertGridWidths() {
 void AlertWindow::LoadShortageAlertTree() {
     shortageTree_->clear();
     QTreeWidgetItem* root = shortageTree_->addItem(nullptr, QStringLiteral("订单缺货警示信息"));
-    for (const QString& number : ShortOrderNumbers(*db_)) shortageTree_->addItem(root, number);
+    const RowsRead<QString> numbers = ShortOrderNumbers(*db_);
+    for (const QString& number : numbers) shortageTree_->addItem(root, number);
     root->setExpanded(true);
+    ShowReadFailure(numbers.failure, this);
     // With no short order the root stands alone, and lists nothing.
     shortageTree_->setCurrentItem(root->childCount() > 0 ? root->child(0) : root);
 }
@@ -203,6 +211,7 @@ void AlertWindow::OnShortageTreeSelected(QTreeWidgetItem* item) {
     for (int c = 0; c < shortageGrid_->cols(); ++c) shortageGrid_->setColumnAlignment(c, Qt::AlignCenter);
     TintDataRows(shortageGrid_, kRed);
     shortageCaption_->setText(list.caption);
+    ShowReadFailure(list.failure, this);
 }
 
 void AlertWindow::OnShortageArrivedClicked() {
@@ -229,6 +238,7 @@ void AlertWindow::OnCertificateTreeSelected(QTreeWidgetItem*) {
     SetupGrid(certificateGrid_, list.headers, list.widthSection, list.defaultWidths);
     certificateGrid_->fillRows(list.rows);
     certificateCaption_->setText(list.caption);
+    if (ShowReadFailure(list.failure, this)) return;
     certificateGrid_->setCurrentCellAt(1, list.firstColumn);
 }
 
@@ -239,6 +249,15 @@ void AlertWindow::OnDueCertificateGridRowSelected() {
     if (certificateGrid_->rows() < 2 || row < 1 || position == 0) return;
     const StoredCertificate stored =
         ReadCertificate(*db_, position, certificateGrid_->cell(row, certificateIdColumn_).toLongLong());
+    if (!stored.failure.isEmpty()) {
+        // Nothing stays on display that a save could write over the stored certificate.
+        certificateGrid_->setRows(1);
+        certificateCaption_->clear();
+        ShowCertificatePicture(QImage());
+        picturePath_.clear();
+        ShowReadFailure(stored.failure, this);
+        return;
+    }
     ShowCertificatePicture(ReadPicture(stored.picturePath));
     picturePath_ = stored.picturePath;
     expiryBox_->setDateQuietly(stored.expiry);

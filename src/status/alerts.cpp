@@ -5,6 +5,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "status/stock_lists.h"
 
 namespace {
@@ -53,8 +54,10 @@ AlertList ExpiryAlertList(Database& db, StockListKind kind, const QDate& today, 
         QStringLiteral("失效提示列宽"),
         QStringLiteral("32,64,75,75,98,60,45,43,43,51,60"),
         {"序号", "试剂名称", "试剂规格", "批号", "有效期", "生产厂家", "数量", "单价", "单位", "金额", "组别"},
+        {},
         {}};
-    const QList<StockBatchRow> batches = ListStockBatches(db, StockSelection(kind), today, reminderDays);
+    const RowsRead<StockBatchRow> batches = ListStockBatches(db, StockSelection(kind), today, reminderDays);
+    list.failure = batches.failure;
     list.rows.reserve(batches.size());
     for (int i = 0; i < batches.size(); ++i) {
         const StockBatchRow& b = batches[i];
@@ -72,8 +75,10 @@ AlertList LimitAlertList(Database& db, StockListKind kind) {
         QStringLiteral("高低库存列宽"),
         QStringLiteral("48,89,85,82,94,55,45,77"),
         {"序号", "试剂名称", "试剂规格", "生产厂家", "组别", "数量", "单位", upper ? "报警上限" : "报警下限值"},
+        {},
         {}};
-    const QList<StockReagentRow> reagents = ListStockReagents(db, kind);
+    const RowsRead<StockReagentRow> reagents = ListStockReagents(db, kind);
+    list.failure = reagents.failure;
     list.rows.reserve(reagents.size());
     for (int i = 0; i < reagents.size(); ++i) {
         const StockReagentRow& r = reagents[i];
@@ -89,7 +94,7 @@ const QString kShortLine = QStringLiteral("(到货数量 - 拟采购量) < 0");
 QString DueCondition(const QString& column) { return column + " <> '' AND " + column + " <= ?"; }
 
 // Whether any owner of `owner` has a due certificate of any of its kinds.
-bool AnyDueCertificate(Database& db, CertificateOwner owner, const QDate& today) {
+ValueRead<QVariant> AnyDueCertificate(Database& db, CertificateOwner owner, const QDate& today) {
     QStringList conditions;
     QVariantList params;
     QString table;
@@ -99,19 +104,26 @@ bool AnyDueCertificate(Database& db, CertificateOwner owner, const QDate& today)
         conditions.append("(" + DueCondition(kind.expiryColumn) + ")");
         params.append(IsoDate(today));
     }
-    return db.scalar("SELECT EXISTS (SELECT 1 FROM " + table + " WHERE " + conditions.join(" OR ") + ")", params, 0)
-        .toBool();
+    return QueryValue(db, "SELECT EXISTS (SELECT 1 FROM " + table + " WHERE " + conditions.join(" OR ") + ")", params,
+                      0);
 }
+
+// Whether a start-up count tells of something to report. A count that cannot be read does
+// too: the window then opens and its lists say why, instead of the warnings going unseen.
+bool Reports(const ValueRead<int>& count) { return !count.ok() || count.value > 0; }
+bool Reports(const ValueRead<QVariant>& found) { return !found.ok() || found.value.toBool(); }
 
 }  // namespace
 
-QList<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays) {
-    QList<StockAlertItem> items;
+RowsRead<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays) {
+    RowsRead<StockAlertItem> items;
     for (StockAlertKind kind : kStockAlertKinds) {
         const StockListKind listKind = ListKindOf(kind);
-        const int count = IsReagentList(listKind) ? CountStockList(db, StockSelection(listKind), today, reminderDays)
-                                                  : CountExpiryBatches(db, listKind, today, reminderDays);
-        items.append({kind, StockAlertWord(kind) + "〖" + QString::number(count) + "〗种"});
+        const ValueRead<int> count = IsReagentList(listKind)
+                                         ? CountStockList(db, StockSelection(listKind), today, reminderDays)
+                                         : CountExpiryBatches(db, listKind, today, reminderDays);
+        if (!count.ok()) return {{}, count.failure};
+        items.rows.append({kind, StockAlertWord(kind) + "〖" + QString::number(count.value) + "〗种"});
     }
     return items;
 }
@@ -121,11 +133,9 @@ AlertList ListStockAlert(Database& db, StockAlertKind kind, const QDate& today, 
     return IsReagentList(listKind) ? LimitAlertList(db, listKind) : ExpiryAlertList(db, listKind, today, reminderDays);
 }
 
-QStringList ShortOrderNumbers(Database& db) {
-    Recordset rs = db.query("SELECT 订单号 FROM 订单明细 WHERE " + kShortLine + " GROUP BY 订单号");
-    QStringList numbers;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) numbers.append(rs.text(1));
-    return numbers;
+RowsRead<QString> ShortOrderNumbers(Database& db) {
+    return QueryRows<QString>(db, "SELECT 订单号 FROM 订单明细 WHERE " + kShortLine + " GROUP BY 订单号", {},
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 QStringList ShortageHeaders() {
@@ -134,21 +144,37 @@ QStringList ShortageHeaders() {
 }
 
 ShortageList ListShortageLines(Database& db, const QString& orderNumber) {
-    Recordset rs = db.query(
+    int number = 0;
+    const RowsRead<QStringList> rows = QueryRows<QStringList>(
+        db,
         "SELECT o.ID, r.试剂名称, r.规格, m.名称, s.名称, r.组别, o.拟采购量, o.到货数量, o.单价, r.单位 "
         "FROM 订单明细 o LEFT JOIN 试剂信息表 r ON r.试剂ID = o.试剂ID "
         "LEFT JOIN 厂商 m ON m.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = o.供应商ID "
         "WHERE o.订单号 = ? AND (o.到货数量 - o.拟采购量) < 0 ORDER BY o.序号, o.ID",
-        {orderNumber});
+        {orderNumber}, [&number](const RowCursor& rs) {
+            const double planned = rs.number(7);
+            const double received = rs.number(8);
+            const double price = rs.number(9);
+            return QStringList{QString::number(++number),
+                               rs.text(2),
+                               rs.text(3),
+                               rs.text(4),
+                               rs.text(5),
+                               rs.text(6),
+                               NumberText(planned),
+                               NumberText(received),
+                               NumberText(received - planned),
+                               TwoDecimalText(price),
+                               rs.text(10),
+                               TwoDecimalText(price * received),
+                               rs.text(1)};
+        });
     ShortageList list;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        const double planned = rs.number(7);
-        const double received = rs.number(8);
-        const double price = rs.number(9);
-        list.rows.append({QString::number(list.rows.size() + 1), rs.text(2), rs.text(3), rs.text(4), rs.text(5),
-                          rs.text(6), NumberText(planned), NumberText(received), NumberText(received - planned),
-                          TwoDecimalText(price), rs.text(10), TwoDecimalText(price * received), rs.text(1)});
+    if (!rows.ok()) {
+        list.failure = rows.failure;
+        return list;
     }
+    list.rows = rows.rows;
     list.caption = "  订单[" + orderNumber + "]缺货试剂有" + QString::number(list.rows.size()) + "条";
     return list;
 }
@@ -205,7 +231,8 @@ DueCertificateList ListDueCertificates(Database& db, int position, const QDate& 
                 {},
                 {},
                 5,
-                0};
+                0,
+                {}};
         rs = db.query(
             "SELECT t.试剂名称, t.规格, m.名称, t.证书效期, t.试剂ID FROM 试剂信息表 t "
             "LEFT JOIN 厂商 m ON m.厂商ID = t.厂商ID WHERE " +
@@ -219,10 +246,15 @@ DueCertificateList ListDueCertificates(Database& db, int position, const QDate& 
                 {},
                 {},
                 3,
-                1};
+                1,
+                {}};
         rs = db.query("SELECT t.名称, t." + kind->expiryColumn + ", t." + kind->key + " FROM " + kind->table +
                           " t WHERE " + due + " ORDER BY t." + kind->key,
                       {IsoDate(today)});
+    }
+    if (!rs.ok()) {
+        list.failure = ReadFailureMessage(db);
+        return list;
     }
     const int columns = rs.columnCount();
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
@@ -241,8 +273,9 @@ StoredCertificate ReadCertificate(Database& db, int position, qint64 id) {
     Recordset rs = db.query("SELECT " + kind->pictureColumn + ", " + kind->expiryColumn + " FROM " + kind->table +
                                 " WHERE " + kind->key + " = ?",
                             {id});
+    if (!rs.ok()) return {{}, {}, ReadFailureMessage(db)};
     rs.moveFirst();
-    return {rs.text(1), StoredDate(rs.value(2))};
+    return {rs.text(1), StoredDate(rs.value(2)), {}};
 }
 
 AlertOutcome SaveCertificate(Database& db, const CertificateSave& save) {
@@ -268,13 +301,14 @@ bool AnyAlertItems(Database& db, const QDate& today) {
     // Stops at the first thing to report: the answer is the same, and the start-up is quicker.
     for (StockListKind kind : {StockListKind::Expired, StockListKind::BelowLowerLimit, StockListKind::AboveUpperLimit,
                                StockListKind::ZeroStock}) {
-        if (CountStockList(db, StockSelection(kind), today, 0) > 0) return true;
+        if (Reports(CountStockList(db, StockSelection(kind), today, 0))) return true;
     }
-    if (CountStockList(db, StockSelection(StockListKind::NearExpiry), today, kStartupNearExpiryDays) > 0) return true;
-    if (db.scalar("SELECT EXISTS (SELECT 1 FROM 订单明细 WHERE " + kShortLine + ")", {}, 0).toBool()) return true;
+    if (Reports(CountStockList(db, StockSelection(StockListKind::NearExpiry), today, kStartupNearExpiryDays)))
+        return true;
+    if (Reports(QueryValue(db, "SELECT EXISTS (SELECT 1 FROM 订单明细 WHERE " + kShortLine + ")", {}, 0))) return true;
     for (CertificateOwner owner :
          {CertificateOwner::Reagent, CertificateOwner::Supplier, CertificateOwner::Manufacturer})
-        if (AnyDueCertificate(db, owner, today)) return true;
+        if (Reports(AnyDueCertificate(db, owner, today))) return true;
     return false;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // What the alert window reports and the little it writes: the stock alerts (counted and
@@ -26,7 +28,8 @@ struct StockAlertItem {
 };
 // The tree's items in order, each with its count: the expired and near-expiry batches of
 // 库存表 as the overview counts them, the reagents each limit or zero-stock list shows.
-QList<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays);
+// A count that cannot be read gives no item but the failure.
+RowsRead<StockAlertItem> StockAlertItems(Database& db, const QDate& today, int reminderDays);
 
 inline const QString kExpiryAlertMode = QStringLiteral("失效模式");
 inline const QString kLimitAlertMode = QStringLiteral("高低库存");
@@ -38,13 +41,14 @@ struct AlertList {
     QString defaultWidths;  // used when the stored widths do not fit
     QStringList headers;
     QList<QStringList> rows;
+    QString failure;  // a read that failed or stopped early: no row, and why
 };
 AlertList ListStockAlert(Database& db, StockAlertKind kind, const QDate& today, int reminderDays);
 
 // --- Order shortages: a line is short while its received quantity is below the planned one
 
 // The orders that still have a short line, by order number as the database groups them.
-QStringList ShortOrderNumbers(Database& db);
+RowsRead<QString> ShortOrderNumbers(Database& db);
 
 inline constexpr int kShortageIdColumn = 12;
 QStringList ShortageHeaders();
@@ -52,6 +56,7 @@ QStringList ShortageHeaders();
 struct ShortageList {
     QList<QStringList> rows;
     QString caption;
+    QString failure;  // a read that failed or stopped early: no row, no caption, and why
 };
 ShortageList ListShortageLines(Database& db, const QString& orderNumber);
 
@@ -93,6 +98,7 @@ struct DueCertificateList {
     QString caption;
     int idColumn = 3;     // where each row keeps its owner's key
     int firstColumn = 1;  // the column made current after the list
+    QString failure;      // a read that failed or stopped early: no row, no caption, and why
 };
 // The due certificates of the kind at tree position `position`.
 DueCertificateList ListDueCertificates(Database& db, int position, const QDate& today);
@@ -100,6 +106,7 @@ DueCertificateList ListDueCertificates(Database& db, int position, const QDate& 
 struct StoredCertificate {
     QString picturePath;  // empty when none is stored
     QDate expiry;         // invalid when none is stored
+    QString failure;      // the read failed: nothing is known of the certificate
 };
 StoredCertificate ReadCertificate(Database& db, int position, qint64 id);
 
@@ -121,7 +128,8 @@ AlertOutcome SaveCertificate(Database& db, const CertificateSave& save);
 // --- The start-up check
 
 // Whether anything at all is to be reported: the expired batches, those due within a fixed
-// 60 days, the limit and zero-stock reagents, short order lines and due certificates.
+// 60 days, the limit and zero-stock reagents, short order lines and due certificates. A count
+// that cannot be read reports too, so that the window opens and says why.
 bool AnyAlertItems(Database& db, const QDate& today);
 
 // Whether the window opens by itself at start: the control row asks for it and

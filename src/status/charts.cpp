@@ -6,6 +6,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockout/movement_documents.h"
 
 namespace {
@@ -42,12 +43,22 @@ StockSql MonthlySumsStatement(const QString& flag, const QString& keyColumn, con
             QVariantList{flag, range.from, range.before} + filterParams};
 }
 
-// The sums read per key (as text) and month.
-QHash<QString, QHash<int, double>> MonthlySums(Database& db, const StockSql& statement) {
-    Recordset rs = db.query(statement.sql, statement.params);
-    QHash<QString, QHash<int, double>> sums;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) sums[rs.text(1)][int(rs.integer(2))] = rs.number(3);
+using MonthSums = QHash<QString, QHash<int, double>>;
+
+// The sums read per key (as text) and month; none, and the failure, when they cannot be read.
+ValueRead<MonthSums> MonthlySums(Database& db, const StockSql& statement) {
+    ValueRead<MonthSums> sums;
+    if (!db.eachRow(statement.sql, statement.params,
+                    [&](const RowCursor& rs) { sums.value[rs.text(1)][int(rs.integer(2))] = rs.number(3); }))
+        return {{}, ReadFailureMessage(db)};
     return sums;
+}
+
+// A chart whose figures could not be read: its frame and title, no series, and the failure.
+MonthChart Unread(MonthChart chart, const QString& failure) {
+    chart.series.clear();
+    chart.failure = failure;
+    return chart;
 }
 
 MonthChart MonthChartFrame(int period) {
@@ -58,8 +69,7 @@ MonthChart MonthChartFrame(int period) {
 }
 
 // Each series' values for the period's months, and the axis maximum over all of them.
-void FillMonthValues(MonthChart& chart, const QList<QString>& keys, const QHash<QString, QHash<int, double>>& sums,
-                     int period) {
+void FillMonthValues(MonthChart& chart, const QList<QString>& keys, const MonthSums& sums, int period) {
     const ChartPeriod& p = ChartPeriods().at(period);
     QList<double> all;
     for (int s = 0; s < chart.series.size(); ++s) {
@@ -70,8 +80,14 @@ void FillMonthValues(MonthChart& chart, const QList<QString>& keys, const QHash<
     chart.maximum = ChartAxisMaximum(all);
 }
 
-PieChart PieFromRows(Recordset& rs, int nameColumn, int valueColumn, qint64 colourStep, int firstFactor) {
+// The sectors of the rows; a failed read gives none, and the failure.
+PieChart PieFromRows(const Database& db, Recordset& rs, int nameColumn, int valueColumn, qint64 colourStep,
+                     int firstFactor) {
     PieChart pie;
+    if (!rs.ok()) {
+        pie.failure = ReadFailureMessage(db);
+        return pie;
+    }
     QList<double> values;
     int k = 0;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++k) {
@@ -113,7 +129,7 @@ QStringList ChartSplits(int item) {
     }
 }
 
-QList<int> ChartYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
+RowsRead<int> ChartYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
 
 double ChartAxisMaximum(const QList<double>& values) {
     double largest = 0;
@@ -156,14 +172,16 @@ MonthChart BuildBarChart(Database& db, int item, const QString& split, int year,
     QList<QString> keys;
     if (!statements.series.sql.isEmpty()) {
         Recordset rs = db.query(statements.series.sql, statements.series.params);
+        if (!rs.ok()) return Unread(chart, ReadFailureMessage(db));
         for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
             keys.append(rs.text(1));
             chart.series.append({rs.text(2), (chart.series.size() + 4) * 39054LL, {}});
         }
     }
-    const auto sums =
-        statements.sums.sql.isEmpty() ? QHash<QString, QHash<int, double>>() : MonthlySums(db, statements.sums);
-    FillMonthValues(chart, keys, sums, period);
+    const ValueRead<MonthSums> sums =
+        statements.sums.sql.isEmpty() ? ValueRead<MonthSums>() : MonthlySums(db, statements.sums);
+    if (!sums.ok()) return Unread(chart, sums.failure);
+    FillMonthValues(chart, keys, sums.value, period);
     return chart;
 }
 
@@ -174,18 +192,17 @@ MonthChart BuildCurveChart(Database& db, int item, qint64 supplierId, const QStr
     chart.title = QString::number(year) + ChartMovementText(item) + "曲线图[" + supplierName + "]";
     chart.series.append({QString::number(year), 0, {}});
     const QString key = QString::number(supplierId);
-    const auto sums = MonthlySums(db, MonthlySumsStatement(ChartMovementFlag(item), QStringLiteral("v.供应商ID"),
-                                                           MonthsRange(year, p.offset + 1, p.offset + p.months),
-                                                           QStringLiteral(" AND v.供应商ID = ?"), {supplierId}));
-    FillMonthValues(chart, {key}, sums, period);
+    const ValueRead<MonthSums> sums =
+        MonthlySums(db, MonthlySumsStatement(ChartMovementFlag(item), QStringLiteral("v.供应商ID"),
+                                             MonthsRange(year, p.offset + 1, p.offset + p.months),
+                                             QStringLiteral(" AND v.供应商ID = ?"), {supplierId}));
+    if (!sums.ok()) return Unread(chart, sums.failure);
+    FillMonthValues(chart, {key}, sums.value, period);
     return chart;
 }
 
-QList<ChartChoice> ChartSuppliersInUse(Database& db) {
-    Recordset rs = db.query("SELECT 供应商ID, 名称 FROM 供应商 WHERE 停用 = '使用中' ORDER BY 供应商ID");
-    QList<ChartChoice> suppliers;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) suppliers.append({rs.text(2), rs.integer(1)});
-    return suppliers;
+RowsRead<KeyedText> ChartSuppliersInUse(Database& db) {
+    return QueryKeyedTexts(db, "SELECT 供应商ID, 名称 FROM 供应商 WHERE 停用 = '使用中' ORDER BY 供应商ID");
 }
 
 PieChart BuildMovementPie(Database& db, int item, const QString& split, int year, int month, const QString& monthText) {
@@ -204,7 +221,8 @@ PieChart BuildMovementPie(Database& db, int item, const QString& split, int year
             "SELECT v." + column + ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v" + where + " GROUP BY v." + column,
             params);
     }
-    PieChart pie = PieFromRows(rs, 1, 2, 245649, 2);
+    PieChart pie = PieFromRows(db, rs, 1, 2, 245649, 2);
+    if (!pie.failure.isEmpty()) return pie;
     pie.title = QString::number(year) + "年" + monthText + ChartMovementText(item) + "共计：" + MoneyText(pie.total) +
                 "元， 查询方式：[" + split + "]";
     return pie;
@@ -242,7 +260,8 @@ PieChart BuildStockPie(Database& db, StockPieSplit split) {
             break;
     }
     Recordset rs = db.query(sql);
-    PieChart pie = PieFromRows(rs, 1, 2, step, firstFactor);
+    PieChart pie = PieFromRows(db, rs, 1, 2, step, firstFactor);
+    if (!pie.failure.isEmpty()) return pie;
     pie.title = "库存试剂合计：" + MoneyText(pie.total) + ending;
     return pie;
 }

@@ -31,7 +31,7 @@ const QList<ChartPeriod>& ChartPeriods();
 QStringList ChartSplits(int item);
 
 // The years in which stock-ins were booked, oldest first.
-QList<int> ChartYears(Database& db);
+RowsRead<int> ChartYears(Database& db);
 
 // The axis maximum of the bar and curve charts: the largest value's whole part, its first
 // digit raised by one and the other digits zero (3456.7 gives 4000, 7 gives 8). Values of 0
@@ -59,6 +59,7 @@ struct MonthChart {
     double maximum = 1;
     QStringList categories;  // "1月" ...
     QList<ChartSeries> series;
+    QString failure;  // the figures could not be read: no series, and why
 };
 
 // The bar chart of `item` for `year` and the period at `period`, one series per entry of
@@ -79,11 +80,7 @@ MonthChart BuildCurveChart(Database& db, int item, qint64 supplierId, const QStr
                            int period);
 
 // The suppliers in use, for the curve chart's choice.
-struct ChartChoice {
-    QString text;
-    qint64 value = 0;
-};
-QList<ChartChoice> ChartSuppliersInUse(Database& db);
+RowsRead<KeyedText> ChartSuppliersInUse(Database& db);
 
 struct PieSector {
     QString name;
@@ -96,6 +93,7 @@ struct PieChart {
     QString unit = QStringLiteral("元");
     QList<PieSector> sectors;
     double total = 0;
+    QString failure;  // the figures could not be read: no title, no sector, and why
 };
 
 // The pie of movements: `item`'s movements of `year`, in `month` (0 for the whole year,

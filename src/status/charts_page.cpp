@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "status/charts.h"
 #include "status/charts_menu.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -124,14 +125,14 @@ void ChartReportSubPage::ShowChartReportSubPage() {
     owner_->setCurrentIndex(4);
     ReportSubPage = 5;
     LastQueryKind = 7;
-    FillYears();
+    QString failure = FillYears();
     switch (menu_->currentGroup()) {
         case CurveGroup:
             menu_->setCurrentItem(0);
             ShowOnly(curve_);
-            splitBox_->clear();
-            for (const ChartChoice& s : ChartSuppliersInUse(frame_.database()))
-                splitBox_->addItemWithValue(s.text, s.value);
+            if (const QString suppliers = FillPickList(splitBox_, ChartSuppliersInUse(frame_.database()));
+                failure.isEmpty())
+                failure = suppliers;
             splitBox_->setCurrentIndexQuietly(splitBox_->count() > 0 ? 0 : -1);
             FillPeriods(kWholeYearPeriod);
             break;
@@ -150,6 +151,7 @@ void ChartReportSubPage::ShowChartReportSubPage() {
             break;
     }
     LayoutCharts();
+    ShowReadFailure(failure, window());
 }
 
 void ChartReportSubPage::OnChartMenuItemClicked(int group, int item) {
@@ -218,10 +220,12 @@ void ChartReportSubPage::resizeEvent(QResizeEvent* event) {
     LayoutCharts();
 }
 
-void ChartReportSubPage::FillYears() {
+QString ChartReportSubPage::FillYears() {
     yearBox_->clear();
-    for (int year : ChartYears(frame_.database())) yearBox_->addItemWithValue(QString::number(year), year);
+    const RowsRead<int> years = ChartYears(frame_.database());
+    for (int year : years) yearBox_->addItemWithValue(QString::number(year), year);
     yearBox_->setCurrentIndexQuietly(yearBox_->count() - 1);
+    return years.failure;
 }
 
 void ChartReportSubPage::FillPeriods(int selected) {
@@ -285,17 +289,18 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
         series->attachAxis(values);
         ShowBarValueOnHover(series, data);
         FitLegend(chart, int(data.series.size()));
-        return;
+    } else {
+        for (const ChartSeries& s : data.series) {
+            auto* line = new QLineSeries;
+            line->setName(s.name);
+            line->setPointsVisible(true);
+            for (int i = 0; i < s.values.size(); ++i) line->append(i, s.values[i]);
+            chart->addSeries(line);
+            line->attachAxis(categories);
+            line->attachAxis(values);
+        }
     }
-    for (const ChartSeries& s : data.series) {
-        auto* line = new QLineSeries;
-        line->setName(s.name);
-        line->setPointsVisible(true);
-        for (int i = 0; i < s.values.size(); ++i) line->append(i, s.values[i]);
-        chart->addSeries(line);
-        line->attachAxis(categories);
-        line->attachAxis(values);
-    }
+    ShowReadFailure(data.failure, window());
 }
 
 void ChartReportSubPage::ShowPie(const PieChart& data) {
@@ -308,4 +313,5 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
     FitLegend(chart, int(data.sectors.size()));
+    ShowReadFailure(data.failure, window());
 }

@@ -37,7 +37,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FillYears();
+    QString FillYears();  // the failure of the read, when it failed
     void FillPeriods(int selected);
     void FillMonths();
     void FillSplits(int item);

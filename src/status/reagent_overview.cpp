@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "status/stock_lists.h"
 
 namespace {
@@ -107,6 +108,14 @@ QString ValueText(const QVariant& value, bool count) {
 
 const QString kRule = QStringLiteral("———————————");
 
+// Figures none of which is shown, for a read that failed: no figure may stand for a wrong one.
+OverviewFigures Unread(const QString& failure) {
+    OverviewFigures figures;
+    figures.texts = QList<QString>(kOverviewFigureCount);
+    figures.failure = failure;
+    return figures;
+}
+
 QString BalloonHeader(OverviewFigure figure) {
     const int index = int(figure);
     QString head;
@@ -143,28 +152,44 @@ StockSql OverviewFigureStatement(OverviewFigure figure, const OverviewDay& day) 
     return {"SELECT " + p.value + " FROM " + p.from + " WHERE " + p.where, p.params};
 }
 
-QString OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day) {
+ValueRead<QString> OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day) {
     const StockSql statement = OverviewFigureStatement(figure, day);
-    return ValueText(db.scalar(statement.sql, statement.params), figure >= OverviewFigure::KindsAll);
+    const ValueRead<QVariant> value = QueryValue(db, statement.sql, statement.params);
+    if (!value.ok()) return {{}, value.failure};
+    return {ValueText(value.value, figure >= OverviewFigure::KindsAll), {}};
 }
 
 OverviewWarnings CountOverviewWarnings(Database& db, const OverviewDay& day) {
-    auto count = [&](StockListKind kind) {
-        return CountStockList(db, StockSelection(kind), day.today, day.reminderDays);
-    };
     OverviewWarnings w;
-    w.expired = CountExpiryBatches(db, StockListKind::Expired, day.today, day.reminderDays);
-    w.nearExpiry = CountExpiryBatches(db, StockListKind::NearExpiry, day.today, day.reminderDays);
-    w.aboveUpper = count(StockListKind::AboveUpperLimit);
-    w.belowLower = count(StockListKind::BelowLowerLimit);
-    w.zeroStock = count(StockListKind::ZeroStock);
+    const std::pair<int*, ValueRead<int>> counts[] = {
+        {&w.expired, CountExpiryBatches(db, StockListKind::Expired, day.today, day.reminderDays)},
+        {&w.nearExpiry, CountExpiryBatches(db, StockListKind::NearExpiry, day.today, day.reminderDays)},
+        {&w.aboveUpper,
+         CountStockList(db, StockSelection(StockListKind::AboveUpperLimit), day.today, day.reminderDays)},
+        {&w.belowLower,
+         CountStockList(db, StockSelection(StockListKind::BelowLowerLimit), day.today, day.reminderDays)},
+        {&w.zeroStock, CountStockList(db, StockSelection(StockListKind::ZeroStock), day.today, day.reminderDays)},
+    };
+    for (const auto& [target, count] : counts) {
+        if (!count.ok()) {
+            OverviewWarnings unread;
+            unread.failure = count.failure;
+            return unread;
+        }
+        *target = count.value;
+    }
     return w;
 }
 
 OverviewFigures ComputeOverviewFigures(Database& db, const OverviewDay& day) {
     OverviewFigures figures;
-    for (int i = 0; i < kOverviewFigureCount; ++i) figures.texts.append(OverviewFigureText(db, OverviewFigure(i), day));
+    for (int i = 0; i < kOverviewFigureCount; ++i) {
+        const ValueRead<QString> text = OverviewFigureText(db, OverviewFigure(i), day);
+        if (!text.ok()) return Unread(text.failure);
+        figures.texts.append(text.value);
+    }
     figures.warnings = CountOverviewWarnings(db, day);
+    if (!figures.warnings.failure.isEmpty()) return Unread(figures.warnings.failure);
     return figures;
 }
 
@@ -173,6 +198,7 @@ QString OverviewBalloonText(Database& db, OverviewFigure figure, const OverviewD
     Recordset rs = db.query(
         "SELECT r.组别, " + p.value + " FROM " + p.from + p.groupJoin + " WHERE " + p.where + " GROUP BY r.组别",
         p.params);
+    if (!rs.ok()) return ReadFailureMessage(db);
     const QString lineEnd = p.count ? QStringLiteral(" 种\r\n") : QStringLiteral("元\r\n");
     QString text = BalloonHeader(figure);
     int line = 0;

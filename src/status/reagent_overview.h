@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/query_rows.h"
 #include "status/stock_lists.h"
 
 class Database;
@@ -62,7 +63,7 @@ StockSql OverviewFigureStatement(OverviewFigure figure, const OverviewDay& day);
 
 // A figure's text: an amount as the shortest text of at most 13 significant digits, a
 // count in digits; empty when there is nothing to add up (no movement, no stock).
-QString OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day);
+ValueRead<QString> OverviewFigureText(Database& db, OverviewFigure figure, const OverviewDay& day);
 
 // The warning counts: expired and near-expiry batches (the rows of 库存表 that the expired
 // and near-expiry values add up), reagents below and above their limits and in-use reagents
@@ -73,17 +74,21 @@ struct OverviewWarnings {
     int aboveUpper = 0;
     int belowLower = 0;
     int zeroStock = 0;
+    QString failure;  // a count could not be read: none is given
 };
 OverviewWarnings CountOverviewWarnings(Database& db, const OverviewDay& day);
 
 // Every figure at once, in the order of OverviewFigure.
+// A figure that cannot be read leaves every text empty and every count 0, with the failure.
 struct OverviewFigures {
     QList<QString> texts;
     OverviewWarnings warnings;
+    QString failure;
 };
 OverviewFigures ComputeOverviewFigures(Database& db, const OverviewDay& day);
 
 // The balloon of a figure: its header, one numbered line per reagent group ("1、生化试剂:
 // 1234.5元"), and the closing rule. Movements and batches whose reagent is missing from
-// the catalogue count in the figure but in no line.
+// the catalogue count in the figure but in no line. A split that cannot be read gives the
+// failure of the read in the balloon's place.
 QString OverviewBalloonText(Database& db, OverviewFigure figure, const OverviewDay& day);

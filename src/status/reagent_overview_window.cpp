@@ -216,7 +216,9 @@ void ReagentOverviewWindow::FillFigures() {
     for (int i = 0; i < kOverviewFigureCount; ++i) ShowWhole(figures_[i], figures.texts.at(i));
     const OverviewWarnings& w = figures.warnings;
     const int counts[] = {w.expired, w.nearExpiry, w.aboveUpper, w.belowLower, w.zeroStock};
-    for (int i = 0; i < warnings_.size(); ++i) ShowWhole(warnings_[i], QString::number(counts[i]));
+    const bool read = figures.failure.isEmpty();
+    for (int i = 0; i < warnings_.size(); ++i) ShowWhole(warnings_[i], read ? QString::number(counts[i]) : QString());
+    ShowReadFailure(figures.failure, this);
 }
 
 bool ReagentOverviewWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include "data/date_text.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -147,13 +148,10 @@ StockSql StockListStatement(const StockSelection& selection, const QDate& today,
     return {kBatchSelect + kBatchFrom + kBatchNames + " WHERE " + q.where + " ORDER BY " + q.order, q.params};
 }
 
-QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& selection, const QDate& today,
-                                      int reminderDays) {
+RowsRead<StockBatchRow> ListStockBatches(Database& db, const StockSelection& selection, const QDate& today,
+                                         int reminderDays) {
     const StockSql statement = StockListStatement(selection, today, reminderDays);
-    Recordset rs = db.query(statement.sql, statement.params);
-    QList<StockBatchRow> rows;
-    rows.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    return QueryRows<StockBatchRow>(db, statement.sql, statement.params, [](const RowCursor& rs) {
         StockBatchRow r;
         r.stockId = rs.integer(1);
         r.reagentId = rs.integer(2);
@@ -169,18 +167,14 @@ QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& select
         r.place = rs.text(12);
         r.approval = rs.text(13);
         r.supplier = rs.text(14);
-        rows.append(r);
-    }
-    return rows;
+        return r;
+    });
 }
 
-QList<StockReagentRow> ListStockReagents(Database& db, StockListKind kind) {
+RowsRead<StockReagentRow> ListStockReagents(Database& db, StockListKind kind) {
     const bool zero = kind == StockListKind::ZeroStock;
     const StockSql statement = StockListStatement({kind}, QDate(), 0);
-    Recordset rs = db.query(statement.sql, statement.params);
-    QList<StockReagentRow> rows;
-    rows.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
+    return QueryRows<StockReagentRow>(db, statement.sql, statement.params, [zero](const RowCursor& rs) {
         StockReagentRow r;
         r.reagentId = rs.integer(1);
         r.name = rs.text(2);
@@ -192,23 +186,30 @@ QList<StockReagentRow> ListStockReagents(Database& db, StockListKind kind) {
         r.approval = rs.text(8);
         r.lowerLimit = OptionalNumber(rs.value(9));
         r.upperLimit = OptionalNumber(rs.value(10));
-        rows.append(r);
-    }
-    return rows;
+        return r;
+    });
 }
 
-int CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays) {
+ValueRead<int> CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays) {
+    QString sql;
+    QVariantList params;
     if (IsReagentList(selection.kind)) {
         const ListQuery q = ReagentQuery(selection.kind);
-        return db.scalar("SELECT count(*) FROM 试剂信息表 r" + q.join + " WHERE " + q.where, q.params, 0).toInt();
+        sql = "SELECT count(*) FROM 试剂信息表 r" + q.join + " WHERE " + q.where;
+        params = q.params;
+    } else {
+        const ListQuery q = BatchQuery(selection, today, reminderDays);
+        sql = "SELECT count(*)" + kBatchFrom + " WHERE " + q.where;
+        params = q.params;
     }
-    const ListQuery q = BatchQuery(selection, today, reminderDays);
-    return db.scalar("SELECT count(*)" + kBatchFrom + " WHERE " + q.where, q.params, 0).toInt();
+    const ValueRead<QVariant> count = QueryValue(db, sql, params, 0);
+    return {count.value.toInt(), count.failure};
 }
 
-int CountExpiryBatches(Database& db, StockListKind kind, const QDate& today, int reminderDays) {
+ValueRead<int> CountExpiryBatches(Database& db, StockListKind kind, const QDate& today, int reminderDays) {
     const ListQuery q = BatchQuery(StockSelection(kind), today, reminderDays);  // on k.有效期 alone
-    return db.scalar("SELECT count(*) FROM 库存表 k WHERE " + q.where, q.params, 0).toInt();
+    const ValueRead<QVariant> count = QueryValue(db, "SELECT count(*) FROM 库存表 k WHERE " + q.where, q.params, 0);
+    return {count.value.toInt(), count.failure};
 }
 
 const QList<StockCategory>& StockCategories() {
@@ -222,7 +223,7 @@ const QList<StockCategory>& StockCategories() {
     return categories;
 }
 
-QList<StockTreeChild> ListStockTreeChildren(Database& db, StockListKind category) {
+RowsRead<StockTreeChild> ListStockTreeChildren(Database& db, StockListKind category) {
     QString sql;
     switch (category) {
         case StockListKind::Reagent:
@@ -246,10 +247,9 @@ QList<StockTreeChild> ListStockTreeChildren(Database& db, StockListKind category
         default:
             return {};
     }
-    Recordset rs = db.query(sql);
-    QList<StockTreeChild> children;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) children.append({rs.text(1), rs.integer(2)});
-    return children;
+    return QueryRows<StockTreeChild>(db, sql, {}, [](const RowCursor& rs) {
+        return StockTreeChild{rs.text(1), rs.integer(2)};
+    });
 }
 
 QStringList StockBatchCells(const StockBatchRow& r, int number) {
@@ -303,14 +303,22 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
     out.tint = wording.tint;
     out.headers = StockListHeaders(selection.kind);
     if (reagentList) {
-        const QList<StockReagentRow> reagents = ListStockReagents(db, selection.kind);
+        const RowsRead<StockReagentRow> reagents = ListStockReagents(db, selection.kind);
+        if (!reagents.ok()) {
+            out.failure = reagents.failure;
+            return out;
+        }
         out.rows.reserve(reagents.size());
         for (int i = 0; i < reagents.size(); ++i)
             out.rows.append(StockReagentCells(reagents[i], i + 1, selection.kind));
         out.caption = wording.captionHead + QString::number(reagents.size()) + wording.captionTail;
         return out;
     }
-    const QList<StockBatchRow> batches = ListStockBatches(db, selection, context.today, context.reminderDays);
+    const RowsRead<StockBatchRow> batches = ListStockBatches(db, selection, context.today, context.reminderDays);
+    if (!batches.ok()) {
+        out.failure = batches.failure;
+        return out;
+    }
     out.rows.reserve(batches.size());
     out.expiries.reserve(batches.size());
     out.amounts.reserve(batches.size());

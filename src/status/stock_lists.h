@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "platform/query_rows.h"
 #include "stockout/expiry_rules.h"
 
 class Database;
@@ -86,21 +87,21 @@ struct StockReagentRow {
 
 // The batches of a batch list, in the list's order. `today` and `reminderDays` serve the
 // expiry lists.
-QList<StockBatchRow> ListStockBatches(Database& db, const StockSelection& selection, const QDate& today,
-                                      int reminderDays);
+RowsRead<StockBatchRow> ListStockBatches(Database& db, const StockSelection& selection, const QDate& today,
+                                         int reminderDays);
 // The reagents of a reagent list, in the list's order.
-QList<StockReagentRow> ListStockReagents(Database& db, StockListKind kind);
+RowsRead<StockReagentRow> ListStockReagents(Database& db, StockListKind kind);
 
 // The statement a list runs; what the lists above read, for timing it bare.
 StockSql StockListStatement(const StockSelection& selection, const QDate& today, int reminderDays);
 
 // How many rows the list holds, counted with the list's own condition.
-int CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays);
+ValueRead<int> CountStockList(Database& db, const StockSelection& selection, const QDate& today, int reminderDays);
 
 // How many rows of 库存表 are expired (`kind` Expired) or near their expiry (NearExpiry),
 // counted on 库存表 alone, as the stock values add them up: a batch whose reagent has gone
 // from the catalogue counts, though the lists, which show its reagent, leave it out.
-int CountExpiryBatches(Database& db, StockListKind kind, const QDate& today, int reminderDays);
+ValueRead<int> CountExpiryBatches(Database& db, StockListKind kind, const QDate& today, int reminderDays);
 
 // --- The detailed tree
 
@@ -117,7 +118,7 @@ struct StockTreeChild {
 };
 // The items under a category: reagents with stock rows (by name), every group, the places
 // holding stock, every supplier and manufacturer (by pinyin code), stopped ones included.
-QList<StockTreeChild> ListStockTreeChildren(Database& db, StockListKind category);
+RowsRead<StockTreeChild> ListStockTreeChildren(Database& db, StockListKind category);
 
 // --- The list as the stock query shows it
 
@@ -147,10 +148,12 @@ struct StockListOutcome {
     QList<QStringList> rows;  // the cells of each data row, the row number first
     QList<QDate> expiries;    // batch lists: each row's expiry date, for the tints
     QList<double> amounts;    // batch lists: each row's 金额 as a number, kept beside its text
+    QString failure;          // a read that failed or stopped early: no row, no caption, and why
 };
 
 // Runs one list: the right 库存查询 first (every list, so no list shows stock to a user
-// without it), then the query, the cells, the total and the caption.
+// without it), then the query, the cells, the total and the caption; a list that cannot be
+// read whole is ok with its layout, no row and its failure.
 StockListOutcome RunStockList(Database& db, const StockSelection& selection, const StockListContext& context);
 
 // The column titles of a list's grid: 14 for the batch lists, 8 for the reagent lists.

@@ -16,6 +16,7 @@
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
 #include "ui/report_printer.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -156,8 +157,9 @@ void StockQuerySubPage::OnStockQueryTreeExpanding(QTreeWidgetItem* item) {
     if (LazyTree::levelOf(item) < 2) return;
     const StockCategory* category = CategoryNamed(item->text(0));
     if (!category) return;
-    for (const StockTreeChild& child : ListStockTreeChildren(frame_.database(), category->kind))
-        tree_->addItem(item, child.text, child.value);
+    const RowsRead<StockTreeChild> children = ListStockTreeChildren(frame_.database(), category->kind);
+    for (const StockTreeChild& child : children) tree_->addItem(item, child.text, child.value);
+    ShowReadFailure(children.failure, window());
 }
 
 void StockQuerySubPage::OnStockQueryTreeSelected(QTreeWidgetItem* item) {
@@ -183,12 +185,15 @@ void StockQuerySubPage::RunList(const StockSelection& selection) {
         ShowMessage(list.message, list.title, list.flags, this);
         return;
     }
-    const WaitCursor wait;
-    condition_ = list.condition;
-    listMode_ = list.mode;
-    StockReportMode = list.mode;
-    FillGrid(list);
-    caption_->setText(list.caption);
+    {
+        const WaitCursor wait;
+        condition_ = list.condition;
+        listMode_ = list.mode;
+        StockReportMode = list.mode;
+        FillGrid(list);
+        caption_->setText(list.caption);
+    }
+    ShowReadFailure(list.failure, window());
 }
 
 void StockQuerySubPage::SetupGrid(const QStringList& headers, const QString& mode) {

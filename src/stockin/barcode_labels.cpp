@@ -42,7 +42,7 @@ QString LabelOrganisationHeader(int mode) {
     }
 }
 
-QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month) {
+RowsRead<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month) {
     QString sql = QStringLiteral(
         "SELECT v.变动ID, v.登记日期, v.批号, v.有效期, v.数量, v.单价, v.存放地点, v.单号, v.发票号, "
         "r.试剂名称, r.规格, r.单位, r.条形码, r.条码输出, m.名称, s.名称, u.用户 "
@@ -77,8 +77,10 @@ QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, i
     }
     sql += QStringLiteral(" ORDER BY v.变动ID");
 
-    QList<LabelLine> lines;
-    for (Recordset rs = db.query(sql, params); !rs.atEnd(); rs.moveNext()) {
+    Recordset rs = db.query(sql, params);
+    if (!rs.ok()) return {{}, ReadFailureMessage(db)};
+    RowsRead<LabelLine> lines;
+    for (; !rs.atEnd(); rs.moveNext()) {
         LabelLine line;
         line.movementId = rs.integer(1);
         line.stockInDate = StoredDate(rs.value(2));
@@ -107,7 +109,7 @@ QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, i
                 line.organisation = rs.text(8);
                 break;
         }
-        lines.append(line);
+        lines.rows.append(line);
     }
     return lines;
 }

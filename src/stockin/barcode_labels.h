@@ -49,7 +49,7 @@ struct LabelLine {
 
 // The stock-in lines of a leaf, in booking order: by document the whole document
 // whatever its date; by supplier, invoice or place the leaf's lines of that month.
-QList<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month);
+RowsRead<LabelLine> LabelLines(Database& db, int mode, const LabelTreeLeaf& leaf, int year, int month);
 
 // A date on a label: year-month-day without leading zeros ("2016-5-7"); empty for no date.
 QString FormatLabelDate(const QDate& date);

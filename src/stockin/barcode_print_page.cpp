@@ -33,6 +33,7 @@
 #include "ui/barcode_control.h"
 #include "ui/grid_widths.h"
 #include "ui/label_text.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -271,10 +272,11 @@ void BarcodePrintPage::SetupBarcodePrintTree() {
 
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, LabelTreeRootTitle(organisationMode()));
-    for (int year : ListStockInYears(frame_.database()))
-        tree_->addItem(root, QString::number(year) + QStringLiteral("年"), year, true);
+    const RowsRead<int> years = ListStockInYears(frame_.database());
+    for (int year : years) tree_->addItem(root, QString::number(year) + QStringLiteral("年"), year, true);
     root->setExpanded(true);
     SetupBarcodeLabelGrid();
+    ShowReadFailure(years.failure, window());
 }
 
 void BarcodePrintPage::SetupBarcodeLabelGrid() {
@@ -302,15 +304,18 @@ void BarcodePrintPage::OnBarcodeTreeExpanding(QTreeWidgetItem* item) {
     switch (LazyTree::levelOf(item)) {
         case 2: {
             const int year = int(LazyTree::valueOf(item));
-            for (int month : ListStockInMonths(frame_.database(), year))
-                tree_->addItem(item, QString::number(month) + QStringLiteral("月"), month, true);
+            const RowsRead<int> months = ListStockInMonths(frame_.database(), year);
+            for (int month : months) tree_->addItem(item, QString::number(month) + QStringLiteral("月"), month, true);
+            ShowReadFailure(months.failure, window());
             break;
         }
         case 3: {
             const int year = int(LazyTree::valueOf(item->parent()));
             const int month = int(LazyTree::valueOf(item));
-            for (const LabelTreeLeaf& leaf : ListStockInTreeLeaves(frame_.database(), organisationMode(), year, month))
-                tree_->addItem(item, leaf.text, leaf.value);
+            const RowsRead<LabelTreeLeaf> leaves =
+                ListStockInTreeLeaves(frame_.database(), organisationMode(), year, month);
+            for (const LabelTreeLeaf& leaf : leaves) tree_->addItem(item, leaf.text, leaf.value);
+            ShowReadFailure(leaves.failure, window());
             break;
         }
         default:
@@ -327,7 +332,9 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
     const int mode = organisationMode();
     const int month = int(LazyTree::valueOf(item->parent()));
     const int year = int(LazyTree::valueOf(item->parent()->parent()));
-    lines_ = LabelLines(frame_.database(), mode, {item->text(0), LazyTree::valueOf(item)}, year, month);
+    const RowsRead<LabelLine> lines =
+        LabelLines(frame_.database(), mode, {item->text(0), LazyTree::valueOf(item)}, year, month);
+    lines_ = lines.rows;
     SetupBarcodeLabelGrid();
 
     QList<QStringList> texts;
@@ -343,6 +350,7 @@ void BarcodePrintPage::OnBarcodeTreeSelected(QTreeWidgetItem* item) {
     for (int i = 0; i < lines_.size(); ++i) setTicked(i + 1, lines_[i].printTicked);
     // No line is current until the user picks one.
     ClearBoard();
+    ShowReadFailure(lines.failure, window());
 }
 
 bool BarcodePrintPage::isTicked(int row) const { return grid_->isCellTicked(row, kPrintColumn); }

@@ -42,19 +42,20 @@ bool ParsePositiveAmount(const QString& text, double* value) {
 }
 
 // The distinct values of `part` (a piece of the order time) over the tab's lines.
-QList<int> OrderTimeParts(Database& db, OrderTab tab, const QString& part, const StoredDateRange* range) {
+RowsRead<int> OrderTimeParts(Database& db, OrderTab tab, const QString& part, const StoredDateRange* range) {
     QString sql = "SELECT DISTINCT " + part + " AS p FROM 订单明细 WHERE " + kSupplierOrders + " AND 转入库 = ?";
     QVariantList params{TransferState(tab)};
     if (range) {
         sql += " AND 下单时间 >= ? AND 下单时间 < ?";
         params << range->from << range->before;
     }
-    QList<int> values;
     Recordset rs = db.query(sql + " ORDER BY p", params);
+    if (!rs.ok()) return {{}, ReadFailureMessage(db)};
+    RowsRead<int> values;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         bool ok = false;
         const int value = rs.text(1).toInt(&ok);
-        if (ok && !values.contains(value)) values.append(value);
+        if (ok && !values.rows.contains(value)) values.rows.append(value);
     }
     return values;
 }
@@ -162,23 +163,22 @@ QString OrderTreeCaption(bool anyOrder) {
                     : QStringLiteral(" 你还没有生成采购订单试剂目录，请在试剂采购界面生成采购订单。");
 }
 
-QList<int> ListOrderYears(Database& db, OrderTab tab) {
+RowsRead<int> ListOrderYears(Database& db, OrderTab tab) {
     return OrderTimeParts(db, tab, QStringLiteral("substr(下单时间, 1, 4)"), nullptr);
 }
 
-QList<int> ListOrderMonths(Database& db, OrderTab tab, int year) {
+RowsRead<int> ListOrderMonths(Database& db, OrderTab tab, int year) {
     const StoredDateRange range = StoredYearRange(year);
     return OrderTimeParts(db, tab, QStringLiteral("substr(下单时间, 6, 2)"), &range);
 }
 
-QStringList ListOrderNumbers(Database& db, OrderTab tab, int year, int month) {
+RowsRead<QString> ListOrderNumbers(Database& db, OrderTab tab, int year, int month) {
     const StoredDateRange range = StoredMonthRange(year, month);
-    QStringList numbers;
-    Recordset rs = db.query("SELECT 订单号 FROM 订单明细 WHERE " + kSupplierOrders +
-                                " AND 转入库 = ? AND 下单时间 >= ? AND 下单时间 < ? GROUP BY 订单号 ORDER BY 订单号",
-                            {TransferState(tab), range.from, range.before});
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) numbers.append(rs.text(1));
-    return numbers;
+    return QueryRows<QString>(db,
+                              "SELECT 订单号 FROM 订单明细 WHERE " + kSupplierOrders +
+                                  " AND 转入库 = ? AND 下单时间 >= ? AND 下单时间 < ? GROUP BY 订单号 ORDER BY 订单号",
+                              {TransferState(tab), range.from, range.before},
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 // --- An order's lines
@@ -331,10 +331,12 @@ OrderStockInOutcome AuditOrderStockInLines(Database& db, const QList<OrderEntryR
     for (int i = 0; i < rows.size(); ++i) {
         const OrderEntryRow& r = rows[i];
         qint64 lineId = 0;
-        const QString state =
+        const ValueRead<QVariant> stored =
             ParseWhole(r.lineId, &lineId)
-                ? db.scalar(QStringLiteral("SELECT 转入库 FROM 订单明细 WHERE ID = ?"), {lineId}, QString()).toString()
-                : QString();
+                ? QueryValue(db, QStringLiteral("SELECT 转入库 FROM 订单明细 WHERE ID = ?"), {lineId}, QString())
+                : ValueRead<QVariant>{QString(), {}};
+        if (!stored.ok()) return Outcome(false, stored.failure, 16, kTipTitle);
+        const QString state = stored.value.toString();
         if (state == TransferState(OrderTab::Pending)) continue;
         const QString line = "软件检测到第" + QString::number(i + 1) + "行试剂〖" + r.name + "〗";
         OrderStockInOutcome out =

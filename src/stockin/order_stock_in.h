@@ -53,9 +53,9 @@ QString OrderTreeRootTitle(OrderTab tab);
 QString OrderTreeCaption(bool anyOrder);
 // The years, the months of a year and the orders of a month that hold lines of kind "1"
 // in the tab's state, by the time the order was placed.
-QList<int> ListOrderYears(Database& db, OrderTab tab);
-QList<int> ListOrderMonths(Database& db, OrderTab tab, int year);
-QStringList ListOrderNumbers(Database& db, OrderTab tab, int year, int month);
+RowsRead<int> ListOrderYears(Database& db, OrderTab tab);
+RowsRead<int> ListOrderMonths(Database& db, OrderTab tab, int year);
+RowsRead<QString> ListOrderNumbers(Database& db, OrderTab tab, int year, int month);
 
 // --- An order's lines
 

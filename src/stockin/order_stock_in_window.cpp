@@ -267,10 +267,11 @@ void OrderStockInWindow::LoadOrderYearTree() {
     const QSignalBlocker quiet(tree_);
     tree_->clear();
     QTreeWidgetItem* root = tree_->addItem(nullptr, OrderTreeRootTitle(tab()));
-    const QList<int> years = ListOrderYears(*db_, tab());
+    const RowsRead<int> years = ListOrderYears(*db_, tab());
     for (int year : years) tree_->addItem(root, QString::number(year) + "年", year, true);
     root->setExpanded(true);
-    caption_->setText(OrderTreeCaption(!years.isEmpty()));
+    caption_->setText(years.ok() ? OrderTreeCaption(!years.isEmpty()) : QString());
+    ShowReadFailure(years.failure, this);
 }
 
 void OrderStockInWindow::OnOrderStockInTabChanged(int) {
@@ -285,12 +286,14 @@ void OrderStockInWindow::OnOrderTreeExpanding(QTreeWidgetItem* item) {
     const int level = LazyTree::levelOf(item);
     if (level == 2) {
         const int year = int(LazyTree::valueOf(item));
-        for (int month : ListOrderMonths(*db_, tab(), year))
-            tree_->addItem(item, QString::number(month) + "月", month, true);
+        const RowsRead<int> months = ListOrderMonths(*db_, tab(), year);
+        for (int month : months) tree_->addItem(item, QString::number(month) + "月", month, true);
+        ShowReadFailure(months.failure, this);
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
-        for (const QString& order : ListOrderNumbers(*db_, tab(), year, int(LazyTree::valueOf(item))))
-            tree_->addItem(item, order);
+        const RowsRead<QString> orders = ListOrderNumbers(*db_, tab(), year, int(LazyTree::valueOf(item)));
+        for (const QString& order : orders) tree_->addItem(item, order);
+        ShowReadFailure(orders.failure, this);
     }
 }
 
@@ -354,9 +357,12 @@ void OrderStockInWindow::FillStoragePlaces() {
     const QString current = placeBox_->currentText();
     const QSignalBlocker quiet(placeBox_);
     placeBox_->clear();
-    Recordset rs = db_->query("SELECT 内容 FROM 试剂基础设置 WHERE FID = '5' ORDER BY 序号, 试剂基础设置ID");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) placeBox_->addItem(rs.text(1));
+    const RowsRead<QString> places =
+        QueryRows<QString>(*db_, "SELECT 内容 FROM 试剂基础设置 WHERE FID = '5' ORDER BY 序号, 试剂基础设置ID", {},
+                           [](const RowCursor& rs) { return rs.text(1); });
+    placeBox_->addItems(places.rows);
     placeBox_->setCurrentIndex(placeBox_->findText(current));
+    ShowReadFailure(places.failure, this);
 }
 
 // --- Document number and document list

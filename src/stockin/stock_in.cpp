@@ -11,6 +11,7 @@
 #include "data/date_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 namespace {
 
@@ -93,17 +94,22 @@ QString DefaultStockInSlipNumber(Database& db, const QDate& date) {
         int sequence = 0;
         if (SplitSlipNumber(rs.text(1), &head, &sequence) && head == prefix) highest = std::max(highest, sequence);
     }
+    // A suggestion only: a number that cannot be read starts the day's documents.
     return StockInSlipNumber(date, std::max(highest, 1));
 }
 
-bool StockInSlipNumberUsed(Database& db, const QString& number) {
-    return db.scalar("SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = '1'", {number}, 0).toLongLong() >
-           0;
+ValueRead<bool> StockInSlipNumberUsed(Database& db, const QString& number) {
+    const ValueRead<QVariant> count =
+        QueryValue(db, "SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = '1'", {number}, 0);
+    return {count.value.toLongLong() > 0, count.failure};
 }
 
 StockInOutcome NextStockInSlipNumber(Database& db, const QString& current, const QDate& date, QString* next) {
     if (next) *next = current;
-    if (!StockInSlipNumberUsed(db, current)) {
+    const auto unread = [](const QString& failure) { return SlipNumbersUnread<StockInOutcome>(failure, kTipTitle); };
+    const ValueRead<bool> used = StockInSlipNumberUsed(db, current);
+    if (!used.ok()) return unread(used.failure);
+    if (!used.value) {
         StockInOutcome out;
         out.ok = true;
         out.message = "目前没有〖" + current + "〗试剂入库单,建议你使用本单号作为入库单号！";
@@ -117,9 +123,12 @@ StockInOutcome NextStockInSlipNumber(Database& db, const QString& current, const
         sequence = 0;
     }
     QString candidate;
-    do {
+    for (;;) {
         candidate = head + SequenceText(++sequence);
-    } while (StockInSlipNumberUsed(db, candidate));
+        const ValueRead<bool> taken = StockInSlipNumberUsed(db, candidate);
+        if (!taken.ok()) return unread(taken.failure);
+        if (!taken.value) break;
+    }
     if (next) *next = candidate;
     StockInOutcome out;
     out.ok = true;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/query_rows.h"
+
 class Database;
 
 // Stock-in bookings: document numbers, the defaults a reagent brings along, and the
@@ -43,16 +45,28 @@ QString StockInSlipNumber(const QDate& date, int sequence);
 // after it. False when no "-" is followed by digits only.
 bool SplitSlipNumber(const QString& number, QString* head, int* sequence);
 
+// What the "新单号" buttons give when the numbers cannot be read: the failure as an error
+// under `title`, the number unchanged.
+template <typename Outcome>
+Outcome SlipNumbersUnread(const QString& failure, const QString& title) {
+    Outcome out;
+    out.message = failure;
+    out.flags = 16;
+    out.title = title;
+    return out;
+}
+
 // The default number of a date: the highest stock-in document of that date continues
 // (further lines join it); "-001" when the date has none.
 QString DefaultStockInSlipNumber(Database& db, const QDate& date);
 
 // Whether any stock-in row carries `number`.
-bool StockInSlipNumberUsed(Database& db, const QString& number);
+ValueRead<bool> StockInSlipNumberUsed(Database& db, const QString& number);
 
 // The "新单号" button. A number that no stock-in row carries stays, with the suggestion
 // (64, no title). Otherwise the result is the next number after it that no stock-in row
-// uses; a number not ending in "-digits" starts over from the date's "-001".
+// uses; a number not ending in "-digits" starts over from the date's "-001". When the
+// numbers cannot be read the number stays, with the failure.
 StockInOutcome NextStockInSlipNumber(Database& db, const QString& current, const QDate& date, QString* next);
 
 // --- Defaults of the entry pane

@@ -102,12 +102,11 @@ QString StockInTreeTitle(int mode) {
     }
 }
 
-QList<int> ListStockInYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
+RowsRead<int> ListStockInYears(Database& db) { return ListMovementYears(db, MovementKind::StockIn); }
 
-QList<int> ListStockInMonths(Database& db, int year) { return ListMovementMonths(db, MovementKind::StockIn, year); }
+RowsRead<int> ListStockInMonths(Database& db, int year) { return ListMovementMonths(db, MovementKind::StockIn, year); }
 
-QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month) {
-    QList<StockInTreeLeaf> leaves;
+RowsRead<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month) {
     const QVariantList range = MovementMonthRange(year, month);
     QString sql;
     switch (mode) {
@@ -127,14 +126,9 @@ QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, i
             sql = "SELECT v.单号 FROM 试剂变动 v WHERE " + kRange + " GROUP BY v.单号";
             break;
     }
-    Recordset rs = db.query(sql, range);
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
-        if (mode == BySupplier)
-            leaves.append({rs.text(2), rs.integer(1)});
-        else
-            leaves.append({rs.text(1), 0});
-    }
-    return leaves;
+    return QueryRows<StockInTreeLeaf>(db, sql, range, [mode](const RowCursor& rs) {
+        return mode == BySupplier ? StockInTreeLeaf{rs.text(2), rs.integer(1)} : StockInTreeLeaf{rs.text(1), 0};
+    });
 }
 
 RowsRead<StockInLine> ListStockInLinesOfLeaf(Database& db, int mode, const StockInTreeLeaf& leaf, int year, int month) {
@@ -221,8 +215,10 @@ double StockInLinesTotal(const QList<StockInLine>& lines) {
     return SumAsShown(amounts);
 }
 
-bool CountMovementsOfStockIn(Database& db, qint64 movementId) {
-    return db.scalar("SELECT count(入库ID) FROM 试剂变动 WHERE 入库ID = ?", {movementId}, 0).toDouble() > 1e-7;
+ValueRead<bool> CountMovementsOfStockIn(Database& db, qint64 movementId) {
+    const ValueRead<QVariant> count =
+        QueryValue(db, "SELECT count(入库ID) FROM 试剂变动 WHERE 入库ID = ?", {movementId}, 0);
+    return {count.value.toDouble() > 1e-7, count.failure};
 }
 
 StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QString& userName, int dataRows,
@@ -231,7 +227,9 @@ StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QStri
         return Refusal(RightsRefusalText(userName, RightsRefusalEnding(QStringLiteral("撤消入库"))), 64, kTipTitle);
     if (dataRows < 1) return Refusal(QStringLiteral("目前没有可撤消的试剂入库记录!"), 64, kTipTitleAscii);
     if (movementId <= 0) return Refusal(QStringLiteral("请选择你要撤消入库的试剂记录!"), 64, kTipTitleAscii);
-    if (CountMovementsOfStockIn(db, movementId)) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
+    const ValueRead<bool> drawnOn = CountMovementsOfStockIn(db, movementId);
+    if (!drawnOn.ok()) return Refusal(drawnOn.failure, 16, kTipTitle);
+    if (drawnOn.value) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
     return Passed();
 }
 
@@ -241,8 +239,11 @@ StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reage
     };
     Transaction tx(db);
     if (!tx.ok()) return failed();
-    // Another workstation may have taken goods from the batch since the checks ran.
-    if (CountMovementsOfStockIn(db, movementId)) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
+    // Another workstation may have taken goods from the batch since the checks ran; a count
+    // that cannot be read stops the undo as well.
+    const ValueRead<bool> drawnOn = CountMovementsOfStockIn(db, movementId);
+    if (!drawnOn.ok()) return failed();
+    if (drawnOn.value) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
     const bool done = db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = '1'", {movementId}) &&
                       db.rowsAffected() == 1 && db.execute("DELETE FROM 库存表 WHERE 入库ID = ?", {movementId}) &&
                       WriteUsageLog(db, kLogCategory, "撤消[" + reagentName + "]的入库记录") && tx.commit();

@@ -48,8 +48,8 @@ enum StockInTreeMode { ByDocument = 0, BySupplier = 1, ByInvoice = 2, ByPlace = 
 QString StockInTreeTitle(int mode);
 
 // The years and the months of a year that hold stock-in rows, ascending.
-QList<int> ListStockInYears(Database& db);
-QList<int> ListStockInMonths(Database& db, int year);
+RowsRead<int> ListStockInYears(Database& db);
+RowsRead<int> ListStockInMonths(Database& db, int year);
 
 struct StockInTreeLeaf {
     QString text;
@@ -57,7 +57,7 @@ struct StockInTreeLeaf {
 };
 
 // The leaves under a month: its documents, suppliers, invoices or storage places.
-QList<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month);
+RowsRead<StockInTreeLeaf> ListStockInTreeLeaves(Database& db, int mode, int year, int month);
 
 // The lines under a leaf: the whole document in document mode (whatever its month),
 // else that supplier's, invoice's or place's lines of the month.
@@ -81,7 +81,7 @@ RowsRead<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, 
 double StockInLinesTotal(const QList<StockInLine>& lines);
 
 // Whether any stock-out or write-off line names the stock-in line as its batch.
-bool CountMovementsOfStockIn(Database& db, qint64 movementId);
+ValueRead<bool> CountMovementsOfStockIn(Database& db, qint64 movementId);
 
 // The undo's checks before its confirmation question, in order: the right, a data row
 // in the list, a current row, no stock-out or write-off from the batch.

@@ -35,6 +35,7 @@
 #include "stockout/movement_actions.h"
 #include "stockout/slip_sheets.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -406,21 +407,17 @@ void StockInPage::ApplySlipPanelWidth() {
 }
 
 void StockInPage::FillSupplierList(bool everySupplier) {
-    supplierBox_->clear();
-    Recordset rs = everySupplier
-                       ? db().query("SELECT 供应商ID, 名称 FROM 供应商 ORDER BY 供应商ID")
-                       : db().query("SELECT 供应商ID, 名称 FROM 供应商 WHERE 停用 = '使用中' ORDER BY 名称 DESC");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) supplierBox_->addItemWithValue(rs.text(2), rs.integer(1));
-    supplierBox_->setCurrentIndexQuietly(-1);
+    const QString sql =
+        everySupplier ? QStringLiteral("SELECT 供应商ID, 名称 FROM 供应商 ORDER BY 供应商ID")
+                      : QStringLiteral("SELECT 供应商ID, 名称 FROM 供应商 WHERE 停用 = '使用中' ORDER BY 名称 DESC");
+    ShowReadFailure(FillPickList(supplierBox_, QueryKeyedTexts(db(), sql)), window());
 }
 
 void StockInPage::FillStoragePlaces(bool displayOrder) {
-    placeBox_->clear();
-    Recordset rs = db().query(QStringLiteral("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY ") +
-                                  (displayOrder ? "序号, 试剂基础设置ID" : "试剂基础设置ID"),
-                              {QString::number(kStoragePlaceCategory)});
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) placeBox_->addItemWithValue(rs.text(2), rs.integer(1));
-    placeBox_->setCurrentIndexQuietly(-1);
+    const QString sql = QStringLiteral("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY ") +
+                        (displayOrder ? "序号, 试剂基础设置ID" : "试剂基础设置ID");
+    ShowReadFailure(FillPickList(placeBox_, QueryKeyedTexts(db(), sql, {QString::number(kStoragePlaceCategory)})),
+                    window());
 }
 
 void StockInPage::RefillStoragePlaces() { FillStoragePlaces(false); }

@@ -72,7 +72,7 @@ public:
     void OnStockInSlipTreeSelected(QTreeWidgetItem* item);
     void OnUndoStockInClicked();
     // Whether a stock-out or write-off names the batch of the document grid's current line.
-    bool CountMovementsOfStockIn();
+    ValueRead<bool> CountMovementsOfStockIn();
 
     // Opens the order stock-in window over `owner`, modal; the window unless replaced.
     std::function<void(QWidget* owner)> openOrderStockIn;

@@ -80,9 +80,10 @@ void StockInPage::LoadStockInSlipTree() {
     slipTree_->clear();
     QTreeWidgetItem* root = slipTree_->addItem(nullptr, StockInTreeTitle(mode));
     root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
-    for (int year : ListStockInYears(db()))
-        slipTree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, icon);
+    const RowsRead<int> years = ListStockInYears(db());
+    for (int year : years) slipTree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, icon);
     root->setExpanded(true);
+    ShowReadFailure(years.failure, window());
 }
 
 void StockInPage::OnStockInSlipTreeExpanding(QTreeWidgetItem* item) {
@@ -91,13 +92,16 @@ void StockInPage::OnStockInSlipTreeExpanding(QTreeWidgetItem* item) {
     const QIcon icon = NodeIcon(style());
     if (level == 2) {
         const int year = int(LazyTree::valueOf(item));
-        for (int month : ListStockInMonths(db(), year))
-            slipTree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, icon);
+        const RowsRead<int> months = ListStockInMonths(db(), year);
+        for (int month : months) slipTree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, icon);
+        ShowReadFailure(months.failure, window());
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
         const int month = int(LazyTree::valueOf(item));
-        for (const StockInTreeLeaf& leaf : ListStockInTreeLeaves(db(), organisationBox_->currentIndex(), year, month))
-            slipTree_->addItem(item, leaf.text, leaf.value)->setIcon(0, icon);
+        const RowsRead<StockInTreeLeaf> leaves =
+            ListStockInTreeLeaves(db(), organisationBox_->currentIndex(), year, month);
+        for (const StockInTreeLeaf& leaf : leaves) slipTree_->addItem(item, leaf.text, leaf.value)->setIcon(0, icon);
+        ShowReadFailure(leaves.failure, window());
     }
 }
 
@@ -148,7 +152,9 @@ QString StockInPage::CurrentSlipReagentName() const {
     return row >= 1 ? slipGrid_->cell(row, SlipCol::Name) : QString();
 }
 
-bool StockInPage::CountMovementsOfStockIn() { return ::CountMovementsOfStockIn(db(), CurrentSlipMovementId()); }
+ValueRead<bool> StockInPage::CountMovementsOfStockIn() {
+    return ::CountMovementsOfStockIn(db(), CurrentSlipMovementId());
+}
 
 void StockInPage::OnUndoStockInClicked() {
     const qint64 id = CurrentSlipMovementId();

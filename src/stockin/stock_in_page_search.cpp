@@ -122,7 +122,9 @@ void StockInPage::OnChooseStockInGroupClicked() {
     groupList_->raise();
     groupList_->show();
     groupList_->clear();
-    groupList_->addItems(ListStockInReagentGroups(db()));
+    const RowsRead<QString> groups = ListStockInReagentGroups(db());
+    groupList_->addItems(groups.rows);
+    ShowReadFailure(groups.failure, window());
 }
 
 void StockInPage::OnStockInGroupListSelected(QListWidgetItem* item) {

@@ -138,11 +138,9 @@ RowsRead<StockInCandidate> ListSupplierReagentsForStockIn(Database& db, qint64 s
     return Candidates(db, kSelect + kDelivered + kOrder, {supplierId, IsoDate(today.addYears(-2)), IsoDate(today)});
 }
 
-QStringList ListStockInReagentGroups(Database& db) {
-    QStringList groups;
-    Recordset rs = db.query("SELECT 组别 FROM 试剂信息表 WHERE 停用 = '1' GROUP BY 组别");
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) groups.append(rs.text(1));
-    return groups;
+RowsRead<QString> ListStockInReagentGroups(Database& db) {
+    return QueryRows<QString>(db, "SELECT 组别 FROM 试剂信息表 WHERE 停用 = '1' GROUP BY 组别", {},
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 RowsRead<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QString& group) {

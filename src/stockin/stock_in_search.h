@@ -72,7 +72,7 @@ StockInSearchResult SearchReagentsForStockIn(Database& db, const QString& typed,
 RowsRead<StockInCandidate> ListSupplierReagentsForStockIn(Database& db, qint64 supplierId, const QDate& today);
 
 // The groups of the reagents in use, in order, and one group's reagents in use.
-QStringList ListStockInReagentGroups(Database& db);
+RowsRead<QString> ListStockInReagentGroups(Database& db);
 RowsRead<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QString& group);
 
 // The first candidate whose field in the kind's column equals `typed` exactly; -1 when none.

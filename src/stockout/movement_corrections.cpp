@@ -10,6 +10,7 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockin/stock_in_documents.h"
 
 namespace {
@@ -68,10 +69,10 @@ bool RewriteBatchRow(Database& db, qint64 id, double remaining) {
            db.rowsAffected() == 1;
 }
 
-QList<LookupItem> Items(Recordset rs) {
-    QList<LookupItem> items;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) items.append({rs.text(2), rs.integer(1)});
-    return items;
+RowsRead<LookupItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
+    return QueryRows<LookupItem>(db, sql, params, [](const RowCursor& rs) {
+        return LookupItem{rs.text(2), rs.integer(1)};
+    });
 }
 
 }  // namespace
@@ -100,28 +101,33 @@ MovementOutcome CheckCorrectionOpening(Database& db, MovementKind kind, Correcti
             return MovementRefusal(QStringLiteral("列表中没有可以修改的试剂入库信息!"), 64, kCorrectionTitle);
         return MovementRefusal("请选择你要修改的试剂" + MovementWord(kind) + "信息!", 48, kTipTitleAscii);
     }
-    if (kind == MovementKind::StockIn && CountMovementsOfStockIn(db, movementId))
+    if (kind != MovementKind::StockIn) return MovementPassed();
+    const ValueRead<bool> drawnOn = CountMovementsOfStockIn(db, movementId);
+    if (!drawnOn.ok()) return MovementRefusal(drawnOn.failure, 16, kTipTitle);
+    if (drawnOn.value)
         return MovementRefusal("〖" + reagentName + "〗有出库或报损记录,不能进行试剂入库信息修改!", 48, kTipTitle);
     return MovementPassed();
 }
 
-QList<LookupItem> ListSupplierItems(Database& db) {
-    return Items(db.query("SELECT 供应商ID, 名称 FROM 供应商 ORDER BY 供应商ID"));
+RowsRead<LookupItem> ListSupplierItems(Database& db) {
+    return Items(db, "SELECT 供应商ID, 名称 FROM 供应商 ORDER BY 供应商ID");
 }
 
-QList<LookupItem> ListBaseFieldItems(Database& db, int category) {
-    return Items(db.query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 试剂基础设置ID",
-                          {QString::number(category)}));
+RowsRead<LookupItem> ListBaseFieldItems(Database& db, int category) {
+    return Items(db, "SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 试剂基础设置ID",
+                 {QString::number(category)});
 }
 
-std::optional<MovementForCorrection> LoadMovementForCorrection(Database& db, MovementKind kind, qint64 movementId) {
+ValueRead<std::optional<MovementForCorrection>> LoadMovementForCorrection(Database& db, MovementKind kind,
+                                                                          qint64 movementId) {
     Recordset rs = db.query(
         "SELECT v.单号, v.登记日期, v.数量, v.单价, v.认领部门, v.认领人, v.报损原因, v.发票号, v.批号, v.有效期, "
         "v.存放地点, v.供应商ID, r.试剂名称, r.单位, s.名称 FROM 试剂变动 v "
         "LEFT JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID "
         "WHERE v.变动ID = ? AND v.变动标志 = ?",
         {movementId, MovementFlag(kind)});
-    if (!rs.ok() || rs.atEnd()) return std::nullopt;
+    if (!rs.ok()) return {std::nullopt, ReadFailureMessage(db)};
+    if (rs.atEnd()) return {};
     MovementForCorrection m;
     m.kind = kind;
     m.slipNumber = rs.text(1);
@@ -139,7 +145,7 @@ std::optional<MovementForCorrection> LoadMovementForCorrection(Database& db, Mov
     m.reagentName = rs.text(13);
     m.unit = rs.text(14);
     m.supplierName = rs.text(15);
-    return m;
+    return {m, {}};
 }
 
 MovementOutcome SaveOutLineCorrection(Database& db, const OutLineCorrection& c, OutLineValues* stored) {
@@ -187,13 +193,16 @@ MovementOutcome SaveStockInLineCorrection(Database& db, const StockInLineCorrect
     if (!line.ok() || line.atEnd()) return failed;
     const double oldQuantity = line.number(1);
     // What has left the batch, and what it holds now: stock-outs booked elsewhere since the
-    // window opened stay counted, and the batch never goes below zero.
-    const double taken =
-        db.scalar("SELECT total(数量) FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 IN ('2', '3')", {c.movementId}, 0)
-            .toDouble();
-    const double stock = db.scalar("SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {c.movementId}, 0).toDouble();
+    // window opened stay counted, and the batch never goes below zero. Either figure unread
+    // would rewrite the batch's stock wrongly: the correction stops.
+    const ValueRead<QVariant> taken = QueryValue(
+        db, "SELECT total(数量) FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 IN ('2', '3')", {c.movementId}, 0);
+    const ValueRead<QVariant> stocked =
+        taken.ok() ? QueryValue(db, "SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {c.movementId}, 0) : taken;
+    if (!stocked.ok()) return MovementRefusal(WithDatabaseReason(failed.message, db), failed.flags, failed.title);
+    const double stock = stocked.value.toDouble();
     const double remaining = stock + (quantity - oldQuantity);
-    const double least = std::max(taken, oldQuantity - stock);
+    const double least = std::max(taken.value.toDouble(), oldQuantity - stock);
     if (quantity < least - kZero || remaining < -kZero)
         return MovementRefusal(
             "〖" + c.reagentName + "〗已有" + NumberText(least) + "出库或报损,入库数量不能小于此数量!", 64,

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/query_rows.h"
 #include "stockout/movement_kind.h"
 #include "stockout/movement_outcome.h"
 
@@ -48,9 +49,9 @@ struct LookupItem {
 };
 
 // Every supplier, stopped ones too, in key order.
-QList<LookupItem> ListSupplierItems(Database& db);
+RowsRead<LookupItem> ListSupplierItems(Database& db);
 // The items of one category of 试剂基础设置 (1 departments, 2 persons, 5 storage places).
-QList<LookupItem> ListBaseFieldItems(Database& db, int category);
+RowsRead<LookupItem> ListBaseFieldItems(Database& db, int category);
 
 // A recorded line as the correction window shows it.
 struct MovementForCorrection {
@@ -74,8 +75,10 @@ struct MovementForCorrection {
     QString supplierName;
 };
 
-// The stored line of that kind, or nothing when there is none.
-std::optional<MovementForCorrection> LoadMovementForCorrection(Database& db, MovementKind kind, qint64 movementId);
+// The stored line of that kind, or nothing when there is none; the failure when it cannot be
+// read.
+ValueRead<std::optional<MovementForCorrection>> LoadMovementForCorrection(Database& db, MovementKind kind,
+                                                                          qint64 movementId);
 
 // A stock-out or write-off correction. A value left empty (nullopt) keeps the stored one:
 // its list no longer holds it, so the user made no choice.

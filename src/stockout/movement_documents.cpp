@@ -103,9 +103,9 @@ QVariantList MovementMonthRange(int year, int month) {
     return {range.from, range.before};
 }
 
-QList<int> ListMovementYears(Database& db, MovementKind kind) { return ListStoredYears(db, MovementDates(kind)); }
+RowsRead<int> ListMovementYears(Database& db, MovementKind kind) { return ListStoredYears(db, MovementDates(kind)); }
 
-QList<int> ListMovementMonths(Database& db, MovementKind kind, int year) {
+RowsRead<int> ListMovementMonths(Database& db, MovementKind kind, int year) {
     return ListStoredMonths(db, MovementDates(kind), year);
 }
 
@@ -135,14 +135,12 @@ QString MovementTreeTitle(MovementKind kind, int mode) {
     return MovementTreeModeNames(kind).at(mode) + QStringLiteral("组织查询");
 }
 
-QStringList ListMovementTreeLeaves(Database& db, MovementKind kind, int mode, int year, int month) {
-    QStringList leaves;
-    if (mode < 0 || mode >= ModeCount(kind)) return leaves;
+RowsRead<QString> ListMovementTreeLeaves(Database& db, MovementKind kind, int mode, int year, int month) {
+    if (mode < 0 || mode >= ModeCount(kind)) return {};
     const QString column = LeafColumn(mode);
-    Recordset rs = db.query("SELECT " + column + " FROM 试剂变动 v WHERE " + kRange + " GROUP BY " + column,
-                            KindAnd(kind, MovementMonthRange(year, month)));
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) leaves.append(rs.text(1));
-    return leaves;
+    return QueryRows<QString>(db, "SELECT " + column + " FROM 试剂变动 v WHERE " + kRange + " GROUP BY " + column,
+                              KindAnd(kind, MovementMonthRange(year, month)),
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 RowsRead<MovementLine> ListMovementLinesOfNode(Database& db, MovementKind kind, int mode,

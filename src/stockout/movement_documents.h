@@ -39,8 +39,8 @@ QVariantList MovementYearRange(int year);
 QVariantList MovementMonthRange(int year, int month);
 
 // The years, and the months of a year, that hold movements of the kind, ascending.
-QList<int> ListMovementYears(Database& db, MovementKind kind);
-QList<int> ListMovementMonths(Database& db, MovementKind kind, int year);
+RowsRead<int> ListMovementYears(Database& db, MovementKind kind);
+RowsRead<int> ListMovementMonths(Database& db, MovementKind kind, int year);
 
 // --- Lines
 
@@ -62,7 +62,7 @@ QStringList MovementTreeModeNames(MovementKind kind);
 QString MovementTreeTitle(MovementKind kind, int mode);
 
 // The leaves under a month: its documents, departments, persons or reasons.
-QStringList ListMovementTreeLeaves(Database& db, MovementKind kind, int mode, int year, int month);
+RowsRead<QString> ListMovementTreeLeaves(Database& db, MovementKind kind, int mode, int year, int month);
 
 // A tree item as the lists and captions need it. Level 1 is the root, 2 a year, 3 a month,
 // 4 a leaf; level 0 stands for no item.

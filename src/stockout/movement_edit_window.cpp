@@ -59,9 +59,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
     return button;
 }
 
-void Fill(ItemComboBox* combo, const QList<LookupItem>& items) {
+// Fills a list; a list that cannot be read stays empty and its failure is returned.
+QString Fill(ItemComboBox* combo, const RowsRead<LookupItem>& items) {
     for (const LookupItem& item : items) combo->addItemWithValue(item.text, item.value);
     combo->setCurrentIndexQuietly(-1);
+    return items.failure;
 }
 
 // Chooses the item that shows the stored text. A text no longer in the list stays visible
@@ -159,10 +161,12 @@ QWidget* MovementEditWindow::BuildOutPanel() {
 }
 
 void MovementEditWindow::FillMovementEditCombos() {
-    Fill(supplier_, ListSupplierItems(*db_));
-    Fill(place_, ListBaseFieldItems(*db_, kPlaceCategory));
-    Fill(person_, ListBaseFieldItems(*db_, kPersonCategory));
-    Fill(department_, ListBaseFieldItems(*db_, kDepartmentCategory));
+    const QString failures[] = {Fill(supplier_, ListSupplierItems(*db_)),
+                                Fill(place_, ListBaseFieldItems(*db_, kPlaceCategory)),
+                                Fill(person_, ListBaseFieldItems(*db_, kPersonCategory)),
+                                Fill(department_, ListBaseFieldItems(*db_, kDepartmentCategory))};
+    for (const QString& failure : failures)
+        if (ShowReadFailure(failure, this)) break;
     reason_->addItems(WriteOffReasons());
     reason_->setCurrentIndexQuietly(-1);
 }
@@ -177,7 +181,9 @@ void MovementEditWindow::LoadRecord() {
         reasonLabel_->setVisible(writeOff);
         reason_->setVisible(writeOff);
     }
-    const std::optional<MovementForCorrection> m = LoadMovementForCorrection(*db_, kind_, movementId_);
+    const ValueRead<std::optional<MovementForCorrection>> read = LoadMovementForCorrection(*db_, kind_, movementId_);
+    if (ShowReadFailure(read.failure, this)) return;
+    const std::optional<MovementForCorrection>& m = read.value;
     if (!m) return;
     editedName_ = m->reagentName;
     heading_->setText("当前修改的" + MovementWord(kind_) + "试剂〖" + editedName_ + "〗");

@@ -165,28 +165,33 @@ void MovementSlipView::LoadTree() {
     QTreeWidgetItem* root = tree_->addItem(nullptr, title);
     root->setIcon(0, page_->style()->standardIcon(QStyle::SP_DriveHDIcon));
     QList<QTreeWidgetItem*> years;
-    for (int year : ListMovementYears(frame_.database(), kind_))
-        years.append(NewNode(QString::number(year) + "年", year, true));
+    const RowsRead<int> stored = ListMovementYears(frame_.database(), kind_);
+    for (int year : stored) years.append(NewNode(QString::number(year) + "年", year, true));
     root->addChildren(years);
     root->setExpanded(true);
+    ShowReadFailure(stored.failure, page_->window());
 }
 
 void MovementSlipView::OnTreeExpanding(QTreeWidgetItem* item) {
     // The tree has removed the node's children already; they are read afresh and join the
     // tree in one step (a month may hold a thousand documents).
     QList<QTreeWidgetItem*> children;
+    QString failure;
     const int level = LazyTree::levelOf(item);
     if (level == 2) {
-        for (int month : ListMovementMonths(frame_.database(), kind_, int(LazyTree::valueOf(item))))
-            children.append(NewNode(QString::number(month) + "月", month, true));
+        const RowsRead<int> months = ListMovementMonths(frame_.database(), kind_, int(LazyTree::valueOf(item)));
+        for (int month : months) children.append(NewNode(QString::number(month) + "月", month, true));
+        failure = months.failure;
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
         const int month = int(LazyTree::valueOf(item));
-        for (const QString& text :
-             ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month))
-            children.append(NewNode(text, 0, false));
+        const RowsRead<QString> leaves =
+            ListMovementTreeLeaves(frame_.database(), kind_, organisation_->currentIndex(), year, month);
+        for (const QString& text : leaves) children.append(NewNode(text, 0, false));
+        failure = leaves.failure;
     }
     item->addChildren(children);
+    ShowReadFailure(failure, page_->window());
 }
 
 MovementTreeNode MovementSlipView::currentNode() const {

@@ -9,6 +9,7 @@
 #include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockin/stock_in.h"
 #include "stockout/expiry_rules.h"
 
@@ -179,11 +180,12 @@ namespace {
 // The highest sequence of the kind's numbers that begin with `head` (which ends in "-");
 // 0 when there is none. The numbers sort between the head and the same text with "."
 // (the character after "-") in its place, so the document-number index finds them.
-int HighestSequence(Database& db, MovementKind kind, const QString& head) {
+ValueRead<int> HighestSequence(Database& db, MovementKind kind, const QString& head) {
     QString end = head;
     end[end.size() - 1] = QChar('.');
     Recordset rs = db.query("SELECT DISTINCT 单号 FROM 试剂变动 WHERE 单号 >= ? AND 单号 < ? AND +变动标志 = ?",
                             {head, end, MovementFlag(kind)});
+    if (!rs.ok()) return {0, ReadFailureMessage(db)};
     int highest = 0;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         QString numberHead;
@@ -191,26 +193,30 @@ int HighestSequence(Database& db, MovementKind kind, const QString& head) {
         if (SplitSlipNumber(rs.text(1), &numberHead, &sequence) && numberHead == head)
             highest = std::max(highest, sequence);
     }
-    return highest;
+    return {highest, {}};
 }
 
 }  // namespace
 
 QString DefaultOutSlipNumber(Database& db, MovementKind kind, const QDate& date) {
     const QString head = OutSlipPrefix(kind, date);
-    return head + SequenceText(std::max(HighestSequence(db, kind, head), 1));
+    // A suggestion only: a number that cannot be read starts the day's documents.
+    return head + SequenceText(std::max(HighestSequence(db, kind, head).value, 1));
 }
 
-bool OutSlipNumberUsed(Database& db, MovementKind kind, const QString& number) {
-    return db.scalar("SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = ?", {number, MovementFlag(kind)},
-                     0)
-               .toLongLong() > 0;
+ValueRead<bool> OutSlipNumberUsed(Database& db, MovementKind kind, const QString& number) {
+    const ValueRead<QVariant> count = QueryValue(db, "SELECT count(单号) FROM 试剂变动 WHERE 单号 = ? AND 变动标志 = ?",
+                                                 {number, MovementFlag(kind)}, 0);
+    return {count.value.toLongLong() > 0, count.failure};
 }
 
 OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& current, const QDate& date,
                              QString* next) {
     if (next) *next = current;
-    if (!OutSlipNumberUsed(db, kind, current)) {
+    const auto unread = [](const QString& failure) { return SlipNumbersUnread<OutOutcome>(failure, kTipTitle); };
+    const ValueRead<bool> used = OutSlipNumberUsed(db, kind, current);
+    if (!used.ok()) return unread(used.failure);
+    if (!used.value) {
         const QString noun = kind == MovementKind::WriteOff ? QStringLiteral("报损") : QStringLiteral("出库");
         OutOutcome out = Passed();
         out.message = "目前没有〖" + current + "〗试剂" + noun + "单,建议你使用本单号作为" + noun + "单号！";
@@ -218,7 +224,9 @@ OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& cur
     }
     QString head;
     if (!SplitSlipNumber(current, &head, nullptr)) head = OutSlipPrefix(kind, date);
-    if (next) *next = head + SequenceText(HighestSequence(db, kind, head) + 1);
+    const ValueRead<int> highest = HighestSequence(db, kind, head);
+    if (!highest.ok()) return unread(highest.failure);
+    if (next) *next = head + SequenceText(highest.value + 1);
     return Passed();
 }
 

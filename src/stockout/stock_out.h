@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/query_rows.h"
 #include "stockout/movement_kind.h"
 #include "stockout/stock_out_search.h"
 
@@ -21,13 +22,14 @@ QString OutSlipPrefix(MovementKind kind, const QDate& date);  // "[出]20261214-
 QString DefaultOutSlipNumber(Database& db, MovementKind kind, const QDate& date);
 
 // Whether any row of the kind carries `number`.
-bool OutSlipNumberUsed(Database& db, MovementKind kind, const QString& number);
+ValueRead<bool> OutSlipNumberUsed(Database& db, MovementKind kind, const QString& number);
 
 struct OutOutcome;
 
 // The "新单号" button. A number that no row of the kind carries stays, with the advice
 // (64, no title). Otherwise the result follows the highest number of the kind that shares
 // its part up to the last "-"; a number without a sequence follows the highest of `date`.
+// When the numbers cannot be read the number stays, with the failure.
 OutOutcome NextOutSlipNumber(Database& db, MovementKind kind, const QString& current, const QDate& date, QString* next);
 
 // --- A booking

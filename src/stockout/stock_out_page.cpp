@@ -158,9 +158,11 @@ void StockOutPage::FillBatchSourceList() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QSignalBlocker quiet(batchSourceBox_);
     batchSourceBox_->clear();
-    batchSourceBox_->addItems(ListStockInSlipNumbers(db()));
+    const RowsRead<QString> numbers = ListStockInSlipNumbers(db());
+    batchSourceBox_->addItems(numbers.rows);
     batchSourceBox_->setCurrentIndex(-1);
     QApplication::restoreOverrideCursor();
+    ShowReadFailure(numbers.failure, window());
 }
 
 void StockOutPage::OnBatchSourceSlipSelected(int index) {

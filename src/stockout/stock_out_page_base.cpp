@@ -21,6 +21,7 @@
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
+#include "platform/query_rows.h"
 #include "stockout/movement_actions.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/notice_window.h"
@@ -196,15 +197,12 @@ void StockOutPageBase::FillLookupLists() {
 
 void StockOutPageBase::RefillLookupLists() {
     const auto fill = [this](ItemComboBox* box, int category) {
-        box->clear();
-        Recordset rs =
-            db().query("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID",
-                       {QString::number(category)});
-        for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) box->addItemWithValue(rs.text(2), rs.integer(1));
-        box->setCurrentIndexQuietly(-1);
+        const QString sql =
+            QStringLiteral("SELECT 试剂基础设置ID, 内容 FROM 试剂基础设置 WHERE FID = ? ORDER BY 序号, 试剂基础设置ID");
+        return FillPickList(box, QueryKeyedTexts(db(), sql, {QString::number(category)}));
     };
-    fill(departmentBox_, kDepartmentCategory);
-    fill(personBox_, kPersonCategory);
+    if (!ShowReadFailure(fill(departmentBox_, kDepartmentCategory), window()))
+        ShowReadFailure(fill(personBox_, kPersonCategory), window());
 }
 
 void StockOutPageBase::SetHelpTips(const QList<QPair<QWidget*, const char*>>& tips) {
@@ -323,10 +321,13 @@ void StockOutPageBase::OnSearchGridRowSelected() {
     if (searchGrid_->rows() < 2 || !chosen) return;
     const StockBatch batch = *chosen;
     QString quantity = searchGrid_->cell(searchGrid_->currentRowNumber(), StockCol::Stock);
-    const QDate stockedIn = StockInDateOf(db(), batch.stockInId);
-    const QString question = LaterStockInQuestion(kind_, batch.name, stockedIn, dateBox_->date());
+    // Unread, the stock-in date could not warn of a document dated before it: the batch is
+    // not taken over.
+    const ValueRead<QDate> stockedIn = StockInDateOf(db(), batch.stockInId);
+    if (ShowReadFailure(stockedIn.failure, window())) return;
+    const QString question = LaterStockInQuestion(kind_, batch.name, stockedIn.value, dateBox_->date());
     if (!question.isEmpty() && ShowMessage(question, kTipTitleAscii, 68, window()) == Mb::IdYes) {
-        dateBox_->setDateQuietly(stockedIn);
+        dateBox_->setDateQuietly(stockedIn.value);
         MakeSlipNumber();
         quantity = QStringLiteral(" 1");
     }

@@ -4,6 +4,7 @@
 #include "data/like_pattern.h"
 #include "data/number_text.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 #include "stockout/expiry_rules.h"
 
 namespace {
@@ -115,12 +116,9 @@ RowsRead<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int d
     return StockBatches(db, kStockSelect + "WHERE " + c.sql + " ORDER BY k.入库ID", c.params);
 }
 
-QStringList ListStockInSlipNumbers(Database& db) {
-    QStringList numbers;
-    Recordset rs = db.query("SELECT DISTINCT 单号 FROM 试剂变动 WHERE 变动标志 = '1' ORDER BY 单号 DESC");
-    numbers.reserve(rs.rowCount());
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) numbers.append(rs.text(1));
-    return numbers;
+RowsRead<QString> ListStockInSlipNumbers(Database& db) {
+    return QueryRows<QString>(db, "SELECT DISTINCT 单号 FROM 试剂变动 WHERE 变动标志 = '1' ORDER BY 单号 DESC", {},
+                              [](const RowCursor& rs) { return rs.text(1); });
 }
 
 RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber) {
@@ -136,6 +134,7 @@ RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNum
         {slipNumber, slipNumber});
 }
 
-QDate StockInDateOf(Database& db, qint64 stockInId) {
-    return StoredDate(db.scalar("SELECT 登记日期 FROM 试剂变动 WHERE 变动ID = ?", {stockInId}));
+ValueRead<QDate> StockInDateOf(Database& db, qint64 stockInId) {
+    const ValueRead<QVariant> date = QueryValue(db, "SELECT 登记日期 FROM 试剂变动 WHERE 变动ID = ?", {stockInId});
+    return {StoredDate(date.value), date.failure};
 }

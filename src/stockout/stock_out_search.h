@@ -70,11 +70,12 @@ RowsRead<StockBatch> ListExpiredStock(Database& db, const QDate& today);
 RowsRead<StockBatch> ListNearExpiryStock(Database& db, const QDate& today, int days);
 
 // Every stock-in document number, newest first.
-QStringList ListStockInSlipNumbers(Database& db);
+RowsRead<QString> ListStockInSlipNumbers(Database& db);
 
 // The lines of a stock-in document; `stock` is the line's quantity less every stock-out
 // and write-off booked on it.
 RowsRead<StockBatch> ListStockInSlipBatches(Database& db, const QString& slipNumber);
 
-// The date of a batch's stock-in line; invalid when the line is gone.
-QDate StockInDateOf(Database& db, qint64 stockInId);
+// The date of a batch's stock-in line; invalid when the line is gone; the failure when it
+// cannot be read.
+ValueRead<QDate> StockInDateOf(Database& db, qint64 stockInId);

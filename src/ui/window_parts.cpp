@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/globals.h"
+#include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -109,6 +110,13 @@ void ArrangePanelBesideGrid(QWidget& view, QWidget* panel, QLabel* caption, QWid
     layout->setSpacing(0);
     layout->addWidget(panel);
     layout->addLayout(right, 1);
+}
+
+QString FillPickList(ItemComboBox* box, const RowsRead<KeyedText>& items) {
+    box->clear();
+    for (const KeyedText& item : items) box->addItemWithValue(item.text, item.key);
+    box->setCurrentIndexQuietly(-1);
+    return items.failure;
 }
 
 bool ShowReadFailure(const QString& failure, QWidget* parent) {

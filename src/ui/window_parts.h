@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "platform/query_rows.h"
+
+class ItemComboBox;
 class QLabel;
 class QScrollArea;
 class QWidget;
@@ -9,6 +12,10 @@ class QWidget;
 // Shows the failure of a read (RowsRead::failure and the outcomes that carry it) when there
 // is one, as an error; true when there was one.
 bool ShowReadFailure(const QString& failure, QWidget* parent);
+
+// Fills a pick list with the items read, none chosen; a list that could not be read stays
+// empty, and its failure is returned for the window to show.
+QString FillPickList(ItemComboBox* box, const RowsRead<KeyedText>& items);
 
 // The heading along the top of a window (标签_主标题).
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height);

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "data/usage_log.h"
 #include "platform/database.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -62,6 +63,33 @@ TEST(UsageLogView, DeletionsLogThemselvesAfterwards) {
     ASSERT_TRUE(DeleteUsageLogCategory(*db, "软件设置"));
     EXPECT_EQ(Items(UsageLogRows(*db, "软件设置", "", "管理员")),
               QStringList({"将操作类别为[软件设置]的操作信息删除"}));
+}
+
+// A log that cannot be read whole lists nothing but says why, instead of the rows read so far.
+TEST(UsageLogView, ALogThatCannotBeReadListsNothingButWhy) {
+    TempProgram program;
+    auto db = program.open();
+    Fill(*db);
+    BreakReadsOf(*db, "用户操作信息", "操作事项 = '入库3'");
+    const std::pair<const char*, std::function<QString()>> cases[] = {
+        {"categories",
+         [&] {
+             const RowsRead<QString> r = UsageLogCategories(*db, "管理员");
+             return r.isEmpty() ? r.failure : QString();
+         }},
+        {"users",
+         [&] {
+             const RowsRead<QString> r = UsageLogUsers(*db, "试剂入库", "管理员");
+             return r.isEmpty() ? r.failure : QString();
+         }},
+        {"rows",
+         [&] {
+             const RowsRead<UsageLogRow> r = UsageLogRows(*db, "试剂入库", "", "管理员");
+             return r.isEmpty() ? r.failure : QString();
+         }},
+    };
+    for (const auto& [what, failure] : cases)
+        EXPECT_TRUE(failure().startsWith("数据读取失败，请重新查询！\n原因：")) << what;
 }
 
 TEST(UsageLogView, AFailedDeletionChangesNothing) {

@@ -69,7 +69,7 @@ private slots:
 
         list->setCurrentCellAt(3, 1);  // padded to 33 with "1" when picked
         auto db = program_->open();
-        QCOMPARE(ReadUser(*db, old)->rights, QString("101") + QString(30, '1'));
+        QCOMPARE(ReadUser(*db, old).value->rights, QString("101") + QString(30, '1'));
         QVERIFY(w.rightBoxes()[0]->isChecked());
         QVERIFY(!w.rightBoxes()[1]->isChecked());
         QVERIFY(w.rightBoxes()[32]->isChecked());

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "platform/database.h"
 #include "platform/password_hash.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(Users, AddChecksInOrderAndStoresTrimmedNameAndHashedPassword) {
     ASSERT_GT(id, 1);
     EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), "zs-pass"));
     EXPECT_FALSE(StoredPassword(*db_, id).contains("zs-pass"));
-    EXPECT_EQ(ReadUser(*db_, id)->rights, kRights);
+    EXPECT_EQ(ReadUser(*db_, id).value->rights, kRights);
     EXPECT_EQ(LogRows(*db_, "新增用户[张三]"), 1);
     EXPECT_EQ(AddUser(*db_, "张三 ", "x", kRights).message, "用户列表中已有用户名为〖张三〗的用户！");
 }
@@ -71,16 +72,16 @@ TEST_F(Users, ModifyKeepsAnEmptyPasswordAndRefusesAnotherUsersName) {
     EXPECT_EQ(ModifyUser(*db_, id, " ", "", kRights).message, "请输入用户名称!");
     EXPECT_EQ(ModifyUser(*db_, id, "李四", "", kRights).message,
               "用户列表中已有用户名为〖李四〗的用户,请重新填写用户名称！");
-    EXPECT_EQ(ReadUser(*db_, id)->name, "张三");
+    EXPECT_EQ(ReadUser(*db_, id).value->name, "张三");
 
     const UserOutcome same = ModifyUser(*db_, id, "张三", "", QString(33, '0'));  // own name, password kept
     ASSERT_TRUE(same.ok);
     EXPECT_EQ(same.message, "用户〖张三〗的信息修改成功，请牢记你的登陆密码！");
     EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), "old"));
-    EXPECT_EQ(ReadUser(*db_, id)->rights, QString(33, '0'));
+    EXPECT_EQ(ReadUser(*db_, id).value->rights, QString(33, '0'));
 
     ASSERT_TRUE(ModifyUser(*db_, id, " 张三丰 ", "new", kRights).ok);
-    EXPECT_EQ(ReadUser(*db_, id)->name, "张三丰");
+    EXPECT_EQ(ReadUser(*db_, id).value->name, "张三丰");
     EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), "new"));
     EXPECT_EQ(LogRows(*db_, "修改用户[张三丰]"), 1);
 
@@ -92,7 +93,7 @@ TEST_F(Users, TheAdministratorKeepsHisNameAndEveryRight) {
     const UserOutcome out = ModifyUser(*db_, 1, "老板", "new-admin", QString(33, '0'));
     ASSERT_TRUE(out.ok);
     EXPECT_EQ(out.message, "你已成功修改管理员的登陆密码！请牢记你的登陆密码！");
-    const std::optional<UserRow> admin = ReadUser(*db_, 1);
+    const std::optional<UserRow> admin = ReadUser(*db_, 1).value;
     EXPECT_EQ(admin->name, "管理员");
     EXPECT_EQ(admin->rights, QString(33, '1'));
     EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, 1), "new-admin"));
@@ -103,7 +104,7 @@ TEST_F(Users, PickingAUserPadsShortRights) {
     ASSERT_TRUE(db_->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES ('旧', '', ?)", {QString(30, '0')}));
     const qint64 id = IdOf(*db_, "旧");
     EXPECT_EQ(PadUserRights(*db_, id), QString(30, '0') + "111");
-    EXPECT_EQ(ReadUser(*db_, id)->rights, QString(30, '0') + "111");
+    EXPECT_EQ(ReadUser(*db_, id).value->rights, QString(30, '0') + "111");
 }
 
 TEST_F(Users, DeletionChecksInOrder) {
@@ -126,9 +127,27 @@ TEST_F(Users, DeletionChecksInOrder) {
     const UserOutcome deleted = DeleteUser(*db_, li, "李四");
     ASSERT_TRUE(deleted.ok);
     EXPECT_EQ(deleted.message, "〖李四〗删除成功!");
-    EXPECT_FALSE(ReadUser(*db_, li));
+    EXPECT_FALSE(ReadUser(*db_, li).value);
     EXPECT_EQ(LogRows(*db_, "删除用户[李四]"), 1);
     EXPECT_EQ(DeleteUser(*db_, li, "李四").message, "〖李四〗删除失败!");
+}
+
+// Movements that cannot be counted are not taken for none: the user is not offered for
+// deletion, and the refusal says why. A list that cannot be read lists nobody.
+TEST_F(Users, UnreadMovementsOrUsersAreNotTakenForNone) {
+    ASSERT_TRUE(AddUser(*db_, "李四", "x", kRights).ok);
+    const qint64 li = IdOf(*db_, "李四");
+    BreakReadsOf(*db_, "试剂变动");
+    const UserOutcome unread = CheckUserDeletion(*db_, li, "李四", 1);
+    EXPECT_FALSE(unread.ok);
+    EXPECT_TRUE(unread.message.startsWith("数据读取失败，请重新查询！\n原因：")) << unread.message.toStdString();
+    EXPECT_EQ(unread.flags, 16);
+
+    BreakReadsOf(*db_, "用户名称及权限", "ID = " + QString::number(li));
+    const RowsRead<UserRow> users = ListUsers(*db_);
+    EXPECT_TRUE(users.isEmpty());
+    EXPECT_FALSE(users.ok());
+    EXPECT_FALSE(ReadUser(*db_, li).ok());
 }
 
 TEST_F(Users, OwnPasswordChange) {

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
+#include "support/broken_reads.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -39,6 +40,11 @@ TEST(Login, ListsUsersInDatabaseOrder) {
     EXPECT_EQ(users[0].name, "管理员");
     EXPECT_EQ(users[0].id, 1);
     EXPECT_EQ(users[2].name, "李四");
+    // A list that cannot be read whole lists nobody, and says why.
+    BreakReadsOf(*db, "用户名称及权限", "用户 = '李四'");
+    const RowsRead<LoginUser> unread = ListLoginUsers(*db);
+    EXPECT_TRUE(unread.isEmpty());
+    EXPECT_TRUE(unread.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << unread.failure.toStdString();
 }
 
 TEST(Login, RightPasswordSetsTheCurrentUserAndLogsTheLogin) {

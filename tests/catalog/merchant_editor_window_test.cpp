@@ -187,7 +187,7 @@ private slots:
 
         auto db = program_->open();
         const qint64 id = db->scalar("SELECT 厂商ID FROM 厂商 WHERE 名称 = '新厂'").toLongLong();
-        const MerchantRecord stored = *ReadMerchant(*db, MerchantMode::Manufacturer, id);
+        const MerchantRecord stored = *ReadMerchant(*db, MerchantMode::Manufacturer, id).value;
         QCOMPARE(stored.homepage, QString("www.new.cn"));
         QCOMPARE(stored.state, QString("已停用"));
         QCOMPARE(stored.picturePaths[kTaxOrProductionCertificate], red);
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(refills, 1);
         QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
         auto db = program_->open();
-        QVERIFY(!ReadMerchant(*db, MerchantMode::Supplier, id));
+        QVERIFY(!ReadMerchant(*db, MerchantMode::Supplier, id).value);
         QCOMPARE(
             db->scalar("SELECT 操作事项 FROM 用户操作信息 WHERE 操作类别 = '供应商编辑' ORDER BY ID DESC").toString(),
             QString("删除了供应商[乙(已停用)]"));
@@ -259,7 +259,7 @@ private slots:
         Child<QPushButton>(w, "超级按钮_修改记录")->click();
         QCOMPARE(script.last().text, QString("供应商信息资料修改成功"));
         auto db = program_->open();
-        const MerchantRecord stored = *ReadMerchant(*db, MerchantMode::Supplier, id);
+        const MerchantRecord stored = *ReadMerchant(*db, MerchantMode::Supplier, id).value;
         QCOMPARE(stored.picturePaths[0], blue);
         QVERIFY(stored.picturePaths[3].isEmpty());
         QCOMPARE(w.picture(0).pixelColor(1, 1), QColor(Qt::blue));  // shown again after the rebuild

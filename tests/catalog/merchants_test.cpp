@@ -4,6 +4,7 @@
 #include "catalog/merchants.h"
 #include "catalog/pinyin.h"
 #include "platform/database.h"
+#include "support/broken_reads.h"
 #include "support/other_window.h"
 #include "support/temp_program.h"
 
@@ -95,7 +96,7 @@ TEST_F(Merchants, AddChecksNameThenDuplicateAndStoresEveryField) {
         EXPECT_EQ(added.title, "朔禾软件友情提示");
         EXPECT_EQ(added.id, db_->scalar("SELECT max(" + Key(mode) + ") FROM " + Table(mode)).toLongLong());
 
-        const std::optional<MerchantRecord> back = ReadMerchant(*db_, mode, added.id);
+        const std::optional<MerchantRecord> back = ReadMerchant(*db_, mode, added.id).value;
         ASSERT_TRUE(back);
         EXPECT_EQ(back->name, "新 星");
         EXPECT_EQ(back->pinyin, "");
@@ -151,7 +152,7 @@ TEST_F(Merchants, CertificateDatesOutsideTheBookableRangeAreRefused) {
 TEST_F(Merchants, ANameWithAQuoteIsStoredAndFoundAgain) {
     const QString name = "O'Neil's \"试剂\"";
     const qint64 id = Add(MerchantMode::Supplier, Named(name));
-    EXPECT_EQ(ReadMerchant(*db_, MerchantMode::Supplier, id)->name, name);
+    EXPECT_EQ(ReadMerchant(*db_, MerchantMode::Supplier, id).value->name, name);
     EXPECT_EQ(ListMerchants(*db_, MerchantMode::Supplier).value(0).name, name);
     const MerchantOutcome again = AddMerchant(*db_, MerchantMode::Supplier, Named("o'neil's \"试剂\""));
     EXPECT_FALSE(again.ok);
@@ -202,7 +203,7 @@ TEST_F(Merchants, ModifyRefusesTheRootAndRunsTheNameChecksExceptItsOwnName) {
             EXPECT_EQ(out.flags, c.flags);
             EXPECT_EQ(out.field, c.field);
         }
-        EXPECT_EQ(ReadMerchant(*db_, mode, a)->name, "甲商");
+        EXPECT_EQ(ReadMerchant(*db_, mode, a).value->name, "甲商");
 
         MerchantRecord r = Named("甲商", "已停用");  // its own name passes
         r.pinyin = "JS-HAND";                        // a hand-corrected code is stored as typed
@@ -212,14 +213,14 @@ TEST_F(Merchants, ModifyRefusesTheRootAndRunsTheNameChecksExceptItsOwnName) {
         ASSERT_TRUE(out.ok) << out.message.toStdString();
         EXPECT_EQ(out.message, noun + "信息资料修改成功");
         EXPECT_EQ(out.title, "成功");
-        const MerchantRecord back = *ReadMerchant(*db_, mode, a);
+        const MerchantRecord back = *ReadMerchant(*db_, mode, a).value;
         EXPECT_EQ(back.state, "已停用");
         EXPECT_EQ(back.pinyin, "JS-HAND");
         EXPECT_EQ(back.picturePaths, r.picturePaths);
         EXPECT_EQ(back.expiryDates, r.expiryDates);
 
         EXPECT_TRUE(ModifyMerchant(*db_, mode, a, Named("甲商新", "")).ok);
-        EXPECT_EQ(ReadMerchant(*db_, mode, a)->state, "使用中");
+        EXPECT_EQ(ReadMerchant(*db_, mode, a).value->state, "使用中");
 
         const MerchantOutcome gone = ModifyMerchant(*db_, mode, 999, Named("无此"));
         EXPECT_FALSE(gone.ok);
@@ -258,7 +259,7 @@ TEST_F(Merchants, DeleteIsRefusedWhileAnythingStillNamesTheMerchant) {
                                    : "〖用过(已停用)〗的生产厂家信息已被使用,不能对期进行删除操作！");
         EXPECT_EQ(out.flags, 48);
         EXPECT_EQ(out.title, "朔禾软件友情提示：");
-        EXPECT_TRUE(ReadMerchant(*db, ref.mode, id));
+        EXPECT_TRUE(ReadMerchant(*db, ref.mode, id).value);
         EXPECT_EQ(LogItems(*db, MerchantLogCategory(ref.mode)).size(), 1);  // the add's only
     }
 }
@@ -272,7 +273,7 @@ TEST_F(Merchants, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {
                                              "INSERT INTO 试剂变动 (变动标志, " + column + ") VALUES ('1', ?)", {id},
                                              [&] { out = DeleteMerchant(*db_, mode, id, "将用(使用中)"); }));
         EXPECT_EQ(out.flags, 48) << out.message.toStdString();
-        EXPECT_TRUE(ReadMerchant(*db_, mode, id));
+        EXPECT_TRUE(ReadMerchant(*db_, mode, id).value);
     }
 }
 
@@ -296,13 +297,36 @@ TEST_F(Merchants, DeleteRefusesTheRootThenDeletesWithItsLogRow) {
         ASSERT_TRUE(out.ok) << out.message.toStdString();
         EXPECT_EQ(out.message, "〖去掉(已停用)〗删除成功！");
         EXPECT_EQ(out.title, "朔禾友情提示");
-        EXPECT_FALSE(ReadMerchant(*db_, mode, id));
+        EXPECT_FALSE(ReadMerchant(*db_, mode, id).value);
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)).last(), "删除了" + noun + "[去掉(已停用)]");
 
         const MerchantOutcome again = DeleteMerchant(*db_, mode, id, "去掉(已停用)");
         EXPECT_FALSE(again.ok);
         EXPECT_EQ(again.message, "〖去掉(已停用)〗删除失败！");
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)).size(), 3);
+    }
+}
+
+// A use that cannot be counted is not taken for none: the merchant stays, and the refusal
+// says why.
+TEST_F(Merchants, DeleteIsRefusedWhenAUseCannotBeCounted) {
+    const std::pair<MerchantMode, const char*> cases[] = {
+        {MerchantMode::Supplier, "试剂变动"},       {MerchantMode::Supplier, "库存表"},
+        {MerchantMode::Supplier, "订单明细"},       {MerchantMode::Manufacturer, "试剂变动"},
+        {MerchantMode::Manufacturer, "试剂信息表"},
+    };
+    for (const auto& [mode, table] : cases) {
+        SCOPED_TRACE(Mode(mode) + " " + table);
+        const qint64 id = Add(mode, Named("闲置", "已停用"));
+        const QStringList logged = LogItems(*db_, MerchantLogCategory(mode));
+        BreakReadsOf(*db_, table);
+        const MerchantOutcome out = DeleteMerchant(*db_, mode, id, "闲置(已停用)");
+        MendReadsOf(*db_, table);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.startsWith("〖闲置(已停用)〗删除失败！\n原因：")) << out.message.toStdString();
+        EXPECT_TRUE(ReadMerchant(*db_, mode, id).value);
+        EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)), logged);
+        db_->execute("DELETE FROM " + Table(mode) + " WHERE 名称 = '闲置'");
     }
 }
 

@@ -304,7 +304,7 @@ private slots:
         modify->click();
         QCOMPARE(script.last().text, QStringLiteral("库存下限〖1e309〗不是有效的数字,请重新输入!"));
         QCOMPARE(window.focusWidget(), lower);
-        QCOMPARE(ReadReagent(*db_, protein_)->lower, 2.0);
+        QCOMPARE(ReadReagent(*db_, protein_).value->lower, 2.0);
         lower->setText(QStringLiteral("2"));
 
         Child<QLineEdit>(window, "编辑框_条形码")->setText(QStringLiteral("962516899999"));
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(grid->cell(row, 4), QStringLiteral("4x20ml"));
         QCOMPARE(grid->cell(row, 10), QStringLiteral("0"));
         QVERIFY(!grid->isCellTicked(row, 13));
-        const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_);
+        const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_).value;
         QCOMPARE(stored->barcode, QStringLiteral("9625168999990"));
         QCOMPARE(stored->certificateExpiry, QDate(2027, 5, 6));
         QCOMPARE(LogCount(QStringLiteral("修改[血清总蛋白]试剂信息")), 1);
@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(script.last().text, message);
         QCOMPARE(window.focusWidget(), edit);
         QCOMPARE(edit->text(), typed);
-        const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_);
+        const std::optional<ReagentRow> stored = ReadReagent(*db_, protein_).value;
         QCOMPARE(stored->tests, 100);
         QCOMPARE(stored->lower, 2.0);
         QCOMPARE(stored->upper, 10.0);
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(added > 0);
         QCOMPARE(grid->cell(grid->currentRowNumber(), 14).toLongLong(), added);  // shown although another group
         QCOMPARE(grid->cell(grid->currentRowNumber(), 3), StoredBarcode(body));
-        QCOMPARE(ReadReagent(*db_, added)->unit, QStringLiteral("盒"));  // kept from the reagent shown before
+        QCOMPARE(ReadReagent(*db_, added).value->unit, QStringLiteral("盒"));  // kept from the reagent shown before
 
         // Copy: a new name, code and barcode in the add state; saving adds a second row.
         SelectRowOf(grid, protein_);
@@ -416,7 +416,8 @@ private slots:
         QVERIFY(barcode->text() != kTotalProtein.left(12));
         add->click();
         QCOMPARE(script.last().text, QStringLiteral("试剂名称为[复制的 总蛋白]信息添加成功！"));
-        const std::optional<ReagentRow> copy = ReadReagent(*db_, grid->cell(grid->currentRowNumber(), 14).toLongLong());
+        const std::optional<ReagentRow> copy =
+            ReadReagent(*db_, grid->cell(grid->currentRowNumber(), 14).toLongLong()).value;
         QCOMPARE(copy->name, QStringLiteral("复制的 总蛋白"));
         QCOMPARE(copy->manufacturerId, kehuaBio_);
         QCOMPARE(copy->group, QStringLiteral("免疫"));
@@ -452,19 +453,19 @@ private slots:
         QCOMPARE(script.texts(), (QStringList{QStringLiteral("你直的要删除〖总蛋白〗试剂信息吗？"),
                                               QStringLiteral("〖总蛋白〗的试剂信息已被使用,不能对期进行删除操作！")}));
         QCOMPARE(script.shown().first().title, QStringLiteral("删除提示"));
-        QVERIFY(ReadReagent(*db_, protein_).has_value());
+        QVERIFY(ReadReagent(*db_, protein_).value.has_value());
 
         SelectRowOf(grid, albumin_);
         script.clear();
         script.answer(Mb::IdCancel);
         remove->click();
         QCOMPARE(script.shown().size(), 1);
-        QVERIFY(ReadReagent(*db_, albumin_).has_value());
+        QVERIFY(ReadReagent(*db_, albumin_).value.has_value());
 
         script.answer(Mb::IdOk);
         remove->click();
         QCOMPARE(script.last().text, QStringLiteral("〖白蛋白〗删除成功！"));
-        QVERIFY(!ReadReagent(*db_, albumin_).has_value());
+        QVERIFY(!ReadReagent(*db_, albumin_).value.has_value());
         QCOMPARE(grid->rows(), 2);
         QCOMPARE(grid->currentRowNumber(), 0);
         QCOMPARE(Child<QLineEdit>(window, "编辑框_试剂名称")->text(), QString());  // the detail is cleared
@@ -549,7 +550,7 @@ private slots:
         QCOMPARE(
             script.texts(),
             QStringList{QStringLiteral("用户〖检验员〗目前没有使用本功能的权限，如果要使用本功能请与管理员联系！")});
-        QVERIFY(!FindManufacturer(*db_, QStringLiteral("新厂家")));
+        QVERIFY(!FindManufacturer(*db_, QStringLiteral("新厂家")).value);
         // A stopped manufacturer the list leaves out is chosen, not added twice.
         script.clear();
         maker->setFocus();
@@ -567,7 +568,7 @@ private slots:
         script.answerInput(QStringLiteral("abc"));
         Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
         QCOMPARE(script.last().text, QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"));
-        QCOMPARE(ReadReagent(*db_, protein_)->upper, 10.0);
+        QCOMPARE(ReadReagent(*db_, protein_).value->upper, 10.0);
 
         // An input is read as a whole: neither 1e309 nor 25.9 becomes another number.
         for (const char* refused : {"1e309", "25.9"}) {
@@ -584,8 +585,8 @@ private slots:
         QCOMPARE(grid->cell(1, 10), QStringLiteral("25"));
         QCOMPARE(grid->cell(2, 10), QStringLiteral("25"));
         QCOMPARE(upper->text(), QStringLiteral("25"));
-        QCOMPARE(ReadReagent(*db_, albumin_)->upper, 25.0);
-        QCOMPARE(ReadReagent(*db_, antigen_)->upper, 10.0);  // not listed
+        QCOMPARE(ReadReagent(*db_, albumin_).value->upper, 25.0);
+        QCOMPARE(ReadReagent(*db_, antigen_).value->upper, 10.0);  // not listed
 
         script.answer(Mb::IdYes);
         Child<QPushButton>(window, "超级按钮_一键取消上下限")->click();
@@ -618,10 +619,10 @@ private slots:
             script.last().text.startsWith(QStringLiteral("〖免疫[2]〗条码信息生成成功！共为2种试剂重新定义了条码")));
         for (int row = 1; row <= 2; ++row) {
             QVERIFY(IsValidEan13(grid->cell(row, 3)));
-            QCOMPARE(ReadReagent(*db_, grid->cell(row, 14).toLongLong())->barcode, grid->cell(row, 3));
+            QCOMPARE(ReadReagent(*db_, grid->cell(row, 14).toLongLong()).value->barcode, grid->cell(row, 3));
         }
         QCOMPARE(Child<QLineEdit>(window, "编辑框_条形码")->text(), grid->cell(grid->currentRowNumber(), 3).left(12));
-        QCOMPARE(ReadReagent(*db_, antigen_)->barcode, ReagentBarcodeOf(33333));
+        QCOMPARE(ReadReagent(*db_, antigen_).value->barcode, ReagentBarcodeOf(33333));
         QCOMPARE(LogCount(QStringLiteral("批量定义试剂条码信息")), 1);
     }
 
@@ -688,7 +689,7 @@ private slots:
         QCOMPARE(PreviewCaption, QStringLiteral("〖总蛋白〗医疗器械注册证图片"));
         QCOMPARE(PreviewPicture.size(), QSize(40, 30));
         Child<QPushButton>(window, "超级按钮_修改记录")->click();
-        QCOMPARE(ReadReagent(*db_, protein_)->certificatePath, picture);
+        QCOMPARE(ReadReagent(*db_, protein_).value->certificatePath, picture);
 
         Child<QPushButton>(window, "超级按钮_清除注册证图片")->click();
         QCOMPARE(window.certificatePath(), QString());
@@ -696,7 +697,7 @@ private slots:
         QTest::mouseClick(Child<QLabel>(window, "图片框_器械注册证"), Qt::LeftButton);
         QCOMPARE(script.last().text, QStringLiteral("没有可预览的图片信息，请导入照片后再预览！"));
         Child<QPushButton>(window, "超级按钮_修改记录")->click();
-        QCOMPARE(ReadReagent(*db_, protein_)->certificatePath, QString());
+        QCOMPARE(ReadReagent(*db_, protein_).value->certificatePath, QString());
     }
 
     void expiredCertificatesNeedAGroup() {

@@ -12,6 +12,7 @@
 #include "catalog/pinyin.h"
 #include "catalog/reagents.h"
 #include "platform/database.h"
+#include "support/broken_reads.h"
 #include "support/other_window.h"
 #include "support/temp_program.h"
 
@@ -159,7 +160,7 @@ TEST_F(ReagentsTest, ModifyRunsItsChecksInOrderAndWritesNothingOnRefusal) {
     EXPECT_EQ(ModifyReagent(*db, 0, {}, broken, true).message,
               QStringLiteral("你处于新增编辑状态，不能进行修改试剂信息操作，单击表项可以取消新增！"));
     EXPECT_EQ(ModifyReagent(*db, 0, {}, broken).message, QStringLiteral("请选择你要修改的试剂信息记录！"));
-    EXPECT_EQ(ReadReagent(*db, id)->name, QStringLiteral("旧名"));
+    EXPECT_EQ(ReadReagent(*db, id).value->name, QStringLiteral("旧名"));
     EXPECT_TRUE(LogItems().isEmpty());
 }
 
@@ -168,7 +169,7 @@ TEST_F(ReagentsTest, ModifyStoresTheFieldsWithTheCheckDigitAndLogsIt) {
     const ReagentOutcome outcome = ModifyReagent(*db, id, QStringLiteral("旧名"), Valid());
     ASSERT_TRUE(outcome.ok) << qPrintable(outcome.message);
     EXPECT_EQ(outcome.message, QStringLiteral("试剂名称为[旧名]信息修改成功！"));
-    const ReagentRow r = *ReadReagent(*db, id);
+    const ReagentRow r = *ReadReagent(*db, id).value;
     EXPECT_EQ(r.name, QStringLiteral("总蛋白"));
     EXPECT_EQ(r.pinyin, QStringLiteral("TP"));
     EXPECT_EQ(r.group, QStringLiteral("生化"));
@@ -212,7 +213,7 @@ TEST_F(ReagentsTest, ModifyPassesTheLimitAndBarcodeEdgeCases) {
     EXPECT_EQ(db->scalar("SELECT 条形码 FROM 试剂信息表 WHERE 试剂ID = ?", {id}).toString(), QString());
     EXPECT_EQ(db->scalar("SELECT 停用 FROM 试剂信息表 WHERE 试剂ID = ?", {id}).toString(), QStringLiteral("1"));
     EXPECT_EQ(db->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {id}).toString(), QString());
-    EXPECT_FALSE(ReadReagent(*db, id)->certificateExpiry.isValid());
+    EXPECT_FALSE(ReadReagent(*db, id).value->certificateExpiry.isValid());
 }
 
 TEST_F(ReagentsTest, AddTakesTheNewKeyFromTheInsertAndRunsTheSameChecks) {
@@ -223,7 +224,7 @@ TEST_F(ReagentsTest, AddTakesTheNewKeyFromTheInsertAndRunsTheSameChecks) {
     ASSERT_TRUE(added.ok) << qPrintable(added.message);
     EXPECT_EQ(added.message, QStringLiteral("试剂名称为[总蛋白]信息添加成功！"));
     EXPECT_EQ(added.id, 501);
-    EXPECT_EQ(ReadReagent(*db, added.id)->barcode, QStringLiteral("9625168123456"));
+    EXPECT_EQ(ReadReagent(*db, added.id).value->barcode, QStringLiteral("9625168123456"));
 
     ReagentInput again = Valid();  // same barcode
     again.name = QStringLiteral("白蛋白");
@@ -246,7 +247,7 @@ TEST_F(ReagentsTest, ANameWithQuotesIsStoredAndFoundAgain) {
     in.approval = QStringLiteral("粤'械");
     const ReagentOutcome added = AddReagent(*db, in);
     ASSERT_TRUE(added.ok) << qPrintable(added.message);
-    EXPECT_EQ(ReadReagent(*db, added.id)->name, in.name);
+    EXPECT_EQ(ReadReagent(*db, added.id).value->name, in.name);
     ReagentSearch byName;
     byName.text = ClassifyReagentSearch(QStringLiteral("抗'O'"), {});
     EXPECT_EQ(Ids(ListReagents(*db, byName)), QList<qint64>{added.id});
@@ -267,16 +268,32 @@ TEST_F(ReagentsTest, DeleteIsRefusedWhileMovementsOrderLinesOrModuleLinksNameThe
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.message, QStringLiteral("〖在用〗的试剂信息已被使用,不能对期进行删除操作！"));
         EXPECT_EQ(outcome.flags, 48);
-        EXPECT_TRUE(ReadReagent(*db, id).has_value());
+        EXPECT_TRUE(ReadReagent(*db, id).value.has_value());
     }
     const qint64 unused = Insert(QStringLiteral("闲置"), QStringLiteral("XZ"), QStringLiteral("生化"), {});
     const ReagentOutcome outcome = DeleteReagent(*db, unused, QStringLiteral("闲置"));
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.message, QStringLiteral("〖闲置〗删除成功！"));
     EXPECT_EQ(outcome.title, QStringLiteral("朔禾友情提示"));
-    EXPECT_FALSE(ReadReagent(*db, unused).has_value());
+    EXPECT_FALSE(ReadReagent(*db, unused).value.has_value());
     EXPECT_EQ(LogItems(), QStringList{QStringLiteral("试剂编辑|删除[闲置]试剂信息")});
     EXPECT_EQ(DeleteReagent(*db, unused, QStringLiteral("闲置")).message, QStringLiteral("〖闲置〗删除失败！"));
+}
+
+// A use that cannot be counted is not taken for none: the reagent stays, and the refusal says why.
+TEST_F(ReagentsTest, DeleteIsRefusedWhenAUseCannotBeCounted) {
+    const qint64 id = Insert(QStringLiteral("闲置"), QStringLiteral("XZ"), QStringLiteral("生化"), {});
+    for (const char* table : {"试剂变动", "订单明细", "关联"}) {
+        SCOPED_TRACE(table);
+        BreakReadsOf(*db, table);
+        const ReagentOutcome outcome = DeleteReagent(*db, id, QStringLiteral("闲置"));
+        MendReadsOf(*db, table);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("〖闲置〗删除失败！\n原因：")))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(ReadReagent(*db, id).value.has_value());
+    }
+    EXPECT_TRUE(LogItems().isEmpty());
 }
 
 TEST_F(ReagentsTest, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {
@@ -285,7 +302,7 @@ TEST_F(ReagentsTest, DeleteSeesAMovementThatAnotherWindowBooksMeanwhile) {
     ASSERT_TRUE(WhileAnotherWindowWrites(program, "INSERT INTO 试剂变动 (变动标志, 试剂ID) VALUES ('1', ?)", {id},
                                          [&] { outcome = DeleteReagent(*db, id, QStringLiteral("将用")); }));
     EXPECT_EQ(outcome.message, QStringLiteral("〖将用〗的试剂信息已被使用,不能对期进行删除操作！"));
-    EXPECT_TRUE(ReadReagent(*db, id).has_value());
+    EXPECT_TRUE(ReadReagent(*db, id).value.has_value());
 }
 
 // ---- Listing and search ----
@@ -498,7 +515,9 @@ TEST_F(ReagentsTest, BulkLimitsChangeOnlyTheListedReagentsAndLogOnce) {
     const qint64 a = Insert("A", "A", QStringLiteral("生化"), {});
     const qint64 b = Insert("B", "B", QStringLiteral("生化"), {});
     const qint64 other = Insert("C", "C", QStringLiteral("免疫"), {});
-    const auto limits = [&](qint64 id) { return std::pair{ReadReagent(*db, id)->lower, ReadReagent(*db, id)->upper}; };
+    const auto limits = [&](qint64 id) {
+        return std::pair{ReadReagent(*db, id).value->lower, ReadReagent(*db, id).value->upper};
+    };
     ReagentOutcome outcome = SetStockLimits(*db, {a, b}, StockLimit::Upper, 12);
     EXPECT_EQ(outcome.message, QStringLiteral("试剂上限值设置成功!"));
     outcome = SetStockLimits(*db, {a, b}, StockLimit::Lower, 2.5);
@@ -522,8 +541,8 @@ TEST_F(ReagentsTest, QuickAddMatchesExistingItemsExactlyIgnoringCase) {
     const QuickAddResult same = QuickAddManufacturer(*db, QStringLiteral(" roche "));
     EXPECT_TRUE(same.ok && same.existed);
     EXPECT_EQ(same.text, QStringLiteral("Roche"));
-    EXPECT_EQ(FindManufacturer(*db, QStringLiteral("旧厂家"))->id, stoppedMaker);  // stopped ones count too
-    EXPECT_FALSE(FindManufacturer(*db, QStringLiteral("Roch")).has_value());       // no prefix match
+    EXPECT_EQ(FindManufacturer(*db, QStringLiteral("旧厂家")).value->id, stoppedMaker);  // stopped ones count too
+    EXPECT_FALSE(FindManufacturer(*db, QStringLiteral("Roch")).value.has_value());       // no prefix match
 
     const QuickAddResult added = QuickAddManufacturer(*db, QStringLiteral("Roch"));
     ASSERT_TRUE(added.ok);
@@ -620,7 +639,7 @@ TEST_F(BarcodeNumbersTest, RenumberingGivesEachReagentADifferentFreeCodeAndLogsI
         const QString code = result.codes[i];
         EXPECT_TRUE(IsValidEan13(code) && code.startsWith(kReagentBarcodePrefix)) << qPrintable(code);
         EXPECT_NE(code, ReagentBarcodeOf(firstDraw));
-        EXPECT_EQ(ReadReagent(*db, ids[i])->barcode, code);
+        EXPECT_EQ(ReadReagent(*db, ids[i]).value->barcode, code);
         seen.insert(code);
     }
     EXPECT_EQ(seen.size(), 200);
@@ -636,8 +655,8 @@ TEST_F(BarcodeNumbersTest, RenumberingSkipsWhatNoFreeNumberIsLeftFor) {
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.renumbered, 1);
     EXPECT_EQ(result.skipped, 1);
-    EXPECT_EQ(ReadReagent(*db, first)->barcode, ReagentBarcodeOf(77777));
-    EXPECT_EQ(ReadReagent(*db, second)->barcode, QStringLiteral("6901234567809"));
+    EXPECT_EQ(ReadReagent(*db, first).value->barcode, ReagentBarcodeOf(77777));
+    EXPECT_EQ(ReadReagent(*db, second).value->barcode, QStringLiteral("6901234567809"));
 }
 
 }  // namespace

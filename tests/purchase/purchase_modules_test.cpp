@@ -87,7 +87,7 @@ TEST_F(PurchaseModulesTest, AddedNamesMustBeNewWithinTheirKind) {
     }
     EXPECT_EQ(Modules(K::Headcount), (QStringList{"机关体检", "学生体检"}));
     EXPECT_EQ(Modules(K::Custom), (QStringList{"急诊常用", "机关体检"}));
-    EXPECT_EQ(GetModuleCreator(*db_, ListPurchaseModules(*db_, K::Headcount)[1].id), "王五");
+    EXPECT_EQ(GetModuleCreator(*db_, ListPurchaseModules(*db_, K::Headcount)[1].id).value, "王五");
     EXPECT_EQ(LogItems(), (QStringList{"添加自定义模块[机关体检]", "添加体检模块[学生体检]"}));
 }
 

@@ -195,7 +195,7 @@ TEST_P(ApprovalByUser, CancelIsForTheCreatorOrTheAdministrator) {
         EXPECT_EQ(LoadOrderFacts(*db, number).approverLabel, "审核状态:未审核");
     } else {
         EXPECT_EQ(cancel.message, "订单〖" + number + "〗由[ 张三 ]生成,只有[ 管理员 ]或者[ 本人 ]才能取消审核!");
-        EXPECT_TRUE(IsOrderApproved(*db, number));
+        EXPECT_TRUE(IsOrderApproved(*db, number).value);
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(OrdersDb, ReagentLineTakesTheNewestMovementsSupplier) {
     Move("1", {2016, 1, 1}, a, 6, 9.5, s1);
     Move("2", {2016, 2, 1}, a, 1, 9.5, s1);
     Move("3", {2016, 2, 1}, a, 1, 9.5, s2);  // same date, later row
-    const PurchaseLine line = ReagentPurchaseLine(*db, a);
+    const PurchaseLine line = ReagentPurchaseLine(*db, a).value;
     EXPECT_EQ(line.supplierId, s2);
     EXPECT_EQ(line.supplierName, "瑞祥");
     EXPECT_DOUBLE_EQ(line.price, 9.5);

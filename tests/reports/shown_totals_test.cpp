@@ -199,7 +199,7 @@ const Place kPlaces[] = {
      "2026年试剂入库共计：658,707.66元， 查询方式：[按供应商]"},
     {"OverviewStock",
      [](Database& db) {
-         return OverviewFigureText(db, OverviewFigure::StockAll, {kDay, 30});
+         return OverviewFigureText(db, OverviewFigure::StockAll, {kDay, 30}).value;
      },
      "658707.66"},
     {"PurchaseGridCaption",

@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "reports/yearly_summary.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 #include "yearly_fixture.h"
 
@@ -36,6 +37,29 @@ TEST_F(YearlySummaryTest, YearsAndDepartmentsSpanEveryYearAndKind) {
     EXPECT_EQ(YearlyLedgerYears(*db_), QList<int>({2027, 2026, 2025}));
     // NULL and empty are the one missing department; a stock-in's department is none.
     EXPECT_EQ(YearlyLedgerDepartments(*db_), QStringList({"", "免疫室", "急诊室", "生化室"}));
+}
+
+// Sums that cannot all be read give no row, no total and no caption but the failure: a table
+// of the sums read so far would look whole and foot wrongly.
+TEST_F(YearlySummaryTest, SumsThatCannotBeReadShowNoRowButWhy) {
+    const std::pair<YearlyGrouping, const char*> cases[] = {
+        {YearlyGrouping::ByMonth, "登记日期 >= '2026-06-01'"},
+        {YearlyGrouping::ByDepartment, "认领部门 = '生化室'"},
+        {YearlyGrouping::ByMonthAndDepartment, "变动标志 = '3'"},
+        {YearlyGrouping::ByMonthAndDepartment, ""},
+    };
+    for (const auto& [grouping, failingRow] : cases) {
+        SCOPED_TRACE(failingRow);
+        MendReadsOf(*db_, "试剂变动");
+        BreakReadsOf(*db_, "试剂变动", failingRow);
+        const YearlyLedgerTable table = Load(grouping);
+        EXPECT_TRUE(table.rows.isEmpty());
+        EXPECT_TRUE(table.amounts.isEmpty() || table.amounts.first().isEmpty());
+        EXPECT_TRUE(table.caption.isEmpty()) << table.caption.toStdString();
+        EXPECT_TRUE(table.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << table.failure.toStdString();
+    }
+    EXPECT_FALSE(YearlyLedgerYears(*db_).ok());
+    EXPECT_FALSE(YearlyLedgerDepartments(*db_).ok());
 }
 
 TEST_F(YearlySummaryTest, ByMonthKeepsToTheYearAndFootsTheShownAmounts) {

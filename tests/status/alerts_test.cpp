@@ -4,6 +4,7 @@
 #include "alert_fixture.h"
 #include "data/date_text.h"
 #include "status/alerts.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace status_test;
@@ -230,6 +231,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveCertificateTest,
                                          SaveCase{"OtherRightRefused", 6, 1, 1, 4, "恭喜你,证件信息修改成功!", true}),
                          [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
+// --- Reads that fail
+
+// An alert list or count that cannot be read whole shows no row and no caption figure but
+// says why, instead of an empty list that reads as nothing to report.
+TEST_F(AlertsTest, AListThatCannotBeReadShowsNoRowButWhy) {
+    struct Shown {
+        bool empty;  // no row and no caption
+        QString failure;
+    };
+    struct Case {
+        const char* table;
+        const char* failingRow;  // empty: every row
+        std::function<Shown(Database&)> show;
+    };
+    const auto list = [](StockAlertKind kind) {
+        return [kind](Database& db) {
+            const AlertList l = ListStockAlert(db, kind, kToday, 30);
+            return Shown{l.rows.isEmpty(), l.failure};
+        };
+    };
+    const auto due = [](int position) {
+        return [position](Database& db) {
+            const DueCertificateList l = ListDueCertificates(db, position, kToday);
+            return Shown{l.rows.isEmpty() && l.caption.isEmpty(), l.failure};
+        };
+    };
+    const Case cases[] = {
+        {"库存表", "",
+         [](Database& db) {
+             const RowsRead<StockAlertItem> items = StockAlertItems(db, kToday, 30);
+             return Shown{items.isEmpty(), items.failure};
+         }},
+        {"试剂信息表", "下限 > 0",
+         [](Database& db) {
+             const RowsRead<StockAlertItem> items = StockAlertItems(db, kToday, 30);
+             return Shown{items.isEmpty(), items.failure};
+         }},
+        {"库存表", "", list(StockAlertKind::Expired)},
+        {"库存表", "", list(StockAlertKind::NearExpiry)},
+        {"库存表", "", list(StockAlertKind::BelowLowerLimit)},
+        {"试剂信息表", "", list(StockAlertKind::ZeroStock)},
+        {"订单明细", "",
+         [](Database& db) {
+             const RowsRead<QString> orders = ShortOrderNumbers(db);
+             return Shown{orders.isEmpty(), orders.failure};
+         }},
+        {"订单明细", "订单号 = 'D001' AND 到货数量 = 0",
+         [](Database& db) {
+             const ShortageList l = ListShortageLines(db, "D001");
+             return Shown{l.rows.isEmpty() && l.caption.isEmpty(), l.failure};
+         }},
+        {"试剂信息表", "", due(1)},
+        {"供应商", "", due(2)},
+        {"厂商", "", due(7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.failingRow);
+        for (const char* table : {"库存表", "试剂信息表", "订单明细", "供应商", "厂商"}) MendReadsOf(*db_, table);
+        BreakReadsOf(*db_, c.table, c.failingRow);
+        const Shown shown = c.show(*db_);
+        EXPECT_TRUE(shown.empty);
+        EXPECT_TRUE(shown.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << shown.failure.toStdString();
+    }
+}
+
 // --- The start-up check
 
 struct StartupCase {
@@ -261,6 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, StartupCheckTest,
     testing::Values(
         StartupCase{"NothingDue", true, {}, false},
+        // A count that cannot be read opens the window, whose lists then say why.
+        StartupCase{"StockUnread", true, [](Database& db) { BreakReadsOf(db, "库存表"); }, true},
+        StartupCase{"OrdersUnread", true, [](Database& db) { BreakReadsOf(db, "订单明细"); }, true},
+        StartupCase{"ManufacturersUnread", true, [](Database& db) { BreakReadsOf(db, "厂商"); }, true},
         StartupCase{"SwitchOff", false, [](Database& db) { AddBatchDue(db, -1); }, false},
         StartupCase{"Expired", true, [](Database& db) { AddBatchDue(db, -1); }, true},
         StartupCase{"ExpiringToday", true, [](Database& db) { AddBatchDue(db, 0); }, false},

@@ -2,6 +2,7 @@
 
 #include "movement_fixture.h"
 #include "status/charts.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace status_test;
@@ -144,6 +145,59 @@ TEST_F(ChartsTest, MovementPieByYearOrMonth) {
     const PieChart wrongSplit = BuildMovementPie(*db_, 1, "按报损原因", 2026, 0, "全年");
     EXPECT_TRUE(wrongSplit.sectors.isEmpty());
     EXPECT_EQ(wrongSplit.title, "2026年全年试剂出库共计：0.00元， 查询方式：[按报损原因]");
+}
+
+// A chart whose figures cannot be read whole draws no series, sector or total but says why,
+// instead of bars and totals of 0.
+TEST_F(ChartsTest, AChartThatCannotBeReadDrawsNothingButWhy) {
+    struct Drawn {
+        bool empty;  // no series, no sector and no total in a title
+        QString failure;
+    };
+    struct Case {
+        const char* table;
+        const char* failingRow;  // empty: every row
+        std::function<Drawn(Database&)> draw;
+    };
+    const auto bars = [](int item, const char* split, int period) {
+        return [=](Database& db) {
+            const MonthChart c = BuildBarChart(db, item, split, 2026, period);
+            return Drawn{c.series.isEmpty(), c.failure};
+        };
+    };
+    const auto pie = [](std::function<PieChart(Database&)> build) {
+        return [build](Database& db) {
+            const PieChart p = build(db);
+            return Drawn{p.sectors.isEmpty() && p.title.isEmpty() && p.total == 0, p.failure};
+        };
+    };
+    const Case cases[] = {
+        {"试剂变动", "变动标志 = '1' AND 登记日期 >= '2026-02-01'", bars(0, "按供应商", 0)},
+        {"供应商", "", bars(0, "按供应商", 4)},
+        {"试剂变动", "变动标志 = '2'", bars(1, "按领取部门", 4)},
+        {"试剂变动", "",
+         [](Database& db) {
+             const MonthChart c = BuildCurveChart(db, 0, 1, "瑞祥医疗", 2026, 4);
+             return Drawn{c.series.isEmpty(), c.failure};
+         }},
+        {"试剂变动", "变动标志 = '1' AND 登记日期 >= '2026-02-01'",
+         pie([](Database& db) { return BuildMovementPie(db, 0, "按供应商", 2026, 0, "全年"); })},
+        {"库存表", "", pie([](Database& db) { return BuildStockPie(db, StockPieSplit::Group); })},
+        {"厂商", "", pie([](Database& db) { return BuildStockPie(db, StockPieSplit::Manufacturer); })},
+        {"试剂变动", "",
+         [](Database& db) {
+             const RowsRead<int> years = ChartYears(db);
+             return Drawn{years.isEmpty(), years.failure};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.failingRow);
+        for (const char* table : {"试剂变动", "库存表", "供应商", "厂商"}) MendReadsOf(*db_, table);
+        BreakReadsOf(*db_, c.table, c.failingRow);
+        const Drawn drawn = c.draw(*db_);
+        EXPECT_TRUE(drawn.empty);
+        EXPECT_TRUE(drawn.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << drawn.failure.toStdString();
+    }
 }
 
 struct StockPieCase {

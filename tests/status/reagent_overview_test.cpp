@@ -2,6 +2,7 @@
 
 #include "movement_fixture.h"
 #include "status/reagent_overview.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace status_test;
@@ -30,7 +31,8 @@ struct FigureCase {
 class OverviewFigureTest : public OverviewTest, public testing::WithParamInterface<FigureCase> {};
 
 TEST_P(OverviewFigureTest, ShowsTheFigureOfItsPeriodOrState) {
-    EXPECT_EQ(OverviewFigureText(*db_, GetParam().figure, {kMovementToday, 30}), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(OverviewFigureText(*db_, GetParam().figure, {kMovementToday, 30}).value,
+              QString::fromUtf8(GetParam().text));
 }
 
 // Periods on 7 May 2026: the year 2026, the quarter April to June, May, the day itself.
@@ -58,7 +60,7 @@ TEST_F(OverviewTest, QuarterBoundsIncludeBothEnds) {
     AddMovement(*db_, "2", {2026, 6, 30}, 1, 1, 1000, 1);
     AddMovement(*db_, "2", {2026, 7, 1}, 1, 1, 7000, 1);
     AddMovement(*db_, "2", {2026, 3, 31}, 1, 1, 3000, 1);
-    EXPECT_EQ(OverviewFigureText(*db_, F::StockOutQuarter, {kMovementToday, 30}), "1105");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockOutQuarter, {kMovementToday, 30}).value, "1105");
     EXPECT_EQ(QuarterOf({2026, 12, 31}).first, QDate(2026, 10, 1));
     EXPECT_EQ(QuarterOf({2026, 12, 31}).last, QDate(2026, 12, 31));
     EXPECT_EQ(QuarterOf({2016, 5, 7}).last, QDate(2016, 6, 30));
@@ -66,7 +68,7 @@ TEST_F(OverviewTest, QuarterBoundsIncludeBothEnds) {
 
 TEST_F(OverviewTest, NearExpiryNeedsAWindowOfTwoDays) {
     for (int days : {0, 1}) {
-        EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, days}), "") << days;
+        EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, days}).value, "") << days;
         EXPECT_EQ(CountOverviewWarnings(*db_, {kMovementToday, days}).nearExpiry, 0) << days;
     }
 }
@@ -76,8 +78,8 @@ TEST_F(OverviewTest, NearExpiryNeedsAWindowOfTwoDays) {
 TEST_F(OverviewTest, WarningsCountBatchesAndReagents) {
     AddBatch(*db_, 98, 999, kMovementToday.addDays(-5), 1, 4, 0);
     AddBatch(*db_, 99, 999, kMovementToday.addDays(5), 1, 7, 0);
-    EXPECT_EQ(OverviewFigureText(*db_, F::StockExpired, {kMovementToday, 30}), "25");
-    EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, 30}), "10");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockExpired, {kMovementToday, 30}).value, "25");
+    EXPECT_EQ(OverviewFigureText(*db_, F::StockNearExpiry, {kMovementToday, 30}).value, "10");
     const OverviewWarnings w = CountOverviewWarnings(*db_, {kMovementToday, 30});
     EXPECT_EQ(w.expired, 2);
     EXPECT_EQ(w.nearExpiry, 2);
@@ -92,6 +94,28 @@ TEST_F(OverviewTest, ComputesEveryFigureInOrder) {
     EXPECT_EQ(all.texts.first(), "2025");
     EXPECT_EQ(all.texts.last(), "2");
     EXPECT_EQ(all.warnings.belowLower, 2);
+}
+
+// A figure that cannot be read shows no figure, not 0 or an empty amount, but says why; the
+// warnings it would count are not given as none.
+TEST_F(OverviewTest, AFigureThatCannotBeReadShowsNoFigureButWhy) {
+    const std::pair<const char*, OverviewFigure> cases[] = {
+        {"试剂变动", F::StockInAll}, {"试剂变动", F::WriteOffToday}, {"库存表", F::StockAll},
+        {"库存表", F::StockExpired}, {"试剂信息表", F::KindsInUse},  {"试剂信息表", F::StockBelowLower},
+    };
+    for (const auto& [table, figure] : cases) {
+        SCOPED_TRACE(table);
+        for (const char* t : {"试剂变动", "库存表", "试剂信息表"}) MendReadsOf(*db_, t);
+        BreakReadsOf(*db_, table);
+        const ValueRead<QString> text = OverviewFigureText(*db_, figure, {kMovementToday, 30});
+        EXPECT_TRUE(text.value.isEmpty()) << text.value.toStdString();
+        EXPECT_TRUE(text.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << text.failure.toStdString();
+        const OverviewFigures all = ComputeOverviewFigures(*db_, {kMovementToday, 30});
+        EXPECT_FALSE(all.failure.isEmpty());
+        for (const QString& shown : all.texts) EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        EXPECT_TRUE(OverviewBalloonText(*db_, figure, {kMovementToday, 30}).startsWith("数据读取失败"));
+    }
+    EXPECT_FALSE(CountOverviewWarnings(*db_, {kMovementToday, 30}).failure.isEmpty());
 }
 
 struct BalloonCase {

@@ -2,6 +2,7 @@
 
 #include "status/stock_lists.h"
 #include "stock_fixture.h"
+#include "support/broken_reads.h"
 #include "support/temp_program.h"
 
 using namespace status_test;
@@ -50,7 +51,7 @@ TEST_P(StockBatchListTest, ListsTheBatchesAndCountsThem) {
     const BatchCase& c = GetParam();
     const StockSelection s{c.kind, QString::fromUtf8(c.text), c.value ? f_.*c.value : 0};
     EXPECT_EQ(StockIds(s), c.expected);
-    EXPECT_EQ(CountStockList(*db_, s, kToday, 30), c.expected.size());
+    EXPECT_EQ(CountStockList(*db_, s, kToday, 30).value, c.expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +79,7 @@ class StockReagentListTest : public StockListsTest, public testing::WithParamInt
 TEST_P(StockReagentListTest, ListsTheReagentsAndCountsThem) {
     const ReagentCase& c = GetParam();
     EXPECT_EQ(ReagentNames(c.kind), c.expected);
-    EXPECT_EQ(CountStockList(*db_, {c.kind}, kToday, 30), c.expected.size());
+    EXPECT_EQ(CountStockList(*db_, {c.kind}, kToday, 30).value, c.expected.size());
 }
 
 // Equal to a limit is within it; a stopped reagent still counts; 上限 0 is passed by any stock.
@@ -120,7 +121,7 @@ TEST_F(StockListsTest, NearExpiryWindowExcludesBothEnds) {
         {0, {}}, {1, {}}, {30, {12}}, {31, {12, 22}}, {61, {12, 22, 31, 41}}, {100000, {12, 22, 31, 41}}};
     for (const auto& [days, ids] : cases) {
         EXPECT_EQ(StockIds({StockListKind::NearExpiry}, days), ids) << days;
-        EXPECT_EQ(CountStockList(*db_, {StockListKind::NearExpiry}, kToday, days), ids.size()) << days;
+        EXPECT_EQ(CountStockList(*db_, {StockListKind::NearExpiry}, kToday, days).value, ids.size()) << days;
     }
 }
 
@@ -217,6 +218,38 @@ TEST_F(StockListsTest, EveryListNeedsTheStockQueryRight) {
         EXPECT_TRUE(out.rows.isEmpty());
         EXPECT_TRUE(out.condition.isEmpty());
     }
+}
+
+// --- Reads that fail
+
+// A list that cannot be read whole shows no row and no caption figure but says why, and its
+// count is not taken for 0.
+TEST_F(StockListsTest, AListThatCannotBeReadWholeShowsNoRowButWhy) {
+    struct Case {
+        StockSelection selection;
+        const char* table;
+        const char* failingRow;  // empty: every row
+    };
+    const Case cases[] = {
+        {{StockListKind::All}, "库存表", "入库ID = 41"},
+        {{StockListKind::NearExpiry}, "库存表", ""},
+        {{StockListKind::Place, "冰箱A"}, "试剂信息表", "试剂名称 = '乙试剂'"},
+        {{StockListKind::ZeroStock}, "试剂信息表", ""},
+        {{StockListKind::BelowLowerLimit}, "库存表", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.failingRow);
+        for (const char* table : {"库存表", "试剂信息表"}) MendReadsOf(*db_, table);
+        BreakReadsOf(*db_, c.table, c.failingRow);
+        const StockListOutcome out = Run(c.selection);
+        EXPECT_TRUE(out.rows.isEmpty());
+        EXPECT_TRUE(out.amounts.isEmpty());
+        EXPECT_TRUE(out.caption.isEmpty()) << out.caption.toStdString();
+        EXPECT_TRUE(out.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << out.failure.toStdString();
+        EXPECT_FALSE(CountStockList(*db_, c.selection, kToday, 30).ok());
+    }
+    EXPECT_FALSE(CountExpiryBatches(*db_, StockListKind::NearExpiry, kToday, 30).ok());
+    EXPECT_FALSE(ListStockTreeChildren(*db_, StockListKind::Place).ok());
 }
 
 // --- The detailed tree

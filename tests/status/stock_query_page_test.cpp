@@ -13,6 +13,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "stock_fixture.h"
+#include "support/broken_reads.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/grid_fit.h"
@@ -102,6 +103,21 @@ private slots:
         QCOMPARE(grid_->cols(), cols);
         QVERIFY(Child<QLabel>(*page_, "标签_查询库存信息")->text().startsWith(captionStart));
         QCOMPARE(StockReportMode, cols == 14 ? kBatchListMode : kReagentListMode);
+    }
+
+    // A list that cannot be read whole replaces the one shown with no row and no caption
+    // figure, and says why.
+    void aListThatCannotBeReadShowsNoRowButWhy() {
+        tree_->setCurrentItem(ItemNamed(tree_, "全部库存试剂"));
+        QCOMPARE(grid_->rows() - 1, 6);
+        BreakReadsOf(frame_->database(), "库存表", "入库ID = 41");
+        MessageScript script;
+        tree_->setCurrentItem(ItemNamed(tree_, "将要过期试剂"));
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("数据读取失败，请重新查询！\n原因："));
+        QCOMPARE(script.last().flags, 16);
+        QCOMPARE(grid_->rows(), 1);
+        QVERIFY(!Child<QLabel>(*page_, "标签_查询库存信息")->text().contains("共有"));
     }
 
     void allStockTintedByExpiry() {

@@ -181,9 +181,9 @@ TEST_F(StockInDocumentsTest, UndoIsRefusedWhileAStockOutOrWriteOffNamesTheBatch)
         db_->execute("DELETE FROM 试剂变动");
         db_->execute("DELETE FROM 库存表");
         const qint64 line = In("[入]20260514-001", QDate(2026, 5, 14), supplierA_);
-        EXPECT_FALSE(CountMovementsOfStockIn(*db_, line)) << kind;
+        EXPECT_FALSE(CountMovementsOfStockIn(*db_, line).value) << kind;
         Out(line, kind);
-        EXPECT_TRUE(CountMovementsOfStockIn(*db_, line)) << kind;
+        EXPECT_TRUE(CountMovementsOfStockIn(*db_, line).value) << kind;
         const StockInOutcome check = CheckStockInUndo(*db_, QString(33, '1'), "张三", 1, line, "谷丙转氨酶测定试剂盒");
         EXPECT_FALSE(check.ok) << kind;
         EXPECT_EQ(check.message, "〖谷丙转氨酶测定试剂盒〗已有出库或报损记录，不能进行撤消入库操作！") << kind;

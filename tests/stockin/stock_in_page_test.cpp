@@ -556,12 +556,12 @@ private slots:
         ExpectOnlyMessage(script, "请选择你要撤消入库的试剂记录!", 64, kTipTitleAscii);
 
         slipGrid()->setCurrentCellAt(1, 0);
-        QVERIFY(page_->CountMovementsOfStockIn());
+        QVERIFY(page_->CountMovementsOfStockIn().value);
         page_->OnUndoStockInClicked();
         ExpectOnlyMessage(script, "〖" + kAltName + "〗已有出库或报损记录，不能进行撤消入库操作！", 48, kTipTitle);
 
         slipGrid()->setCurrentCellAt(2, 0);
-        QVERIFY(!page_->CountMovementsOfStockIn());
+        QVERIFY(!page_->CountMovementsOfStockIn().value);
         script.answer(Mb::IdCancel);
         page_->OnUndoStockInClicked();
         QCOMPARE(script.texts(), QStringList{"你是否确定撤消试剂名为〖谷草转氨酶测定试剂盒〗的入库记录？"});

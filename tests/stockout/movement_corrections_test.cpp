@@ -126,19 +126,19 @@ TEST_F(MovementCorrectionsTest, PasswordTextsAndModes) {
 TEST_F(MovementCorrectionsTest, LoadsTheLineOfItsKindOnly) {
     const qint64 line = StockIn(*db_, reagent_, supplier_, 5, 12.5);
     const qint64 off = TakeOut(*db_, "3", line, 2, "检验科", "李四", "试剂过期");
-    const auto in = LoadMovementForCorrection(*db_, MovementKind::StockIn, line);
+    const auto in = LoadMovementForCorrection(*db_, MovementKind::StockIn, line).value;
     ASSERT_TRUE(in);
     EXPECT_EQ(in->slipNumber, "[入]20260514-001");
     EXPECT_EQ(in->invoice, "NO:77");
     EXPECT_EQ(in->expiry, QDate(2027, 6, 30));
     EXPECT_EQ(in->supplierName, "瑞祥医疗器械");
     EXPECT_EQ(in->unit, "盒");
-    const auto wo = LoadMovementForCorrection(*db_, MovementKind::WriteOff, off);
+    const auto wo = LoadMovementForCorrection(*db_, MovementKind::WriteOff, off).value;
     ASSERT_TRUE(wo);
     EXPECT_EQ(wo->reason, "试剂过期");
     EXPECT_EQ(wo->person, "李四");
     EXPECT_DOUBLE_EQ(wo->quantity, 2);
-    EXPECT_FALSE(LoadMovementForCorrection(*db_, MovementKind::StockOut, off));
+    EXPECT_FALSE(LoadMovementForCorrection(*db_, MovementKind::StockOut, off).value);
 }
 
 // --- Stock-out and write-off lines

@@ -140,6 +140,12 @@ TEST_F(StockOutTest, AFailedSearchListsNothingButItsFailure) {
     EXPECT_TRUE(found.queried);
     EXPECT_TRUE(found.rows.isEmpty());
     EXPECT_TRUE(found.failure.startsWith("数据读取失败")) << found.failure.toStdString();
+    // Nor is the batch's stock-in date, which warns of a document dated before it, taken for none.
+    const qint64 batch = Batch(1, QDate(2028, 3, 1));
+    BreakReadsOf(*db_, "试剂变动");
+    const ValueRead<QDate> stockedIn = StockInDateOf(*db_, batch);
+    EXPECT_FALSE(stockedIn.value.isValid());
+    EXPECT_TRUE(stockedIn.failure.startsWith("数据读取失败")) << stockedIn.failure.toStdString();
 }
 
 TEST_F(StockOutTest, SearchFindsStockedBatchesEarliestExpiryFirst) {
@@ -212,8 +218,8 @@ TEST_F(StockOutTest, ExpiryListsAndBatchModeLines) {
     EXPECT_FALSE(lines[1].drawnOn);
     EXPECT_EQ(StockBatchCells(lines[0], 1, true).value(StockCol::Amount), "￥10");
     EXPECT_EQ(ListStockInSlipNumbers(*db_), QStringList{"[入]20260105-001"});
-    EXPECT_EQ(StockInDateOf(*db_, expired), QDate(2026, 1, 5));
-    EXPECT_FALSE(StockInDateOf(*db_, 999).isValid());
+    EXPECT_EQ(StockInDateOf(*db_, expired).value, QDate(2026, 1, 5));
+    EXPECT_FALSE(StockInDateOf(*db_, 999).value.isValid());
 }
 
 class BookingTest : public StockOutTest, public ::testing::WithParamInterface<MovementKind> {};

@@ -28,3 +28,6 @@ inline void BreakReadsOf(Database& db, const QString& table, const QString& fail
     }
     db.execute("CREATE TEMP VIEW " + table + " AS SELECT " + columns.join(", ") + " FROM main." + table);
 }
+
+// Undoes BreakReadsOf: reads of `table` on this connection reach the table again.
+inline void MendReadsOf(Database& db, const QString& table) { db.execute("DROP VIEW IF EXISTS temp." + table); }
