@@ -42,14 +42,17 @@ ReagentCondition SourceCondition(const ForecastRequest& request, bool zeroStock)
                             : QStringLiteral("(SELECT sum(k.数量) FROM 库存表 k WHERE k.试剂ID = r.试剂ID) < r.下限"));
     }
     const QDate from = request.today.addDays(-request.lookBackDays);
-    QString moved =
-        QStringLiteral("EXISTS (SELECT 1 FROM 试剂变动 m WHERE m.试剂ID = r.试剂ID AND m.登记日期 BETWEEN ? AND ?");
-    c.params << IsoDate(from) << IsoDate(request.today);
     if (request.kind == OrderSourceKind::Supplier) {
-        moved += QStringLiteral(" AND m.供应商ID = ?");
+        // The supplier's movements are read once: asked per reagent, every reagent of the
+        // catalogue would walk all of them, half a minute on a large file.
+        parts << QStringLiteral(
+            "r.试剂ID IN (SELECT m.试剂ID FROM 试剂变动 m WHERE m.供应商ID = ? AND m.登记日期 BETWEEN ? AND ?)");
         c.params << request.source.id;
+    } else {
+        parts << QStringLiteral(
+            "EXISTS (SELECT 1 FROM 试剂变动 m WHERE m.试剂ID = r.试剂ID AND m.登记日期 BETWEEN ? AND ?)");
     }
-    parts << moved + ")";
+    c.params << IsoDate(from) << IsoDate(request.today);
     c.sql = parts.join(QStringLiteral(" AND "));
     return c;
 }

@@ -166,6 +166,35 @@ TEST_F(ForecastDb, CandidatesFollowTheGeneratorAndTheSource) {
     EXPECT_EQ(ForecastCandidates(*db, r), QList<qint64>({other}));
 }
 
+// The steps of a statement's plan that run once per row of an outer loop.
+QStringList StepsRunPerRow(Database& db, const ForecastStatement& statement) {
+    QHash<qint64, qint64> parentOf;
+    QHash<qint64, QString> detailOf;
+    Recordset plan = db.query("EXPLAIN QUERY PLAN " + statement.sql, statement.params);
+    for (plan.moveFirst(); !plan.atEnd(); plan.moveNext()) {
+        parentOf[plan.integer(1)] = plan.integer(2);
+        detailOf[plan.integer(1)] = plan.text(4);
+    }
+    QStringList perRow;
+    for (auto it = detailOf.cbegin(); it != detailOf.cend(); ++it) {
+        for (qint64 up = parentOf.value(it.key()); up != 0; up = parentOf.value(up))
+            if (detailOf.value(up).startsWith(QStringLiteral("CORRELATED"))) perRow << it.value();
+    }
+    return perRow;
+}
+
+// Asked once per catalogue reagent, the supplier's movements were walked 5,000 times on a
+// large file and the window froze for half a minute.
+TEST_F(ForecastDb, SupplierModeReadsTheSuppliersMovementsOnce) {
+    for (ForecastGenerator g : {ForecastGenerator::AllReagents, ForecastGenerator::ZeroStock,
+                                ForecastGenerator::BelowLimit, ForecastGenerator::ZeroOrBelowLimit}) {
+        for (const ForecastStatement& statement : ForecastStatements(Request(OrderSourceKind::Supplier, g))) {
+            const QStringList perRow = StepsRunPerRow(*db, statement);
+            EXPECT_FALSE(perRow.join('\n').contains(QStringLiteral("供应商ID=?"))) << perRow.join('\n').toStdString();
+        }
+    }
+}
+
 TEST_F(ForecastDb, GeneratorRightIsPositionNine) {
     EXPECT_TRUE(CheckGeneratorRight(QString(33, '1'), "张三").ok);
     QString rights(33, '1');
