@@ -272,7 +272,9 @@ QWidget* SettingsWindow::BuildUnitPage() {
 }
 
 void SettingsWindow::LoadUnitSettings() {
-    const ControlInfoRecord info = ReadControlInfo(*db_);
+    QString failure;
+    const ControlInfoRecord info = ReadControlInfo(*db_, &failure);
+    ShowReadFailure(failure, this);
     unitName_->setText(info.DWMC);
     unitShortName_->setText(info.YJDM);
     startupAlert_->setChecked(LoadStartupAlertSwitch(*db_));

@@ -19,11 +19,13 @@ RowsRead<LoginUser> ListLoginUsers(Database& db) {
     });
 }
 
-void LoadControlInfoGlobals(Database& db) {
-    const ControlInfoRecord info = ReadControlInfo(db);
+QString LoadControlInfoGlobals(Database& db) {
+    QString failure;
+    const ControlInfoRecord info = ReadControlInfo(db, &failure);
     ExpiryReminderDays = ReminderDaysFromText(info.TXTS);
     UnitName = info.DWMC;
     ReportTitlePrefix = info.YJDM;
+    return failure;
 }
 
 QString DatabaseWriteWarning(Database& db, const QString& file) {
@@ -32,8 +34,9 @@ QString DatabaseWriteWarning(Database& db, const QString& file) {
         "数据库文件〖" + QDir::toNativeSeparators(file) + "〗不能写入，所做的登记和修改都无法保存！", db);
 }
 
-bool TryLogin(Database& db, qint64 userId, const QString& password) {
+bool TryLogin(Database& db, qint64 userId, const QString& password, QString* failure) {
     Recordset rs = db.query("SELECT 密码, 用户, ID, 权限 FROM 用户名称及权限 WHERE ID = ?", {userId});
+    if (!rs.ok() && failure) *failure = ReadFailureMessage(db);
     if (!rs.ok() || rs.atEnd()) return false;
     if (!VerifyPassword(rs.text(1), password)) return false;
     CurrentUserName = rs.text(2);

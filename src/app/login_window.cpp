@@ -149,8 +149,15 @@ void LoginWindow::SetLoginHelpTips() {
 
 void LoginWindow::OnLoginClicked() {
     const bool chosen = users_->currentIndex() >= 0;
-    if (!chosen || !TryLogin(*db_, users_->currentValue(), password_->text())) {
-        ShowMessage(QStringLiteral("登陆密码不正确，不能进入试剂管理系统！"), kTipTitle, 16, this);
+    // The session works on the laboratory's settings (the near-expiry reminder days, its
+    // name): read again here, since defaults in their place would hide near-expiry batches.
+    QString failure = LoadControlInfoGlobals(*db_);
+    const bool in = failure.isEmpty() && chosen && TryLogin(*db_, users_->currentValue(), password_->text(), &failure);
+    if (!in) {
+        if (failure.isEmpty())
+            ShowMessage(QStringLiteral("登陆密码不正确，不能进入试剂管理系统！"), kTipTitle, 16, this);
+        else
+            ShowReadFailure(failure, this);
         password_->clear();
         return;
     }

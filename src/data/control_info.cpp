@@ -6,16 +6,18 @@
 #include "platform/built_in_settings.h"
 #include "platform/cipher.h"
 #include "platform/database.h"
+#include "platform/query_rows.h"
 
 ControlInfoRecord NewDatabaseControlInfo() {
     return {QStringLiteral("30"),       QStringLiteral("检验科"), {}, {},
             QStringLiteral("加载窗口"), QStringLiteral("检验科")};
 }
 
-ControlInfoRecord ReadControlInfo(Database& db) {
+ControlInfoRecord ReadControlInfo(Database& db, QString* failure) {
     ControlInfoRecord info;
     info.JSCK = QStringLiteral("不加载窗口");
     Recordset rs = db.query("SELECT TXTS, DWMC, DWJC, BFCK, JSCK, YJDM FROM KZXX WHERE ID = 1");
+    if (!rs.ok() && failure) *failure = ReadFailureMessage(db);
     if (!rs.ok() || rs.atEnd()) return info;
     const QString key = SettingsTextKey();
     info.TXTS = DecipherText(rs.text(1), key);

@@ -20,7 +20,9 @@ ControlInfoRecord NewDatabaseControlInfo();
 
 // Reads and deciphers the row. A missing row gives the defaults: 0 days, empty
 // texts and "不加载窗口". A value that does not decipher reads as empty text.
-ControlInfoRecord ReadControlInfo(Database& db);
+// A query that fails gives the same defaults and, when `failure` is given, the
+// message that says the settings could not be read.
+ControlInfoRecord ReadControlInfo(Database& db, QString* failure = nullptr);
 
 // One value of the row (a column of KZXX), deciphered alone; `fallback` when the row is
 // missing. For the checks that need one value, since each deciphering costs a key set-up.

@@ -110,9 +110,33 @@ TEST(Login, ControlInfoFillsTheLaboratoryGlobals) {
     EXPECT_EQ(ReportTitlePrefix, "一院");
 
     ASSERT_TRUE(db->execute("DELETE FROM KZXX"));
-    LoadControlInfoGlobals(*db);
+    EXPECT_EQ(LoadControlInfoGlobals(*db), "");  // a missing row is no failure: the defaults apply
     EXPECT_EQ(ExpiryReminderDays, 0);
     EXPECT_EQ(UnitName, "");
+}
+
+// Neither the settings nor the user row may be taken for "defaults" or "wrong password"
+// when they could not be read: the login is refused with the failure.
+TEST(Login, UnreadableSettingsOrUserRowsSayTheyCouldNotBeRead) {
+    TempProgram program;
+    auto db = program.open();
+    const qint64 id = AddUser(*db, "张三", HashPassword("abc"));
+
+    BreakReadsOf(*db, "KZXX");
+    EXPECT_TRUE(LoadControlInfoGlobals(*db).startsWith("数据读取失败，请重新查询！"));
+    MendReadsOf(*db, "KZXX");
+    EXPECT_EQ(LoadControlInfoGlobals(*db), "");
+
+    BreakReadsOf(*db, "用户名称及权限");
+    QString failure;
+    ClearUser();
+    EXPECT_FALSE(TryLogin(*db, id, "abc", &failure));
+    EXPECT_TRUE(failure.startsWith("数据读取失败，请重新查询！")) << failure.toStdString();
+    EXPECT_EQ(CurrentUserName, "");
+    MendReadsOf(*db, "用户名称及权限");
+    failure.clear();
+    EXPECT_FALSE(TryLogin(*db, id, "wrong", &failure));
+    EXPECT_EQ(failure, "");  // a wrong password is no read failure
 }
 
 TEST(Login, StartupMakesTheBackupFolderAndCountsRuns) {
