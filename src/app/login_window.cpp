@@ -151,8 +151,12 @@ void LoginWindow::OnLoginClicked() {
     const bool chosen = users_->currentIndex() >= 0;
     // The session works on the laboratory's settings (the near-expiry reminder days, its
     // name): read again here, since defaults in their place would hide near-expiry batches.
-    QString failure = LoadControlInfoGlobals(*db_);
-    const bool in = failure.isEmpty() && chosen && TryLogin(*db_, users_->currentValue(), password_->text(), &failure);
+    QString failure;
+    bool in = false;
+    if (chosen) {
+        failure = LoadControlInfoGlobals(*db_);
+        in = failure.isEmpty() && TryLogin(*db_, users_->currentValue(), password_->text(), &failure);
+    }
     if (!in) {
         if (failure.isEmpty())
             ShowMessage(QStringLiteral("登陆密码不正确，不能进入试剂管理系统！"), kTipTitle, 16, this);
