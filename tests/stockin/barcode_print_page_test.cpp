@@ -328,7 +328,7 @@ private slots:
              {"试剂名称：" + name, QStringLiteral("入库：2016-5-7"), QStringLiteral("失效：2017-5-31"),
               QStringLiteral("入库人员：张三"), QStringLiteral("编号：1/1")})
             QVERIFY2(text.contains(plain(line)), qPrintable(text));
-        QVERIFY(!text.contains(QChar(0x2026)));
+        QVERIFY(!text.contains("..."));  // "…" as NFKC reads it
 
         // Every word inside the page, 48 mm = 136 points across (the rows' ink against the
         // paper's lower edge is measured where the texts are set).
