@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "admin/rights_check.h"
 #include "app/globals.h"
@@ -57,10 +58,17 @@ constexpr int kBoardHeight = 128;
 constexpr int kBarcodeLeft = 3, kBarcodeTop = 5, kBarcodeWidth = 210, kBarcodeHeight = 70;
 // The least space between a text line and the next text of its row or the label's edge.
 constexpr int kLabelMargin = 2;
+// The most of the bars' height a long name may take for its second line: the bars keep 60
+// of their 70 pixels (11.7 mm, digits included), which every scanner still reads.
+constexpr int kMostBarsGiven = 10;
 
 // The label paper and where the board lands on it, in millimetres.
 const QSizeF kLabelPaper(48, 25);
 const QRectF kBoardOnPaper(0.3, 0.5, 48, 25);
+// Where the board's texts may put ink: below the bars, and above the strip of the board that
+// falls below the paper's lower edge.
+const double kPaperBottom = kBoardHeight * (kLabelPaper.height() - kBoardOnPaper.top()) / kBoardOnPaper.height();
+const QRectF kBoardTextArea(QPointF(0, kBarcodeTop + kBarcodeHeight), QPointF(kBoardWidth, kPaperBottom));
 
 bool PrinterInstalled(const QString& name) {
     return name == BarcodePrintPage::kPdfPrinter || !QPrinterInfo::printerInfo(name).isNull();
@@ -96,7 +104,12 @@ public:
 
     void setTexts(const QList<LabelText>& texts) {
         texts_ = texts;
+        placed_ = SetLabelTexts(texts_, font(), kBoardTextArea, kLabelMargin, kMostBarsGiven);
         update();
+    }
+    // How many pixels of the bars' height the name took for a second line; 0 for most names.
+    int barsGiven() const {
+        return texts_.isEmpty() || placed_.isEmpty() ? 0 : int(std::ceil(texts_[0].at.y() - placed_[0].at.y()));
     }
     const QList<LabelText>& texts() const { return texts_; }
 
@@ -106,22 +119,9 @@ public:
         painter.fillRect(rect(), Qt::white);
         painter.setPen(Qt::black);
         // A line's place is the top of its characters, so that four lines 18 pixels apart
-        // stand under the bars and above the label's lower edge.
-        for (const LabelText& t : texts_) DrawLabelText(painter, t.at, FitLabelText(t.text, font(), roomOf(t)));
+        // stand under the bars and above the part of the board that reaches the paper.
+        for (const PlacedLabelText& t : placed_) DrawLabelText(painter, t.at, t.fitted);
         painter.restore();
-    }
-
-    // The room of a text line: across to the next text of its row or the board's edge, and
-    // down to the next row or the board's lower edge.
-    QSizeF roomOf(const LabelText& line) const {
-        int right = width() - kLabelMargin;
-        int bottom = height();
-        for (const LabelText& other : texts_) {
-            if (other.at.y() == line.at.y() && other.at.x() > line.at.x())
-                right = std::min(right, other.at.x() - kLabelMargin);
-            if (other.at.y() > line.at.y()) bottom = std::min(bottom, other.at.y());
-        }
-        return QSizeF(right - line.at.x(), bottom - line.at.y());
     }
 
 protected:
@@ -132,6 +132,7 @@ protected:
 
 private:
     QList<LabelText> texts_;
+    QList<PlacedLabelText> placed_;  // the texts as set on the board
 };
 
 const QString BarcodePrintPage::kPdfPrinter = QStringLiteral("PDF文件");
@@ -381,12 +382,12 @@ void BarcodePrintPage::DrawLabel(int row, qint64 copyNumber) {
     LabelLine line = lines_[row - 1];
     line.reagentName = grid_->cell(row, kNameColumn);
     line.barcode = grid_->cell(row, kBarcodeColumn);
+    board_->setTexts(LabelTexts(line, copyNumber, grid_->cell(row, kCopiesColumn)));
     if (BarcodeControl* control = MainBarcodeControl()) {
-        control->place(kBarcodeLeft, kBarcodeTop, kBarcodeWidth, kBarcodeHeight);
+        control->place(kBarcodeLeft, kBarcodeTop, kBarcodeWidth, kBarcodeHeight - board_->barsGiven());
         control->setText(line.barcode);
         control->redraw();
     }
-    board_->setTexts(LabelTexts(line, copyNumber, grid_->cell(row, kCopiesColumn)));
 }
 
 void BarcodePrintPage::DrawBarcodeLabelPreview() { DrawLabel(grid_->currentRowNumber(), 0); }

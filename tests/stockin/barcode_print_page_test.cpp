@@ -287,11 +287,16 @@ private slots:
     }
 
     // A name too long for the label at the board's size: whole on the board and on paper,
-    // in a smaller size, inside the label's width, so that its method tells it apart.
+    // in a smaller size or on a second line, inside the label's width, so that its method
+    // tells it apart; the dates stay whole below it and the bars still read.
     void longNameFitsTheLabel_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("chemiluminescence") << QStringLiteral("游离甲状腺素检测试剂盒(化学发光法)");
         QTest::newRow("ELISA") << QStringLiteral("游离甲状腺素检测试剂盒(酶联免疫法)");
+        // The longest names of the sample data, on two lines.
+        QTest::newRow("two lines, ELISA") << QStringLiteral("结核分枝杆菌抗体检测试剂盒(酶联免疫法)");
+        QTest::newRow("two lines, PCR") << QStringLiteral("结核分枝杆菌核酸检测试剂盒(PCR-荧光探针法)");
+        QTest::newRow("two lines, longest") << QStringLiteral("人类免疫缺陷病毒抗体检测试剂盒(磁微粒化学发光法)");
     }
 
     void longNameFitsTheLabel() {
@@ -311,10 +316,23 @@ private slots:
         script.answer(Mb::IdOk);
         Click("按钮_打印条码");
         QCOMPARE(PdfFiles().size(), 1);
-        const QString text = Run("pdftotext", {PdfFiles().first(), "-"}).output;
-        QVERIFY2(text.contains(name.right(6)), qPrintable(text));
-        // Every word inside the page, 48 mm = 136 points across.
-        const QString boxes = Run("pdftotext", {"-bbox", PdfFiles().first(), "-"}).output;
+        const QString pdf = PdfFiles().first();
+        // Read as a user searching the PDF would, whatever code points the PDF gives its glyphs.
+        const auto plain = [](QString text) {
+            text = text.normalized(QString::NormalizationForm_KC);
+            text.remove(QRegularExpression("\\s"));
+            return text;
+        };
+        const QString text = plain(Run("pdftotext", {pdf, "-"}).output);
+        for (const QString& line :
+             {"试剂名称：" + name, QStringLiteral("入库：2016-5-7"), QStringLiteral("失效：2017-5-31"),
+              QStringLiteral("入库人员：张三"), QStringLiteral("编号：1/1")})
+            QVERIFY2(text.contains(plain(line)), qPrintable(text));
+        QVERIFY(!text.contains("..."));  // "…" as NFKC reads it
+
+        // Every word inside the page, 48 mm = 136 points across (the rows' ink against the
+        // paper's lower edge is measured where the texts are set).
+        const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"}).output;
         const QRegularExpression right("xMax=\"([0-9.]+)\"");
         int words = 0;
         for (auto m = right.globalMatch(boxes); m.hasNext(); ++words) {
@@ -322,6 +340,10 @@ private slots:
             QVERIFY2(xMax <= 136, qPrintable(boxes));
         }
         QVERIFY(words > 0);
+
+        const QString image = pdf.chopped(4);
+        QCOMPARE(Run("pdftoppm", {"-r", "600", "-png", "-singlefile", pdf, image}).exitCode, 0);
+        QCOMPARE(Run("zbarimg", {"--raw", "-q", image + ".png"}).output.trimmed(), kBarcode);
     }
 
     void refusedRunsPrintAndLogNothing_data() {
