@@ -1,15 +1,98 @@
 #include "platform/data_grid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "data/figure_text.h"
 #include "platform/grid_model.h"
 
+namespace {
+
+// The column titles of a DataGrid, with the grid's title rows below them and merged titles
+// drawn as one: each section draws every merge it is part of whole, so whichever section
+// paints last leaves the same picture.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        const int bands = grid_->titleRows();
+        if (bands == 1 && grid_->mergedCells(0, logical).isNull()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const int band = rect.height() / bands;
+        for (int row = 0; row < bands; ++row) {
+            QRect cells = grid_->mergedCells(row, logical);
+            if (cells.isNull()) cells = QRect(logical, row, 1, 1);
+            if (cells.top() != row) continue;  // drawn with its first row
+            int left = INT_MAX, right = INT_MIN;
+            for (int col = cells.left(); col <= cells.right(); ++col) {
+                if (isSectionHidden(col)) continue;
+                left = std::min(left, sectionViewportPosition(col));
+                right = std::max(right, sectionViewportPosition(col) + sectionSize(col));
+            }
+            if (left >= right) continue;
+            const int bottom = std::min(cells.bottom(), bands - 1);
+            const int top = rect.top() + row * band;
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.rect = QRect(left, top, right - left,
+                                (bottom == bands - 1 ? rect.bottom() + 1 : top + (bottom - row + 1) * band) - top);
+            option.section = cells.left();
+            option.text = grid_->cell(row, cells.left());
+            option.textAlignment = Qt::AlignCenter;
+            option.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        }
+    }
+
+    QSize sectionSizeFromContents(int logical) const override {
+        QSize size = QHeaderView::sectionSizeFromContents(logical);
+        size.setHeight(size.height() * grid_->titleRows());
+        return size;
+    }
+
+private:
+    DataGrid* grid_;
+};
+
+// A cell's own background stays in sight when its row is selected (the audit's fault lies on
+// the current row), the rest of the row showing the selection.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected)) return;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (!background.isValid()) return;
+        option->palette.setBrush(QPalette::Highlight, background.value<QBrush>());
+        option->palette.setBrush(QPalette::HighlightedText, option->palette.text());
+    }
+};
+
+}  // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), advances_(font()) {
+    setHorizontalHeader(new TitleHeader(this));
+    setItemDelegate(new CellDelegate(this));
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -36,17 +119,26 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         if (width > 0 && width < figureWidthPx(col)) horizontalHeader()->resizeSection(col, figureWidthPx(col));
     });
 
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { fitFigures(first + 1, last + 1, 0, cols() - 1); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        fitFigures(first + 1, last + 1, 0, cols() - 1);
+        if (first + 1 < titleRows_) showMerges();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole))
                     fitFigures(from.row() + 1, to.row() + 1, from.column(), to.column());
+                if (from.row() + 1 < titleRows_) horizontalHeader()->viewport()->update();
             });
     // A grid cut back to its title row forgets its figures; the widths they gave stay.
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (rows() <= 1) figureWidths_.fill(0);
+        showMerges();
     });
+    connect(model_, &GridModel::mergesChanged, this, &DataGrid::showMerges);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, &DataGrid::showMerges);
+    // A merged title spans several sections: all of it moves when one of them is resized.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { figureWidths_.resize(cols()); });
     connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { figureWidths_.resize(cols()); });
 }
@@ -85,6 +177,62 @@ void DataGrid::fitFigures(int row1, int row2, int col1, int col2) {
         figureWidths_[col] = needed;
         if (!isColumnHidden(col) && columnWidth(col) < needed) setColumnWidth(col, needed);
     }
+}
+
+void DataGrid::showMerges() {
+    clearSpans();
+    for (const QRect& cells : model_->merges()) {
+        const int top = std::max(cells.top(), titleRows_);  // the rows above are drawn by the header
+        if (top > cells.bottom() || (top == cells.bottom() && cells.width() == 1)) continue;
+        setSpan(top - 1, cells.left(), cells.bottom() - top + 1, cells.width());
+    }
+    for (int row = 1; row < std::min(rows(), titleRows_); ++row) setRowHidden(row - 1, true);
+    horizontalHeader()->viewport()->update();
+}
+
+void DataGrid::setTitleRows(int n) {
+    n = std::max(1, n);
+    if (n == titleRows_) return;
+    for (int row = 1; row < std::min(rows(), titleRows_); ++row) setRowHidden(row - 1, false);
+    titleRows_ = n;
+    showMerges();
+    // The header's height follows its rows: a changed title asks it again.
+    if (cols() > 0) model_->looksChanged(0, 0, 0, cols() - 1, Qt::DisplayRole);
+    updateGeometries();
+}
+
+void DataGrid::mergeCells(int row1, int col1, int row2, int col2) {
+    const int r1 = std::max(0, std::min(row1, row2)), r2 = std::min(rows() - 1, std::max(row1, row2));
+    const int c1 = std::max(0, std::min(col1, col2)), c2 = std::min(cols() - 1, std::max(col1, col2));
+    if (r1 > r2 || c1 > c2) return;
+    model_->merge(QRect(QPoint(c1, r1), QPoint(c2, r2)));
+}
+
+QRect DataGrid::mergedCells(int row, int col) const {
+    return insideGrid(row, col) ? model_->mergeAt(row, col) : QRect();
+}
+
+bool DataGrid::textCut(const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    const QVariant cellFont = index.data(Qt::FontRole);
+    const QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return metrics.horizontalAdvance(text) + margins > visualRect(index).width();
+}
+
+bool DataGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && textCut(index))
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                               visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void DataGrid::refitAllFigures() {
@@ -182,6 +330,10 @@ void DataGrid::setColumnWidthPx(int col, int width) {
     setColumnWidth(col, width);
 }
 
+void DataGrid::setRowHeightPx(int row, int height) {
+    if (row >= 1 && row < rows() && height > 0) setRowHeight(row - 1, height);
+}
+
 int DataGrid::columnWidthPx(int col) const {
     if (col < 0 || col >= cols() || isColumnHidden(col)) return 0;
     return columnWidth(col);
@@ -225,6 +377,24 @@ Qt::Alignment DataGrid::cellAlignment(int row, int col) const {
 
 QColor DataGrid::cellTextColor(int row, int col) const {
     return insideGrid(row, col) ? model_->textColor(row, col) : QColor();
+}
+
+void DataGrid::setBackgroundRect(int row1, int col1, int row2, int col2, const QColor& color) {
+    forRect(std::max(1, row1), col1, std::max(1, row2), col2, Qt::BackgroundRole,
+            [&](int r, int c) { model_->setBackground(r, c, color); });
+}
+
+void DataGrid::setFontRect(int row1, int col1, int row2, int col2, const std::optional<QFont>& font) {
+    forRect(std::max(1, row1), col1, std::max(1, row2), col2, Qt::FontRole,
+            [&](int r, int c) { model_->setFont(r, c, font); });
+}
+
+QColor DataGrid::cellBackground(int row, int col) const {
+    return insideDataRows(row, col) ? model_->background(row, col) : QColor();
+}
+
+std::optional<QFont> DataGrid::cellFont(int row, int col) const {
+    return insideDataRows(row, col) ? model_->font(row, col) : std::nullopt;
 }
 
 void DataGrid::setCellTicked(int row, int col, bool ticked) {

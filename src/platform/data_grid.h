@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QList>
 #include <QStringList>
 #include <QTableView>
@@ -28,6 +30,7 @@ class GridModel;
 // filled or cells change, and neither the program's widths nor the user's dragging make it
 // narrower than that. Wider widths stay as they are, and a hidden column stays hidden. The view asks only for the cells
 // on screen, so a list of a hundred thousand rows fills about as fast as its texts are made.
+// A text cut by its cell, a name for instance, shows whole as the cell's tooltip.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -61,6 +64,7 @@ public:
 
     void setColumnWidthPx(int col, int width);  // 0 hides the column; never below figureWidthPx
     int columnWidthPx(int col) const;           // 0 for a hidden column
+    void setRowHeightPx(int row, int height);   // a data row's height; it goes with the row
     // The least width that shows every figure of the column's data rows uncut; 0 when it has none.
     int figureWidthPx(int col) const { return col >= 0 && col < figureWidths_.size() ? figureWidths_[col] : 0; }
 
@@ -74,6 +78,22 @@ public:
     void setColumnAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment cellAlignment(int row, int col) const;  // empty: the grid's default
     QColor cellTextColor(int row, int col) const;         // invalid: the grid's default
+    // Backgrounds and fonts of data cells; an invalid colour or no font restores the grid's own.
+    // Like every look of a cell they go with its row.
+    void setBackgroundRect(int row1, int col1, int row2, int col2, const QColor& color);
+    void setFontRect(int row1, int col1, int row2, int col2, const std::optional<QFont>& font);
+    QColor cellBackground(int row, int col) const;
+    std::optional<QFont> cellFont(int row, int col) const;
+
+    // Merges the cells of rows row1..row2 and columns col1..col2 into one that shows the text of
+    // the first: a merge it overlaps goes. Merges go with the first of their rows that goes, so
+    // cutting the grid back (setRows) or refilling it (fillRows) clears those of the old rows.
+    void mergeCells(int row1, int col1, int row2, int col2);
+    QRect mergedCells(int row, int col) const;  // the merge holding the cell; null when none
+    // Shows the first n - 1 data rows as more title rows (n >= 1): they stay data rows for
+    // everything else (cell, rows, merges), and a merge may join them with the column titles.
+    void setTitleRows(int n);
+    int titleRows() const { return titleRows_; }
 
     // Numbers kept beside the texts that show them (model role Qt::UserRole), so that totals,
     // prints and workbooks take the figure itself, never the display text read back. Setting
@@ -105,6 +125,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -117,10 +138,14 @@ private:
     // widens the shown columns that are narrower.
     void fitFigures(int row1, int row2, int col1, int col2);
     void refitAllFigures();
+    // Gives the view the merges of the data rows below the titles and hides the data rows shown as titles.
+    void showMerges();
+    bool textCut(const QModelIndex& index) const;
 
     GridModel* model_;
     bool headerPressed_ = false;
     bool resizedWhilePressed_ = false;
     QList<int> figureWidths_;  // per column, see figureWidthPx
+    int titleRows_ = 1;
     TextAdvances advances_;
 };

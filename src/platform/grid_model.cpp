@@ -33,6 +33,14 @@ QVariant GridModel::roleData(int row, int col, int role) const {
             const QColor color = textColor(row, col);
             return color.isValid() ? QVariant(QBrush(color)) : QVariant();
         }
+        case Qt::BackgroundRole: {
+            const QColor color = background(row, col);
+            return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+        }
+        case Qt::FontRole: {
+            const std::optional<QFont> cellFont = font(row, col);
+            return cellFont ? QVariant(*cellFont) : QVariant();
+        }
         case Qt::CheckStateRole: {
             const CellLook* look = lookAt(row, col);
             return look && look->tick >= 0 ? QVariant(int(look->tick)) : QVariant();
@@ -75,6 +83,7 @@ void GridModel::setGridRows(int n) {
     } else if (n < gridRows()) {
         beginRemoveRows({}, n - 1, gridRows() - 2);
         rows_.resize(n);
+        merges_.removeIf([n](const QRect& m) { return m.bottom() >= n; });
         endRemoveRows();
     }
 }
@@ -93,6 +102,7 @@ void GridModel::setGridCols(int n) {
             if (row.texts.size() > n) row.texts.resize(n);
             row.looks.removeIf([n](const CellLook& look) { return look.col >= n; });
         }
+        merges_.removeIf([n](const QRect& m) { return m.right() >= n; });
         endRemoveColumns();
     }
 }
@@ -111,6 +121,10 @@ void GridModel::replaceDataRows(const QList<QStringList>& rows) {
 void GridModel::removeGridRow(int row) {
     beginRemoveRows({}, row - 1, row - 1);
     rows_.removeAt(row);
+    // A merge goes with any of its rows; those below move up with their rows.
+    merges_.removeIf([row](const QRect& m) { return m.top() <= row && m.bottom() >= row; });
+    for (QRect& m : merges_)
+        if (m.top() > row) m.translate(0, -1);
     endRemoveRows();
 }
 
@@ -167,6 +181,32 @@ QColor GridModel::textColor(int row, int col) const {
 
 void GridModel::setTextColor(int row, int col, const QColor& color) { makeLook(row, col).textColor = color; }
 
+QColor GridModel::background(int row, int col) const {
+    const CellLook* look = lookAt(row, col);
+    return look ? look->background : QColor();
+}
+
+void GridModel::setBackground(int row, int col, const QColor& color) { makeLook(row, col).background = color; }
+
+std::optional<QFont> GridModel::font(int row, int col) const {
+    const CellLook* look = lookAt(row, col);
+    return look ? look->font : std::nullopt;
+}
+
+void GridModel::setFont(int row, int col, const std::optional<QFont>& font) { makeLook(row, col).font = font; }
+
+QRect GridModel::mergeAt(int row, int col) const {
+    for (const QRect& m : merges_)
+        if (m.contains(col, row)) return m;
+    return {};
+}
+
+void GridModel::merge(const QRect& cells) {
+    merges_.removeIf([&cells](const QRect& m) { return m.intersects(cells); });
+    if (cells.width() > 1 || cells.height() > 1) merges_.append(cells);
+    emit mergesChanged();
+}
+
 void GridModel::looksChanged(int row1, int col1, int row2, int col2, int role) {
     if (row1 == 0) emit headerDataChanged(Qt::Horizontal, col1, col2);
     if (row2 >= 1) emit dataChanged(index(std::max(row1, 1) - 1, col1), index(row2 - 1, col2), {role});
@@ -206,7 +246,7 @@ GridModel::CellLook& GridModel::makeLook(int row, int col) {
     QList<CellLook>& looks = rows_[row].looks;
     for (CellLook& look : looks)
         if (look.col == col) return look;
-    looks.append(CellLook{col, {}, {}, -1, false, 0});
+    looks.append(CellLook{col, {}, {}, {}, {}, -1, false, 0});
     return looks.last();
 }
 

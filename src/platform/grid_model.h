@@ -2,15 +2,18 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QList>
+#include <QRect>
 #include <QStringList>
 
 #include <optional>
 
 // The rows of a DataGrid as they were fetched: one list of texts per row, shared with the
 // caller's list rather than copied cell by cell, so that a long list costs little more than
-// its texts. The few cells that carry more than text (alignment, colour, a tick box) keep it
-// beside their row, and column-wide settings live once per column.
+// its texts. The few cells that carry more than text (alignment, colours, a font, a tick box)
+// keep it beside their row, and column-wide settings live once per column. Merged cells are
+// kept as rectangles; a merge goes with the first of its rows that goes.
 //
 // The public methods count rows as the grid does: row 0 holds the column titles (the
 // model's header), data rows run from 1; the model's own indexes start at the first data row.
@@ -43,10 +46,14 @@ public:
     // A cell's own alignment, else its column's (data rows only); empty when neither is set.
     Qt::Alignment alignment(int row, int col) const;
     void setColumnAlignment(int col, Qt::Alignment alignment);
-    QColor textColor(int row, int col) const;  // invalid: the grid's own text colour
-    // These two leave telling the views to looksChanged, once for a whole rectangle.
+    QColor textColor(int row, int col) const;   // invalid: the grid's own text colour
+    QColor background(int row, int col) const;  // invalid: the grid's own background
+    std::optional<QFont> font(int row, int col) const;
+    // These leave telling the views to looksChanged, once for a whole rectangle.
     void setAlignment(int row, int col, Qt::Alignment alignment);
     void setTextColor(int row, int col, const QColor& color);
+    void setBackground(int row, int col, const QColor& color);
+    void setFont(int row, int col, const std::optional<QFont>& font);
     void looksChanged(int row1, int col1, int row2, int col2, int role);
     bool isTicked(int row, int col) const;
     void setTicked(int row, int col, bool ticked);
@@ -58,7 +65,15 @@ public:
     Qt::ItemFlags columnFlags(int col) const { return columns_[col].flags; }
     void setColumnFlags(int col, Qt::ItemFlags flags);
 
+    // Merged cells in grid numbering: x the first column, y the first row. A new merge replaces
+    // those it overlaps; a single cell is no merge.
+    const QList<QRect>& merges() const { return merges_; }
+    QRect mergeAt(int row, int col) const;  // the merge holding the cell; null when none
+    void merge(const QRect& cells);
+
 signals:
+    // The merges changed other than by rows or columns going (those the views follow themselves).
+    void mergesChanged();
     // A view stored a text the user typed (grid numbering); the program's own setText never raises it.
     void textEdited(int row, int col);
 
@@ -68,6 +83,8 @@ private:
         int col = 0;
         Qt::Alignment alignment;
         QColor textColor;
+        QColor background;
+        std::optional<QFont> font;
         signed char tick = -1;  // -1: no tick box, else a Qt::CheckState
         bool hasNumber = false;
         double number = 0;
@@ -88,4 +105,5 @@ private:
 
     QList<Row> rows_;  // rows_[0]: the titles
     QList<Column> columns_;
+    QList<QRect> merges_;
 };

@@ -1,8 +1,10 @@
 #include "platform/lazy_tree.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cmath>
@@ -77,6 +79,18 @@ void LazyTree::fitColumn() {
 void LazyTree::resizeEvent(QResizeEvent* event) {
     QTreeWidget::resizeEvent(event);
     fitColumn();
+}
+
+bool LazyTree::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 void LazyTree::changeEvent(QEvent* event) {

@@ -24,7 +24,8 @@
 //
 // No item is shown cut short (document numbers differ only at their end): the tree's one
 // column is as wide as its view or as the widest item it has held since it was last emptied,
-// and the tree scrolls sideways for the rest.
+// and the tree scrolls sideways for the rest. Every item shows its whole text as its tooltip
+// unless it was given one of its own.
 class LazyTree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -63,6 +64,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;  // the view's size, scroll bars taken off
+    bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -294,6 +294,11 @@ void OrderTrackingWindow::LoadShortageOrderLines() {
                                         ArrivalDiffers(line.arrived, line.planned) ? kRed : kBlack);
     }
     CentreAllColumns(shortageGrid_);
+    // The one column the user types into stands out.
+    QFont arrived = shortageGrid_->font();
+    arrived.setBold(true);
+    arrived.setPixelSize(16);
+    shortageGrid_->setFontRect(1, kArrivedColumn, shortageGrid_->rows() - 1, kArrivedColumn, arrived);
     shortageGrid_->setCurrentCellAt(1, kArrivedColumn);
     UpdateShortageCaption();
     if (!arrivals.ok()) shortageCaption_->clear();

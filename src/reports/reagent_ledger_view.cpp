@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "app/main_frame.h"
 #include "platform/data_grid.h"
+#include "platform/lazy_tree.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "reports/movement_report_sheets.h"
@@ -28,6 +29,7 @@ namespace {
 
 const QString kWidthSection = QStringLiteral("试剂台账列宽");
 const QString kDefaultWidths = QStringLiteral("32,97,40,113,108,70,45,54,45,42,47,45,48,49,55,45,48,67,57");
+const QColor kTotalsBackground(255, 168, 255);
 
 QLabel* Named(QLabel* label, const char* name) {
     label->setObjectName(QString::fromUtf8(name));
@@ -48,9 +50,9 @@ ReagentLedgerSubPage::ReagentLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     periods_ = new QComboBox(panel);
     periods_->setObjectName(QStringLiteral("组合框_台账周期"));
     periods_->addItems({"建账以来", "本年台账", "本季台账", "本月台账"});
-    tree_ = new QTreeWidget(panel);
+    // Names of one family differ only at their end: the tree scrolls sideways to the longest.
+    tree_ = new LazyTree(panel);
     tree_->setObjectName(QStringLiteral("树型框_试剂台账"));
-    tree_->setHeaderHidden(true);
 
     auto* info = new QGroupBox(QStringLiteral("试剂基础信息"), panel);
     info->setObjectName(QStringLiteral("外形框_试剂台账信息"));
@@ -89,6 +91,7 @@ ReagentLedgerSubPage::ReagentLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     caption_->setAlignment(Qt::AlignCenter);
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("高级表格_试剂台账"));
+    grid_->setTitleRows(2);  // the groups' sub-headings stand below their titles
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
@@ -182,6 +185,16 @@ void ReagentLedgerSubPage::SetupReagentLedgerGrid() {
     for (int c = 0; c < kLedgerColumns - 1; ++c) grid_->setColumnAlignment(c, Qt::AlignCenter);
 }
 
+void ReagentLedgerSubPage::ShowLedgerLooks(bool forPeriod) {
+    for (int c : {0, 1, 2, 3, 4, 5, kLedgerColumns - 1}) grid_->mergeCells(0, c, 1, c);
+    for (int c = 6; c < kLedgerColumns - 1; c += 3) grid_->mergeCells(0, c, 0, c + 2);
+    // The carried-forward and totals texts read across the columns that name a movement.
+    const int totals = grid_->rows() - 1;
+    if (forPeriod) grid_->mergeCells(2, 1, 2, 5);
+    grid_->mergeCells(totals, 1, totals, 5);
+    grid_->setBackgroundRect(totals, 1, totals, kLedgerColumns - 1, kTotalsBackground);
+}
+
 void ReagentLedgerSubPage::LoadLedger() {
     const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
     if (selected.isEmpty()) return;
@@ -200,6 +213,7 @@ void ReagentLedgerSubPage::LoadLedger() {
         if (ledger.ok) {
             SetupReagentLedgerGrid();
             grid_->fillRows(ledger.rows);
+            ShowLedgerLooks(request.period != LedgerPeriod::SinceStart);
             caption_->setText(ledger.caption);
             ShowInfo(ledger.info);
             reagentText_ = request.reagentText;

@@ -38,6 +38,8 @@ private:
     void SetReagentLedgerHelpTips();
     void SetupReagentLedgerGrid();
     void LoadLedger();
+    // The merged titles, carried-forward and totals texts, and the totals row's colour.
+    void ShowLedgerLooks(bool forPeriod);
     void ShowInfo(const LedgerReagentInfo& info);
 
     MainFrame& frame_;

@@ -133,6 +133,8 @@ QString FillByMonth(Database& db, YearlyLedgerTable& table) {
     for (int m = 1; m <= 12; ++m)
         AppendAmountRow(table, {QString::number(m), MonthText(table.year, m)}, sums.value({m, QString()}));
     AppendTotalsRow(table, QStringLiteral("金额合计:"));
+    const int totals = int(table.rows.size());
+    table.merges.append(QRect(0, totals, 2, 1));
     return {};
 }
 
@@ -166,8 +168,15 @@ QString FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
         const double monthTotal = SumAsShown(departmentTotals);
         table.rows[first][5] = TwoDecimalText(monthTotal);
         table.monthTotals.append(monthTotal);
+        // The month and its total stand once beside the month's departments.
+        table.merges.append(QRect(0, int(first) + 1, 1, table.departments));
+        table.merges.append(QRect(5, int(first) + 1, 1, table.departments));
     }
     AppendTotalsRow(table, QStringLiteral("金额合计:"));
+    const int totals = int(table.rows.size());
+    table.merges.append(QRect(0, totals, 2, 1));
+    table.merges.append(QRect(4, totals, 2, 1));
+    table.totalsRowHeight = 35;
     return {};
 }
 
@@ -267,6 +276,8 @@ YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& requ
         table.amounts = QList<QList<double>>(table.amountColumns.size());
         table.monthTotals.clear();
         table.departments = 0;
+        table.merges.clear();
+        table.totalsRowHeight = 0;
         table.caption.clear();
         table.failure = failure;
     }

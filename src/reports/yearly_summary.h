@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,10 @@ struct YearlyLedgerTable : YearlyOutcome {
     QList<QList<double>> amounts;
     QList<double> monthTotals;
     int departments = 0;  // the rows of one month block
+    // Cells shown merged, in grid numbering (x the column, y the row; data rows from 1), and the
+    // totals row's height where the layout gives it one (0: the grid's own).
+    QList<QRect> merges;
+    int totalsRowHeight = 0;
     QString caption;
     QString failure;  // a read that failed: no row, and why
 };

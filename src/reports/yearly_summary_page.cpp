@@ -136,6 +136,8 @@ void YearlyLedgerPanel::ShowTable(const YearlyLedgerTable& table) {
     for (int j = 0; j < table.monthTotals.size(); ++j)
         grid_.setCellNumber(1 + j * table.departments, 5, table.monthTotals[j]);
     grid_.setAlignmentRect(0, 0, grid_.rows() - 1, columns - 1, Qt::AlignCenter);
+    for (const QRect& cells : table.merges) grid_.mergeCells(cells.top(), cells.left(), cells.bottom(), cells.right());
+    if (table.totalsRowHeight > 0) grid_.setRowHeightPx(grid_.rows() - 1, table.totalsRowHeight);
     caption_.setText(table.caption);
     shown_ = Shown{table.grouping, table.year, table.headers, grid_.rows()};
     ShowReadFailure(table.failure, MessageParent());

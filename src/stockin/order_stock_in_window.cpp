@@ -38,7 +38,7 @@ constexpr int kLeftWidth = 220;
 constexpr int kCaptionHeight = 30;
 constexpr int kSlipListHeight = 200;
 constexpr int kLogWidth = 250;
-const QColor kAuditFault(255, 0, 255);
+const QColor kAuditFault(255, 168, 255);
 
 template <typename T>
 T* Place(T* control, const char* name, int x, int y, int width, int height) {
@@ -613,7 +613,7 @@ void OrderStockInWindow::UpdateLineAmount(int row) {
 void OrderStockInWindow::OnOrderGridCellEdited(int row, int col) {
     if (row < 1 || row >= grid_->rows()) return;
     ResetAudit();
-    if (grid_->rows() > 1) grid_->setTextColorRect(1, 2, grid_->rows() - 1, grid_->cols() - 1, QColor());
+    if (grid_->rows() > 1) grid_->setBackgroundRect(1, 2, grid_->rows() - 1, grid_->cols() - 1, QColor());
     const QString text = grid_->cell(row, col);
     const qint64 lineId = grid_->cell(row, OrderCol::LineId).toLongLong();
     auto refuse = [this, row, col](const QString& message, const QString& title) {
@@ -710,7 +710,7 @@ void OrderStockInWindow::OnAuditOrderStockInClicked() {
     ShowOutcome(audit);
     if (audit.ok || audit.col < 0) return;
     grid_->setCurrentCellAt(audit.row, audit.col);
-    grid_->setTextColorRect(audit.row, audit.col, audit.row, audit.col, kAuditFault);
+    grid_->setBackgroundRect(audit.row, audit.col, audit.row, audit.col, kAuditFault);
     if (!audit.field.isEmpty())
         if (auto* box = findChild<QWidget*>(audit.field)) box->setFocus(Qt::OtherFocusReason);
 }

@@ -73,6 +73,11 @@ private slots:
         QCOMPARE(caption->text(), " 采购订单[" + kOrderA + "]共有3记录,订单到货金额为:￥112.50");
         QCOMPARE(grid->cellTextColor(1, 12), QColor(0, 0, 0));
         QCOMPARE(grid->cellTextColor(3, 1), QColor(255, 0, 0));
+        for (int row = 1; row < grid->rows(); ++row) {
+            const std::optional<QFont> arrived = grid->cellFont(row, kArrivedColumn);
+            QVERIFY(arrived && arrived->bold() && arrived->pixelSize() == 16);
+        }
+        QVERIFY(!grid->cellFont(1, kArrivedColumn + 1));
 
         MessageScript script;
         TypeIntoCell(grid, 1, kArrivedColumn, "3");

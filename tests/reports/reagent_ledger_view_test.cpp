@@ -9,6 +9,7 @@
 #include "ledger_fixture.h"
 #include "platform/data_grid.h"
 #include "platform/message_box.h"
+#include "reports/reagent_ledger.h"
 #include "reports/reagent_ledger_view.h"
 #include "reports/report_query_page.h"
 #include "support/controls.h"
@@ -81,6 +82,31 @@ private slots:
         emit periods_->activated(1);
         QCOMPARE(grid_->cell(2, 1), QStringLiteral("承历史数据〖%1年1月1日〗前").arg(QDate::currentDate().year()));
         QCOMPARE(Child<QLabel>(*page_, "标签_试剂台账")->text(), QStringLiteral("〖甲〗台账"));
+    }
+
+    // The two title rows with their merged headings, the merged carried-forward and totals
+    // texts, and the totals row's colour.
+    void ledgerShowsItsMergesAndTotalsColour() {
+        periods_->setCurrentIndex(1);
+        tree_->topLevelItem(0)->child(0)->setSelected(true);
+        QCOMPARE(grid_->titleRows(), 2);
+        QVERIFY(grid_->isRowHidden(0));  // the sub-headings stand in the header
+        for (int c : {0, 5, 18}) QCOMPARE(grid_->mergedCells(1, c), QRect(c, 0, 1, 2));
+        for (int c : {6, 9, 12, 15}) QCOMPARE(grid_->mergedCells(0, c + 2), QRect(c, 0, 3, 1));
+        QVERIFY(grid_->mergedCells(1, 7).isNull());
+        QCOMPARE(grid_->mergedCells(2, 3), QRect(1, 2, 5, 1));
+        const int totals = grid_->rows() - 1;
+        QCOMPARE(grid_->mergedCells(totals, 5), QRect(1, totals, 5, 1));
+        QCOMPARE(grid_->columnSpan(totals - 1, 1), 5);
+        for (int c = 1; c < kLedgerColumns; ++c) QCOMPARE(grid_->cellBackground(totals, c), QColor(255, 168, 255));
+        QVERIFY(!grid_->cellBackground(totals, 0).isValid());
+        QVERIFY(!grid_->cellBackground(totals - 1, 6).isValid());
+
+        // The whole history has no carried row: its first movement row is no merge.
+        periods_->setCurrentIndex(0);
+        emit periods_->activated(0);
+        QVERIFY(grid_->mergedCells(2, 3).isNull());
+        QCOMPARE(grid_->mergedCells(grid_->rows() - 1, 1).width(), 5);
     }
 
     void refusalsLeaveTheLedgerOnDisplay_data() {

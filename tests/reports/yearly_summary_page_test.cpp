@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrintPreviewDialog>
@@ -82,6 +83,29 @@ private slots:
         QCOMPARE(grid_->columnWidthPx(1), 130);
         QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(),
                  QStringLiteral("  2026年试剂出库及报损情况汇总表〖按月份汇总〗"));
+    }
+
+    // The grid merges what the sheets merge: months and their totals over their blocks, the totals' labels.
+    void monthBlocksAndTotalsShowMerged() {
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(grid_->mergedCells(13, 1), QRect(QPoint(0, 13), QPoint(1, 13)));
+        QVERIFY(grid_->mergedCells(12, 0).isNull());
+
+        Child<QRadioButton>(*page_, "单选框_按月份及部门明细汇总")->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(grid_->rows(), 50);
+        QCOMPARE(grid_->mergedCells(11, 0), QRect(QPoint(0, 9), QPoint(0, 12)));  // March
+        QCOMPARE(grid_->mergedCells(10, 5), QRect(QPoint(5, 9), QPoint(5, 12)));
+        QCOMPARE(grid_->rowSpan(8, 5), 4);
+        QCOMPARE(grid_->mergedCells(49, 0), QRect(QPoint(0, 49), QPoint(1, 49)));
+        QCOMPARE(grid_->mergedCells(49, 5), QRect(QPoint(4, 49), QPoint(5, 49)));
+        QCOMPARE(grid_->rowHeight(48), 35);
+
+        Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QVERIFY(grid_->mergedCells(1, 0).isNull());
+        QCOMPARE(grid_->rowSpan(0, 0), 1);
+        QCOMPARE(grid_->rowHeight(grid_->rows() - 2), grid_->verticalHeader()->defaultSectionSize());
     }
 
     void yearChoiceRerunsTheCheckedGroupingUnderTheQueryRight() {

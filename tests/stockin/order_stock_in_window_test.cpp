@@ -241,6 +241,11 @@ private slots:
         click("按钮_入库前检查");
         QVERIFY(!window_->auditPassed());
         QCOMPARE(script.last().text, "软件检测到〖发票号〗列,第1行为空,请重新输入.");
+        const int invoice = grid()->currentColumnNumber();
+        QCOMPARE(grid()->cellBackground(1, invoice), QColor(255, 168, 255));
+        QVERIFY(!grid()->cellTextColor(1, invoice).isValid());
+        window_->OnOrderGridCellEdited(1, OrderCol::Quantity);  // a cell edit clears the highlight
+        QVERIFY(!grid()->cellBackground(1, invoice).isValid());
         CompleteLines();
         Audit(script);
         click("按钮_批号");  // an edit
