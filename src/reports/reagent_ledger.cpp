@@ -18,7 +18,7 @@ constexpr int kLedgerPrintRight = 27;
 // A ledger figure: at most 13 significant digits, never padded, never rounded away.
 QString Figure(double value) { return NumberText(value); }
 
-bool IsZero(double value) { return std::fabs(value) < 1e-7; }
+bool IsZero(double value) { return std::fabs(value) < kZeroQuantity; }
 
 // "0" where either figure is nil, so that an empty stock never divides by zero.
 QString AveragePrice(double amount, double quantity) {
