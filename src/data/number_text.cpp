@@ -123,9 +123,15 @@ double SumAsShown(const QList<double>& amounts) {
 }
 
 QString NumberText(double value) {
+    if (std::fabs(value) < kZeroQuantity) return QStringLiteral("0");
     // Whole numbers, the common case in long lists, skip the general formatter.
     if (std::abs(value) < 1e13 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 13);
+}
+
+QString SingleNumberText(double value) {
+    if (std::fabs(value) < kZeroQuantity) return QStringLiteral("0");
+    return QString::number(float(value), 'g', 6);
 }
 
 QString TwoDecimalText(double value) {

@@ -5,8 +5,17 @@
 
 // How numbers are read from boxes and written into grids and captions.
 
-// The shortest text of at most 13 significant digits ("2.5", "3", "310.6").
+// A quantity this close to zero is none: what sums and differences of stored figures leave
+// behind (8.1e-12 after booking out a whole batch) counts, and shows, as 0.
+inline constexpr double kZeroQuantity = 1e-7;
+
+// The shortest text of at most 13 significant digits ("2.5", "3", "310.6"); "0" for a
+// residue within kZeroQuantity of zero, never "8.128608897096e-12".
 QString NumberText(double value);
+
+// A figure kept as a 32-bit float (a remaining stock after a booking): at most six
+// significant digits ("%.6g"), a residue within kZeroQuantity of zero as "0".
+QString SingleNumberText(double value);
 
 // Rounding of amounts, prices and averages, the one rule every figure is shown by: half
 // away from zero, decided on the decimal figure the value stands for, not on its binary

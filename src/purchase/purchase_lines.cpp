@@ -44,7 +44,7 @@ const QStringList& PurchaseGridHeaders() {
 QString OrderKindText(OrderSourceKind kind) { return QString::number(int(kind) + 1); }
 
 QStringList PurchaseLineTexts(const PurchaseLine& l) {
-    const QString stock = l.stockSingle ? QString::number(float(l.stock), 'g', 6) : NumberText(l.stock);
+    const QString stock = l.stockSingle ? SingleNumberText(l.stock) : NumberText(l.stock);
     return {QString::number(l.number),
             l.reagentName,
             l.specification,

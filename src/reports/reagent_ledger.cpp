@@ -17,8 +17,11 @@ constexpr int kLedgerPrintRight = 27;
 
 // A ledger figure: at most 13 significant digits, never padded, never rounded away.
 QString Figure(double value) { return NumberText(value); }
+// Amounts and amount balances are shown unrounded, a residue in the fifteenth decimal in
+// exponent form as well; only quantities show such a residue as 0.
+QString AmountFigure(double value) { return value == 0 ? QStringLiteral("0") : QString::number(value, 'g', 13); }
 
-bool IsZero(double value) { return std::fabs(value) < 1e-7; }
+bool IsZero(double value) { return std::fabs(value) < kZeroQuantity; }
 
 // "0" where either figure is nil, so that an empty stock never divides by zero.
 QString AveragePrice(double amount, double quantity) {
@@ -57,14 +60,14 @@ void PutSums(QStringList& row, const LedgerSums& sums) {
         const KindSum& s = sums.kinds[k];
         row[6 + 3 * k] = Figure(s.quantity);
         row[7 + 3 * k] = AveragePrice(s.amount, s.quantity);
-        row[8 + 3 * k] = Figure(s.amount);
+        row[8 + 3 * k] = AmountFigure(s.amount);
     }
 }
 
 void PutStock(QStringList& row, double quantity, double amount) {
     row[15] = Figure(quantity);
     row[16] = AveragePrice(amount, quantity);
-    row[17] = Figure(amount);
+    row[17] = AmountFigure(amount);
 }
 
 QStringList EmptyRow() { return QStringList(kLedgerColumns, QString()); }
@@ -226,7 +229,7 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
             row[2] = KindName(kind);
             row[6 + 3 * kind] = Figure(quantity);
             row[7 + 3 * kind] = Figure(price);
-            row[8 + 3 * kind] = Figure(amount);
+            row[8 + 3 * kind] = AmountFigure(amount);
             period.kinds[kind].quantity += quantity;
             period.kinds[kind].amount += amount;
             const double sign = kind == 0 ? 1 : -1;

@@ -396,7 +396,14 @@ bool ReportPrinter::render(QPrinter* printer) const {
     return painter.end();
 }
 
-void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const {
+struct ReportPrinter::Block {
+    int firstRow, lastRow;  // a run of consecutive grid rows on the page
+    int left, right;
+    int row, column;  // the cell whose text and format the block shows
+    QRectF rect;      // device pixels
+};
+
+std::vector<ReportPrinter::Block> ReportPrinter::layoutPage(const Geometry& g, const ReportPage& page) const {
     struct Placed {
         int row;
         double top;
@@ -417,19 +424,18 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
 
     // Cells and merged ranges become blocks; a merged range cut by a page break or a head row
     // boundary is drawn once per run of consecutive grid rows on the page.
-    struct Block {
-        size_t first, last;  // indexes into placed
-        int left, right;
-        int row, column;  // the cell whose text and format the block shows
-        QRectF rect;
-    };
     std::vector<Block> blocks;
+    auto add = [&](size_t first, size_t last, int left, int right, int row, int column) {
+        const QRectF rect(QPointF(columnX[static_cast<size_t>(left - 1)], placed[first].top),
+                          QPointF(columnX[static_cast<size_t>(right)], placed[last].top + placed[last].height));
+        blocks.push_back({placed[first].row, placed[last].row, left, right, row, column, rect});
+    };
     for (size_t i = 0; i < placed.size(); ++i) {
         const int row = placed[i].row;
         for (int c = 1; c <= grid_.columnCount(); ++c) {
             const ReportGrid::Range* m = grid_.mergeAt(row, c);
             if (!m) {
-                blocks.push_back({i, i, c, c, row, c, {}});
+                add(i, i, c, c, row, c);
                 continue;
             }
             if (c != m->left) continue;
@@ -439,16 +445,27 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
             while (last + 1 < placed.size() && placed[last + 1].row == placed[last].row + 1 &&
                    m->contains(placed[last + 1].row, c))
                 ++last;
-            blocks.push_back({i, last, m->left, m->right, m->top, m->left, {}});
+            add(i, last, m->left, m->right, m->top, m->left);
         }
     }
-    for (Block& b : blocks) {
-        const double top = placed[b.first].top;
-        const double bottom = placed[b.last].top + placed[b.last].height;
-        b.rect = QRectF(QPointF(columnX[static_cast<size_t>(b.left - 1)], top),
-                        QPointF(columnX[static_cast<size_t>(b.right)], bottom));
-    }
+    return blocks;
+}
 
+std::vector<ReportPrinter::PrintedCell> ReportPrinter::printedCells(QPrinter& printer) const {
+    const Geometry g = geometry(printer);
+    std::vector<PrintedCell> cells;
+    if (!g.valid) return cells;
+    const double pointsPerPixel = 72.0 / g.dpi;
+    const std::vector<ReportPage> pages = paginate(printer);
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (const Block& b : layoutPage(g, pages[i]))
+            cells.push_back({static_cast<int>(i) + 1, b.row, b.column,
+                             QRectF(b.rect.topLeft() * pointsPerPixel, b.rect.bottomRight() * pointsPerPixel)});
+    return cells;
+}
+
+void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const {
+    const std::vector<Block> blocks = layoutPage(g, page);
     const double lineWidth = std::max(1.0, g.dpi * kLineWidthMm / 25.4);
     painter.save();
     painter.setClipRect(g.content.adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth));
@@ -488,20 +505,17 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
     const bool all = g.layout.gridLines;
     for (const Block& b : blocks) {
         bool left = all, right = all, top = all, bottom = all;
-        for (size_t i = b.first; i <= b.last; ++i) {
-            const int row = placed[i].row;
+        for (int row = b.firstRow; row <= b.lastRow; ++row) {
             left = left || (grid_.edges(row, b.left) & ReportLine::Left) ||
                    (grid_.edges(row, b.left - 1) & ReportLine::Right);
             right = right || (grid_.edges(row, b.right) & ReportLine::Right) ||
                     (grid_.edges(row, b.right + 1) & ReportLine::Left);
         }
-        const int firstRow = placed[b.first].row;
-        const int lastRow = placed[b.last].row;
         for (int c = b.left; c <= b.right; ++c) {
-            top = top || (grid_.edges(firstRow, c) & ReportLine::Top) ||
-                  (grid_.edges(firstRow - 1, c) & ReportLine::Bottom);
-            bottom = bottom || (grid_.edges(lastRow, c) & ReportLine::Bottom) ||
-                     (grid_.edges(lastRow + 1, c) & ReportLine::Top);
+            top = top || (grid_.edges(b.firstRow, c) & ReportLine::Top) ||
+                  (grid_.edges(b.firstRow - 1, c) & ReportLine::Bottom);
+            bottom = bottom || (grid_.edges(b.lastRow, c) & ReportLine::Bottom) ||
+                     (grid_.edges(b.lastRow + 1, c) & ReportLine::Top);
         }
         const QRectF& r = b.rect;
         if (left) painter.drawLine(r.topLeft(), r.bottomLeft());

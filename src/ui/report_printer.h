@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPageSize>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -163,8 +164,19 @@ public:
     // Paints all selected pages on the printer. False when nothing was painted.
     bool render(QPrinter* printer) const;
 
+    // Where each cell or merged range is printed: its page (from 1), the cell whose text it
+    // shows, and its box in points from the paper's top left corner.
+    struct PrintedCell {
+        int page = 0;
+        int row = 0, column = 0;
+        QRectF rect;
+    };
+    std::vector<PrintedCell> printedCells(QPrinter& printer) const;
+
 private:
     struct Geometry;
+    struct Block;
+    std::vector<Block> layoutPage(const Geometry& g, const ReportPage& page) const;
     // render() for a real print or file, which is made owner-only before it is written.
     bool output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;

@@ -28,6 +28,31 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{100, "100.00", "100"}, TextCase{1e15, "1,000,000,000,000,000.00", "1e+15"},
                     TextCase{0.1, "0.10", "0.1"}));
 
+struct ResidueCase {
+    double value;
+    const char* number;
+    const char* single;
+};
+
+class QuantityResidueTest : public testing::TestWithParam<ResidueCase> {};
+
+// What sums and differences of stored quantities leave behind near zero is no quantity: a
+// balance of 8.1e-12 read as "8.…" in a narrow column, or printed as "6." over "8923696",
+// passes for eight or six. Within 1e-7 of zero it shows as 0; beyond that the figure as it is.
+TEST_P(QuantityResidueTest, ShowsAResidueNearZeroAsZero) {
+    EXPECT_EQ(NumberText(GetParam().value), QString::fromUtf8(GetParam().number)) << GetParam().value;
+    EXPECT_EQ(SingleNumberText(GetParam().value), QString::fromUtf8(GetParam().single)) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, QuantityResidueTest,
+                         testing::Values(ResidueCase{8.128608897096e-12, "0", "0"},
+                                         ResidueCase{6.8923696e-13, "0", "0"},
+                                         ResidueCase{-3.5527136788005e-15, "0", "0"}, ResidueCase{9.9e-8, "0", "0"},
+                                         ResidueCase{-9.9e-8, "0", "0"}, ResidueCase{2e-7, "2e-07", "2e-07"},
+                                         ResidueCase{0.001, "0.001", "0.001"}, ResidueCase{-0.25, "-0.25", "-0.25"},
+                                         ResidueCase{12.5, "12.5", "12.5"},
+                                         ResidueCase{1234567.891, "1234567.891", "1.23457e+06"}));
+
 struct RoundingCase {
     double value;
     int decimals;

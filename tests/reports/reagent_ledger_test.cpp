@@ -132,14 +132,16 @@ TEST_F(ReagentLedgerTest, PeriodWithoutMovementsRepeatsTheCarriedStock) {
     EXPECT_EQ(ledger.info.unit, "盒");
 }
 
-TEST_F(ReagentLedgerTest, AResidueOfTheAmountShowsUnroundedAndAnEmptyStockHasNoPrice) {
+// 0.1 + 0.2 - 0.3 leaves 5.55e-17: as a stock quantity it is none and shows 0, while the
+// amount balance shows it unrounded.
+TEST_F(ReagentLedgerTest, AResidueShowsAsNoStockButAsAnUnroundedAmount) {
     const qint64 ding = AddReagent(*db_, "丁", "1", "临检组", 1);
     AddLedgerMovement(*db_, "1", {2026, 1, 2}, ding, 0.1, 1);
     AddLedgerMovement(*db_, "1", {2026, 1, 3}, ding, 0.2, 1);
     AddLedgerMovement(*db_, "2", {2026, 1, 4}, ding, 0.3, 1);
     const ReagentLedger ledger = Load(ding, LedgerPeriod::SinceStart);
     const QStringList& last = ledger.rows[3];
-    EXPECT_EQ(last[15], "5.551115123126e-17");
+    EXPECT_EQ(last[15], "0");
     EXPECT_EQ(last[16], "0");
     EXPECT_EQ(last[17], "5.551115123126e-17");
 }

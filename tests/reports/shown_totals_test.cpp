@@ -18,7 +18,7 @@
 #include "stockin/stock_in_documents.h"
 #include "stockout/movement_documents.h"
 #include "stockout/slip_sheet_content.h"
-#include "support/temp_program.h"
+#include "support/filled_database_test.h"
 #include "ui/report_printer.h"
 
 // One set of lines, booked on 2026-05-14 as one stock-in, one stock-out and one write-off
@@ -216,23 +216,7 @@ const Place kPlaces[] = {
      "658,707.66"},
 };
 
-class ShownTotalsTest : public ::testing::TestWithParam<Place> {
-protected:
-    static void SetUpTestSuite() {
-        program_ = new TempProgram;
-        db_ = program_->open().release();
-        FillTieLines(*db_);
-    }
-    static void TearDownTestSuite() {
-        delete db_;
-        delete program_;
-    }
-    static TempProgram* program_;
-    static Database* db_;
-};
-
-TempProgram* ShownTotalsTest::program_ = nullptr;
-Database* ShownTotalsTest::db_ = nullptr;
+class ShownTotalsTest : public FilledDatabaseTest<Place, FillTieLines> {};
 
 // Every place that shows the set's total adds its lines' amounts as they are shown.
 TEST_P(ShownTotalsTest, ShowsTheOneTotalOfTheAmountsAsShown) {

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "support/file_mode.h"
+#include "support/pdf_text.h"
 
 namespace {
 
@@ -56,20 +57,13 @@ void BuildSheet(ReportGrid& grid, int bodyRows) {
     grid.setHeadRowCount(3);
 }
 
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 struct PdfInfo {
     int pages = 0;
     double width = 0, height = 0;  // points
 };
 
 PdfInfo ReadPdfInfo(const QString& path) {
-    const QString text = Run(QStringLiteral("pdfinfo"), {path});
+    const QString text = RunProgram(QStringLiteral("pdfinfo"), {path});
     PdfInfo info;
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
     if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
@@ -81,31 +75,10 @@ PdfInfo ReadPdfInfo(const QString& path) {
     return info;
 }
 
-// Qt's PDF writer maps a glyph that a radical shares with an ideograph (页 and ⻚, 生 and ⽣)
-// back to the radical; the extracted text is turned back into the ideographs here.
-QString Readable(const QString& extracted) {
-    static const QHash<QChar, QChar> supplement = {
-        // simplified-form radicals
-        {QChar(0x2ED8), QChar(0x9752)}, {QChar(0x2EDA), QChar(0x9875)}, {QChar(0x2EC5), QChar(0x89C1)},
-        {QChar(0x2EC9), QChar(0x8D1D)}, {QChar(0x2ECB), QChar(0x8F66)}, {QChar(0x2ED3), QChar(0x957F)},
-        {QChar(0x2ED4), QChar(0x95E8)}, {QChar(0x2EDB), QChar(0x98CE)}, {QChar(0x2EDC), QChar(0x98DE)},
-        {QChar(0x2EE2), QChar(0x9A6C)}, {QChar(0x2EE5), QChar(0x9C7C)}, {QChar(0x2EE6), QChar(0x9E1F)},
-        {QChar(0x2EE9), QChar(0x9EC4)},
-    };
-    QString text;
-    for (QChar ch : extracted) {
-        if (ch.unicode() >= 0x2F00 && ch.unicode() <= 0x2FDF)
-            text += QString(ch).normalized(QString::NormalizationForm_KC);  // Kangxi radicals
-        else
-            text += supplement.value(ch, ch);
-    }
-    return text;
-}
-
 // The text of each page, laid out as printed.
 QStringList PageTexts(const QString& path) {
     QStringList pages =
-        Readable(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}))
+        PdfReadable(RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}))
             .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
@@ -133,24 +106,6 @@ QList<int> BodyRowsOn(const QString& page) {
     static const QRegularExpression name(QStringLiteral("青霉素皮试液(\\d{3})"));
     for (auto it = name.globalMatch(page); it.hasNext();) rows << it.next().captured(1).toInt();
     return rows;
-}
-
-// A word as the PDF places it, in points from the page's top left.
-struct PdfWord {
-    QString text;
-    double left = 0, right = 0;
-};
-
-QList<PdfWord> Words(const QString& path) {
-    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-    QList<PdfWord> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.append({Readable(m.captured(3)), m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
-    return words;
 }
 
 int ExpectedPageCount(ReportPrinter& printer) {
@@ -229,13 +184,16 @@ private slots:
         const double scale = (ReadPdfInfo(pdf).width - 2 * margin) / 680;
         const double left = margin + 300 * scale, right = left + 80 * scale;
         QList<PdfWord> figure;
-        for (const PdfWord& w : Words(pdf))
+        for (const PdfWord& w : PdfWords(pdf))
             if (w.text.contains(QStringLiteral("12"))) figure.append(w);
         QCOMPARE(figure.size(), 1);
         QCOMPARE(figure[0].text, QStringLiteral("2026年12月14日"));
-        QVERIFY2(figure[0].left >= left && figure[0].right <= right,
-                 qPrintable(
-                     QStringLiteral("%1..%2 in %3..%4").arg(figure[0].left).arg(figure[0].right).arg(left).arg(right)));
+        QVERIFY2(figure[0].box.left() >= left && figure[0].box.right() <= right,
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                .arg(figure[0].box.left())
+                                .arg(figure[0].box.right())
+                                .arg(left)
+                                .arg(right)));
     }
 
     void portraitRowRangeRowsPerPageAndTopCentreNumbers() {
@@ -344,8 +302,8 @@ private slots:
             const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
             if (!printer.printToPdf(pdf)) return QImage();
             const QString prefix = dir_.filePath(name);
-            Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), pdf, prefix});
+            RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), pdf, prefix});
             return QImage(prefix + QStringLiteral(".png"));
         };
         // Darkest grey level near a point (lines are thinner than a pixel and anti-aliased).

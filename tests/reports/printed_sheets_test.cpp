@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "data/figure_text.h"
+#include "platform/database.h"
+#include "purchase/purchase_page_parts.h"
+#include "purchase/purchase_sheet.h"
+#include "reports/general_ledger.h"
+#include "reports/general_ledger_page.h"
+#include "reports/movement_query.h"
+#include "reports/movement_report_sheets.h"
+#include "reports/reagent_ledger.h"
+#include "reports/yearly_summary.h"
+#include "reports/yearly_summary_print.h"
+#include "status/stock_lists.h"
+#include "status/stock_report.h"
+#include "stockin/stock_in_documents.h"
+#include "stockout/movement_documents.h"
+#include "stockout/slip_sheet_content.h"
+#include "stockout/slip_sheets.h"
+#include "support/pdf_text.h"
+#include "support/filled_database_test.h"
+#include "ui/print_layout.h"
+#include "ui/report_printer.h"
+
+// Every printed sheet, filled with the longest names and the largest figures the
+// laboratory's catalogue holds, read back from the PDF: each word lies inside its cell (a
+// wrapped name is neither cut at its row's edges nor struck by its lines, a figure is not
+// clipped at its sides), and every cell's text reads back whole, a figure or date as one word.
+
+namespace {
+
+const QString kAllRights(33, u'1');
+const QDate kDay(2026, 5, 14);
+const QString kLongName = QStringLiteral("游离三碘甲状腺原氨酸检测试剂盒(磁微粒化学发光法)");
+const QString kOtherName = QStringLiteral("结核分枝杆菌抗体检测试剂盒(酶联免疫法)");
+const QString kStockInSlip = QStringLiteral("[入]20260514-001");
+const QString kStockOutSlip = QStringLiteral("[出]20260514-001");
+const QString kWriteOffSlip = QStringLiteral("[报]20260514-001");
+// The largest quantity and unit price of the catalogue's movements: 1,594,664.97 a line.
+constexpr double kQuantity = 213, kPrice = 7486.69;
+constexpr int kLinesPerReagent = 4;
+
+qint64 Insert(Database& db, const char* sql, const QVariantList& values = {}) {
+    db.execute(sql, values);
+    return db.lastInsertId();
+}
+
+void FillLongLines(Database& db) {
+    const qint64 supplier = Insert(db, "INSERT INTO 供应商 (名称, 拼音代码) VALUES ('华晨医疗器械', 'HCYLQX')");
+    const qint64 maker = Insert(db, "INSERT INTO 厂商 (名称, 拼音代码) VALUES ('海川生物技术', 'HCSWJS')");
+    for (const QString& name : {kLongName, kOtherName}) {
+        const qint64 reagent = Insert(db,
+                                      "INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 停用) "
+                                      "VALUES (?, 'YLSD', 'R1:2×60ml R2:1×30ml', '盒', '生化', ?, '1')",
+                                      {name, maker});
+        for (int line = 0; line < kLinesPerReagent; ++line) {
+            const char* insert =
+                "INSERT INTO 试剂变动 (变动标志, 单号, 发票号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 供应商ID, "
+                "厂家ID, 认领部门, 认领人, 报损原因, 存放地点, 入库ID) VALUES (?, ?, 'NO:11315543', '2026-05-14', ?, "
+                "'201611907', '2027-12-31', ?, ?, ?, ?, '分子诊断室', '王颖军', '试剂变质', '冷藏柜3号(2-8℃)', ?)";
+            const qint64 stockIn =
+                Insert(db, insert, {"1", kStockInSlip, reagent, kQuantity, kPrice, supplier, maker, QVariant()});
+            Insert(db, insert, {"2", kStockOutSlip, reagent, kQuantity / 3, kPrice, supplier, maker, stockIn});
+            Insert(db, insert, {"3", kWriteOffSlip, reagent, 1, kPrice, supplier, maker, stockIn});
+            Insert(db,
+                   "INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价, 存放地点, 供应商ID) "
+                   "VALUES (?, ?, '201611907', '2027-12-31', ?, ?, '冷藏柜3号(2-8℃)', ?)",
+                   {stockIn, reagent, kQuantity - kQuantity / 3 - 1, kPrice, supplier});
+        }
+    }
+}
+
+MovementQueryRequest AllOf(MovementKind kind) {
+    MovementQueryRequest request;
+    request.kind = kind;
+    request.period = MovementPeriod::ThisYear;
+    request.today = kDay;
+    return request;
+}
+
+qint64 FirstReagent(Database& db) { return db.scalar("SELECT min(试剂ID) FROM 试剂信息表").toLongLong(); }
+
+void MovementSlip(Database& db, ReportGrid& sheet, MovementKind kind, const QString& slip) {
+    const QList<QStringList> rows = QList<QStringList>{MovementGridLayout(kind).titles} +
+                                    MovementGridRows(kind, ListMovementSlipLines(db, kind, slip));
+    BuildSlipSheet(sheet, MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay), {}));
+}
+
+void YearlySheet(Database& db, ReportGrid& sheet, YearlyGrouping grouping) {
+    const YearlyLedgerTable table = LoadYearlyLedger(db, {grouping, 2026, QStringLiteral("张三"), kAllRights});
+    BuildYearlyLedgerPrintSheet(sheet, QList<QStringList>{table.headers} + table.rows, grouping, QString(), kDay);
+}
+
+struct Sheet {
+    const char* name;
+    void (*build)(Database&, ReportGrid&);
+};
+
+void PrintTo(const Sheet& sheet, std::ostream* out) { *out << sheet.name; }
+
+const Sheet kSheets[] = {
+    {"StockReport",
+     [](Database& db, ReportGrid& sheet) {
+         const StockListOutcome list =
+             RunStockList(db, StockSelection(), {kAllRights, QStringLiteral("张三"), kDay, 30});
+         BuildStockReportPrintSheet(sheet, QList<QStringList>{list.headers} + list.rows, list.amounts, list.mode,
+                                    list.condition, QString(), kDay);
+     }},
+    {"Requisition",
+     [](Database& db, ReportGrid& sheet) {
+         PurchaseSheetInput input;
+         QStringList header;
+         for (int c = 0; c < 15; ++c) header << QStringLiteral("列%1").arg(c);
+         input.rows << header;
+         for (const QString& name : {kLongName, kOtherName}) {
+             input.rows << QStringList{QStringLiteral("1"),
+                                       name,
+                                       QStringLiteral("R1:2×60ml R2:1×30ml"),
+                                       QStringLiteral("海川生物技术"),
+                                       QString(),
+                                       QString(),
+                                       QStringLiteral("568"),
+                                       QStringLiteral("213"),
+                                       QStringLiteral("7486.69"),
+                                       QStringLiteral("盒"),
+                                       QStringLiteral("1594664.97"),
+                                       QString(),
+                                       QString(),
+                                       QString(),
+                                       QString()};
+             input.quantities << kQuantity;
+             input.prices << kPrice;
+         }
+         input.today = kDay;
+         LayPurchaseSheet(sheet, BuildPurchaseSheet(input));
+         Q_UNUSED(db);
+     }},
+    {"MovementQuery",
+     [](Database& db, ReportGrid& sheet) {
+         const MovementQueryResult result = RunMovementQuery(db, AllOf(MovementKind::StockIn));
+         BuildMovementQueryPrintSheet(sheet, QList<QStringList>{MovementHeaders(MovementKind::StockIn)} + result.lines,
+                                      result.total, {AllOf(MovementKind::StockIn), QString(), kDay});
+     }},
+    {"ReagentLedger",
+     [](Database& db, ReportGrid& sheet) {
+         LedgerRequest request;
+         request.reagentId = FirstReagent(db);
+         request.reagentText = kLongName;
+         request.period = LedgerPeriod::Year;
+         request.today = kDay;
+         request.userName = QStringLiteral("张三");
+         request.rights = kAllRights;
+         const ReagentLedger ledger = LoadReagentLedger(db, request);
+         BuildReagentLedgerPrintSheet(sheet, ledger.rows.mid(1),
+                                      {kLongName, ledger.info, true, QStringLiteral("张三"), kDay});
+     }},
+    {"GeneralLedger",
+     [](Database& db, ReportGrid& sheet) {
+         const GeneralLedger ledger =
+             RunGeneralLedger(db, {kDay.addDays(-1), kDay, std::nullopt, QStringLiteral("全部组别试剂")});
+         BuildGeneralLedgerPrintSheet(
+             sheet, GeneralLedgerSheetContent(QList<QStringList>{GeneralLedgerHeaders()} + ledger.lines, ledger.figures,
+                                              ledger.scope, QString(), kDay));
+     }},
+    {"YearlyByMonth", [](Database& db, ReportGrid& sheet) { YearlySheet(db, sheet, YearlyGrouping::ByMonth); }},
+    {"YearlyByDepartment",
+     [](Database& db, ReportGrid& sheet) { YearlySheet(db, sheet, YearlyGrouping::ByDepartment); }},
+    {"YearlyByMonthAndDepartment",
+     [](Database& db, ReportGrid& sheet) { YearlySheet(db, sheet, YearlyGrouping::ByMonthAndDepartment); }},
+    {"StockInSheet",
+     [](Database& db, ReportGrid& sheet) {
+         const QList<QStringList> rows =
+             QList<QStringList>{StockInSlipHeaders()} + StockInGridRows(ListStockInSlipLines(db, kStockInSlip));
+         BuildSlipSheet(sheet, StockInSlipSheet(rows, {QString(), QStringLiteral("张三"), kDay}));
+     }},
+    {"StockOutSheet",
+     [](Database& db, ReportGrid& sheet) { MovementSlip(db, sheet, MovementKind::StockOut, kStockOutSlip); }},
+    {"WriteOffSheet",
+     [](Database& db, ReportGrid& sheet) { MovementSlip(db, sheet, MovementKind::WriteOff, kWriteOffSlip); }},
+};
+
+QString WithoutSpaces(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// How far a word's ink may reach past its cell: the type's own rounding, well below a stroke.
+constexpr double kTolerance = 0.6;
+
+// Where a word's ink lies: pdftotext boxes a word from the font's ascent to its descent, for
+// the printer's CJK face 1.16 em above the baseline and 0.288 em below it, while its glyphs
+// stay within 0.88 em above and 0.12 em below; the line gap above and below is blank paper.
+QRectF Ink(const QRectF& box) {
+    const double em = box.height() / (1.16 + 0.288);
+    return box.adjusted(0, (1.16 - 0.88) * em, 0, -(0.288 - 0.12) * em);
+}
+
+class PrintedSheetsTest : public FilledDatabaseTest<Sheet, FillLongLines> {
+protected:
+    void SetUp() override { CreatePrintLayout(); }
+    void TearDown() override { ReleasePrintLayout(); }
+};
+
+TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCell) {
+    ReportGrid sheet;
+    GetParam().build(*db_, sheet);
+    ASSERT_GT(sheet.rowCount(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    ReportPrinter printer(sheet);
+    ASSERT_TRUE(printer.printToPdf(pdf));
+    QPrinter probe(QPrinter::HighResolution);
+    printer.configurePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    const std::vector<ReportPrinter::PrintedCell> cells = printer.printedCells(probe);
+    const QList<PdfWord> words = PdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+
+    std::vector<QStringList> inCell(cells.size());
+    for (const PdfWord& w : words) {
+        size_t found = cells.size();
+        for (size_t i = 0; i < cells.size() && found == cells.size(); ++i)
+            if (cells[i].page == w.page && cells[i].rect.contains(w.box.center())) found = i;
+        if (found == cells.size()) {
+            EXPECT_TRUE(QStringLiteral("第 %1 页").arg(w.page).contains(w.text))
+                << "outside every cell: " << w.text.toStdString() << " on page " << w.page;
+            continue;
+        }
+        const QRectF room = cells[found].rect.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
+        const QRectF ink = Ink(w.box);
+        EXPECT_TRUE(room.contains(ink)) << w.text.toStdString() << " at (" << ink.left() << ", " << ink.top() << ")-("
+                                        << ink.right() << ", " << ink.bottom() << ") leaves row " << cells[found].row
+                                        << " column " << cells[found].column << " (" << cells[found].rect.left() << ", "
+                                        << cells[found].rect.top() << ")-(" << cells[found].rect.right() << ", "
+                                        << cells[found].rect.bottom() << ")";
+        inCell[found] << w.text;
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QString text = sheet.text(cells[i].row, cells[i].column);
+        const QString shown = text.trimmed();
+        // A figure or date reads back as one word: never wrapped, never split.
+        const bool figure = IsFigureText(shown) && !shown.contains(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(inCell[i].join(figure ? QStringLiteral("|") : QString()).toStdString(),
+                  (figure ? shown : WithoutSpaces(text)).toStdString())
+            << "row " << cells[i].row << " column " << cells[i].column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PrintedSheetsTest, ::testing::ValuesIn(kSheets),
+                         [](const ::testing::TestParamInfo<Sheet>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);  // the sheets lay out their texts to size their rows
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
