@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPrintPreviewDialog>
+#include <QToolButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -428,6 +429,39 @@ private slots:
         printer.showPreview(&owner);
         QVERIFY(printer.previewDialog());
         QVERIFY(printer.previewDialog()->isVisible());
+    }
+
+    // The preview may cover the screen without a frame: it closes by its own button, and
+    // by Escape at once, without a click on the page first.
+    void previewClosesByItsButtonOrEscape_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("关闭") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void previewClosesByItsButtonOrEscape() {
+        QFETCH(bool, escape);
+        QWidget owner;
+        owner.show();
+        ReportGrid grid;
+        BuildSheet(grid, 30);
+        PrepareReportPrint(grid, 2);
+        ReportPrinter printer(grid);
+        printer.showPreview(&owner);
+        QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
+        QVERIFY(dialog);
+        if (escape) {
+            QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard && keyboard->window() == dialog ? keyboard : dialog.data(), Qt::Key_Escape);
+        } else {
+            auto* close = dialog->findChild<QToolButton*>(QStringLiteral("按钮_关闭"));
+            QVERIFY(close);
+            QCOMPARE(close->text(), QStringLiteral("关闭"));
+            QVERIFY(close->isVisible());
+            close->click();
+        }
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!printer.previewDialog());
     }
 
 private:
