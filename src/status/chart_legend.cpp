@@ -37,7 +37,7 @@ QString ChartShareText(double value, double total) {
 }
 
 ChartLegend::ChartLegend(QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(3);
+    setHeaderLabels({QStringLiteral("名称"), QStringLiteral("金额(元)"), QStringLiteral("占比")});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -161,6 +161,18 @@ int ExpectedPageCount(ReportPrinter& printer) {
     return static_cast<int>(printer.paginate(probe).size());
 }
 
+// A shown owner window and a sheet of 30 rows ready for its preview.
+struct PreviewSheet {
+    PreviewSheet() {
+        owner.show();
+        BuildSheet(grid, 30);
+        PrepareReportPrint(grid, 2);
+    }
+    QWidget owner;
+    ReportGrid grid;
+    ReportPrinter printer{grid};
+};
+
 }  // namespace
 
 class ReportPrinterTest : public QObject {
@@ -393,12 +405,10 @@ private slots:
     }
 
     void previewIsModelessMaximisedAndReused() {
-        QWidget owner;
-        owner.show();
-        ReportGrid grid;
-        BuildSheet(grid, 30);
-        PrepareReportPrint(grid, 2);
-        ReportPrinter printer(grid);
+        PreviewSheet sheet;
+        QWidget& owner = sheet.owner;
+        ReportGrid& grid = sheet.grid;
+        ReportPrinter& printer = sheet.printer;
 
         printer.showPreview(&owner);  // returns at once: the preview does not block
         QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
@@ -440,12 +450,9 @@ private slots:
     }
     void previewClosesByItsButtonOrEscape() {
         QFETCH(bool, escape);
-        QWidget owner;
-        owner.show();
-        ReportGrid grid;
-        BuildSheet(grid, 30);
-        PrepareReportPrint(grid, 2);
-        ReportPrinter printer(grid);
+        PreviewSheet sheet;
+        ReportPrinter& printer = sheet.printer;
+        QWidget& owner = sheet.owner;
         printer.showPreview(&owner);
         QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
         QVERIFY(dialog);
