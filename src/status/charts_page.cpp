@@ -68,24 +68,33 @@ ChartLegend* MakeLegend(QWidget* parent, const QString& name) {
     return legend;
 }
 
+// Names what is under the pointer, or nothing for an empty text. The text is the chart's
+// own tool tip as well: the view's tool-tip event, which comes after the pointer rests,
+// shows the tip of the item under it and would otherwise hide the text at once.
+void ShowUnderPointer(QChart* chart, const QString& text) {
+    chart->setToolTip(text);
+    if (text.isEmpty()) return QToolTip::hideText();
+    QToolTip::showText(QCursor::pos(), text);
+}
+
 // A bar under the pointer names its series, its month and its value.
-void ShowBarValueOnHover(QBarSeries* series, const MonthChart& data) {
+void ShowBarValueOnHover(QChart* chart, QBarSeries* series, const MonthChart& data) {
     QObject::connect(series, &QBarSeries::hovered, series,
-                     [categories = data.categories, unit = data.unit](bool on, int index, QBarSet* set) {
-                         if (!on) return QToolTip::hideText();
-                         QToolTip::showText(QCursor::pos(), set->label() + " " + categories.value(index) + "：" +
-                                                                ChartFigureText(set->at(index), unit));
+                     [chart, categories = data.categories, unit = data.unit](bool on, int index, QBarSet* set) {
+                         ShowUnderPointer(chart, on ? set->label() + " " + categories.value(index) + "：" +
+                                                          ChartFigureText(set->at(index), unit)
+                                                    : QString());
                      });
 }
 
 // A sector under the pointer names its series, its value and its share.
-void ShowSliceValueOnHover(QPieSeries* series, const PieChart& data) {
-    QObject::connect(
-        series, &QPieSeries::hovered, series, [unit = data.unit, total = data.total](QPieSlice* slice, bool on) {
-            if (!on) return QToolTip::hideText();
-            QToolTip::showText(QCursor::pos(), slice->label() + "：" + ChartFigureText(slice->value(), unit) + "（" +
-                                                   ChartShareText(slice->value(), total) + "）");
-        });
+void ShowSliceValueOnHover(QChart* chart, QPieSeries* series, const PieChart& data) {
+    QObject::connect(series, &QPieSeries::hovered, series,
+                     [chart, unit = data.unit, total = data.total](QPieSlice* slice, bool on) {
+                         ShowUnderPointer(chart, on ? slice->label() + "：" + ChartFigureText(slice->value(), unit) +
+                                                          "（" + ChartShareText(slice->value(), total) + "）"
+                                                    : QString());
+                     });
 }
 
 // Gives the view a fresh chart and drops the one it showed.
@@ -309,7 +318,7 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
         chart->addSeries(series);
         series->attachAxis(categories);
         series->attachAxis(values);
-        ShowBarValueOnHover(series, data);
+        ShowBarValueOnHover(chart, series, data);
         chart->legend()->hide();
         QList<ChartLegend::Entry> entries;
         for (QBarSet* set : series->barSets()) {
@@ -348,7 +357,7 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
     }
     chart->addSeries(series);
     chart->legend()->hide();
-    ShowSliceValueOnHover(series, data);
+    ShowSliceValueOnHover(chart, series, data);
     QList<ChartLegend::Entry> entries;
     for (QPieSlice* slice : series->slices()) entries.append({slice->label(), slice->color(), slice->value()});
     pieLegend_->showEntries(entries, data.unit);

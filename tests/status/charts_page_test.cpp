@@ -237,8 +237,13 @@ private slots:
         auto* bars = qobject_cast<QBarSeries*>(Child<QChartView>(*page_, "柱状图控件1")->chart()->series().value(0));
         QBarSet* set = bars->barSets().last();
         QCOMPARE(set->label(), names.last());
+        // The text stays when the pointer rests: it is the chart's own tool tip too.
+        QChart* barChart = Child<QChartView>(*page_, "柱状图控件1")->chart();
         emit bars->hovered(true, 5, set);
         QTRY_COMPARE(QToolTip::text(), names.last() + " 6月：30.00元");
+        QCOMPARE(barChart->toolTip(), names.last() + " 6月：30.00元");
+        emit bars->hovered(false, 5, set);
+        QCOMPARE(barChart->toolTip(), QString());
 
         menu_->groupButton(2)->click();
         QListWidget* items = menu_->itemList(2);
@@ -249,6 +254,7 @@ private slots:
         QCOMPARE(slice->label(), names.last());
         emit pie->hovered(slice, true);
         QTRY_VERIFY(QToolTip::text().startsWith(names.last() + "：30.00元（"));
+        QCOMPARE(Child<QChartView>(*page_, "饼形图控件1")->chart()->toolTip(), QToolTip::text());
 
         // Choosing the name in the list draws its sector out of the pie.
         auto* legend = Child<ChartLegend>(*page_, "列表_饼形图图例");
