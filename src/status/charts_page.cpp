@@ -21,6 +21,7 @@
 #include "data/number_text.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
+#include "status/chart_legend.h"
 #include "status/charts.h"
 #include "status/charts_menu.h"
 #include "ui/window_parts.h"
@@ -56,23 +57,43 @@ ItemComboBox* AddChoice(QWidget* panel, QHBoxLayout* row, const QString& caption
     return box;
 }
 
-// Many series (a laboratory's suppliers) stand in a column beside the chart in a smaller
-// type, where a row above it would leave no room for their names.
-void FitLegend(QChart* chart, int entries) {
-    if (entries <= 8) return;
-    QFont font = chart->legend()->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    chart->legend()->setFont(font);
-    chart->legend()->setAlignment(Qt::AlignRight);
+// The list beside the chart names the series, however many there are; the chart's own
+// legend would drop most of a laboratory's suppliers.
+constexpr int kLegendWidth = 260;
+
+ChartLegend* MakeLegend(QWidget* parent, const QString& name) {
+    auto* legend = new ChartLegend(parent);
+    legend->setObjectName(name);
+    legend->hide();
+    return legend;
+}
+
+// Names what is under the pointer, or nothing for an empty text. The text is the chart's
+// own tool tip as well: the view's tool-tip event, which comes after the pointer rests,
+// shows the tip of the item under it and would otherwise hide the text at once.
+void ShowUnderPointer(QChart* chart, const QString& text) {
+    chart->setToolTip(text);
+    if (text.isEmpty()) return QToolTip::hideText();
+    QToolTip::showText(QCursor::pos(), text);
 }
 
 // A bar under the pointer names its series, its month and its value.
-void ShowBarValueOnHover(QBarSeries* series, const MonthChart& data) {
+void ShowBarValueOnHover(QChart* chart, QBarSeries* series, const MonthChart& data) {
     QObject::connect(series, &QBarSeries::hovered, series,
-                     [categories = data.categories, unit = data.unit](bool on, int index, QBarSet* set) {
-                         if (!on) return QToolTip::hideText();
-                         QToolTip::showText(QCursor::pos(), set->label() + " " + categories.value(index) + "：" +
-                                                                NumberText(set->at(index)) + unit);
+                     [chart, categories = data.categories, unit = data.unit](bool on, int index, QBarSet* set) {
+                         ShowUnderPointer(chart, on ? set->label() + " " + categories.value(index) + "：" +
+                                                          ChartFigureText(set->at(index), unit)
+                                                    : QString());
+                     });
+}
+
+// A sector under the pointer names its series, its value and its share.
+void ShowSliceValueOnHover(QChart* chart, QPieSeries* series, const PieChart& data) {
+    QObject::connect(series, &QPieSeries::hovered, series,
+                     [chart, unit = data.unit, total = data.total](QPieSlice* slice, bool on) {
+                         ShowUnderPointer(chart, on ? slice->label() + "：" + ChartFigureText(slice->value(), unit) +
+                                                          "（" + ChartShareText(slice->value(), total) + "）"
+                                                    : QString());
                      });
 }
 
@@ -114,6 +135,8 @@ ChartReportSubPage::ChartReportSubPage(MainFrame& frame, QTabWidget* owner)
     curve_ = MakeChartView(this, QStringLiteral("曲线图控件1"));
     bar_ = MakeChartView(this, QStringLiteral("柱状图控件1"));
     pie_ = MakeChartView(this, QStringLiteral("饼形图控件1"));
+    barLegend_ = MakeLegend(this, QStringLiteral("列表_柱状图图例"));
+    pieLegend_ = MakeLegend(this, QStringLiteral("列表_饼形图图例"));
     ShowOnly(curve_);
 
     connect(menu_, &ChartMenu::groupChanged, this, &ChartReportSubPage::ShowChartReportSubPage);
@@ -251,6 +274,8 @@ void ChartReportSubPage::FillSplits(int item) {
 
 void ChartReportSubPage::ShowOnly(QChartView* view) {
     for (QChartView* v : {curve_, bar_, pie_}) v->setVisible(v == view);
+    barLegend_->setVisible(view == bar_);
+    pieLegend_->setVisible(view == pie_);
     view->raise();
 }
 
@@ -260,8 +285,14 @@ void ChartReportSubPage::LayoutCharts() {
     const int panelHeight = menu_->currentGroup() == StockPieGroup ? 0 : kPanelHeight;
     panel_->setGeometry(kMenuWidth, 0, width() - kMenuWidth, panelHeight);
     panel_->setVisible(panelHeight > 0);
-    for (QChartView* view : {curve_, bar_, pie_})
-        view->setGeometry(panel_->x() + 1, panelHeight + 1, panel_->width(), qMax(0, height - 33));
+    const QRect area(panel_->x() + 1, panelHeight + 1, panel_->width(), qMax(0, height - 33));
+    curve_->setGeometry(area);
+    const QRect legend(width() - kLegendWidth, area.top(), kLegendWidth, area.height());
+    const QRect chart(area.topLeft(), QPoint(legend.left() - 1, area.bottom()));
+    bar_->setGeometry(chart);
+    pie_->setGeometry(chart);
+    barLegend_->setGeometry(legend);
+    pieLegend_->setGeometry(legend);
 }
 
 void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data, bool bars) {
@@ -287,8 +318,22 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
         chart->addSeries(series);
         series->attachAxis(categories);
         series->attachAxis(values);
-        ShowBarValueOnHover(series, data);
-        FitLegend(chart, int(data.series.size()));
+        ShowBarValueOnHover(chart, series, data);
+        chart->legend()->hide();
+        QList<ChartLegend::Entry> entries;
+        for (QBarSet* set : series->barSets()) {
+            double sum = 0;
+            for (int i = 0; i < set->count(); ++i) sum += set->at(i);
+            entries.append({set->label(), set->color(), sum});
+        }
+        barLegend_->showEntries(entries, data.unit);
+        // The chosen supplier's bars stand out by their outline.
+        QList<QPen> pens;
+        for (QBarSet* set : series->barSets()) pens.append(set->pen());
+        connect(barLegend_, &ChartLegend::entryChosen, series, [series, pens](int index) {
+            const QList<QBarSet*> sets = series->barSets();
+            for (int i = 0; i < sets.size(); ++i) sets[i]->setPen(i == index ? QPen(Qt::black, 3) : pens.value(i));
+        });
     } else {
         for (const ChartSeries& s : data.series) {
             auto* line = new QLineSeries;
@@ -311,7 +356,18 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
         slice->setColor(ColourOf(sector.colour));
     }
     chart->addSeries(series);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    FitLegend(chart, int(data.sectors.size()));
+    chart->legend()->hide();
+    ShowSliceValueOnHover(chart, series, data);
+    QList<ChartLegend::Entry> entries;
+    for (QPieSlice* slice : series->slices()) entries.append({slice->label(), slice->color(), slice->value()});
+    pieLegend_->showEntries(entries, data.unit);
+    // The chosen sector stands out of the pie with its name beside it.
+    connect(pieLegend_, &ChartLegend::entryChosen, series, [series](int index) {
+        const QList<QPieSlice*> slices = series->slices();
+        for (int i = 0; i < slices.size(); ++i) {
+            slices[i]->setExploded(i == index);
+            slices[i]->setLabelVisible(i == index);
+        }
+    });
     ShowReadFailure(data.failure, window());
 }

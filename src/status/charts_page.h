@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ChartLegend;
 class ChartMenu;
 class ItemComboBox;
 class MainFrame;
@@ -32,6 +33,8 @@ public:
     void DrawStockPie(StockPieSplit split);
 
     ChartMenu* menu() const { return menu_; }
+    ChartLegend* barLegend() const { return barLegend_; }
+    ChartLegend* pieLegend() const { return pieLegend_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,4 +61,6 @@ private:
     QChartView* curve_;
     QChartView* bar_;
     QChartView* pie_;
+    ChartLegend* barLegend_;
+    ChartLegend* pieLegend_;
 };

@@ -7,6 +7,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -574,10 +577,31 @@ QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data
 namespace {
 
 // Maximised where a window manager does it; without one the window still covers the
-// screen's available area rather than opening at its small default size.
+// screen's available area rather than opening at its small default size. It takes the
+// keyboard at once: without a window manager nothing else would give it, and Escape
+// would reach it only after a click on the page.
 void ShowPreviewWindow(QWidget& window) {
     if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    window.raise();
+    window.activateWindow();
+}
+
+// A window covering the screen, maybe without a frame, still shows how to leave it: a
+// "关闭" button on its tool bar, and Escape closes it wherever the keyboard is in it.
+void AddPreviewClosing(QPrintPreviewDialog& dialog) {
+    auto* close = new QToolButton(&dialog);
+    close->setObjectName(QStringLiteral("按钮_关闭"));
+    close->setText(QStringLiteral("关闭"));
+    close->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QObject::connect(close, &QToolButton::clicked, &dialog, &QWidget::close);
+    if (auto* bar = dialog.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        bar->addWidget(close);
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, &dialog, &QWidget::close);
 }
 
 }  // namespace
@@ -588,8 +612,6 @@ void ReportPrinter::showPreview(QWidget* parent) {
     if (preview_) {
         if (auto* view = preview_->findChild<QPrintPreviewWidget*>()) view->updatePreview();
         ShowPreviewWindow(*preview_);
-        preview_->raise();
-        preview_->activateWindow();
         return;
     }
     preview_ = new QPrintPreviewDialog(previewPrinter_.get(), parent);
@@ -597,5 +619,6 @@ void ReportPrinter::showPreview(QWidget* parent) {
     preview_->setWindowTitle(QStringLiteral("打印预览"));
     preview_->setWindowModality(Qt::NonModal);
     connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { render(printer); });
+    AddPreviewClosing(*preview_);
     ShowPreviewWindow(*preview_);
 }

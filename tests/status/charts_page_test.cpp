@@ -5,9 +5,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -17,6 +20,7 @@
 #include "movement_fixture.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
+#include "status/chart_legend.h"
 #include "status/charts.h"
 #include "status/charts_menu.h"
 #include "support/controls.h"
@@ -30,6 +34,12 @@ namespace {
 QValueAxis* ValueAxis(QChart* chart) {
     const QList<QAbstractAxis*> axes = chart->axes(Qt::Vertical);
     return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
+QStringList Names(QTreeWidget* legend) {
+    QStringList names;
+    for (int i = 0; i < legend->topLevelItemCount(); ++i) names.append(legend->topLevelItem(i)->text(0));
+    return names;
 }
 
 QStringList Texts(QComboBox* box) {
@@ -179,7 +189,94 @@ private slots:
         QCOMPARE(Child<QChartView>(*page_, group == 0 ? "曲线图控件1" : "柱状图控件1")->chart(), before);
     }
 
+    // A laboratory of 86 more suppliers, each with a stock-in in June: more series than
+    // the chart's own legend can name.
+    void everySeriesIsNamedBesideTheChart_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("legend");
+        QTest::newRow("bars") << 1 << "柱状图控件1"
+                              << "列表_柱状图图例";
+        QTest::newRow("pie") << 2 << "饼形图控件1"
+                             << "列表_饼形图图例";
+    }
+    void everySeriesIsNamedBesideTheChart() {
+        QFETCH(int, group);
+        QFETCH(QString, view);
+        QFETCH(QString, legend);
+        const QStringList names = AddSuppliersWithStockIns(86);
+        menu_->groupButton(group)->click();
+        if (group == 2) {
+            QListWidget* items = menu_->itemList(2);
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(0)).center());
+        }
+        period_->setCurrentIndexQuietly(group == 1 ? 6 : 12);  // 全年
+        generate_->click();
+
+        auto* list = Child<ChartLegend>(*page_, qPrintable(legend));
+        QVERIFY(list->isVisible());
+        const QRect chart = Child<QChartView>(*page_, qPrintable(view))->geometry();
+        QVERIFY(!list->geometry().intersects(chart));
+        QVERIFY(page_->rect().contains(list->geometry()));
+        const QStringList shown = Names(list);
+        for (const QString& name : names) QVERIFY2(shown.contains(name), qPrintable(name));
+        const int last = int(shown.indexOf(names.last()));
+        QCOMPARE(list->topLevelItem(last)->text(1), "860.00");
+        QCOMPARE(list->topLevelItem(last)->toolTip(0).left(names.last().size() + 8), names.last() + "：860.00元");
+
+        // Sorted by the figure, the largest comes first: by value, not by text.
+        list->header()->setSortIndicator(1, Qt::DescendingOrder);
+        QCOMPARE(list->topLevelItem(1)->text(0), names.value(84));
+    }
+
+    void theBarAndTheSectorUnderThePointerAreNamed() {
+        const QStringList names = AddSuppliersWithStockIns(3);
+        menu_->groupButton(1)->click();
+        period_->setCurrentIndexQuietly(6);
+        generate_->click();
+        auto* bars = qobject_cast<QBarSeries*>(Child<QChartView>(*page_, "柱状图控件1")->chart()->series().value(0));
+        QBarSet* set = bars->barSets().last();
+        QCOMPARE(set->label(), names.last());
+        // The text stays when the pointer rests: it is the chart's own tool tip too.
+        QChart* barChart = Child<QChartView>(*page_, "柱状图控件1")->chart();
+        emit bars->hovered(true, 5, set);
+        QTRY_COMPARE(QToolTip::text(), names.last() + " 6月：30.00元");
+        QCOMPARE(barChart->toolTip(), names.last() + " 6月：30.00元");
+        emit bars->hovered(false, 5, set);
+        QCOMPARE(barChart->toolTip(), QString());
+
+        menu_->groupButton(2)->click();
+        QListWidget* items = menu_->itemList(2);
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(0)).center());
+        generate_->click();
+        auto* pie = qobject_cast<QPieSeries*>(Child<QChartView>(*page_, "饼形图控件1")->chart()->series().value(0));
+        QPieSlice* slice = pie->slices().last();
+        QCOMPARE(slice->label(), names.last());
+        emit pie->hovered(slice, true);
+        QTRY_VERIFY(QToolTip::text().startsWith(names.last() + "：30.00元（"));
+        QCOMPARE(Child<QChartView>(*page_, "饼形图控件1")->chart()->toolTip(), QToolTip::text());
+
+        // Choosing the name in the list draws its sector out of the pie.
+        auto* legend = Child<ChartLegend>(*page_, "列表_饼形图图例");
+        legend->setCurrentItem(legend->topLevelItem(legend->topLevelItemCount() - 1));
+        QVERIFY(slice->isExploded());
+        QVERIFY(!pie->slices().first()->isExploded());
+    }
+
 private:
+    // Suppliers "供应商01".. each with a stock-in in June 2026 of ten times its number.
+    QStringList AddSuppliersWithStockIns(int count) {
+        Database& db = frame_->database();
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QStringLiteral("供应商%1").arg(i, 2, 10, QLatin1Char('0'));
+            db.execute("INSERT INTO 供应商 (名称, 拼音代码) VALUES (?, 'GYS')", {name});
+            AddMovement(db, "1", {2026, 6, 10}, fixture_.stock.jia, 1, 10.0 * i, db.lastInsertId());
+            names.append(name);
+        }
+        return names;
+    }
+
     std::unique_ptr<TempProgram> program_;
     std::unique_ptr<FakeFrame> frame_;
     MovementFixture fixture_;

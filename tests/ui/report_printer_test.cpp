@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPrintPreviewDialog>
+#include <QToolButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -114,6 +115,18 @@ int ExpectedPageCount(ReportPrinter& printer) {
     probe.setOutputFormat(QPrinter::PdfFormat);
     return static_cast<int>(printer.paginate(probe).size());
 }
+
+// A shown owner window and a sheet of 30 rows ready for its preview.
+struct PreviewSheet {
+    PreviewSheet() {
+        owner.show();
+        BuildSheet(grid, 30);
+        PrepareReportPrint(grid, 2);
+    }
+    QWidget owner;
+    ReportGrid grid;
+    ReportPrinter printer{grid};
+};
 
 }  // namespace
 
@@ -350,12 +363,10 @@ private slots:
     }
 
     void previewIsModelessMaximisedAndReused() {
-        QWidget owner;
-        owner.show();
-        ReportGrid grid;
-        BuildSheet(grid, 30);
-        PrepareReportPrint(grid, 2);
-        ReportPrinter printer(grid);
+        PreviewSheet sheet;
+        QWidget& owner = sheet.owner;
+        ReportGrid& grid = sheet.grid;
+        ReportPrinter& printer = sheet.printer;
 
         printer.showPreview(&owner);  // returns at once: the preview does not block
         QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
@@ -386,6 +397,36 @@ private slots:
         printer.showPreview(&owner);
         QVERIFY(printer.previewDialog());
         QVERIFY(printer.previewDialog()->isVisible());
+    }
+
+    // The preview may cover the screen without a frame: it closes by its own button, and
+    // by Escape at once, without a click on the page first.
+    void previewClosesByItsButtonOrEscape_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("关闭") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void previewClosesByItsButtonOrEscape() {
+        QFETCH(bool, escape);
+        PreviewSheet sheet;
+        ReportPrinter& printer = sheet.printer;
+        QWidget& owner = sheet.owner;
+        printer.showPreview(&owner);
+        QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
+        QVERIFY(dialog);
+        if (escape) {
+            QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard && keyboard->window() == dialog ? keyboard : dialog.data(), Qt::Key_Escape);
+        } else {
+            auto* close = dialog->findChild<QToolButton*>(QStringLiteral("按钮_关闭"));
+            QVERIFY(close);
+            QCOMPARE(close->text(), QStringLiteral("关闭"));
+            QVERIFY(close->isVisible());
+            close->click();
+        }
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!printer.previewDialog());
     }
 
 private:
