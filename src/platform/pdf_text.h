@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QPrinter;
+
+// Text that a PDF reader copies, searches or extracts from the program's printed PDFs.
+//
+// Qt writes each embedded font's ToUnicode map by asking which character comes first
+// for a glyph. The CJK fonts draw a Kangxi or CJK radical (U+2F49 "⽉") with the very
+// glyph of its ideograph (U+6708 "月"), and the radicals come first, so 月, 日, 金, 人,
+// 民 and 角 read back as radicals and a search for "金额" finds nothing. These
+// functions map each such radical and CJK stroke back to the ideograph Unicode names
+// as its equivalent; what is drawn on the page does not change.
+
+// The ideograph Unicode names as equivalent to a radical or stroke; any other
+// character unchanged.
+char32_t EquivalentIdeograph(char32_t character);
+
+// A ToUnicode CMap with every destination mapped through EquivalentIdeograph. A range
+// that maps consecutive characters becomes a list where one of them changes; the codes
+// and everything else stay as they are. Text that is not a CMap comes back unchanged.
+QByteArray UnifiedToUnicodeMap(const QByteArray& cmap);
+
+// Rewrites the PDF at `path` with unified ToUnicode maps. The file keeps its rights; a
+// file that cannot be read as a PDF or written back stays as it was. False, with the
+// reason, on failure.
+bool UnifyPdfText(const QString& path, QString* error = nullptr);
+
+// Called after a print job ends: when it went to a PDF file, that file's text is
+// unified (UnifyPdfText). The job's pages are whole either way, so a failure is only
+// reported as a warning in the log.
+void UnifyPrintedPdfText(const QPrinter& printer);
