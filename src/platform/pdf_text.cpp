@@ -1,6 +1,9 @@
 #include "platform/pdf_text.h"
 
 #include <QFile>
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QtDebug>
@@ -144,7 +147,7 @@ QByteArray EncodeUtf16(const QString& text) {
 
 QString Unified(const QString& text) {
     QList<uint> characters = text.toUcs4();
-    for (uint& c : characters) c = EquivalentIdeograph(c);
+    for (uint& c : characters) c = PrintedIdeograph(c);
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
 }
 
@@ -266,6 +269,34 @@ char32_t EquivalentIdeograph(char32_t character) {
     if (after == std::begin(kEquivalences)) return character;
     const Equivalence& e = *std::prev(after);
     return character <= e.last ? e.ideograph : character;
+}
+
+char32_t PrintedIdeograph(char32_t character) {
+    const char32_t equivalent = EquivalentIdeograph(character);
+    if (equivalent != character || character < 0x3400 || character > 0x4DBF) return equivalent;
+    // Extension A characters that share a glyph with a unified ideograph, in the family
+    // the sheets and labels print with; its bold face shares the same way.
+    static const QHash<char32_t, char32_t> shared = [] {
+        QHash<char32_t, char32_t> table;
+        const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+        if (!font.isValid()) return table;
+        const auto glyphs = [&font](char32_t first, char32_t last) {
+            QList<char32_t> characters;
+            for (char32_t c = first; c <= last; ++c) characters.append(c);
+            return font.glyphIndexesForString(QString::fromUcs4(characters.constData(), characters.size()));
+        };
+        QHash<quint32, char32_t> ideographOfGlyph;
+        const QList<quint32> unified = glyphs(0x4E00, 0x9FFF);
+        for (qsizetype i = unified.size() - 1; i >= 0; --i)
+            if (unified[i] != 0) ideographOfGlyph.insert(unified[i], char32_t(0x4E00 + i));
+        const QList<quint32> extensionA = glyphs(0x3400, 0x4DBF);
+        for (qsizetype i = 0; i < extensionA.size(); ++i)
+            if (const auto found = ideographOfGlyph.constFind(extensionA[i]);
+                extensionA[i] != 0 && found != ideographOfGlyph.cend())
+                table.insert(char32_t(0x3400 + i), *found);
+        return table;
+    }();
+    return shared.value(character, character);
 }
 
 QByteArray UnifiedToUnicodeMap(const QByteArray& cmap) {

@@ -10,15 +10,20 @@ class QPrinter;
 // Qt writes each embedded font's ToUnicode map by asking which character comes first
 // for a glyph. The CJK fonts draw a Kangxi or CJK radical (U+2F49 "⽉") with the very
 // glyph of its ideograph (U+6708 "月"), and the radicals come first, so 月, 日, 金, 人,
-// 民 and 角 read back as radicals and a search for "金额" finds nothing. These
-// functions map each such radical and CJK stroke back to the ideograph Unicode names
-// as its equivalent; what is drawn on the page does not change.
+// 民 and 角 read back as radicals and a search for "金额" finds nothing; a few
+// ideographs read back as a look-alike of CJK Extension A the same way. These functions
+// map such characters back to the ideographs; what is drawn on the page does not change.
 
 // The ideograph Unicode names as equivalent to a radical or stroke; any other
 // character unchanged.
 char32_t EquivalentIdeograph(char32_t character);
 
-// A ToUnicode CMap with every destination mapped through EquivalentIdeograph. A range
+// The character a printed PDF reads for `character`: EquivalentIdeograph; and for a
+// character of CJK Extension A that the printing font draws with the glyph of a unified
+// ideograph (㬵 with that of 胶, so "胶体金法" read "㬵体金法"), that ideograph.
+char32_t PrintedIdeograph(char32_t character);
+
+// A ToUnicode CMap with every destination mapped through PrintedIdeograph. A range
 // that maps consecutive characters becomes a list where one of them changes; the codes
 // and everything else stay as they are. Text that is not a CMap comes back unchanged.
 QByteArray UnifiedToUnicodeMap(const QByteArray& cmap);

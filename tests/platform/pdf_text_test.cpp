@@ -13,7 +13,7 @@
 namespace {
 
 // The characters the CJK fonts share with a radical, as a sheet prints them.
-const QString kLine = QStringLiteral("2026年12月14日 金额 人民币 角 一");
+const QString kLine = QStringLiteral("2026年12月14日 金额 人民币 角 一 胶体金法");
 
 QString PdfText(const QString& path) {
     QProcess process;
@@ -52,6 +52,22 @@ private slots:
         QFETCH(uint, character);
         QFETCH(uint, ideograph);
         QCOMPARE(uint(EquivalentIdeograph(character)), ideograph);
+    }
+
+    // Extension A look-alikes of the printing font turn into the ideograph it draws;
+    // one with a glyph of its own stays.
+    void printedIdeograph_data() {
+        QTest::addColumn<uint>("character");
+        QTest::addColumn<uint>("ideograph");
+        QTest::newRow("look-alike of 胶") << 0x3B35u << 0x80F6u;
+        QTest::newRow("radical") << 0x2FA6u << 0x91D1u;
+        QTest::newRow("Extension A of its own") << 0x3400u << 0x3400u;
+        QTest::newRow("ideograph") << 0x80F6u << 0x80F6u;
+    }
+    void printedIdeograph() {
+        QFETCH(uint, character);
+        QFETCH(uint, ideograph);
+        QCOMPARE(uint(PrintedIdeograph(character)), ideograph);
     }
 
     void unifiedToUnicodeMap_data() {
