@@ -263,6 +263,10 @@ bool Fail(QString* error, const QString& reason) {
 
 }  // namespace
 
+namespace {
+
+// The ideograph Unicode names as equivalent to a radical or stroke; any other character
+// unchanged.
 char32_t EquivalentIdeograph(char32_t character) {
     const auto after = std::upper_bound(std::begin(kEquivalences), std::end(kEquivalences), character,
                                         [](char32_t c, const Equivalence& e) { return c < e.first; });
@@ -270,6 +274,8 @@ char32_t EquivalentIdeograph(char32_t character) {
     const Equivalence& e = *std::prev(after);
     return character <= e.last ? e.ideograph : character;
 }
+
+}  // namespace
 
 char32_t PrintedIdeograph(char32_t character) {
     const char32_t equivalent = EquivalentIdeograph(character);

@@ -14,13 +14,10 @@ class QPrinter;
 // ideographs read back as a look-alike of CJK Extension A the same way. These functions
 // map such characters back to the ideographs; what is drawn on the page does not change.
 
-// The ideograph Unicode names as equivalent to a radical or stroke; any other
-// character unchanged.
-char32_t EquivalentIdeograph(char32_t character);
-
-// The character a printed PDF reads for `character`: EquivalentIdeograph; and for a
-// character of CJK Extension A that the printing font draws with the glyph of a unified
-// ideograph (㬵 with that of 胶, so "胶体金法" read "㬵体金法"), that ideograph.
+// The character a printed PDF reads for `character`: for a radical or CJK stroke, the
+// ideograph Unicode names as its equivalent; for a character of CJK Extension A that the
+// printing font draws with the glyph of a unified ideograph (㬵 with that of 胶, so
+// "胶体金法" read "㬵体金法"), that ideograph; any other character unchanged.
 char32_t PrintedIdeograph(char32_t character);
 
 // A ToUnicode CMap with every destination mapped through PrintedIdeograph. A range

@@ -34,7 +34,9 @@ class PdfTextTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void equivalentIdeograph_data() {
+    // Radicals and strokes turn into their ideographs, Extension A look-alikes of the
+    // printing font into the ideograph it draws; any other character stays.
+    void printedIdeograph_data() {
         QTest::addColumn<uint>("character");
         QTest::addColumn<uint>("ideograph");
         QTest::newRow("Kangxi moon") << 0x2F49u << 0x6708u;
@@ -44,25 +46,11 @@ private slots:
         QTest::newRow("inside a listed run") << 0x2EBFu << 0x8279u;
         QTest::newRow("beyond the BMP") << 0x2E87u << 0x20628u;
         QTest::newRow("CJK stroke") << 0x31D2u << 0x4E3Fu;
-        QTest::newRow("ideograph") << 0x6708u << 0x6708u;
         QTest::newRow("unassigned gap") << 0x2E9Au << 0x2E9Au;
-        QTest::newRow("digit") << uint('2') << uint('2');
-    }
-    void equivalentIdeograph() {
-        QFETCH(uint, character);
-        QFETCH(uint, ideograph);
-        QCOMPARE(uint(EquivalentIdeograph(character)), ideograph);
-    }
-
-    // Extension A look-alikes of the printing font turn into the ideograph it draws;
-    // one with a glyph of its own stays.
-    void printedIdeograph_data() {
-        QTest::addColumn<uint>("character");
-        QTest::addColumn<uint>("ideograph");
         QTest::newRow("look-alike of 胶") << 0x3B35u << 0x80F6u;
-        QTest::newRow("radical") << 0x2FA6u << 0x91D1u;
         QTest::newRow("Extension A of its own") << 0x3400u << 0x3400u;
         QTest::newRow("ideograph") << 0x80F6u << 0x80F6u;
+        QTest::newRow("digit") << uint('2') << uint('2');
     }
     void printedIdeograph() {
         QFETCH(uint, character);
