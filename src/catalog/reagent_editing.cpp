@@ -34,6 +34,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "platform/pdf_text.h"
 #include "platform/query_rows.h"
 #include "ui/window_parts.h"
 
@@ -503,6 +504,7 @@ void ReagentEditorWindow::OnPrintReagentBarcodeClicked() {
         ShowMessage(QStringLiteral("条形码打印失败，请检查打印机！"), kTipTitle, 16, this);
         return;
     }
+    UnifyPrintedPdfText(printer);
     WriteUsageLog(*db_, QStringLiteral("试剂编辑"), "打印[" + name_->text() + "]");
 }
 

@@ -30,6 +30,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "platform/pdf_text.h"
 #include "platform/program_folder.h"
 #include "ui/barcode_control.h"
 #include "ui/grid_widths.h"
@@ -449,6 +450,7 @@ bool BarcodePrintPage::PrintBoardJob(const QString& printerName, QString& error)
         error = QStringLiteral("打印作业未能完成");
         return false;
     }
+    UnifyPrintedPdfText(printer);
     return true;
 }
 

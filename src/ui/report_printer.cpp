@@ -22,6 +22,7 @@
 #include "data/figure_text.h"
 
 #include "platform/file_system.h"
+#include "platform/pdf_text.h"
 
 namespace {
 
@@ -569,7 +570,9 @@ bool ReportPrinter::print(QWidget* parent) {
 bool ReportPrinter::output(QPrinter& printer) const {
     // A report printed to a file is the program's file: owner-only, as the others are.
     if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName())) return false;
-    return render(&printer);
+    if (!render(&printer)) return false;
+    UnifyPrintedPdfText(printer);
+    return true;
 }
 
 QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data(); }

@@ -272,8 +272,8 @@ private slots:
 
             const QString text = Run("pdftotext", {files[i], "-"}).output;
             QVERIFY2(text.contains(QString("编号：%1/2").arg(i + 1)), qPrintable(text));
-            // (Some characters come back from the PDF as their look-alike radicals: 乙 as ⼄, 入 as ⼊.)
-            QVERIFY(text.contains("试剂名称："));
+            // 乙 reads back as itself, not as the radical the font draws it with.
+            QVERIFY2(text.contains("试剂名称：乙肝表面抗原"), qPrintable(text));
             QVERIFY(text.contains("：2016-5-7"));
             QVERIFY(text.contains("失效：2017-5-31"));
             QVERIFY(text.contains("员：张三"));

@@ -1,0 +1,143 @@
+#include "platform/pdf_text.h"
+#include "ui/report_printer.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/file_mode.h"
+
+namespace {
+
+// The characters the CJK fonts share with a radical, as a sheet prints them.
+const QString kLine = QStringLiteral("2026年12月14日 金额 人民币 角 一 胶体金法");
+
+QString PdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+QByteArray Cmap(const QByteArray& sections) {
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n" +
+           sections + "endcmap\nend\nend\n";
+}
+
+}  // namespace
+
+class PdfTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Radicals and strokes turn into their ideographs, Extension A look-alikes of the
+    // printing font into the ideograph it draws; any other character stays.
+    void printedIdeograph_data() {
+        QTest::addColumn<uint>("character");
+        QTest::addColumn<uint>("ideograph");
+        QTest::newRow("Kangxi moon") << 0x2F49u << 0x6708u;
+        QTest::newRow("Kangxi one, first of the block") << 0x2F00u << 0x4E00u;
+        QTest::newRow("CJK radical civilian") << 0x2EA0u << 0x6C11u;
+        QTest::newRow("CJK radical simplified horn") << 0x2EC6u << 0x89D2u;
+        QTest::newRow("inside a listed run") << 0x2EBFu << 0x8279u;
+        QTest::newRow("beyond the BMP") << 0x2E87u << 0x20628u;
+        QTest::newRow("CJK stroke") << 0x31D2u << 0x4E3Fu;
+        QTest::newRow("unassigned gap") << 0x2E9Au << 0x2E9Au;
+        QTest::newRow("look-alike of 胶") << 0x3B35u << 0x80F6u;
+        QTest::newRow("Extension A of its own") << 0x3400u << 0x3400u;
+        QTest::newRow("ideograph") << 0x80F6u << 0x80F6u;
+        QTest::newRow("digit") << uint('2') << uint('2');
+    }
+    void printedIdeograph() {
+        QFETCH(uint, character);
+        QFETCH(uint, ideograph);
+        QCOMPARE(uint(PrintedIdeograph(character)), ideograph);
+    }
+
+    void unifiedToUnicodeMap_data() {
+        QTest::addColumn<QByteArray>("cmap");
+        QTest::addColumn<QByteArray>("expected");
+        // The codes (glyphs) stay; only what they read as changes.
+        QTest::newRow("single characters") << Cmap("2 beginbfchar\n<0005> <2F49>\n<2F49> <0031>\nendbfchar\n")
+                                           << Cmap("2 beginbfchar\n<0005> <6708>\n<2F49> <0031>\nendbfchar\n");
+        QTest::newRow("range as a list")
+            << Cmap("1 beginbfrange\n<0001> <0004> [<0032> <2F47> <2EA0> <5E01>]\nendbfrange\n")
+            << Cmap("1 beginbfrange\n<0001> <0004> [<0032> <65E5> <6C11> <5E01>]\nendbfrange\n");
+        // 一 and 丨 do not follow each other, so the consecutive range must become a list.
+        QTest::newRow("consecutive range of radicals")
+            << Cmap("2 beginbfrange\n<0000> <0000> <0000>\n<0010> <0012> <2EFF>\nendbfrange\n")
+            << Cmap("2 beginbfrange\n<0000> <0000> <0000>\n<0010> <0012> [<2EFF> <4E00> <4E28>]\nendbfrange\n");
+        QTest::newRow("beyond the BMP as a surrogate pair") << Cmap("1 beginbfchar\n<0007> <2E87>\nendbfchar\n")
+                                                            << Cmap("1 beginbfchar\n<0007> <D841DE28>\nendbfchar\n");
+        QTest::newRow("both kinds of section")
+            << Cmap("1 beginbfchar\n<0003> <2FA6>\nendbfchar\n1 beginbfrange\n<0001> <0002> <0030>\nendbfrange\n")
+            << Cmap("1 beginbfchar\n<0003> <91D1>\nendbfchar\n1 beginbfrange\n<0001> <0002> <0030>\nendbfrange\n");
+        // Nothing to change, or nothing that can be read: the same bytes, spacing and all.
+        const QByteArray plain = Cmap("1 beginbfrange\n<0001>  <0003> [<0032> <5E74> <989D>]\nendbfrange\n");
+        QTest::newRow("no radical") << plain << plain;
+        const QByteArray broken = Cmap("1 beginbfchar\n<0005> <2F49\nendbfchar\n");
+        QTest::newRow("unreadable section") << broken << broken;
+        QTest::newRow("not a cmap") << QByteArray("<2F49>") << QByteArray("<2F49>");
+    }
+    void unifiedToUnicodeMap() {
+        QFETCH(QByteArray, cmap);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(UnifiedToUnicodeMap(cmap), expected);
+    }
+
+    // A sheet printed to PDF reads back with the ideographs it shows, and the rewritten
+    // file is still the owner's alone.
+    void printedSheetReadsBackItsText() {
+        const ScopedFileMask mask(022);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        ReportGrid grid;
+        grid.reset(1, 1);
+        grid.setColumnWidth(1, 900);
+        grid.setRowHeight(1, 60);
+        grid.setFontSize(1, 1, 1, 1, 24);
+        grid.setText(1, 1, kLine);
+        ReportPrinter printer(grid);
+        QVERIFY(printer.printToPdf(pdf));
+        QCOMPARE(PdfText(pdf), kLine);
+        QCOMPARE(ModeOf(pdf), 0600);
+    }
+
+    // Any print job that ends in a PDF file (a label, a print dialog's file) is mended the same way.
+    void printJobToPdfFile() {
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("label.pdf")));
+        QPainter painter(&printer);
+        painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+        painter.drawText(QPointF(100, 300), kLine);
+        painter.setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 12, QFont::Bold));
+        painter.drawText(QPointF(100, 600), QStringLiteral("日月"));
+        QVERIFY(painter.end());
+        UnifyPrintedPdfText(printer);
+        QCOMPARE(PdfText(printer.outputFileName()), kLine + QStringLiteral(" 日月"));
+    }
+
+    void fileThatIsNoPdf() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("note.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a PDF");
+        file.close();
+        QString error;
+        QVERIFY(!UnifyPdfText(path, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("not a PDF"));
+        QVERIFY(!UnifyPdfText(dir.filePath(QStringLiteral("missing.pdf"))));
+    }
+};
+
+QTEST_MAIN(PdfTextTest)
+#include "pdf_text_test.moc"
