@@ -24,6 +24,7 @@
 #include "stockout/slip_sheets.h"
 #include "support/pdf_text.h"
 #include "support/filled_database_test.h"
+#include "support/movement_requests.h"
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
 
@@ -75,13 +76,7 @@ void FillLongLines(Database& db) {
     }
 }
 
-MovementQueryRequest AllOf(MovementKind kind) {
-    MovementQueryRequest request;
-    request.kind = kind;
-    request.period = MovementPeriod::ThisYear;
-    request.today = kDay;
-    return request;
-}
+MovementQueryRequest AllOf(MovementKind kind) { return ThisYearsMovements(kind, kDay); }
 
 qint64 FirstReagent(Database& db) { return db.scalar("SELECT min(试剂ID) FROM 试剂信息表").toLongLong(); }
 

@@ -19,6 +19,7 @@
 #include "stockout/movement_documents.h"
 #include "stockout/slip_sheet_content.h"
 #include "support/filled_database_test.h"
+#include "support/movement_requests.h"
 #include "ui/report_printer.h"
 
 // One set of lines, booked on 2026-05-14 as one stock-in, one stock-out and one write-off
@@ -76,13 +77,7 @@ void FillTieLines(Database& db) {
 // The figure after the last "￥" of a caption or sheet text.
 QString Figure(const QString& text) { return text.section(u'￥', -1); }
 
-MovementQueryRequest AllOf(MovementKind kind) {
-    MovementQueryRequest request;
-    request.kind = kind;
-    request.period = MovementPeriod::ThisYear;
-    request.today = kDay;
-    return request;
-}
+MovementQueryRequest AllOf(MovementKind kind) { return ThisYearsMovements(kind, kDay); }
 
 // A cell of the printed query sheet's totals row: capitals in column 3, the figure in column 10.
 QString QuerySheetTotal(Database& db, int column) {
