@@ -17,9 +17,12 @@ constexpr int kLedgerPrintRight = 27;
 
 // A ledger figure: at most 13 significant digits, never padded, never rounded away.
 QString Figure(double value) { return NumberText(value); }
-// Amounts and amount balances are shown unrounded, a residue in the fifteenth decimal in
-// exponent form as well; only quantities show such a residue as 0.
-QString AmountFigure(double value) { return value == 0 ? QStringLiteral("0") : QString::number(value, 'g', 13); }
+// Amounts and amount balances are shown unrounded, except that a residue left by adding and
+// subtracting prices (-3.18e-12 when the stock is gone) shows as 0: in a narrow column its
+// exponent form would read as -3.18.
+QString AmountFigure(double value) {
+    return std::fabs(value) < kZeroQuantity ? QStringLiteral("0") : QString::number(value, 'g', 13);
+}
 
 bool IsZero(double value) { return std::fabs(value) < kZeroQuantity; }
 

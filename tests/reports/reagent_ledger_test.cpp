@@ -132,9 +132,9 @@ TEST_F(ReagentLedgerTest, PeriodWithoutMovementsRepeatsTheCarriedStock) {
     EXPECT_EQ(ledger.info.unit, "盒");
 }
 
-// 0.1 + 0.2 - 0.3 leaves 5.55e-17: as a stock quantity it is none and shows 0, while the
-// amount balance shows it unrounded.
-TEST_F(ReagentLedgerTest, AResidueShowsAsNoStockButAsAnUnroundedAmount) {
+// 0.1 + 0.2 - 0.3 leaves 5.55e-17: neither the stock nor its amount may show it as a figure
+// that reads as 5.55.
+TEST_F(ReagentLedgerTest, AResidueShowsAsNoStockAndNoAmount) {
     const qint64 ding = AddReagent(*db_, "丁", "1", "临检组", 1);
     AddLedgerMovement(*db_, "1", {2026, 1, 2}, ding, 0.1, 1);
     AddLedgerMovement(*db_, "1", {2026, 1, 3}, ding, 0.2, 1);
@@ -143,7 +143,7 @@ TEST_F(ReagentLedgerTest, AResidueShowsAsNoStockButAsAnUnroundedAmount) {
     const QStringList& last = ledger.rows[3];
     EXPECT_EQ(last[15], "0");
     EXPECT_EQ(last[16], "0");
-    EXPECT_EQ(last[17], "5.551115123126e-17");
+    EXPECT_EQ(last[17], "0");
 }
 
 // An average price rounds on the figure it stands for: 886.11 / 2 is 443.055, stored a hair
