@@ -167,7 +167,7 @@ void DataGrid::fitFigures(int row1, int row2, int col1, int col2) {
         }
     }
     // What the cell's painting takes beyond its text: a margin either side and the grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int margins = ItemTextMargins(this);
     const int line = showGrid() ? 1 : 0;
     for (int col = col1; col <= col2; ++col) {
         const int row = widestRow[col - col1];
@@ -217,7 +217,7 @@ bool DataGrid::textCut(const QModelIndex& index) const {
     if (text.isEmpty()) return false;
     const QVariant cellFont = index.data(Qt::FontRole);
     const QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : font());
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int margins = ItemTextMargins(this);
     return metrics.horizontalAdvance(text) + margins > visualRect(index).width();
 }
 

@@ -63,7 +63,7 @@ void LazyTree::widenFor(const QModelIndex& parent, int first, int last) {
         }
     }
     if (!widest.isValid()) return;
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int margins = ItemTextMargins(this);
     const int item = std::max(sizeHintForIndex(widest).width(), int(std::ceil(widestText)) + margins);
     const int needed = indentation() * depth + item;
     if (needed <= contentWidth_) return;

@@ -1,5 +1,8 @@
 #include "platform/text_advances.h"
 
+#include <QStyle>
+#include <QWidget>
+
 TextAdvances::TextAdvances(const QFont& font) : metrics_(font) { ascii_.fill(-1); }
 
 void TextAdvances::setFont(const QFont& font) {
@@ -27,4 +30,8 @@ qreal TextAdvances::width(QStringView text) {
         sum += recent.advance;
     }
     return sum;
+}
+
+int ItemTextMargins(const QWidget* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
 }

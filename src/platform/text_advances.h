@@ -6,6 +6,11 @@
 #include <QStringView>
 #include <array>
 
+class QWidget;
+
+// What an item view's cell or item takes beside its text when painted: a margin either side.
+int ItemTextMargins(const QWidget* view);
+
 // Widths of many short texts in one font, summed from the remembered advances of their
 // characters, so that a list of a hundred thousand texts is measured without laying out
 // each one. The sum leaves kerning out; callers lay out the widest text found to be exact.
