@@ -261,10 +261,6 @@ bool Fail(QString* error, const QString& reason) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The ideograph Unicode names as equivalent to a radical or stroke; any other character
 // unchanged.
 char32_t EquivalentIdeograph(char32_t character) {
