@@ -15,14 +15,10 @@ namespace {
 constexpr int kLedgerExportRight = 26;
 constexpr int kLedgerPrintRight = 27;
 
-// A ledger figure: at most 13 significant digits, never padded, never rounded away.
+// A ledger figure, quantity or amount: at most 13 significant digits, never padded, never
+// rounded away, except that a residue left by adding and subtracting (-3.18e-12 when the stock
+// is gone) shows as 0: in a narrow column its exponent form would read as -3.18.
 QString Figure(double value) { return NumberText(value); }
-// Amounts and amount balances are shown unrounded, except that a residue left by adding and
-// subtracting prices (-3.18e-12 when the stock is gone) shows as 0: in a narrow column its
-// exponent form would read as -3.18.
-QString AmountFigure(double value) {
-    return std::fabs(value) < kZeroQuantity ? QStringLiteral("0") : QString::number(value, 'g', 13);
-}
 
 bool IsZero(double value) { return std::fabs(value) < kZeroQuantity; }
 
@@ -63,14 +59,14 @@ void PutSums(QStringList& row, const LedgerSums& sums) {
         const KindSum& s = sums.kinds[k];
         row[6 + 3 * k] = Figure(s.quantity);
         row[7 + 3 * k] = AveragePrice(s.amount, s.quantity);
-        row[8 + 3 * k] = AmountFigure(s.amount);
+        row[8 + 3 * k] = Figure(s.amount);
     }
 }
 
 void PutStock(QStringList& row, double quantity, double amount) {
     row[15] = Figure(quantity);
     row[16] = AveragePrice(amount, quantity);
-    row[17] = AmountFigure(amount);
+    row[17] = Figure(amount);
 }
 
 QStringList EmptyRow() { return QStringList(kLedgerColumns, QString()); }
@@ -232,7 +228,7 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
             row[2] = KindName(kind);
             row[6 + 3 * kind] = Figure(quantity);
             row[7 + 3 * kind] = Figure(price);
-            row[8 + 3 * kind] = AmountFigure(amount);
+            row[8 + 3 * kind] = Figure(amount);
             period.kinds[kind].quantity += quantity;
             period.kinds[kind].amount += amount;
             const double sign = kind == 0 ? 1 : -1;
