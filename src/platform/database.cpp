@@ -33,6 +33,137 @@ bool Prepare(QSqlQuery& q, const QString& sql, const QVariantList& params, QStri
     return true;
 }
 
+// Rows of SQLite read without Qt's driver in between: a column is converted only when it is
+// read, and a text comes as UTF-8, which QString decodes faster than SQLite makes UTF-16. A
+// value is what Qt's driver makes of it (integers as qlonglong, reals as double, NULL as a
+// null string variant) and a bound value goes in as the driver binds it, so both ways read
+// and match alike.
+
+// Whether every value binds here as Qt's driver would bind it; others take the driver's way.
+bool BindsDirectly(const QVariantList& params) {
+    for (const QVariant& p : params) {
+        switch (p.typeId()) {
+            case QMetaType::UnknownType:
+            case QMetaType::QString:
+            case QMetaType::QByteArray:
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Double:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// Qt's driver binds a null string or byte array as NULL, as it does a null variant.
+bool BindsNull(const QVariant& p) {
+    if (p.isNull()) return true;
+    if (p.typeId() == QMetaType::QString) return static_cast<const QString*>(p.constData())->isNull();
+    if (p.typeId() == QMetaType::QByteArray) return static_cast<const QByteArray*>(p.constData())->isNull();
+    return false;
+}
+
+QString SqliteReason(sqlite3* db, const char* action) {
+    return QString::fromUtf8(sqlite3_errmsg(db)) + u' ' + QLatin1String(action);
+}
+
+// One prepared statement, finalized when it goes.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString& error) : db_(db) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+            error = SqliteReason(db, "Unable to execute statement");
+            return;
+        }
+        if (!statement_) {  // no statement in the text: nothing to read
+            error = QStringLiteral("Unable to execute statement");
+            return;
+        }
+        if (sqlite3_bind_parameter_count(statement_) != params.size()) {
+            error = QStringLiteral("Parameter count mismatch");
+            return;
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            if (!bind(i + 1, params[i])) {
+                error = SqliteReason(db, "Unable to bind parameters");
+                return;
+            }
+        }
+        ready_ = true;
+    }
+    ~SqliteStatement() { sqlite3_finalize(statement_); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    bool ready() const { return ready_; }
+    sqlite3_stmt* get() const { return statement_; }
+
+    // The next row: true while there is one; on its end or a failure false, with `error`
+    // set on a failure.
+    bool step(QString& error) {
+        const int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) error = SqliteReason(db_, "Unable to fetch row");
+        return false;
+    }
+
+private:
+    bool bind(int index, const QVariant& p) {
+        if (BindsNull(p)) return sqlite3_bind_null(statement_, index) == SQLITE_OK;
+        switch (p.typeId()) {
+            case QMetaType::QString: {
+                const QString& text = *static_cast<const QString*>(p.constData());
+                return sqlite3_bind_text16(statement_, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                           SQLITE_TRANSIENT) == SQLITE_OK;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray& bytes = *static_cast<const QByteArray*>(p.constData());
+                return sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) ==
+                       SQLITE_OK;
+            }
+            case QMetaType::Double:
+                return sqlite3_bind_double(statement_, index, p.toDouble()) == SQLITE_OK;
+            default:  // the integer types BindsDirectly lets through
+                return sqlite3_bind_int64(statement_, index, p.toLongLong()) == SQLITE_OK;
+        }
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+    bool ready_ = false;
+};
+
+QString SqliteText(sqlite3_stmt* st, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(text, sqlite3_column_bytes(st, i));
+}
+
+// A column (0-based) as Qt's driver gives it.
+QVariant SqliteValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT:
+            return SqliteText(st, i);
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+            return QByteArray(bytes, sqlite3_column_bytes(st, i));
+        }
+        default:
+            return QVariant(QMetaType::fromType<QString>());
+    }
+}
+
+// A column's name as Qt's driver records it.
+QString SqliteColumnName(sqlite3_stmt* st, int i) { return QString::fromUtf8(sqlite3_column_name(st, i)).remove(u'"'); }
+
 // sum_as_shown(x): the sum of the amounts x each rounded to the fen as they are shown,
 // NULL over no values, as SUM gives it; so a sum the database makes foots with the lines.
 struct ShownSum {
@@ -137,6 +268,20 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
         rs.error_ = lastError_;
         return rs;
     }
+    if (sqlite3* sqlite = sqliteHandle(); sqlite && BindsDirectly(params)) {
+        SqliteStatement statement(sqlite, sql, params, rs.error_);
+        if (statement.ready()) {
+            sqlite3_stmt* st = statement.get();
+            const int columns = sqlite3_column_count(st);
+            for (int i = 0; i < columns; ++i) rs.names_.append(SqliteColumnName(st, i));
+            while (statement.step(rs.error_)) {
+                for (int i = 0; i < columns; ++i) rs.cells_.append(SqliteValue(st, i));
+                ++rs.rowCount_;
+            }
+        }
+        lastError_ = rs.error_;
+        return rs;
+    }
     QSqlQuery q(db_);
     if (!Prepare(q, sql, params, rs.error_) || !q.exec()) {
         if (rs.error_.isEmpty()) rs.error_ = ErrorText(q.lastError());
@@ -159,6 +304,16 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
 bool Database::eachRow(const QString& sql, const QVariantList& params,
                        const std::function<void(const RowCursor&)>& read) {
     if (refuseWhenAbandoned()) return false;
+    if (sqlite3* sqlite = sqliteHandle(); sqlite && BindsDirectly(params)) {
+        QString error;
+        SqliteStatement statement(sqlite, sql, params, error);
+        if (statement.ready()) {
+            const RowCursor cursor(statement.get());
+            while (statement.step(error)) read(cursor);
+        }
+        lastError_ = error;
+        return lastError_.isEmpty();
+    }
     QSqlQuery q(db_);
     QString error;
     if (!Prepare(q, sql, params, error) || !q.exec()) {
@@ -172,9 +327,65 @@ bool Database::eachRow(const QString& sql, const QVariantList& params,
     return lastError_.isEmpty();
 }
 
-QVariant RowCursor::value(int column) const { return query_.value(column - 1); }
+int RowCursor::typeOf(int column) const {
+    if (column < 1 || column > sqlite3_column_count(statement_)) return 0;
+    return sqlite3_column_type(statement_, column - 1);
+}
 
-QVariant RowCursor::value(const QString& name) const { return query_.value(name); }
+QVariant RowCursor::value(int column) const {
+    if (!statement_) return query_->value(column - 1);
+    return typeOf(column) == 0 ? QVariant() : SqliteValue(statement_, column - 1);
+}
+
+QVariant RowCursor::value(const QString& name) const {
+    if (!statement_) return query_->value(name);
+    const int columns = sqlite3_column_count(statement_);
+    for (int i = 0; i < columns; ++i) {
+        if (SqliteColumnName(statement_, i).compare(name, Qt::CaseInsensitive) == 0) return value(i + 1);
+    }
+    return {};
+}
+
+// The common types read straight from the statement; the rest convert as a variant does.
+QString RowCursor::text(int column) const {
+    if (!statement_) return value(column).toString();
+    switch (typeOf(column)) {
+        case SQLITE_TEXT:
+            return SqliteText(statement_, column - 1);
+        case SQLITE_NULL:
+        case 0:
+            return {};
+        default:
+            return value(column).toString();
+    }
+}
+
+double RowCursor::number(int column) const {
+    if (!statement_) return value(column).toDouble();
+    switch (typeOf(column)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement_, column - 1);
+        case SQLITE_NULL:
+        case 0:
+            return 0;
+        default:
+            return value(column).toDouble();
+    }
+}
+
+qint64 RowCursor::integer(int column) const {
+    if (!statement_) return value(column).toLongLong();
+    switch (typeOf(column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement_, column - 1);
+        case SQLITE_NULL:
+        case 0:
+            return 0;
+        default:
+            return value(column).toLongLong();
+    }
+}
 
 bool Database::execute(const QString& sql, const QVariantList& params) {
     if (refuseWhenAbandoned()) return false;

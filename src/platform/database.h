@@ -11,6 +11,7 @@
 
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The rows of one query, read in full when the query runs, so that no statement is
 // left open while the same or another connection writes. Walk it with
@@ -63,22 +64,26 @@ private:
 };
 
 // The row a stepping statement stands on (see Database::eachRow), read with the accessors
-// of Recordset. Valid only inside the reader it is handed to.
+// of Recordset. Valid only inside the reader it is handed to. On SQLite a column is read
+// only when asked for, straight from the statement.
 class RowCursor {
 public:
     QVariant value(int column) const;  // 1-based; a null variant for an unknown column
     QVariant value(const QString& name) const;
-    QString text(int column) const { return value(column).toString(); }
+    QString text(int column) const;
     QString text(const QString& name) const { return value(name).toString(); }
-    double number(int column) const { return value(column).toDouble(); }
+    double number(int column) const;
     double number(const QString& name) const { return value(name).toDouble(); }
-    qint64 integer(int column) const { return value(column).toLongLong(); }
+    qint64 integer(int column) const;
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
 
 private:
     friend class Database;
-    explicit RowCursor(QSqlQuery& query) : query_(query) {}
-    QSqlQuery& query_;
+    explicit RowCursor(QSqlQuery& query) : query_(&query) {}
+    explicit RowCursor(sqlite3_stmt* statement) : statement_(statement) {}
+    int typeOf(int column) const;  // the SQLite type of a column in range, else 0
+    QSqlQuery* query_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
 };
 
 // One connection to the database file. Every window opens its own, with a name of

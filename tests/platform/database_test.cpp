@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QSqlQuery>
+#include <cmath>
+
 #include "platform/database.h"
 #include "platform/query_rows.h"
 #include "support/broken_reads.h"
@@ -174,4 +178,84 @@ TEST(Database, AListReadThatStopsEarlyGivesNoRowButItsFailure) {
     EXPECT_FALSE(broken.ok());
     EXPECT_TRUE(broken.rows.isEmpty());
     EXPECT_TRUE(broken.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << broken.failure.toStdString();
+}
+
+// Rows are read and values bound on SQLite without Qt's driver in between; what a read
+// gives must be what the driver gives for every kind of value and every accessor, so a
+// table of bound values goes in and each column is read both ways.
+TEST(Database, ReadsAndBindsAsQtsDriverDoes) {
+    TempProgram program;
+    auto db = program.open();
+    ASSERT_TRUE(db->execute("CREATE TABLE kinds (n INTEGER, v)"));
+    const QVariantList values = {
+        QVariant(),                            // NULL
+        QString(),                             // a null string binds as NULL
+        QString(""),                           // an empty string stays text
+        QStringLiteral("报警下限值 12.5"),     // text
+        QStringLiteral(" 42 "),                // text that reads as a number
+        QStringLiteral("1e400"),               // text past a double
+        42,                                    // int
+        true,                                  // bool
+        qint64(9007199254740993),              // past a double's exact integers
+        -0.125,                                // real
+        1e300,                                 // real
+        8.128608897096e-12,                    // real
+        QByteArray("\x01\x00\xff", 3),         // blob
+        QVariant(QMetaType::fromType<int>()),  // a null int
+    };
+    for (int i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(db->execute("INSERT INTO kinds VALUES (?, ?)", {i, values[i]})) << i;
+
+    QSqlQuery driver(db->handle());
+    ASSERT_TRUE(driver.exec("SELECT n, v, typeof(v) AS kind FROM kinds ORDER BY n"));
+    QList<QVariantList> expected;
+    while (driver.next()) expected.append({driver.value(0), driver.value(1), driver.value(2)});
+    driver.finish();
+    ASSERT_EQ(expected.size(), values.size());
+    EXPECT_EQ(expected[1][2].toString(), "null");
+    EXPECT_EQ(expected[2][2].toString(), "text");
+
+    int row = 0;
+    ASSERT_TRUE(db->eachRow("SELECT n, v, typeof(v) AS kind FROM kinds ORDER BY n", {}, [&](const RowCursor& rs) {
+        const QVariant& want = expected[row][1];
+        const QString kind = expected[row][2].toString();
+        SCOPED_TRACE(QString("row %1 (%2)").arg(row).arg(kind).toStdString());
+        EXPECT_EQ(rs.value(2), want);
+        EXPECT_EQ(rs.value(2).typeId(), want.typeId());
+        EXPECT_EQ(rs.value(2).isNull(), want.isNull());
+        EXPECT_EQ(rs.text(2), want.toString());
+        EXPECT_EQ(rs.text(2).isNull(), want.toString().isNull());
+        const double number = rs.number(2);
+        if (std::isnan(want.toDouble()))
+            EXPECT_TRUE(std::isnan(number));
+        else
+            EXPECT_EQ(number, want.toDouble());
+        EXPECT_EQ(rs.integer(2), want.toLongLong());
+        EXPECT_EQ(rs.value("V"), want);  // by name, as the driver: case apart
+        EXPECT_EQ(rs.text("kind"), kind);
+        EXPECT_FALSE(rs.value(4).isValid());  // past the last column
+        EXPECT_FALSE(rs.value("none").isValid());
+        ++row;
+    }));
+    EXPECT_EQ(row, values.size());
+
+    Recordset rs = db->query("SELECT n, v AS \"value\" FROM kinds ORDER BY n");
+    ASSERT_TRUE(rs.ok());
+    EXPECT_EQ(rs.columnNames(), QStringList({"n", "value"}));
+    row = 0;
+    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++row) {
+        EXPECT_EQ(rs.value(2), expected[row][1]) << row;
+        EXPECT_EQ(rs.value(2).typeId(), expected[row][1].typeId()) << row;
+    }
+
+    // Values bound to a read match as the driver binds them: a null string is NULL.
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM kinds WHERE v IS ?", {QString()}).toInt(), 3);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM kinds WHERE v = ?", {QString("")}).toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT n FROM kinds WHERE v = ?", {qint64(9007199254740993)}).toInt(), 8);
+    EXPECT_EQ(db->scalar("SELECT n FROM kinds WHERE v = ?", {-0.125}).toInt(), 9);
+    EXPECT_EQ(db->scalar("SELECT n FROM kinds WHERE v = ?", {QByteArray("\x01\x00\xff", 3)}).toInt(), 12);
+    EXPECT_EQ(db->scalar("SELECT n FROM kinds WHERE v = ?", {QDate(2026, 12, 14)}, -1).toInt(), -1);
+    EXPECT_EQ(db->scalar("SELECT ?", {QDate(2026, 12, 14)}).toString(), "2026-12-14");  // the driver's way
+    EXPECT_FALSE(db->eachRow("SELECT ? + ?", {1}, [](const RowCursor&) {}));
+    EXPECT_TRUE(db->lastError().contains("mismatch")) << db->lastError().toStdString();
 }
