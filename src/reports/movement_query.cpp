@@ -72,13 +72,25 @@ Condition PeriodCondition(const MovementQueryRequest& r) {
     return {QString(), {}, QStringLiteral("所有时间")};
 }
 
-// Date texts by stored date: reading a stored date costs far more than looking it up, and a
-// long list holds few distinct dates.
+// A filter combo's choices: the first column its text, the second its value.
 RowsRead<FilterItem> Items(Database& db, const QString& sql, const QVariantList& params = {}) {
     return QueryRows<FilterItem>(db, sql, params, [](const RowCursor& rs) {
         return FilterItem{rs.text(1), rs.integer(2)};
     });
 }
+
+// The line before's text when a line repeats it, so that a run of equal texts (the lines of
+// one document, one day) keeps one copy.
+class SameAsBefore {
+public:
+    const QString& operator()(QString text) {
+        if (text != last_) last_ = std::move(text);
+        return last_;
+    }
+
+private:
+    QString last_;
+};
 
 }  // namespace
 
@@ -101,7 +113,7 @@ MovementStatement MovementQueryStatement(const MovementQueryRequest& request) {
     const Condition period = PeriodCondition(request);
     QString sql = QStringLiteral(
         "SELECT m.登记日期, r.试剂名称, r.规格, m.批号, f.名称, m.数量, m.单价, r.单位, m.有效期, r.组别, "
-        "r.批准文号, s.名称, m.单号, m.发票号, m.存放地点, u.用户, m.认领人 "
+        "r.批准文号, s.名称, m.单号, m.发票号, m.存放地点, u.用户, m.认领人, m.试剂ID, m.供应商ID, m.操作者ID "
         "FROM 试剂变动 m JOIN 试剂信息表 r ON r.试剂ID = m.试剂ID "
         "LEFT JOIN 厂商 f ON f.厂商ID = r.厂商ID LEFT JOIN 供应商 s ON s.供应商ID = m.供应商ID "
         "LEFT JOIN 用户名称及权限 u ON u.ID = m.操作者ID "
@@ -145,16 +157,43 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     MovementQueryResult result;
     result.description = statement.description;
     const bool stockIn = request.kind == MovementKind::StockIn;
+    // A year holds tens of thousands of lines over a few thousand reagents: the texts that
+    // come with a reagent, supplier, user or quantity are read once and shared by their
+    // lines, and a text equal to the line before's shares its copy.
+    struct ReagentTexts {
+        QString name, spec, maker, unit, group, approval;
+    };
+    QHash<qint64, ReagentTexts> reagents;
+    QHash<qint64, QString> suppliers;
+    QHash<qint64, QString> users;
+    QHash<double, QString> quantities;
     DateTextCache dateCell;
+    SameAsBefore document, invoice, place, person;
     const bool read = db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
         const double quantity = rs.number(6);
         const double price = rs.number(7);
         const double amount = AmountAsShown(quantity * price);
+        auto reagent = reagents.constFind(rs.integer(18));
+        if (reagent == reagents.cend())
+            reagent = reagents.insert(rs.integer(18),
+                                      {rs.text(2), rs.text(3), rs.text(5), rs.text(8), rs.text(10), rs.text(11)});
+        auto supplier = suppliers.constFind(rs.integer(19));
+        if (supplier == suppliers.cend()) supplier = suppliers.insert(rs.integer(19), rs.text(12));
+        auto quantityText = quantities.constFind(quantity);
+        if (quantityText == quantities.cend()) quantityText = quantities.insert(quantity, NumberText(quantity));
+        QString personText;
+        if (stockIn) {
+            auto user = users.constFind(rs.integer(20));
+            if (user == users.cend()) user = users.insert(rs.integer(20), rs.text(16));
+            personText = *user;
+        } else {
+            personText = person(rs.text(17));
+        }
         result.amounts.append(amount);
-        result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), rs.text(2), rs.text(3),
-                             rs.text(4), rs.text(5), NumberText(quantity), MoneyText(price), rs.text(8),
-                             TwoDecimalText(amount), dateCell(rs.text(9)), rs.text(10), rs.text(11), rs.text(12),
-                             rs.text(13), rs.text(14), rs.text(15), rs.text(stockIn ? 16 : 17)});
+        result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), reagent->name,
+                             reagent->spec, rs.text(4), reagent->maker, *quantityText, MoneyText(price), reagent->unit,
+                             TwoDecimalText(amount), dateCell(rs.text(9)), reagent->group, reagent->approval, *supplier,
+                             document(rs.text(13)), invoice(rs.text(14)), place(rs.text(15)), personText});
     });
     if (!read) {  // none of the lines read before the failure
         result.lines.clear();
