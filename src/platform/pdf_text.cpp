@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QtDebug>
 
 // qpdf's own smart pointer is not wanted; std::shared_ptr only.
@@ -274,31 +275,46 @@ char32_t EquivalentIdeograph(char32_t character) {
 }  // namespace
 
 char32_t PrintedIdeograph(char32_t character) {
-    const char32_t equivalent = EquivalentIdeograph(character);
-    if (equivalent != character || character < 0x3400 || character > 0x4DBF) return equivalent;
-    // Extension A characters that share a glyph with a unified ideograph, in the family
-    // the sheets and labels print with; its bold face shares the same way.
-    static const QHash<char32_t, char32_t> shared = [] {
+    // For each character that the family the sheets and labels print with draws with the
+    // glyph of a unified ideograph, that ideograph (its bold face shares the same way).
+    // Where several ideographs share one glyph, the one in GB 2312: the program's texts
+    // are simplified Chinese.
+    static const QHash<char32_t, char32_t> drawnAs = [] {
         QHash<char32_t, char32_t> table;
         const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")));
         if (!font.isValid()) return table;
-        const auto glyphs = [&font](char32_t first, char32_t last) {
-            QList<char32_t> characters;
-            for (char32_t c = first; c <= last; ++c) characters.append(c);
-            return font.glyphIndexesForString(QString::fromUcs4(characters.constData(), characters.size()));
+        // The radicals, strokes, symbols and Extension A below the unified ideographs
+        // are where Qt finds a glyph's first character.
+        constexpr char32_t kFirst = 0x2E80, kFirstUnified = 0x4E00, kLastUnified = 0x9FFF;
+        QList<char32_t> characters;
+        for (char32_t c = kFirst; c <= kLastUnified; ++c) characters.append(c);
+        const QList<quint32> glyphs =
+            font.glyphIndexesForString(QString::fromUcs4(characters.constData(), characters.size()));
+        if (glyphs.size() != characters.size()) return table;
+        QStringEncoder gb2312("GB2312");
+        const auto simplified = [&gb2312](char32_t c) {
+            if (!gb2312.isValid()) return false;
+            gb2312.resetState();
+            const QByteArray bytes = gb2312.encode(QString::fromUcs4(&c, 1));
+            return !gb2312.hasError() && bytes.size() == 2;
         };
         QHash<quint32, char32_t> ideographOfGlyph;
-        const QList<quint32> unified = glyphs(0x4E00, 0x9FFF);
-        for (qsizetype i = unified.size() - 1; i >= 0; --i)
-            if (unified[i] != 0) ideographOfGlyph.insert(unified[i], char32_t(0x4E00 + i));
-        const QList<quint32> extensionA = glyphs(0x3400, 0x4DBF);
-        for (qsizetype i = 0; i < extensionA.size(); ++i)
-            if (const auto found = ideographOfGlyph.constFind(extensionA[i]);
-                extensionA[i] != 0 && found != ideographOfGlyph.cend())
-                table.insert(char32_t(0x3400 + i), *found);
+        for (char32_t c = kFirstUnified; c <= kLastUnified; ++c) {
+            const quint32 glyph = glyphs[c - kFirst];
+            if (glyph == 0) continue;
+            const auto found = ideographOfGlyph.constFind(glyph);
+            if (found == ideographOfGlyph.cend() || (!simplified(*found) && simplified(c)))
+                ideographOfGlyph.insert(glyph, c);
+        }
+        for (char32_t c = kFirst; c <= kLastUnified; ++c)
+            if (const auto found = ideographOfGlyph.constFind(glyphs[c - kFirst]);
+                found != ideographOfGlyph.cend() && *found != c)
+                table.insert(c, *found);
         return table;
     }();
-    return shared.value(character, character);
+    // The font's glyph comes first: its ⼾ is the glyph of 户, which Unicode equates with 戶.
+    if (const auto drawn = drawnAs.constFind(character); drawn != drawnAs.cend()) return *drawn;
+    return EquivalentIdeograph(character);
 }
 
 QByteArray UnifiedToUnicodeMap(const QByteArray& cmap) {

@@ -14,10 +14,12 @@ class QPrinter;
 // ideographs read back as a look-alike of CJK Extension A the same way. These functions
 // map such characters back to the ideographs; what is drawn on the page does not change.
 
-// The character a printed PDF reads for `character`: for a radical or CJK stroke, the
-// ideograph Unicode names as its equivalent; for a character of CJK Extension A that the
-// printing font draws with the glyph of a unified ideograph (㬵 with that of 胶, so
-// "胶体金法" read "㬵体金法"), that ideograph; any other character unchanged.
+// The character a printed PDF reads for `character`. A character that the printing font
+// draws with the glyph of a unified ideograph reads as that ideograph: ⼾ as 户 (the
+// simplified form the font draws, not the 戶 Unicode equates it with), 㬵 as 胶 (so
+// "胶体金法" does not read "㬵体金法"); where several ideographs share one glyph, the one
+// in GB 2312. Any other radical or CJK stroke reads as the ideograph Unicode names as its
+// equivalent; any other character unchanged.
 char32_t PrintedIdeograph(char32_t character);
 
 // A ToUnicode CMap with every destination mapped through PrintedIdeograph. A range

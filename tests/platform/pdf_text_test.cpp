@@ -12,8 +12,9 @@
 
 namespace {
 
-// The characters the CJK fonts share with a radical, as a sheet prints them.
-const QString kLine = QStringLiteral("2026年12月14日 金额 人民币 角 一 胶体金法");
+// The characters the CJK fonts share with a radical, as a sheet prints them; the font
+// draws ⼾ as 户 and ⺕ as 彐, which Unicode equates with other ideographs.
+const QString kLine = QStringLiteral("2026年12月14日 金额 人民币 角 一 胶体金法 用户 账户 客户 彐");
 
 QString PdfText(const QString& path) {
     QProcess process;
@@ -47,6 +48,9 @@ private slots:
         QTest::newRow("beyond the BMP") << 0x2E87u << 0x20628u;
         QTest::newRow("CJK stroke") << 0x31D2u << 0x4E3Fu;
         QTest::newRow("unassigned gap") << 0x2E9Au << 0x2E9Au;
+        QTest::newRow("Kangxi door, drawn as 户") << 0x2F3Eu << 0x6237u;
+        QTest::newRow("CJK radical snout, drawn as 彐") << 0x2E95u << 0x5F50u;
+        QTest::newRow("戶, a glyph of its own") << 0x6236u << 0x6236u;
         QTest::newRow("look-alike of 胶") << 0x3B35u << 0x80F6u;
         QTest::newRow("Extension A of its own") << 0x3400u << 0x3400u;
         QTest::newRow("ideograph") << 0x80F6u << 0x80F6u;
@@ -117,10 +121,10 @@ private slots:
         painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
         painter.drawText(QPointF(100, 300), kLine);
         painter.setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 12, QFont::Bold));
-        painter.drawText(QPointF(100, 600), QStringLiteral("日月"));
+        painter.drawText(QPointF(100, 600), QStringLiteral("日月用户"));
         QVERIFY(painter.end());
         UnifyPrintedPdfText(printer);
-        QCOMPARE(PdfText(printer.outputFileName()), kLine + QStringLiteral(" 日月"));
+        QCOMPARE(PdfText(printer.outputFileName()), kLine + QStringLiteral(" 日月用户"));
     }
 
     void fileThatIsNoPdf() {
