@@ -33,17 +33,24 @@ QDate StoredDate(const QVariant& value);
 QDateTime StoredDateTime(const QVariant& value);
 
 // DateText of stored dates for long lists, where many lines share a date: each distinct
-// stored text is converted once.
+// stored text is converted once, and a run of one date (a list in date order) is not even
+// looked up again. One cache per column, so that the runs of each are seen. The text
+// returned stays valid until the next call.
 class DateTextCache {
 public:
     const QString& operator()(const QString& stored) {
+        if (stored == lastStored_ && !last_.isNull()) return last_;
         auto it = texts_.constFind(stored);
         if (it == texts_.cend()) it = texts_.insert(stored, DateText(StoredDate(stored)));
-        return *it;
+        lastStored_ = stored;
+        last_ = *it;
+        return last_;
     }
 
 private:
     QHash<QString, QString> texts_;
+    QString lastStored_;
+    QString last_;
 };
 
 // The dates a user may book or store: 1900-01-01 to 2099-12-31. Every date box takes

@@ -167,7 +167,7 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     QHash<qint64, QString> suppliers;
     QHash<qint64, QString> users;
     QHash<double, QString> quantities;
-    DateTextCache dateCell;
+    DateTextCache bookedDate, expiryDate;
     SameAsBefore document, invoice, place, person;
     const bool read = db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
         const double quantity = rs.number(6);
@@ -190,10 +190,10 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
             personText = person(rs.text(17));
         }
         result.amounts.append(amount);
-        result.lines.append({QString::number(result.lines.size() + 1), dateCell(rs.text(1)), reagent->name,
+        result.lines.append({QString::number(result.lines.size() + 1), bookedDate(rs.text(1)), reagent->name,
                              reagent->spec, rs.text(4), reagent->maker, *quantityText, MoneyText(price), reagent->unit,
-                             TwoDecimalText(amount), dateCell(rs.text(9)), reagent->group, reagent->approval, *supplier,
-                             document(rs.text(13)), invoice(rs.text(14)), place(rs.text(15)), personText});
+                             TwoDecimalText(amount), expiryDate(rs.text(9)), reagent->group, reagent->approval,
+                             *supplier, document(rs.text(13)), invoice(rs.text(14)), place(rs.text(15)), personText});
     });
     if (!read) {  // none of the lines read before the failure
         result.lines.clear();

@@ -94,6 +94,26 @@ TEST_F(MovementQueryTest, LineShowsTheMovementWithItsNames) {
     EXPECT_EQ(MovementHeaders(MovementKind::StockOut).last(), "领取人员");
 }
 
+// Lines share the texts of their reagent, supplier and user: each line still shows its own,
+// however the keys alternate, and a supplier or user missing shows empty.
+TEST_F(MovementQueryTest, EachLineShowsItsOwnReagentSupplierAndUser) {
+    db_->execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES ('赵六', '', '')");
+    const qint64 other = db_->lastInsertId();
+    const QDate day(2026, 1, 5);
+    AddMovement(*db_, "1", day, f_.yi, 1, 1, f_.supplierA, f_.makerB, other);
+    AddMovement(*db_, "1", day, f_.jia, 1, 1, f_.supplierB, f_.makerA, f_.user);
+    AddMovement(*db_, "1", day, f_.yi, 1, 1, 0, f_.makerB, 4242);
+    AddMovement(*db_, "1", day, f_.jia, 1, 1, f_.supplierA, f_.makerA, other);
+    MovementQueryRequest r = Request(MovementKind::StockIn, MovementPeriod::Custom);
+    r.start = r.end = day;
+    QList<QStringList> shown;
+    for (const QStringList& line : RunMovementQuery(*db_, r).lines) shown.append({line[2], line[13], line[17]});
+    EXPECT_EQ(shown, QList<QStringList>({{"乙试剂", "瑞祥", "赵六"},
+                                         {"甲试剂", "康泰", "王五"},
+                                         {"乙试剂", "", ""},
+                                         {"甲试剂", "瑞祥", "赵六"}}));
+}
+
 TEST_F(MovementQueryTest, TotalAddsTheAmountsAsShown) {
     // 3 x 0.125 shows as 0.38; the total foots the column rather than the exact 0.375.
     MovementQueryRequest r = Request(MovementKind::StockIn, MovementPeriod::AnyTime);
