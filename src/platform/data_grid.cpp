@@ -153,12 +153,17 @@ void DataGrid::fitFigures(int row1, int row2, int col1, int col2) {
     const int span = col2 - col1 + 1;
     QList<qreal> widest(span, 0);
     QList<int> widestRow(span, 0);
+    // A text the row above shares (one document's lines, one reagent's name) was weighed there.
+    QList<QStringView> above(span);
     for (int row = row1; row <= row2; ++row) {
         const QStringList& texts = model_->rowTexts(row);
         const int last = std::min<int>(col2, int(texts.size()) - 1);
         for (int col = col1; col <= last; ++col) {
             const QString& text = texts[col];
-            if (text.isEmpty() || !IsFigureText(text)) continue;
+            QStringView& weighed = above[col - col1];
+            if (text.isEmpty() || (weighed.data() == text.constData() && weighed.size() == text.size())) continue;
+            weighed = text;
+            if (!IsFigureText(text)) continue;
             const qreal width = advances_.width(text);
             if (width > widest[col - col1]) {
                 widest[col - col1] = width;
