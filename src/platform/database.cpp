@@ -332,6 +332,10 @@ int RowCursor::typeOf(int column) const {
     return sqlite3_column_type(statement_, column - 1);
 }
 
+int RowCursor::columnCount() const {
+    return statement_ ? sqlite3_column_count(statement_) : query_->record().count();
+}
+
 QVariant RowCursor::value(int column) const {
     if (!statement_) return query_->value(column - 1);
     return typeOf(column) == 0 ? QVariant() : SqliteValue(statement_, column - 1);

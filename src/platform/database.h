@@ -76,6 +76,7 @@ public:
     double number(const QString& name) const { return value(name).toDouble(); }
     qint64 integer(int column) const;
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+    int columnCount() const;
 
 private:
     friend class Database;
