@@ -78,3 +78,14 @@ inline qsizetype StepStatement(Database& db, const QString& sql, const QVariantL
     }
     return rows;
 }
+
+// The same through the program's own row reader (Database::eachRow): every column of every
+// row read once as a value, nothing kept.
+inline qsizetype StepStatementDirect(Database& db, const QString& sql, const QVariantList& params) {
+    qsizetype rows = 0;
+    db.eachRow(sql, params, [&rows](const RowCursor& row) {
+        for (int c = 1, columns = row.columnCount(); c <= columns; ++c) benchmark::DoNotOptimize(row.value(c));
+        ++rows;
+    });
+    return rows;
+}

@@ -4,7 +4,7 @@
 //
 // A year's stock-in movement query (about 100,000 lines) is timed through the page (offscreen,
 // grid filled and caption written), through the logic alone, and as its bare statement
-// stepped through SQLite.
+// stepped through SQLite: once through Qt's driver, once through the program's own reader.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -71,9 +71,17 @@ void BM_YearMovementQueryBareSql(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
+void BM_YearMovementQueryBareDirect(benchmark::State& state) {
+    const MovementStatement statement = MovementQueryStatement(g_fixture->request);
+    qsizetype rows = 0;
+    for (auto _ : state) rows = StepStatementDirect(g_fixture->frame.database(), statement.sql, statement.params);
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_YearMovementQueryPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearMovementQueryLogic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearMovementQueryBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearMovementQueryBareDirect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
