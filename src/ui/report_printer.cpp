@@ -622,6 +622,11 @@ void ReportPrinter::showPreview(QWidget* parent) {
     preview_->setWindowTitle(QStringLiteral("打印预览"));
     preview_->setWindowModality(Qt::NonModal);
     connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { render(printer); });
+    // The preview's own print button ends the dialog accepted once its job is done; a PDF it
+    // wrote reads back as written, as one printed any other way does.
+    connect(preview_, &QDialog::accepted, this, [this] {
+        if (previewPrinter_) UnifyPrintedPdfText(*previewPrinter_);
+    });
     AddPreviewClosing(*preview_);
     ShowPreviewWindow(*preview_);
 }

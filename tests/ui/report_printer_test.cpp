@@ -429,6 +429,23 @@ private slots:
         QVERIFY(!printer.previewDialog());
     }
 
+    // Printed from the preview to a PDF file, the sheet's text reads back as written: 青
+    // is not the radical ⻘ the font draws it with.
+    void previewPrintsAPdfThatReadsAsWritten() {
+        PreviewSheet sheet;
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QVERIFY(dialog);
+        const QString path = dir_.filePath(QStringLiteral("preview.pdf"));
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(path);
+        // What the preview's print button does once its print dialog is accepted.
+        dialog->findChild<QPrintPreviewWidget*>()->print();
+        dialog->accept();
+        const QString text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("青霉素皮试液001")), qPrintable(text.left(300)));
+    }
+
 private:
     QTemporaryDir dir_;
 };
