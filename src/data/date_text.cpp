@@ -43,8 +43,32 @@ QDateTime StoredDateTime(const QVariant& value) {
     return d.isValid() ? d.startOfDay() : QDateTime();
 }
 
+namespace {
+// The form nearly every stored date has, "2026-01-10" with or without a time after it, read
+// without a parser; anything else, or no such day, is left to the parser.
+QDate PlainIsoDate(QStringView text) {
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-') return {};
+    const auto number = [text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0) return {};
+    return QDate(year, month, day);
+}
+}  // namespace
+
 QDate StoredDate(const QVariant& value) {
     if (value.isNull()) return {};
+    if (value.metaType().id() == QMetaType::QString) {
+        const QDate plain = PlainIsoDate(*static_cast<const QString*>(value.constData()));
+        if (plain.isValid()) return plain;
+    }
     if (value.metaType().id() == QMetaType::QDate) return value.toDate();
     if (value.metaType().id() == QMetaType::QDateTime) return value.toDateTime().date();
     const QString text = value.toString().trimmed();

@@ -24,4 +24,19 @@ TEST(DateText, StoredDatesReadBack) {
     EXPECT_EQ(StoredDateTime(QStringLiteral("2026-12-14 08:03:09")), QDateTime(QDate(2026, 12, 14), QTime(8, 3, 9)));
     EXPECT_FALSE(StoredDate(QString()).isValid());
     EXPECT_FALSE(StoredDate(QStringLiteral("later")).isValid());
+    // Odd and near-miss stored texts read as the date parser reads them, or as no date.
+    const std::pair<const char*, QDate> odd[] = {
+        {" 2026-01-10", QDate(2026, 1, 10)},
+        {"2026-01-10T08:00", QDate(2026, 1, 10)},
+        {"2026-01-10abc", QDate(2026, 1, 10)},
+        {"2026-1-5", QDate(2026, 1, 5)},
+        {"2026-1-5 08:00", QDate(2026, 1, 5)},
+        {"2026-02-30", QDate()},
+        {"2026-13-01", QDate()},
+        {"0000-01-01", QDate()},
+        {"2026-01-1x", QDate()},
+        {"2026/01/10", QDate(2026, 1, 10)},
+        {"２０２６-01-10", QDate()},
+    };
+    for (const auto& [text, date] : odd) EXPECT_EQ(StoredDate(QString::fromUtf8(text)), date) << text;
 }
