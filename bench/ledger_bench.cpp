@@ -1,6 +1,7 @@
 // Reagent ledger benchmarks on the large laboratory (5,000 reagents, 1,000,000 movements over
 // ten years): the busiest reagent's ledger over its whole history, through the view (grid
-// filled), through the logic, and as the bare statement the logic runs.
+// filled), through the logic, and as the bare statement the logic runs (through Qt's driver
+// and through the program's own reader).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -69,23 +70,31 @@ void BM_LedgerLogic(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
+const QString kLedgerStatement = QStringLiteral(
+    "SELECT v.变动标志, v.单号, v.登记日期, v.数量, v.单价, s.名称, u.用户 FROM 试剂变动 v "
+    "LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID "
+    "LEFT JOIN 用户名称及权限 u ON u.ID = v.操作者ID WHERE v.试剂ID = ? "
+    "ORDER BY v.登记日期, v.变动ID");
+
+// The bare statement stepped through Qt's driver, as the other benchmarks' bare statements are.
 void BM_LedgerSql(benchmark::State& state) {
-    Database& db = g_fixture->frame.database();
-    int rows = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) rows = StepStatement(g_fixture->frame.database(), kLedgerStatement, {g_fixture->reagent});
+    state.counters["rows"] = double(rows);
+}
+
+// The same through the program's own reader.
+void BM_LedgerSqlDirect(benchmark::State& state) {
+    qsizetype rows = 0;
     for (auto _ : state)
-        rows = db.query(
-                     "SELECT v.变动标志, v.单号, v.登记日期, v.数量, v.单价, s.名称, u.用户 FROM 试剂变动 v "
-                     "LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID "
-                     "LEFT JOIN 用户名称及权限 u ON u.ID = v.操作者ID WHERE v.试剂ID = ? "
-                     "ORDER BY v.登记日期, v.变动ID",
-                     {g_fixture->reagent})
-                   .rowCount();
-    state.counters["rows"] = rows;
+        rows = StepStatementDirect(g_fixture->frame.database(), kLedgerStatement, {g_fixture->reagent});
+    state.counters["rows"] = double(rows);
 }
 
 BENCHMARK(BM_LedgerView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerLogic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerSqlDirect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
