@@ -78,9 +78,8 @@ PdfInfo ReadPdfInfo(const QString& path) {
 
 // The text of each page, laid out as printed.
 QStringList PageTexts(const QString& path) {
-    QStringList pages =
-        PdfReadable(RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}))
-            .split(QLatin1Char('\f'));
+    QStringList pages = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+                            .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
