@@ -79,6 +79,14 @@ RowsRead<FilterItem> Items(Database& db, const QString& sql, const QVariantList&
     });
 }
 
+// The value kept for `key`, made by `make` the first time the key comes.
+template <class Key, class Value, class Make>
+const Value& Cached(QHash<Key, Value>& cache, const Key& key, Make make) {
+    auto it = cache.constFind(key);
+    if (it == cache.cend()) it = cache.insert(key, make());
+    return *it;
+}
+
 // The line before's text when a line repeats it, so that a run of equal texts (the lines of
 // one document, one day) keeps one copy.
 class SameAsBefore {
@@ -161,7 +169,7 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
     // come with a reagent, supplier, user or quantity are read once and shared by their
     // lines, and a text equal to the line before's shares its copy.
     struct ReagentTexts {
-        QString name, spec, maker, unit, group, approval;
+        QString name, packing, maker, unit, group, approval;
     };
     QHash<qint64, ReagentTexts> reagents;
     QHash<qint64, QString> suppliers;
@@ -173,27 +181,18 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
         const double quantity = rs.number(6);
         const double price = rs.number(7);
         const double amount = AmountAsShown(quantity * price);
-        auto reagent = reagents.constFind(rs.integer(18));
-        if (reagent == reagents.cend())
-            reagent = reagents.insert(rs.integer(18),
-                                      {rs.text(2), rs.text(3), rs.text(5), rs.text(8), rs.text(10), rs.text(11)});
-        auto supplier = suppliers.constFind(rs.integer(19));
-        if (supplier == suppliers.cend()) supplier = suppliers.insert(rs.integer(19), rs.text(12));
-        auto quantityText = quantities.constFind(quantity);
-        if (quantityText == quantities.cend()) quantityText = quantities.insert(quantity, NumberText(quantity));
-        QString personText;
-        if (stockIn) {
-            auto user = users.constFind(rs.integer(20));
-            if (user == users.cend()) user = users.insert(rs.integer(20), rs.text(16));
-            personText = *user;
-        } else {
-            personText = person(rs.text(17));
-        }
+        const ReagentTexts& reagent = Cached(reagents, rs.integer(18), [&rs] {
+            return ReagentTexts{rs.text(2), rs.text(3), rs.text(5), rs.text(8), rs.text(10), rs.text(11)};
+        });
+        const QString& supplier = Cached(suppliers, rs.integer(19), [&rs] { return rs.text(12); });
+        const QString& quantityText = Cached(quantities, quantity, [quantity] { return NumberText(quantity); });
+        const QString& personText =
+            stockIn ? Cached(users, rs.integer(20), [&rs] { return rs.text(16); }) : person(rs.text(17));
         result.amounts.append(amount);
-        result.lines.append({QString::number(result.lines.size() + 1), bookedDate(rs.text(1)), reagent->name,
-                             reagent->spec, rs.text(4), reagent->maker, *quantityText, MoneyText(price), reagent->unit,
-                             TwoDecimalText(amount), expiryDate(rs.text(9)), reagent->group, reagent->approval,
-                             *supplier, document(rs.text(13)), invoice(rs.text(14)), place(rs.text(15)), personText});
+        result.lines.append({QString::number(result.lines.size() + 1), bookedDate(rs.text(1)), reagent.name,
+                             reagent.packing, rs.text(4), reagent.maker, quantityText, MoneyText(price), reagent.unit,
+                             TwoDecimalText(amount), expiryDate(rs.text(9)), reagent.group, reagent.approval, supplier,
+                             document(rs.text(13)), invoice(rs.text(14)), place(rs.text(15)), personText});
     });
     if (!read) {  // none of the lines read before the failure
         result.lines.clear();
