@@ -163,7 +163,7 @@ QString FileNameFromData(const QString& head, const QString& data, const QString
     cleanData = CutToBytes(cleanData, std::max<qsizetype>(room - fixed, 0));
     QString stem = CutToBytes(cleanHead + cleanData + tailStem, std::max<qsizetype>(room, 0));
 
-    // A leading dot hides the file; Windows drops trailing dots and blanks of a name.
+    // A leading dot hides the file; FAT and NTFS disks drop trailing dots and blanks of a name.
     qsizetype start = 0;
     while (start < stem.size() && IsDotOrBlank(stem[start])) ++start;
     stem.remove(0, start);

@@ -49,8 +49,8 @@ constexpr int kMaxFileNameBytes = 255;
 // The one way a file name is made from text that comes from data (a user name, a
 // document number): `head` + `data` + `tail`, where `tail` ends with the extension.
 // Characters that would move the file elsewhere or make its name read otherwise than it
-// is become "_": path separators, control characters, the characters Windows refuses
-// (: * ? " < > |) and the bidirectional controls. The name never starts with a dot or a
+// is become "_": path separators, control characters, the characters FAT and NTFS disks
+// refuse (: * ? " < > |) and the bidirectional controls. The name never starts with a dot or a
 // blank. When its UTF-8 exceeds `maxBytes`, `data` gives way from its end; only when
 // head and tail alone are too long is the rest cut before the extension. No cut splits
 // a character.

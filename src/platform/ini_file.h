@@ -5,8 +5,8 @@
 // qkpz.ini: a hand-editable UTF-8 INI file whose section and key names are Chinese.
 // Reading and writing keep names literally, keep comments, blank lines, unknown
 // sections and the line endings, and rewrite only the one line that changes.
-// Names compare case-insensitively for ASCII letters, as the Windows profile
-// functions did; an absent file, section or key reads as empty text.
+// Names compare case-insensitively for ASCII letters, so a name typed by hand in
+// another case still finds its entry; an absent file, section or key reads as empty text.
 class IniFile {
 public:
     explicit IniFile(QString path);

@@ -5,10 +5,10 @@
 
 class QWidget;
 
-// Message boxes take the Windows flags the program was designed with:
-// icons 16 error, 32 question, 48 warning, 64 information; buttons 0 OK,
-// 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; 256 makes the second button the default.
-// The answer is one of the Windows result codes below.
+// A message box is described by one number of flags, the sum of an icon, a button set
+// and the default: icons 16 error, 32 question, 48 warning, 64 information; buttons
+// 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; 256 makes the second button the default.
+// The answer is one of the result codes below.
 namespace Mb {
 constexpr int Ok = 0, OkCancel = 1, YesNoCancel = 3, YesNo = 4;
 constexpr int IconError = 16, IconQuestion = 32, IconWarning = 48, IconInformation = 64;

@@ -38,7 +38,8 @@ RowsRead<int> ChartYears(Database& db);
 // or less, and no values at all, give 1.
 double ChartAxisMaximum(const QList<double>& values);
 
-// A Windows colour number (red in the lowest byte) as the chart draws it: its low 24 bits.
+// A stored colour number (red in the lowest byte, then green, then blue) as the chart draws
+// it: its low 24 bits.
 struct ChartColour {
     int red = 0, green = 0, blue = 0;
 };
