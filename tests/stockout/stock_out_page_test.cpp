@@ -135,6 +135,29 @@ class StockOutPageTest : public QObject {
         page.ConfirmBooking();
     }
     static int MovementIdCol(MovementKind kind) { return kind == MovementKind::WriteOff ? 15 : 14; }
+    // Where the keyboard's keys go: the control with the focus in the window in front, the
+    // notice's button once a notice shows.
+    static QWidget* Front() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal->focusWidget() ? modal->focusWidget() : modal;
+        return QApplication::focusWidget();
+    }
+    // Types as a scanner does: the barcode and its Enter in one burst, each key going to the
+    // control in front when its turn comes, with no wait for what the keys set off. `then` runs
+    // after the last key, while a notice they brought up is still open.
+    bool ScanInOneBurst(const QString& barcode, const std::function<void()>& then) {
+        bool done = false;
+        const auto queue = [this](std::function<void()> step) {
+            QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+        };
+        for (const QChar digit : barcode) queue([digit] { QTest::keyClick(Front(), digit.toLatin1()); });
+        queue([] { QTest::keyClick(Front(), Qt::Key_Return); });
+        queue([&] {
+            then();
+            done = true;
+        });
+        return QTest::qWaitFor([&done] { return done; });
+    }
     // The page's window active again after a notice window closed.
     void Reactivate(QWidget* page) {
         page->activateWindow();
@@ -414,6 +437,41 @@ private slots:
             QCOMPARE(notice.text, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！"));
         }
         QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+    }
+
+    // The scanner's own Enter comes before the notice its barcode brings up can be read: it
+    // answers nothing, and nothing is booked until a person answers 确定.
+    void aScannersOwnEnterLeavesTheNoticeOpen_data() {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("unchosen");  // the combo left without a choice
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("bookedByOk");
+        QTest::newRow("expired") << kAstCode << QString() << QStringLiteral("试剂过期") << 1;
+        QTest::newRow("more than stock") << kAltCode << QString() << QStringLiteral("出库大于库存") << 0;
+        QTest::newRow("no department") << kAstCode << QStringLiteral("组合框_出库领取部门")
+                                       << QStringLiteral("部门未选中") << 0;
+        QTest::newRow("no person") << kAstCode << QStringLiteral("组合框_出库领取人员") << QStringLiteral("人员未选中")
+                                   << 0;
+    }
+    void aScannersOwnEnterLeavesTheNoticeOpen() {
+        QFETCH(QString, barcode);
+        QFETCH(QString, unchosen);
+        QFETCH(QString, state);
+        QFETCH(int, bookedByOk);
+        if (!unchosen.isEmpty()) Child<ItemComboBox>(*out_, unchosen.toUtf8().constData())->setCurrentIndexQuietly(-1);
+        const int before = Count(*db_, "试剂变动");
+        QString shown;
+        int bookedWhileOpen = -1;
+        QVERIFY(ScanInOneBurst(barcode, [&] {
+            auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
+            if (!notice) return;
+            shown = NoticeStateWord(notice->state());
+            bookedWhileOpen = Count(*db_, "试剂变动") - before;
+            notice->findChild<QPushButton*>("按钮_确定")->click();
+        }));
+        QCOMPARE(shown, state);  // empty: the scanner's Enter had closed it
+        QCOMPARE(bookedWhileOpen, 0);
+        QCOMPARE(Count(*db_, "试剂变动") - before, bookedByOk);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
