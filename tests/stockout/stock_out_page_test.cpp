@@ -403,6 +403,9 @@ private slots:
         QCOMPARE(Count(*db_, "用户操作信息"), 1);
         QCOMPARE(outGrid()->cell(1, 8), QStringLiteral("2"));
         QCOMPARE(search->text(), QString());
+        // The focus waits in the person box; the scanner's own Enter moves it on to the search box.
+        QCOMPARE(focused(), static_cast<QWidget*>(Child<ItemComboBox>(*out_, "组合框_出库领取人员")));
+        QTest::keyClick(focused(), Qt::Key_Return);
         QCOMPARE(focused(), static_cast<QWidget*>(search));
 
         // An expired batch: Cancel books nothing, OK books one unit.
@@ -414,6 +417,7 @@ private slots:
         }
         QCOMPARE(StockOf(*db_, astExpired_), 4.0);
         QCOMPARE(search->text(), kAstCode);  // a notice leaves the barcode in the box
+        Reactivate(out_.get());
         search->clear();
         {
             NoticeAnswer notice(true);
@@ -472,6 +476,33 @@ private slots:
         QCOMPARE(shown, state);  // empty: the scanner's Enter had closed it
         QCOMPARE(bookedWhileOpen, 0);
         QCOMPARE(Count(*db_, "试剂变动") - before, bookedByOk);
+    }
+
+    // After a scan's notice, whatever the answer, the barcode stands selected in the search box
+    // with the focus, so that the next scan replaces it rather than running on behind it.
+    void theNextScanReplacesTheLast_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("stock-out, expired, Cancel") << MovementKind::StockOut << kAstCode << false;
+        QTest::newRow("stock-out, more than stock, OK") << MovementKind::StockOut << kAltCode << true;
+        QTest::newRow("write-off, no reason, OK") << MovementKind::WriteOff << kAstCode << true;
+    }
+    void theNextScanReplacesTheLast() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, barcode);
+        QFETCH(bool, ok);
+        StockOutPageBase& page = PageOf(kind);
+        if (off_) off_->reasonBox()->setCurrentIndex(-1);
+        for (int scan = 1; scan <= 2; ++scan) {
+            NoticeAnswer notice(ok);
+            QTest::keyClicks(focused(), barcode);
+            QVERIFY2(!notice.text.isEmpty(), qPrintable(QStringLiteral("scan %1 went unread").arg(scan)));
+            Reactivate(&page);
+            QCOMPARE(focused(), static_cast<QWidget*>(page.searchBox()));
+            QCOMPARE(page.searchBox()->selectedText(), barcode);
+        }
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
