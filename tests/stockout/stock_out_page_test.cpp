@@ -565,14 +565,26 @@ private slots:
         out_->batchSourceBox()->setCurrentIndex(0);
         emit out_->batchSourceBox()->activated(0);
 
-        // The expired line asks first; Yes issues all three lines under the page's number.
+        // The expired line asks first, then what is about to go out: No to that books nothing.
+        const QString expired =
+            "试剂〖" + kAst + "〗批号〖B1〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？";
+        const QString summary =
+            "本次批量出库的试剂信息如下，你确定执行本次操作吗？\r\n\r\n1、入库单号：[入]20260105-001\r\n\r\n"
+            "2、试剂记录：3条\r\n\r\n3、出库金额：￥93.75\r\n\r\n4、领取部门：免疫室\r\n\r\n5、领取人员：李四";
+        script.answer(Mb::IdYes);
+        script.answer(Mb::IdNo);
+        button->click();
+        QCOMPARE(script.texts(), (QStringList{expired, summary}));
+        QCOMPARE(script.last().flags, 36);
+        script.clear();
+        QCOMPARE(Count(*db_, "库存表"), 3);
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
+
+        // Yes to both issues all three lines under the page's number.
+        script.answer(Mb::IdYes);
         script.answer(Mb::IdYes);
         button->click();
-        QCOMPARE(
-            script.texts(),
-            (QStringList{"试剂〖" + kAst +
-                             "〗批号〖B1〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？",
-                         "入库单〖[入]20260105-001〗的3条试剂已成功出库！"}));
+        QCOMPARE(script.texts(), (QStringList{expired, summary, "入库单〖[入]20260105-001〗的3条试剂已成功出库！"}));
         script.clear();
         QCOMPARE(Count(*db_, "库存表"), 0);
         const QString slip = outEdit("编辑框_出库单号")->text();
