@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -23,6 +26,48 @@ bool KeepsEnterForDefaultButton(const QDialog& dialog) {
     return button && qobject_cast<const QDialogButtonBox*>(button->parentWidget());
 }
 
+// What a shown notice remembers, on the window itself: when it was shown, and the keys
+// first pressed while it was up (whose repeats it takes).
+constexpr char kShownAt[] = "noticeShownAt";
+constexpr char kFreshKeys[] = "noticeFreshKeys";
+
+qint64 MonotonicMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+bool IsNotice(const QWidget& window) {
+    return qobject_cast<const QMessageBox*>(&window) || qobject_cast<const QInputDialog*>(&window) ||
+           window.property(kNoticeMark).toBool();
+}
+
+void NoteShown(QWidget& widget) {
+    if (!widget.isWindow() || !IsNotice(widget)) return;
+    widget.setProperty(kShownAt, MonotonicMs());
+    widget.setProperty(kFreshKeys, QVariantList());
+}
+
+// Whether a key reaching `target` was typed before the notice it would answer was shown:
+// it comes within the guard time, or it repeats a key held down since before.
+bool TypedBeforeNotice(const QWidget& target, const QKeyEvent& key) {
+    QWidget* window = target.window();
+    const QVariant shownAt = window->property(kShownAt);
+    if (!shownAt.isValid()) return false;
+    if (MonotonicMs() - shownAt.toLongLong() < kEarlyKeyGuardMs) return true;
+    QVariantList fresh = window->property(kFreshKeys).toList();
+    if (fresh.contains(key.key())) return false;
+    if (key.isAutoRepeat()) return true;
+    if (key.type() == QEvent::KeyPress) {
+        fresh.append(key.key());
+        window->setProperty(kFreshKeys, fresh);
+    }
+    return false;
+}
+
 void InstallEnterKeyGuard() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(new EnterKeyGuard(app));
@@ -35,8 +80,21 @@ void InstallEnterKeyGuard() {
 Q_COREAPP_STARTUP_FUNCTION(InstallEnterKeyGuard)
 
 bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!watched->isWidgetType()) return false;
+    if (type == QEvent::Show) {
+        NoteShown(*static_cast<QWidget*>(watched));
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (TypedBeforeNotice(*static_cast<QWidget*>(watched), key)) {
+        // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
+        event->accept();
+        return true;
+    }
     // Enter reaches the dialog itself only when the control under the focus left it.
-    if (event->type() != QEvent::KeyPress || !IsEnter(*static_cast<QKeyEvent*>(event))) return false;
+    if (type != QEvent::KeyPress || !IsEnter(key)) return false;
     const auto* dialog = qobject_cast<const QDialog*>(watched);
     return dialog && !KeepsEnterForDefaultButton(*dialog);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QWidget>
 
+// Keys act only where the user meant them, in two ways.
+//
 // Enter presses no button that lacks the focus. In a dialog, Qt lets an Enter that no
 // control under the focus took press the dialog's default button, so Enter in a grid,
 // tree or box would run whatever button happens to be the default. This filter, on the
@@ -15,6 +18,13 @@
 // file, print, input and message dialogs) keeps Enter for that button, as users expect
 // of such dialogs.
 //
+// A key typed before a notice or question was shown never answers it. A scanner types
+// the barcode and its Enter in one burst, faster than the notice the barcode brings up can
+// be read, and a second Enter or a held key goes on after the first one booked. So a
+// message box, an input box and every window marked with TreatAsNotice take no key in the
+// first kEarlyKeyGuardMs after they are shown, and none of the repeats of a key held down
+// since before; their buttons, a click, and every key typed after that answer as usual.
+//
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.
 class EnterKeyGuard : public QObject {
@@ -24,3 +34,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// How long after a notice is shown a key is taken for one typed before it.
+inline constexpr int kEarlyKeyGuardMs = 400;
+
+// Marks a window of the program's own as a notice or question: one that keys typed before
+// it was shown must not answer (see above). Message and input boxes need no mark.
+inline constexpr char kNoticeMark[] = "answersOnlyLaterKeys";
+inline void TreatAsNotice(QWidget& window) { window.setProperty(kNoticeMark, true); }

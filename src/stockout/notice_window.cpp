@@ -5,11 +5,13 @@
 #include <QStyle>
 
 #include "app/globals.h"
+#include "platform/enter_key.h"
 
 NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* parent) : QDialog(parent), state_(state) {
     setWindowTitle(kTipTitle);
     setFixedSize(410, 125);
     setModal(true);
+    TreatAsNotice(*this);  // the scanner's own Enter, typed before it showed, does not answer it
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName(QStringLiteral("标签2"));

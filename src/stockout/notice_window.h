@@ -10,6 +10,7 @@ class QPushButton;
 // The small modal notice of a scanned barcode: its message and "确  定", with "取  消"
 // beside it only where OK books an expired batch. exec() is Accepted for OK (a click or
 // Enter) and Rejected for Cancel or the window's close box; the caller does what OK asks.
+// Keys typed before it showed answer nothing (TreatAsNotice).
 class NoticeWindow : public QDialog {
     Q_OBJECT
 public:

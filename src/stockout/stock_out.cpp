@@ -331,10 +331,18 @@ bool ReadSlipLines(Database& db, const QString& slip, QList<SlipLine>* lines) {
 // "试剂〖name〗批号〖B1〗"
 QString LineText(const SlipLine& line) { return "试剂〖" + line.name + "〗批号〖" + line.batchNumber + "〗"; }
 
+// What a batch stock-out asks before it books.
+QString BatchOutQuestion(const QString& stockInSlip, int lines, double total, const QString& department,
+                         const QString& person) {
+    return "本次批量出库的试剂信息如下，你确定执行本次操作吗？\r\n\r\n1、入库单号：" + stockInSlip +
+           "\r\n\r\n2、试剂记录：" + QString::number(lines) + "条\r\n\r\n3、出库金额：￥" + MoneyText(total) +
+           "\r\n\r\n4、领取部门：" + department + "\r\n\r\n5、领取人员：" + person;
+}
+
 }  // namespace
 
 OutOutcome BookStockInSlipOut(Database& db, const OutEntry& e, const QString& stockInSlip, const QDateTime& now,
-                              bool issueExpired) {
+                              const QStringList& agreed) {
     if (!RightGranted(e.rights, kStockOutRight, RightTest::RefusedOnZero))
         return NoRight(e, QStringLiteral("试剂出库"));
     if (!RightGranted(e.rights, kBatchStockOutRight, RightTest::RefusedOnZero))
@@ -360,17 +368,25 @@ OutOutcome BookStockInSlipOut(Database& db, const OutEntry& e, const QString& st
             if (!line.stocked || line.batch.stock <= kTolerance)
                 return Refuse(LineText(line) + "已没有库存,不能批量出库！", 48, kTipTitleAscii);
         }
-        if (!issueExpired) {
-            for (const SlipLine& line : lines) {
-                if (!AsksBeforeIssuing(line.batch.expiry, now)) continue;
-                OutOutcome ask;
-                ask.question =
-                    LineText(line) + "已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？";
-                ask.flags = 52;
-                ask.title = kTipTitle;
-                return ask;
-            }
+        const auto ask = [](const QString& question, int flags) {
+            OutOutcome out;
+            out.question = question;
+            out.flags = flags;
+            out.title = kTipTitle;
+            return out;
+        };
+        const auto expired = std::find_if(lines.cbegin(), lines.cend(), [&now](const SlipLine& line) {
+            return AsksBeforeIssuing(line.batch.expiry, now);
+        });
+        if (expired != lines.cend()) {
+            const QString question =
+                LineText(*expired) + "已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？";
+            if (!agreed.contains(question)) return ask(question, 52);
         }
+        QList<double> amounts;
+        for (const SlipLine& line : lines) amounts.append(line.batch.stock * line.batch.price);
+        const QString summary = BatchOutQuestion(stockInSlip, lines.size(), SumAsShown(amounts), e.department, e.person);
+        if (!agreed.contains(summary)) return ask(summary, 36);
         stored = true;
         for (const SlipLine& line : lines) {
             OutEntry lineEntry = e;

@@ -103,9 +103,14 @@ OutOutcome BookOutEntry(Database& db, const OutEntry& entry, const QDateTime& no
 // The checks run first, in order: the stock-out and batch stock-out rights, a document
 // chosen, the department, the person; then, on the stored rows, nothing is written when a
 // line has a stock-out or write-off booked on it or no stock left (the message names the
-// first such line). An expired line asks its question (52) unless `issueExpired` is on.
+// first such line). Then come two questions, each returned unless it is among `agreed`
+// (the questions the user answered Yes): the first expired line's (52), and the summary
+// of what is about to go out (36): the document, its number of lines, their amount (the
+// sum of the lines' amounts as shown) and the receiver. Nothing is written before both are
+// agreed, and the summary is made again from the rows booked, so that a document changed
+// since it was agreed asks again instead of booking what nobody saw.
 OutOutcome BookStockInSlipOut(Database& db, const OutEntry& entry, const QString& stockInSlip, const QDateTime& now,
-                              bool issueExpired);
+                              const QStringList& agreed = {});
 
 // The question asked on choosing a batch stocked in after the document's date (68);
 // empty when the stock-in date is not later or unknown.

@@ -180,14 +180,17 @@ void StockOutPage::OnBatchStockOutClicked() {
     const int index = batchSourceBox_->currentIndex();
     const QString slip = index >= 0 ? batchSourceBox_->itemText(index) : QString();
     const QDateTime now = QDateTime::currentDateTime();
-    const auto book = [&](bool issueExpired) {
-        WaitCursor wait;
-        return BookStockInSlipOut(db(), entry, slip, now, issueExpired);
-    };
-    OutOutcome outcome = book(false);
-    if (!outcome.question.isEmpty()) {
+    // Each question the booking brings up is asked in turn; it books once all are agreed.
+    QStringList agreed;
+    OutOutcome outcome;
+    for (;;) {
+        {
+            WaitCursor wait;
+            outcome = BookStockInSlipOut(db(), entry, slip, now, agreed);
+        }
+        if (outcome.question.isEmpty()) break;
         if (ShowMessage(outcome.question, outcome.title, outcome.flags, window()) != Mb::IdYes) return;
-        outcome = book(true);
+        agreed.append(outcome.question);
     }
     Report(outcome);
     if (!outcome.ok) return;

@@ -487,24 +487,27 @@ void StockOutPageBase::RunQuickPath() {
     if (stockOutQuantity) stockOutQuantity->setText(QStringLiteral("1"));
 
     NoticeWindow notice(check.state, check.text, window());
-    if (notice.exec() != QDialog::Accepted) return;
-    switch (check.state) {
-        case NoticeState::NoDepartment:
-            FocusControl(departmentBox_, false);
-            break;
-        case NoticeState::NoPerson:
-            FocusControl(personBox_, false);
-            break;
-        case NoticeState::MoreThanStock:
-        case NoticeState::WriteOffMoreThanStock:
-            quantityBox_->setText(searchGrid_->cell(searchGrid_->currentRowNumber(), StockCol::Stock));
-            break;
-        case NoticeState::Expired:
-            BookQuick();
-            break;
-        default:
-            break;
+    const bool ok = notice.exec() == QDialog::Accepted;
+    if (ok) {
+        switch (check.state) {
+            case NoticeState::NoDepartment:
+                FocusControl(departmentBox_, false);
+                return;
+            case NoticeState::NoPerson:
+                FocusControl(personBox_, false);
+                return;
+            case NoticeState::MoreThanStock:
+            case NoticeState::WriteOffMoreThanStock:
+                quantityBox_->setText(searchGrid_->cell(searchGrid_->currentRowNumber(), StockCol::Stock));
+                break;
+            case NoticeState::Expired:
+                BookQuick();
+                return;
+            default:
+                break;
+        }
     }
+    SelectScannedText();
 }
 
 void StockOutPageBase::BookQuick() {
@@ -512,8 +515,28 @@ void StockOutPageBase::BookQuick() {
     const OutOutcome outcome = BookOutEntry(db(), MakeEntry(), QDateTime::currentDateTime(), true);
     Report(outcome);
     ApplyBooking(outcome, row);
-    if (!outcome.ok) return;
+    if (!outcome.ok) {
+        SelectScannedText();
+        return;
+    }
     slipView_->LoadSlip();
-    FocusSearchBox();
+    // The search box is emptied for the next scan. A stock-out waits in the person box, where
+    // the scanner's own Enter moves on to the search box and a different receiver is picked.
+    if (kind_ == MovementKind::StockOut) {
+        searchBox_->clear();
+        FocusControl(personBox_, false);
+    } else {
+        FocusSearchBox();
+    }
     slipView_->ClosePanel();
+}
+
+void StockOutPageBase::SelectScannedText() {
+    const QString scanned = searchBox_->text();
+    searchBox_->setFocus(Qt::OtherFocusReason);  // a new visit of the box empties it
+    if (searchBox_->text() != scanned) {
+        const QSignalBlocker quiet(searchBox_);  // shown again, not searched again
+        searchBox_->setText(scanned);
+    }
+    searchBox_->selectAll();
 }

@@ -172,6 +172,9 @@ private:
     void ApplyBooking(const OutOutcome& outcome, int row);
     void RunQuickPath();
     void BookQuick();
+    // After a scan that booked nothing the barcode stays in the search box, selected and
+    // with the focus, so that the next scan replaces it instead of running on behind it.
+    void SelectScannedText();
     bool OnSearchKeyPressed(int key);
     void OnQuantityEnter();
     void UpdateAmount();

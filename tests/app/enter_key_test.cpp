@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "platform/enter_key.h"
 #include "platform/message_box.h"
 #include "support/program_windows.h"
 #include "support/temp_program.h"
@@ -116,6 +118,22 @@ class EnterKeyTest : public QObject {
         return faults;
     }
 
+    enum Asking { Notice, Message, Input };
+    // Shows a notice or question of the kind modally and gives its answer.
+    static QString Ask(Asking kind) {
+        if (kind == Notice) {
+            NoticeWindow notice(NoticeState::Expired, QStringLiteral("〖试剂〗已过期"));
+            return notice.exec() == QDialog::Accepted ? QStringLiteral("OK") : QStringLiteral("Cancel");
+        }
+        if (kind == Message)
+            return ShowMessage(QStringLiteral("你确定执行本次操作吗？"), QString(), Mb::YesNo | Mb::IconQuestion) ==
+                           Mb::IdYes
+                       ? QStringLiteral("Yes")
+                       : QStringLiteral("No");
+        QString text;
+        return AskInput(QStringLiteral("请输入你的登陆密码:"), QString(), text) ? text : QStringLiteral("cancelled");
+    }
+
 private slots:
     void initTestCase() {
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
@@ -163,9 +181,49 @@ private slots:
         auto* focused = notice.findChild<QPushButton*>(button);
         QVERIFY(focused);
         focused->setFocus();
+        QTest::qWait(kEarlyKeyGuardMs);  // a key typed at once would be taken for an early one
         QTest::keyClick(focused, Qt::Key_Return);
         QVERIFY(!notice.isVisible());
         QCOMPARE(notice.result(), result);
+    }
+
+    // A key typed before a notice or question showed (a scanner's trailing Enter, a second
+    // Enter, a key held down) answers nothing, and typed ones are not taken as input either; a
+    // key typed once the notice could be read answers it as usual.
+    void aKeyTypedBeforeANoticeShowedAnswersNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("answer");  // after "7" and Enter typed late
+        QTest::newRow("notice") << int(Notice) << QStringLiteral("OK");
+        QTest::newRow("message box") << int(Message) << QStringLiteral("Yes");
+        QTest::newRow("input box") << int(Input) << QStringLiteral("7");
+    }
+
+    void aKeyTypedBeforeANoticeShowedAnswersNothing() {
+        QFETCH(int, kind);
+        QFETCH(QString, answer);
+        // Keys go to the control in front, as the keyboard's do: the notice's once it shows.
+        const auto front = [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->focusWidget() ? modal->focusWidget() : modal;
+        };
+        bool openAfterEarlyKeys = false, openAfterHeldEnter = false;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(front(), QStringLiteral("12"));
+            QTest::keyClick(front(), Qt::Key_Return);
+            openAfterEarlyKeys = QApplication::activeModalWidget() != nullptr;
+        });
+        QTimer::singleShot(kEarlyKeyGuardMs + 150, [&] {
+            if (!front()) return;
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(front(), &held);
+            openAfterHeldEnter = QApplication::activeModalWidget() != nullptr;
+            if (!openAfterHeldEnter) return;
+            QTest::keyClick(front(), Qt::Key_7);
+            QTest::keyClick(front(), Qt::Key_Return);
+        });
+        QCOMPARE(Ask(Asking(kind)), answer);
+        QVERIFY(openAfterEarlyKeys);
+        QVERIFY(openAfterHeldEnter);
     }
 
     // A standard dialog with an OK row keeps Enter for its OK: an input box takes what was typed.
@@ -175,6 +233,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&input));
         auto* edit = input.findChild<QLineEdit*>();
         QVERIFY(edit);
+        QTest::qWait(kEarlyKeyGuardMs);
         QTest::keyClicks(edit, QStringLiteral("12"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(input.result(), int(QDialog::Accepted));

@@ -135,6 +135,29 @@ class StockOutPageTest : public QObject {
         page.ConfirmBooking();
     }
     static int MovementIdCol(MovementKind kind) { return kind == MovementKind::WriteOff ? 15 : 14; }
+    // Where the keyboard's keys go: the control with the focus in the window in front, the
+    // notice's button once a notice shows.
+    static QWidget* Front() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal->focusWidget() ? modal->focusWidget() : modal;
+        return QApplication::focusWidget();
+    }
+    // Types as a scanner does: the barcode and its Enter in one burst, each key going to the
+    // control in front when its turn comes, with no wait for what the keys set off. `then` runs
+    // after the last key, while a notice they brought up is still open.
+    bool ScanInOneBurst(const QString& barcode, const std::function<void()>& then) {
+        bool done = false;
+        const auto queue = [this](std::function<void()> step) {
+            QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+        };
+        for (const QChar digit : barcode) queue([digit] { QTest::keyClick(Front(), digit.toLatin1()); });
+        queue([] { QTest::keyClick(Front(), Qt::Key_Return); });
+        queue([&] {
+            then();
+            done = true;
+        });
+        return QTest::qWaitFor([&done] { return done; });
+    }
     // The page's window active again after a notice window closed.
     void Reactivate(QWidget* page) {
         page->activateWindow();
@@ -380,6 +403,9 @@ private slots:
         QCOMPARE(Count(*db_, "用户操作信息"), 1);
         QCOMPARE(outGrid()->cell(1, 8), QStringLiteral("2"));
         QCOMPARE(search->text(), QString());
+        // The focus waits in the person box; the scanner's own Enter moves it on to the search box.
+        QCOMPARE(focused(), static_cast<QWidget*>(Child<ItemComboBox>(*out_, "组合框_出库领取人员")));
+        QTest::keyClick(focused(), Qt::Key_Return);
         QCOMPARE(focused(), static_cast<QWidget*>(search));
 
         // An expired batch: Cancel books nothing, OK books one unit.
@@ -391,6 +417,7 @@ private slots:
         }
         QCOMPARE(StockOf(*db_, astExpired_), 4.0);
         QCOMPARE(search->text(), kAstCode);  // a notice leaves the barcode in the box
+        Reactivate(out_.get());
         search->clear();
         {
             NoticeAnswer notice(true);
@@ -414,6 +441,68 @@ private slots:
             QCOMPARE(notice.text, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！"));
         }
         QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+    }
+
+    // The scanner's own Enter comes before the notice its barcode brings up can be read: it
+    // answers nothing, and nothing is booked until a person answers 确定.
+    void aScannersOwnEnterLeavesTheNoticeOpen_data() {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("unchosen");  // the combo left without a choice
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("bookedByOk");
+        QTest::newRow("expired") << kAstCode << QString() << QStringLiteral("试剂过期") << 1;
+        QTest::newRow("more than stock") << kAltCode << QString() << QStringLiteral("出库大于库存") << 0;
+        QTest::newRow("no department") << kAstCode << QStringLiteral("组合框_出库领取部门")
+                                       << QStringLiteral("部门未选中") << 0;
+        QTest::newRow("no person") << kAstCode << QStringLiteral("组合框_出库领取人员") << QStringLiteral("人员未选中")
+                                   << 0;
+    }
+    void aScannersOwnEnterLeavesTheNoticeOpen() {
+        QFETCH(QString, barcode);
+        QFETCH(QString, unchosen);
+        QFETCH(QString, state);
+        QFETCH(int, bookedByOk);
+        if (!unchosen.isEmpty()) Child<ItemComboBox>(*out_, unchosen.toUtf8().constData())->setCurrentIndexQuietly(-1);
+        const int before = Count(*db_, "试剂变动");
+        QString shown;
+        int bookedWhileOpen = -1;
+        QVERIFY(ScanInOneBurst(barcode, [&] {
+            auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
+            if (!notice) return;
+            shown = NoticeStateWord(notice->state());
+            bookedWhileOpen = Count(*db_, "试剂变动") - before;
+            notice->findChild<QPushButton*>("按钮_确定")->click();
+        }));
+        QCOMPARE(shown, state);  // empty: the scanner's Enter had closed it
+        QCOMPARE(bookedWhileOpen, 0);
+        QCOMPARE(Count(*db_, "试剂变动") - before, bookedByOk);
+    }
+
+    // After a scan's notice, whatever the answer, the barcode stands selected in the search box
+    // with the focus, so that the next scan replaces it rather than running on behind it.
+    void theNextScanReplacesTheLast_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("stock-out, expired, Cancel") << MovementKind::StockOut << kAstCode << false;
+        QTest::newRow("stock-out, more than stock, OK") << MovementKind::StockOut << kAltCode << true;
+        QTest::newRow("write-off, no reason, OK") << MovementKind::WriteOff << kAstCode << true;
+    }
+    void theNextScanReplacesTheLast() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, barcode);
+        QFETCH(bool, ok);
+        StockOutPageBase& page = PageOf(kind);
+        if (off_) off_->reasonBox()->setCurrentIndex(-1);
+        for (int scan = 1; scan <= 2; ++scan) {
+            NoticeAnswer notice(ok);
+            QTest::keyClicks(focused(), barcode);
+            QVERIFY2(!notice.text.isEmpty(), qPrintable(QStringLiteral("scan %1 went unread").arg(scan)));
+            Reactivate(&page);
+            QCOMPARE(focused(), static_cast<QWidget*>(page.searchBox()));
+            QCOMPARE(page.searchBox()->selectedText(), barcode);
+        }
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
@@ -476,14 +565,26 @@ private slots:
         out_->batchSourceBox()->setCurrentIndex(0);
         emit out_->batchSourceBox()->activated(0);
 
-        // The expired line asks first; Yes issues all three lines under the page's number.
+        // The expired line asks first, then what is about to go out: No to that books nothing.
+        const QString expired =
+            "试剂〖" + kAst + "〗批号〖B1〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？";
+        const QString summary =
+            "本次批量出库的试剂信息如下，你确定执行本次操作吗？\r\n\r\n1、入库单号：[入]20260105-001\r\n\r\n"
+            "2、试剂记录：3条\r\n\r\n3、出库金额：￥93.75\r\n\r\n4、领取部门：免疫室\r\n\r\n5、领取人员：李四";
+        script.answer(Mb::IdYes);
+        script.answer(Mb::IdNo);
+        button->click();
+        QCOMPARE(script.texts(), (QStringList{expired, summary}));
+        QCOMPARE(script.last().flags, 36);
+        script.clear();
+        QCOMPARE(Count(*db_, "库存表"), 3);
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
+
+        // Yes to both issues all three lines under the page's number.
+        script.answer(Mb::IdYes);
         script.answer(Mb::IdYes);
         button->click();
-        QCOMPARE(
-            script.texts(),
-            (QStringList{"试剂〖" + kAst +
-                             "〗批号〖B1〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖批量出库〗操作？",
-                         "入库单〖[入]20260105-001〗的3条试剂已成功出库！"}));
+        QCOMPARE(script.texts(), (QStringList{expired, summary, "入库单〖[入]20260105-001〗的3条试剂已成功出库！"}));
         script.clear();
         QCOMPARE(Count(*db_, "库存表"), 0);
         const QString slip = outEdit("编辑框_出库单号")->text();

@@ -398,8 +398,18 @@ protected:
         b.slip = slip;
         return AddBatch(*db_, b);
     }
-    OutOutcome Book(const OutEntry& e, const QString& slip = kSlip, bool issueExpired = false) {
-        return BookStockInSlipOut(*db_, e, slip, Now(), issueExpired);
+    OutOutcome Book(const OutEntry& e, const QString& slip = kSlip, const QStringList& agreed = {}) {
+        return BookStockInSlipOut(*db_, e, slip, Now(), agreed);
+    }
+    // Books answering Yes to every question; `asked` gets the questions in turn.
+    OutOutcome BookAgreeing(const OutEntry& e, const QString& slip = kSlip, QStringList* asked = nullptr) {
+        QStringList agreed;
+        for (;;) {
+            const OutOutcome out = Book(e, slip, agreed);
+            if (out.question.isEmpty() || agreed.contains(out.question)) return out;
+            agreed.append(out.question);
+            if (asked) asked->append(out.question);
+        }
     }
     // A movement of kind "2" or "3" booked on a stock-in line.
     void DrawOn(const QString& flag, qint64 stockInId) {
@@ -434,7 +444,7 @@ protected:
 TEST_F(BatchOutTest, IssuesEveryLineWholeUnderOneNumber) {
     // The stored figure and place, not the stock-in line's, are what goes out.
     ASSERT_TRUE(db_->execute("UPDATE 库存表 SET 数量 = 1.75, 存放地点 = '冰箱B' WHERE 入库ID = ?", {second_}));
-    const OutOutcome out = Book(GoodEntry(MovementKind::StockOut));
+    const OutOutcome out = BookAgreeing(GoodEntry(MovementKind::StockOut));
     ASSERT_TRUE(out.ok) << out.message.toStdString();
     EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗的2条试剂已成功出库！");
     EXPECT_EQ(out.title, kTipTitle);
@@ -485,7 +495,7 @@ TEST_P(BatchRefusalTest, NamesTheFirstFaultAndWritesNothing) {
     QString slip = kSlip;
     if (c.change) c.change(e, slip);
     const QByteArray before = FileState();
-    const OutOutcome out = Book(e, slip, true);
+    const OutOutcome out = BookAgreeing(e, slip);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, c.message);
     EXPECT_EQ(out.flags, c.flags);
@@ -610,8 +620,39 @@ TEST_F(BatchOutTest, AnExpiredLineAsksBeforeAnythingIsWritten) {
     EXPECT_EQ(ask.flags, 52);
     EXPECT_EQ(ask.title, kTipTitle);
     EXPECT_EQ(FileState(), before);
-    // Yes issues the document all the same.
-    EXPECT_TRUE(Book(GoodEntry(MovementKind::StockOut), kSlip, true).ok);
+    // Yes issues the document all the same, once its summary is agreed as well.
+    QStringList asked;
+    EXPECT_TRUE(BookAgreeing(GoodEntry(MovementKind::StockOut), kSlip, &asked).ok);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], ask.question);
+    EXPECT_TRUE(asked[1].startsWith("本次批量出库的试剂信息如下")) << asked[1].toStdString();
+    EXPECT_EQ(Count(*db_, "库存表"), 1);
+}
+
+TEST_F(BatchOutTest, AsksWithTheDocumentsLinesAmountAndReceiverBeforeBooking) {
+    // Each line's amount rounds up by half a fen: the lines as shown sum to 13,005.02, where
+    // the unrounded sum would show 13,005.01.
+    ASSERT_TRUE(db_->execute("UPDATE 库存表 SET 单价 = 4001.335 WHERE 入库ID = ?", {first_}));
+    ASSERT_TRUE(db_->execute("UPDATE 库存表 SET 单价 = 400.402 WHERE 入库ID = ?", {second_}));
+    const QByteArray before = FileState();
+    const OutOutcome ask = Book(GoodEntry(MovementKind::StockOut));
+    EXPECT_FALSE(ask.ok);
+    EXPECT_EQ(ask.question,
+              "本次批量出库的试剂信息如下，你确定执行本次操作吗？\r\n\r\n1、入库单号：[入]20260105-001\r\n\r\n"
+              "2、试剂记录：2条\r\n\r\n3、出库金额：￥13,005.02\r\n\r\n4、领取部门：生化室\r\n\r\n5、领取人员：李四");
+    EXPECT_EQ(ask.flags, 36);
+    EXPECT_EQ(ask.title, kTipTitle);
+    EXPECT_EQ(FileState(), before);
+
+    // Taken from meanwhile, the document asks again with what it holds now, and books nothing.
+    ASSERT_TRUE(db_->execute("UPDATE 库存表 SET 数量 = 1 WHERE 入库ID = ?", {second_}));
+    const OutOutcome again = Book(GoodEntry(MovementKind::StockOut), kSlip, {ask.question});
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.question.contains("3、出库金额：￥12,404.41")) << again.question.toStdString();
+    EXPECT_EQ(Count(*db_, "用户操作信息"), 0);
+    EXPECT_EQ(StockOf(*db_, first_), 3.0);
+
+    EXPECT_TRUE(Book(GoodEntry(MovementKind::StockOut), kSlip, {again.question}).ok);
     EXPECT_EQ(Count(*db_, "库存表"), 1);
 }
 
@@ -620,7 +661,7 @@ TEST_F(BatchOutTest, AFailureMidDocumentLeavesTheFileAsItWas) {
     ASSERT_TRUE(db_->execute("CREATE TRIGGER refuse_second BEFORE INSERT ON 试剂变动 WHEN NEW.入库ID = " +
                              QString::number(second_) + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QByteArray before = FileState();
-    const OutOutcome out = Book(GoodEntry(MovementKind::StockOut));
+    const OutOutcome out = BookAgreeing(GoodEntry(MovementKind::StockOut));
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗批量出库失败！");
     EXPECT_EQ(out.title, kTipTitle);
