@@ -16,6 +16,7 @@
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
+#include "support/tree_pictures.h"
 #include "support/xlsx_contents.h"
 #include "stockout/slip_sheets.h"
 #include "ui/report_printer.h"
@@ -54,6 +55,13 @@ private slots:
         QCOMPARE(heading->childCount(), 2);
         QCOMPARE(heading->child(1)->text(0), QStringLiteral("乙(已停用)"));
         QVERIFY(tree_->selectedItems().isEmpty());
+    }
+
+    // The heading and every reagent show the tree's two pictures, closed and open.
+    void treeItemsShowTheirPictures() {
+        QTreeWidgetItem* heading = tree_->topLevelItem(0);
+        QVERIFY(ShowsTwoNodePictures(heading));
+        for (int i = 0; i < heading->childCount(); ++i) QVERIFY(ShowsTwoNodePictures(heading->child(i)));
     }
 
     void helpTipsFollowTheSwitch() {
