@@ -210,6 +210,7 @@ void ReagentLedgerSubPage::LoadLedger() {
         if (ledger.ok) {
             SetupReagentLedgerGrid();
             grid_->fillRows(ledger.rows);
+            grid_->scrollToTop();  // a new ledger opens at its first row, wherever the last one was read
             ShowLedgerLooks(request.period != LedgerPeriod::SinceStart);
             caption_->setText(ledger.caption);
             ShowInfo(ledger.info);
