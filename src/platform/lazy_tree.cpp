@@ -108,9 +108,15 @@ void LazyTree::changeEvent(QEvent* event) {
     fitColumn();
 }
 
+void LazyTree::setNodePictures(bool on) {
+    nodePictures_ = on ? style()->standardIcon(QStyle::SP_DirClosedIcon) : QIcon();
+    if (on) nodePictures_.addPixmap(style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+}
+
 QTreeWidgetItem* LazyTree::addItem(QTreeWidgetItem* parent, const QString& text, qint64 value, bool withPlaceholder) {
     auto* item = new QTreeWidgetItem(QStringList{text});
     setValue(item, value);
+    if (!nodePictures_.isNull()) item->setIcon(0, nodePictures_);
     if (parent)
         parent->addChild(item);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPoint>
 #include <QTreeWidget>
 
@@ -22,6 +23,9 @@
 // items in order with each one's descendants right after it, whether it is expanded or
 // not; placeholders count like any other item.
 //
+// A tree whose items show pictures (setNodePictures) gives every item it adds, placeholders
+// aside, a closed folder, and an open one while the item is selected.
+//
 // No item is shown cut short (document numbers differ only at their end): the tree's one
 // column is as wide as its view or as the widest item it has held since it was last emptied,
 // and the tree scrolls sideways for the rest. Every item shows its whole text as its tooltip
@@ -33,6 +37,9 @@ public:
 
     explicit LazyTree(QWidget* parent = nullptr);
     ~LazyTree() override;
+
+    // Whether the items addItem adds from now on show the closed and the open folder.
+    void setNodePictures(bool on);
 
     // The placeholder text addItem uses; kPlaceholder unless changed.
     void setPlaceholderText(const QString& text) { placeholder_ = text; }
@@ -73,6 +80,7 @@ private:
     void fitColumn();
 
     QString placeholder_ = kPlaceholder;
+    QIcon nodePictures_;  // null: items show no picture
     int contentWidth_ = 0;
     TextAdvances advances_;
 };

@@ -99,6 +99,7 @@ void OrderTrackingWindow::BuildRegroupingPage(QWidget* page) {
     pendingCaption_ = Place(new QLabel(QStringLiteral("  准备就绪，请在左侧树形框中选择订单名称"), page), "标签_标题",
                             228, 0, 658, 25);
     orderTree_ = Place(new LazyTree(page), "树型框_订单列表", 1, 25, 227, 254);
+    orderTree_->setNodePictures(true);
     pendingGrid_ = Place(new DataGrid(page), "高级表格_待重组订单", 227, 25, 660, 254);
     Place(
         new QLabel(QStringLiteral(" 下表为订单重组后试剂信息表，双击可删除试剂记录；编辑完成后请单击[保存重组订单]。"),

@@ -203,6 +203,9 @@ void MovementQuerySubPage::SetupQueryTree(MovementKind kind) {
 void MovementQuerySubPage::LoadMovementQueryTree() {
     const QSignalBlocker quiet(tree_);
     tree_->clear();
+    // The years, months, document numbers and persons are the query's own: without its
+    // right the tree shows none of them.
+    if (!CheckRight(MovementKindOf(kind_).right, window())) return;
     QTreeWidgetItem* root = tree_->addItem(nullptr, MovementTreeRootCaption(kind_, groupingBox_->currentIndex()));
     const RowsRead<int> years = MovementTreeYears(frame_.database(), kind_);
     for (int year : years) tree_->addItem(root, QString::number(year) + u'年', year, true);
@@ -211,9 +214,11 @@ void MovementQuerySubPage::LoadMovementQueryTree() {
 }
 
 void MovementQuerySubPage::OnMovementQueryTreeExpanding(QTreeWidgetItem* item) {
-    // The tree has removed the item's children already; they are read afresh.
-    Database& db = frame_.database();
+    // The tree has removed the item's children already; they are read afresh, and only for
+    // a user who still holds the query's right.
     const int level = LazyTree::levelOf(item);
+    if ((level == 2 || level == 3) && !CheckRight(MovementKindOf(kind_).right, window())) return;
+    Database& db = frame_.database();
     const int year = int(LazyTree::valueOf(level == 3 ? item->parent() : item));
     if (level == 2) {
         const RowsRead<int> months = MovementTreeMonths(db, kind_, year);

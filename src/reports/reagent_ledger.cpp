@@ -15,10 +15,15 @@ namespace {
 constexpr int kLedgerExportRight = 26;
 constexpr int kLedgerPrintRight = 27;
 
-// A ledger figure, quantity or amount: at most 13 significant digits, never padded, never
-// rounded away, except that a residue left by adding and subtracting (-3.18e-12 when the stock
-// is gone) shows as 0: in a narrow column its exponent form would read as -3.18.
+// A ledger figure: at most 13 significant digits, never padded. A quantity is never rounded
+// away, except that a residue left by adding and subtracting (-3.18e-12 when the stock is gone)
+// shows as 0: in a narrow column its exponent form would read as -3.18.
 QString Figure(double value) { return NumberText(value); }
+
+// Money is kept in whole fen: a movement's amount is its amount as the movement lists show it,
+// and every sum and balance adds those, so no binary residue runs through the balances
+// (17022.46999999 for 17022.47) and every total is the general ledger's for the same lines.
+QString FenFigure(double fen) { return Figure(fen / 100); }
 
 bool IsZero(double value) { return std::fabs(value) < kZeroQuantity; }
 
@@ -28,10 +33,10 @@ QString AveragePrice(double amount, double quantity) {
     return Figure(AmountAsShown(amount / quantity));
 }
 
-// Quantity and amount of one kind of movement.
+// Quantity and amount (in whole fen) of one kind of movement.
 struct KindSum {
     double quantity = 0;
-    double amount = 0;
+    double fen = 0;
 };
 
 // Stock-ins, stock-outs and write-offs, by the first column of their group.
@@ -39,7 +44,7 @@ struct LedgerSums {
     KindSum kinds[3];
 
     double stockQuantity() const { return kinds[0].quantity - kinds[1].quantity - kinds[2].quantity; }
-    double stockAmount() const { return kinds[0].amount - kinds[1].amount - kinds[2].amount; }
+    double stockFen() const { return kinds[0].fen - kinds[1].fen - kinds[2].fen; }
 };
 
 int KindIndex(const QString& flag) {
@@ -58,15 +63,15 @@ void PutSums(QStringList& row, const LedgerSums& sums) {
     for (int k = 0; k < 3; ++k) {
         const KindSum& s = sums.kinds[k];
         row[6 + 3 * k] = Figure(s.quantity);
-        row[7 + 3 * k] = AveragePrice(s.amount, s.quantity);
-        row[8 + 3 * k] = Figure(s.amount);
+        row[7 + 3 * k] = AveragePrice(s.fen / 100, s.quantity);
+        row[8 + 3 * k] = FenFigure(s.fen);
     }
 }
 
-void PutStock(QStringList& row, double quantity, double amount) {
+void PutStock(QStringList& row, double quantity, double fen) {
     row[15] = Figure(quantity);
-    row[16] = AveragePrice(amount, quantity);
-    row[17] = Figure(amount);
+    row[16] = AveragePrice(fen / 100, quantity);
+    row[17] = FenFigure(fen);
 }
 
 QStringList EmptyRow() { return QStringList(kLedgerColumns, QString()); }
@@ -75,12 +80,12 @@ QStringList EmptyRow() { return QStringList(kLedgerColumns, QString()); }
 std::optional<LedgerSums> CarriedSums(Database& db, qint64 reagentId, const QDate& start) {
     LedgerSums sums;
     Recordset rs = db.query(
-        "SELECT 变动标志, SUM(数量), SUM(数量 * 单价) FROM 试剂变动 "
+        "SELECT 变动标志, SUM(数量), sum_as_shown(数量 * 单价) FROM 试剂变动 "
         "WHERE 试剂ID = ? AND 登记日期 < ? GROUP BY 变动标志",
         {reagentId, IsoDate(start)});
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
         const int kind = KindIndex(rs.text(1));
-        if (kind >= 0) sums.kinds[kind] = {rs.number(2), rs.number(3)};
+        if (kind >= 0) sums.kinds[kind] = {rs.number(2), FenAsShown(rs.number(3))};
     }
     if (!rs.ok()) return std::nullopt;
     return sums;
@@ -187,16 +192,16 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
     const QDate start = LedgerPeriodStart(request.period, request.today);
     const bool forPeriod = start.isValid();
     double stockQuantity = 0;
-    double stockAmount = 0;
+    double stockFen = 0;
     if (forPeriod) {
         const std::optional<LedgerSums> carried = CarriedSums(db, request.reagentId, start);
         if (!carried) return ReadFailure(db);
         stockQuantity = carried->stockQuantity();
-        stockAmount = carried->stockAmount();
+        stockFen = carried->stockFen();
         QStringList row = EmptyRow();
         row[1] = QStringLiteral("承历史数据〖") + DateText(start) + QStringLiteral("〗前");
         PutSums(row, *carried);
-        PutStock(row, stockQuantity, stockAmount);
+        PutStock(row, stockQuantity, stockFen);
         ledger.rows.append(row);
     }
 
@@ -224,18 +229,18 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
         if (kind >= 0) {
             const double quantity = rs.number(4);
             const double price = rs.number(5);
-            const double amount = quantity * price;
+            const double fen = FenAsShown(quantity * price);
             row[2] = KindName(kind);
             row[6 + 3 * kind] = Figure(quantity);
             row[7 + 3 * kind] = Figure(price);
-            row[8 + 3 * kind] = Figure(amount);
+            row[8 + 3 * kind] = FenFigure(fen);
             period.kinds[kind].quantity += quantity;
-            period.kinds[kind].amount += amount;
+            period.kinds[kind].fen += fen;
             const double sign = kind == 0 ? 1 : -1;
             stockQuantity += sign * quantity;
-            stockAmount += sign * amount;
+            stockFen += sign * fen;
         }
-        PutStock(row, stockQuantity, stockAmount);
+        PutStock(row, stockQuantity, stockFen);
         ledger.rows.append(row);
     });
     if (!read) return ReadFailure(db);
@@ -243,10 +248,10 @@ ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request) {
     QStringList totals = EmptyRow();
     totals[1] = forPeriod ? QStringLiteral("周 期 内 数 量 统 计 合 计:") : QStringLiteral("周 期 数 量 统 计 合 计:");
     PutSums(totals, period);
-    PutStock(totals, stockQuantity, stockAmount);
+    PutStock(totals, stockQuantity, stockFen);
     ledger.rows.append(totals);
     ledger.stockQuantity = stockQuantity;
-    ledger.stockAmount = stockAmount;
+    ledger.stockAmount = stockFen / 100;
     return ledger;
 }
 

@@ -84,6 +84,8 @@ QStringList LedgerSubHeadings();
 // Loads the ledger. Refuses without the ledger print right (27) and for the tree's
 // heading. Movements of one day keep the order they were booked in (by ID). The
 // period's sums hold the period alone; the stock columns continue from the carried row.
+// Each movement's amount is the one the movement lists show, to the fen; every amount sum
+// and balance adds those in whole fen, written as a plain number ("17022.47", "12.5").
 ReagentLedger LoadReagentLedger(Database& db, const LedgerRequest& request);
 
 // The checks before the ledger's workbook: the export right (26), then a loaded ledger with

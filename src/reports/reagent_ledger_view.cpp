@@ -53,6 +53,7 @@ ReagentLedgerSubPage::ReagentLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     // Names of one family differ only at their end: the tree scrolls sideways to the longest.
     tree_ = new LazyTree(panel);
     tree_->setObjectName(QStringLiteral("树型框_试剂台账"));
+    tree_->setNodePictures(true);
 
     auto* info = new QGroupBox(QStringLiteral("试剂基础信息"), panel);
     info->setObjectName(QStringLiteral("外形框_试剂台账信息"));
@@ -143,12 +144,8 @@ void ReagentLedgerSubPage::SetReagentLedgerHelpTips() {
 void ReagentLedgerSubPage::FillReagentLedgerTree(const RowsRead<LedgerReagent>& reagents) {
     const QSignalBlocker blocker(tree_);
     tree_->clear();
-    auto* heading = new QTreeWidgetItem(tree_, {groups_->currentText() + QStringLiteral("试剂名称")});
-    heading->setData(0, Qt::UserRole, 0);
-    for (const LedgerReagent& reagent : reagents) {
-        auto* item = new QTreeWidgetItem(heading, {reagent.text});
-        item->setData(0, Qt::UserRole, reagent.id);
-    }
+    QTreeWidgetItem* heading = tree_->addItem(nullptr, groups_->currentText() + QStringLiteral("试剂名称"));
+    for (const LedgerReagent& reagent : reagents) tree_->addItem(heading, reagent.text, reagent.id);
     heading->setExpanded(true);
     tree_->setCurrentItem(nullptr);
     tree_->clearSelection();
@@ -199,7 +196,7 @@ void ReagentLedgerSubPage::LoadLedger() {
     const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
     if (selected.isEmpty()) return;
     LedgerRequest request;
-    request.reagentId = selected.first()->data(0, Qt::UserRole).toLongLong();
+    request.reagentId = LazyTree::valueOf(selected.first());
     request.reagentText = selected.first()->text(0);
     request.period = static_cast<LedgerPeriod>(qMax(0, periods_->currentIndex()));
     request.today = QDate::currentDate();
@@ -213,6 +210,7 @@ void ReagentLedgerSubPage::LoadLedger() {
         if (ledger.ok) {
             SetupReagentLedgerGrid();
             grid_->fillRows(ledger.rows);
+            grid_->scrollToTop();  // a new ledger opens at its first row, wherever the last one was read
             ShowLedgerLooks(request.period != LedgerPeriod::SinceStart);
             caption_->setText(ledger.caption);
             ShowInfo(ledger.info);

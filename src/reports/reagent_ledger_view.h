@@ -5,6 +5,7 @@
 #include "reports/reagent_ledger.h"
 
 class DataGrid;
+class LazyTree;
 class MainFrame;
 class QComboBox;
 class QLabel;
@@ -46,7 +47,7 @@ private:
     QTabWidget* owner_;  // 高级选择夹_查询
     QComboBox* groups_;
     QComboBox* periods_;
-    QTreeWidget* tree_;
+    LazyTree* tree_;
     QList<QLabel*> infoLabels_;
     QLabel* caption_;
     DataGrid* grid_;

@@ -16,6 +16,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "reports/report_query_page.h"
+#include "support/page_host.h"
 #include "support/temp_program.h"
 
 class MainWindowTest : public QObject {
@@ -32,8 +33,7 @@ private slots:
     void init() {
         program_ = std::make_unique<TempProgram>();
         WriteIni("数据备份目录", "路径", program_->path("backup"));
-        CurrentUserName = "管理员";
-        CurrentUserId = "1";
+        LogInAdministrator();  // the report page's tree lists movements to a user with the query right only
         UnitName = "检验科";
         window_ = std::make_unique<MainWindow>();
         window_->show();

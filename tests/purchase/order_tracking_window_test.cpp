@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/temp_program.h"
+#include "support/tree_pictures.h"
 
 using namespace purchase_test;
 
@@ -184,6 +185,26 @@ private slots:
         QVERIFY(order);
         tree->setCurrentItem(order);
         QCOMPARE(Child<DataGrid>(window, "高级表格_待重组订单")->rows(), 4);
+    }
+
+    // Every node of the order tree, from the root down to the orders, shows the tree's two
+    // pictures: closed, and open while selected.
+    void orderTreeNodesShowTheirPictures_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("path");
+        QTest::newRow("supplier orders") << kSupplierOrdersMode << QStringList{"2016年", "5月", "瑞祥医疗", kOrderA};
+        QTest::newRow("all orders") << kAllOrdersMode << QStringList{"2016年", "5月", kOrderA};
+    }
+    void orderTreeNodesShowTheirPictures() {
+        QFETCH(int, mode);
+        QFETCH(QStringList, path);
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        Child<QComboBox>(window, "组合框_订单显示方式")->setCurrentIndex(mode);
+        window.OnTrackingDisplayModeSelected(mode);
+        QTreeWidgetItem* order = ExpandPath(Child<LazyTree>(window, "树型框_订单列表"), path);
+        QVERIFY(order);
+        for (QTreeWidgetItem* item = order; item; item = item->parent())
+            QVERIFY2(ShowsTwoNodePictures(item), qPrintable(item->text(0)));
     }
 
 private:

@@ -115,9 +115,10 @@ private slots:
         QCOMPARE(script.texts(), QStringList{"目前还没有可打印的试剂查询报表信息！"});
     }
 
-    // The quick tree lists a kind's movements only to a user with the query right of that
-    // kind, refused with the query's own message; the root lists nothing and asks nothing.
-    void treeListsNeedTheQueryRightOfTheirKind_data() {
+    // The quick tree shows a kind's movements only to a user with the query right of that
+    // kind: loading it, expanding a year or a month and choosing a node are refused with the
+    // query's own message and show nothing; the root alone lists nothing and asks nothing.
+    void treeNeedsTheQueryRightOfItsKind_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("refusal");
@@ -125,20 +126,43 @@ private slots:
         QTest::newRow("stock-out") << 2 << 14 << "用户〖张三〗目前没有出库查询的权限，如果要使用本功能请与管理员联系！";
         QTest::newRow("write-off") << 3 << 15 << "用户〖张三〗目前没有报损查询的权限，如果要使用本功能请与管理员联系！";
     }
-    void treeListsNeedTheQueryRightOfTheirKind() {
+    void treeNeedsTheQueryRightOfItsKind() {
         QFETCH(int, kind);
         QFETCH(int, position);
         QFETCH(QString, refusal);
-        page_->SelectKind(static_cast<MovementKind>(kind));
-        page_->SetupQueryTree(static_cast<MovementKind>(kind));
+        const auto movementKind = static_cast<MovementKind>(kind);
         auto* tree = Child<LazyTree>(*page_, "树型框_出入库查询");
-        QTreeWidgetItem* root = tree->topLevelItem(0);
-        QTreeWidgetItem* year = root->child(0);
+        page_->SelectKind(movementKind);
         CurrentUserRights[position - 1] = '0';
         MessageScript script;
-        tree->setCurrentItem(year);
+        page_->SetupQueryTree(movementKind);
+        QCOMPARE(tree->topLevelItemCount(), 0);
         QCOMPARE(script.texts(), QStringList{refusal});
         QCOMPARE(script.last().flags, 64);
+
+        CurrentUserRights[position - 1] = '1';
+        script.clear();
+        page_->SetupQueryTree(movementKind);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QTreeWidgetItem* year = root->child(0);
+        year->setExpanded(true);
+        QTreeWidgetItem* month = year->child(0);
+        QVERIFY(month && LazyTree::isLazy(month));
+        QVERIFY(script.shown().isEmpty());
+
+        // The right taken away while the tree is open: a month lists no values, a year no months.
+        CurrentUserRights[position - 1] = '0';
+        month->setExpanded(true);
+        QCOMPARE(month->childCount(), 0);
+        QCOMPARE(script.texts(), QStringList{refusal});
+        script.clear();
+        year->setExpanded(false);
+        year->setExpanded(true);
+        QCOMPARE(year->childCount(), 0);
+        QCOMPARE(script.texts(), QStringList{refusal});
+        script.clear();
+        tree->setCurrentItem(year);
+        QCOMPARE(script.texts(), QStringList{refusal});
         QCOMPARE(grid_->rows(), 1);
         QCOMPARE(grid_->cols(), 18);  // still the query's empty list
         QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”!");
@@ -147,6 +171,9 @@ private slots:
         QVERIFY(script.shown().isEmpty());
 
         CurrentUserRights[position - 1] = '1';
+        year->setExpanded(false);
+        year->setExpanded(true);
+        QVERIFY(year->childCount() > 0);
         tree->setCurrentItem(year);
         QVERIFY(script.shown().isEmpty());
         QVERIFY(grid_->rows() > 1);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "data/number_text.h"
 #include "ledger_fixture.h"
+#include "reports/general_ledger.h"
 #include "reports/reagent_ledger.h"
 #include "support/broken_reads.h"
 #include "support/temp_program.h"
@@ -156,6 +160,75 @@ TEST_F(ReagentLedgerTest, AnAveragePriceOnAHalfFenRoundsAwayFromZero) {
     EXPECT_EQ(ledger.rows[2][16], "443.06");     // the stock's average after the second stock-in
     EXPECT_EQ(ledger.rows.last()[7], "443.06");  // the stock-ins' average in the totals row
 }
+
+// Money to the fen. 己: eighteen deliveries of 240 at 2947.63 in 2025, each used up in two
+// stock-outs, whose unrounded sums leave a residue of about -1.3e-8 behind; in 2026 stock-ins of
+// 15791.93 and 1230.54 and a stock-out of the first. 庚: two stock-ins of 15.5 x 190.17 (2947.635,
+// stored a hair below) and a stock-out of one. Every amount reads as the movement lists show it,
+// every balance and total is their sum in whole fen, and the totals are the general ledger's.
+struct MoneyCase {
+    const char* name;
+    bool ji;  // 己, else 庚
+    LedgerPeriod period;
+    QStringList lastRows;  // the amount columns (8, 11, 14) and the stock amount (17) of the last rows
+};
+
+class LedgerMoneyTest : public ReagentLedgerTest, public ::testing::WithParamInterface<MoneyCase> {
+protected:
+    void SetUp() override {
+        ReagentLedgerTest::SetUp();
+        ji_ = AddReagent(*db_, "己", "1", "生化组", 1);
+        for (int i = 0; i < 18; ++i) {
+            const QDate day = QDate(2025, 1, 6).addDays(14 * i);
+            AddLedgerMovement(*db_, "1", day, ji_, 240, 2947.63);
+            AddLedgerMovement(*db_, "2", day.addDays(3), ji_, 80, 2947.63);
+            AddLedgerMovement(*db_, "2", day.addDays(7), ji_, 160, 2947.63);
+        }
+        AddLedgerMovement(*db_, "1", {2026, 1, 10}, ji_, 1, 15791.93);
+        AddLedgerMovement(*db_, "1", {2026, 1, 11}, ji_, 2, 615.27);
+        AddLedgerMovement(*db_, "2", {2026, 2, 1}, ji_, 1, 15791.93);
+        geng_ = AddReagent(*db_, "庚", "1", "生化组", 1);
+        AddLedgerMovement(*db_, "1", {2026, 3, 2}, geng_, 15.5, 190.17);
+        AddLedgerMovement(*db_, "1", {2026, 3, 3}, geng_, 15.5, 190.17);
+        AddLedgerMovement(*db_, "2", {2026, 3, 4}, geng_, 15.5, 190.17);
+    }
+    qint64 ji_ = 0;
+    qint64 geng_ = 0;
+};
+
+TEST_P(LedgerMoneyTest, AmountsAreThoseShownAndAddUpInWholeFen) {
+    const MoneyCase& c = GetParam();
+    const QString name = c.ji ? "己" : "庚";
+    const ReagentLedger ledger =
+        LoadReagentLedger(*db_, {c.ji ? ji_ : geng_, name, c.period, kLedgerToday, "张三", QString(33, '1')});
+    ASSERT_TRUE(ledger.ok);
+    QStringList amounts;
+    for (qsizetype i = ledger.rows.size() - c.lastRows.size(); i < ledger.rows.size(); ++i) {
+        const QStringList& row = ledger.rows[i];
+        amounts.append(QStringList{row[8], row[11], row[14], row[17]}.join(u'|'));
+    }
+    EXPECT_EQ(amounts.join(u'\n').toStdString(), c.lastRows.join(u'\n').toStdString());
+
+    // The totals row foots with the general ledger's stock-ins, stock-outs and write-offs.
+    const QDate start = c.period == LedgerPeriod::SinceStart ? QDate(2000, 1, 1) : LedgerPeriodStart(c.period, kLedgerToday);
+    const GeneralLedger general = RunGeneralLedger(*db_, {start, kLedgerToday, std::nullopt, "全部组别试剂"});
+    ASSERT_TRUE(general.failure.isEmpty());
+    const auto line = std::find_if(general.lines.begin(), general.lines.end(),
+                                   [&](const QStringList& l) { return l.value(1) == name; });
+    ASSERT_NE(line, general.lines.end());
+    const QStringList& totals = ledger.rows.last();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(LeadingNumber(totals[8 + 3 * k]), LeadingNumber(line->value(10 + k))) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LedgerMoneyTest,
+    ::testing::Values(
+        MoneyCase{"ResidueCarriedIntoTheYear", true, LedgerPeriod::Year,
+                  {"12733761.6|12733761.6|0|0", "15791.93|||15791.93", "1230.54|||17022.47", "|15791.93||1230.54",
+                   "17022.47|15791.93|0|1230.54"}},
+        MoneyCase{"HalfFenLinesOverTheWholeHistory", false, LedgerPeriod::SinceStart,
+                  {"2947.64|||2947.64", "2947.64|||5895.28", "|2947.64||2947.64", "5895.28|2947.64|0|2947.64"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -16,6 +17,7 @@
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
+#include "support/tree_pictures.h"
 #include "support/xlsx_contents.h"
 #include "stockout/slip_sheets.h"
 #include "ui/report_printer.h"
@@ -54,6 +56,52 @@ private slots:
         QCOMPARE(heading->childCount(), 2);
         QCOMPARE(heading->child(1)->text(0), QStringLiteral("乙(已停用)"));
         QVERIFY(tree_->selectedItems().isEmpty());
+    }
+
+    // The heading and every reagent show the tree's two pictures, closed and open.
+    void treeItemsShowTheirPictures() {
+        QTreeWidgetItem* heading = tree_->topLevelItem(0);
+        QVERIFY(ShowsTwoNodePictures(heading));
+        for (int i = 0; i < heading->childCount(); ++i) QVERIFY(ShowsTwoNodePictures(heading->child(i)));
+    }
+
+    // Another reagent or another period opens at the ledger's first row, wherever the one
+    // before was scrolled to.
+    void aNewLedgerOpensAtItsFirstRow_data() {
+        QTest::addColumn<bool>("otherReagent");
+        QTest::newRow("another reagent") << true;
+        QTest::newRow("another period") << false;
+    }
+    void aNewLedgerOpensAtItsFirstRow() {
+        QFETCH(bool, otherReagent);
+        {
+            const std::unique_ptr<Database> db = program_->open();
+            const QDate newYear(QDate::currentDate().year(), 1, 1);
+            for (const char* name : {"辛", "壬"}) {
+                const qint64 reagent = AddReagent(*db, QString::fromUtf8(name), "1", "临检组", 1);
+                for (int i = 0; i < 80; ++i) AddLedgerMovement(*db, "1", newYear, reagent, 1, 2);
+            }
+        }
+        page_->ShowReagentLedgerSubPage();
+        page_->resize(1300, 600);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        const auto reagent = [this](const char* name) {
+            return tree_->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        };
+        tree_->setCurrentItem(reagent("辛"));
+        QScrollBar* rows = grid_->verticalScrollBar();
+        QTRY_VERIFY(rows->maximum() > 0);
+        rows->setValue(rows->maximum());
+        if (otherReagent) {
+            tree_->setCurrentItem(reagent("壬"));
+        } else {
+            periods_->setCurrentIndex(0);
+            emit periods_->activated(0);
+        }
+        QCOMPARE(grid_->rows(), otherReagent ? 84 : 83);  // titles, carried row of the year, movements, totals
+        QTRY_VERIFY(rows->maximum() > 0);
+        QCOMPARE(rows->value(), 0);
     }
 
     void helpTipsFollowTheSwitch() {
