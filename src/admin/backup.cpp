@@ -202,7 +202,7 @@ QStringList CloseDatabaseConnections() {
 }
 
 void ReopenDatabaseConnections(const QStringList& names) {
-    for (const QString& name : names) QSqlDatabase::database(name, true);
+    for (const QString& name : names) ReopenConnection(name);
 }
 
 void RemoveStaleBackupParts(const QString& folder) {

@@ -334,3 +334,23 @@ TEST_F(BackupTest, RestoreReplacesTheDatabaseWithTheBackupAndKeepsASafetyCopy) {
     EXPECT_EQ(PermissionsOf(out.safetyCopy), kOwnerOnly);
     EXPECT_EQ(QDir(program_.path("date")).entryList({"*.restore*"}, QDir::Files), QStringList());
 }
+
+TEST_F(BackupTest, ConnectionsReopenedAfterAFailedInstallKeepWhatOpeningGaveThem) {
+    auto db = program_.open();
+    const QString backup = Backup();
+    DatabaseRestore restore(backup, program_.databasePath());
+    ASSERT_TRUE(restore.stage(IntegrityCheck::None));
+    ASSERT_TRUE(restore.makeSafetyCopy());
+    ASSERT_TRUE(QFile::remove(program_.databasePath() + ".restore"));  // the checked copy is gone: the install fails
+    const QStringList closed = CloseDatabaseConnections();
+    ASSERT_TRUE(closed.contains(db->connectionName()));
+    EXPECT_FALSE(restore.install());
+    ReopenDatabaseConnections(closed);
+
+    ASSERT_TRUE(db->isOpen());
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT sum_as_shown(x) FROM (SELECT 1.005 AS x UNION ALL SELECT 2.004)").toDouble(),
+                     3.01)
+        << db->lastError().toStdString();
+    EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
+}
