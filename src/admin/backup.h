@@ -25,9 +25,10 @@ struct BackupFolder {
     bool usable() const { return problem.isEmpty(); }
 };
 
-// The folder chosen in the settings window (qkpz.ini 数据备份目录/路径), made when it is
-// missing; the default folder only while no folder has been chosen. A chosen folder
-// that cannot be used is reported as such, never exchanged for another.
+// The folder chosen in the settings window (qkpz.ini 数据备份目录/路径); the default
+// folder only while no folder has been chosen. The default folder is made when it is
+// missing; a chosen folder that is missing (its disk not attached) is reported as such,
+// never made again on the local disk nor exchanged for another.
 BackupFolder BackupFolderInUse();
 
 // The line under a failed backup's message: the folder and the reason.

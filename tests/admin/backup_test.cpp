@@ -81,17 +81,22 @@ TEST_F(BackupTest, AUserNameOfSeventyCharactersStillGivesABackup) {
 TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen) {
     const QString fallback = QDir(home_.path()).filePath("试剂管理系统数据_备份");
     const QString good = program_.path("备份");
+    ASSERT_TRUE(QDir().mkpath(good));
     WriteBytes(program_.path("文件"), "text");
+    const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
     const struct {
         QString key;
         QString path;
         bool chosen;
         QString reason;  // the end of what makes it unusable; empty: usable
     } cases[] = {
-        // The unusable ones first: the default folder must not appear for them.
-        {program_.path("文件/备份"), program_.path("文件/备份"), true, "Not a directory"},
-        {"/proc/不能建立", "/proc/不能建立", true, "No such file or directory"},
+        // The unusable ones first: the default folder must not appear for them. A chosen
+        // folder that is missing is never made: its disk may be away.
+        {program_.path("文件/备份"), program_.path("文件/备份"), true, missing},
+        {program_.path("盘/备份"), program_.path("盘/备份"), true, missing},
+        {program_.path("文件"), program_.path("文件"), true, "不是文件夹"},
         {good, good, true, ""},
+        {fallback, fallback, true, ""},  // the default folder, as the reset names it, is made
         {"", fallback, false, ""},
         {"   ", fallback, false, ""},
     };
@@ -104,6 +109,7 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
         if (!c.reason.isEmpty()) EXPECT_TRUE(folder.problem.endsWith(c.reason)) << folder.problem.toStdString();
         EXPECT_EQ(QFileInfo(c.path).isDir(), c.reason.isEmpty()) << c.key.toStdString();
         EXPECT_EQ(QFileInfo::exists(fallback), c.path == fallback) << c.key.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(program_.path("盘")));
     }
 }
 
@@ -114,7 +120,7 @@ TEST_F(BackupTest, ABackupIntoAnUnusableChosenFolderFailsNamingItAndWritesNothin
     auto db = program_.open();
     const BackupOutcome out = BackupIntoFolderInUse(*db, "张三");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：cannot create folder " + chosen + ": Not a directory");
+    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
     EXPECT_FALSE(QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     EXPECT_EQ(ReadIni("数据备份目录", "路径"), chosen);
     EXPECT_TRUE(ReadIni("数据备份目录", "最后备份时间").isEmpty());

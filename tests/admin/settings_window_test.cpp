@@ -8,9 +8,11 @@
 #include <QTabWidget>
 
 #include "admin/backup.h"
+#include "admin/exit_routine.h"
 #include "admin/file_choosers.h"
 #include "admin/settings_window.h"
 #include "app/globals.h"
+#include "app/login.h"
 #include "data/control_info.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
@@ -153,6 +155,7 @@ private slots:
 
     void backupGoesIntoTheFolderAndRecordsItsTime() {
         chosen_ = Backups();
+        QVERIFY(QDir().mkpath(chosen_));
         SettingsWindow w;
         MessageScript script;
         Click(w, "超级按钮_数据备份");
@@ -174,18 +177,56 @@ private slots:
         QCOMPARE(script.last().text, QString("用户〖张三〗目前没有数据备份的权限，如果要使用本功能请与管理员联系！"));
     }
 
-    void aBackupIntoAnUnusableChosenFolderFailsAndKeepsTheChoice() {
-        const QString chosen = program_->path("文件/备份");  // below an ordinary file: never a folder
+    // A chosen folder that cannot take the backup: the backup fails naming it, from the
+    // button and at exit alike, and nothing is made in its place, nor at the next start.
+    void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
+        QTest::addColumn<QString>("folder");  // relative to the program folder, or absolute
+        QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
+        QTest::addColumn<QString>("reason");   // the end of the folder line
+        const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
+        QTest::newRow("below a file") << "文件/备份"
+                                      << "" << missing;
+        // Nobody, not even the system's administrator, writes there.
+        QTest::newRow("not writable") << "/proc"
+                                      << "" << "";
+        QTest::newRow("removed") << "移动硬盘/备份"
+                                 << "移动硬盘/备份" << missing;
+        QTest::newRow("removed with its parent") << "移动硬盘/备份"
+                                                 << "移动硬盘" << missing;
+    }
+    void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
+        QFETCH(QString, folder);
+        QFETCH(QString, removed);
+        QFETCH(QString, reason);
         WriteBytes(program_->path("文件"), "text");
-        WriteIni("数据备份目录", "路径", chosen);
+        const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
+        if (!removed.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        chosen_ = chosen;
         SettingsWindow w;
         MessageScript script;
-        Click(w, "超级按钮_数据备份");
-        QVERIFY(script.last().text.startsWith("数据备份失败!\n备份文件夹〖" + chosen + "〗不能使用："));
-        QVERIFY(script.last().text.endsWith("Not a directory"));  // the system's reason
+        Click(w, "超级按钮_设置数据备份目录");
         QCOMPARE(ReadIni("数据备份目录", "路径"), chosen);
-        QVERIFY(ReadIni("数据备份目录", "最后备份时间").isEmpty());
-        QVERIFY(!QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
+        if (!removed.isEmpty()) QVERIFY(QDir(program_->path(removed)).removeRecursively());
+        const QString parent = QFileInfo(chosen).absolutePath();
+        const auto listings = [&] {
+            return QList<QStringList>{FolderListing(home_.path()), FolderListing(program_->folder()),
+                                      FolderListing(parent)};
+        };
+        const QList<QStringList> before = listings();
+        const QByteArray ini = program_->readIni();
+
+        Click(w, "超级按钮_数据备份");
+        const QString line = "备份文件夹〖" + chosen + "〗不能使用：";
+        QVERIFY2(script.last().text.startsWith("数据备份失败!\n" + line), qPrintable(script.last().text));
+        QVERIFY2(script.last().text.endsWith(reason), qPrintable(script.last().text));
+        auto db = program_->open();
+        script.answer(Mb::IdYes);
+        QVERIFY(ExitWithBackupPrompt(*db, false, &w));  // the program still ends
+        QVERIFY2(script.last().text.startsWith("软件数据备份失败!\n" + line), qPrintable(script.last().text));
+        QVERIFY2(script.last().text.endsWith(reason), qPrintable(script.last().text));
+        QCOMPARE(program_->readIni(), ini);
+        PrepareStartupSettings();
+        QCOMPARE(listings(), before);
     }
 
     void restoreRefusesFilesThatAreNoBackup() {
