@@ -50,6 +50,13 @@ void RemoveWithLogs(const QString& file) {
     for (const QString& suffix : kLogSuffixes) QFile::remove(file + suffix);
 }
 
+// Removes the files in `folder` whose names match `pattern` exactly, case and all: only
+// names the program itself gives its half-made copies.
+void RemoveMatching(const QString& folder, const QString& pattern) {
+    const QDir dir(folder, pattern, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    for (const QString& name : dir.entryList()) QFile::remove(dir.filePath(name));
+}
+
 // Copies the database open on `source` page by page into a new file at `target`, as
 // one read transaction of the source, so the copy is one consistent state. With a
 // progress report the pages go over in steps, the report asked between them; the read
@@ -214,16 +221,12 @@ void ReopenDatabaseConnections(const QStringList& names) {
 }
 
 void RemoveStaleBackupParts(const QString& folder) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.bak") + kPart}, QDir::Files | QDir::Hidden))
-        QFile::remove(dir.filePath(name));
+    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart);
 }
 
 void RemoveStaleRestoreFiles(const QString& databaseFile) {
     for (const char* suffix : {".restore", ".restore.part", ".new"}) RemoveWithLogs(databaseFile + suffix);
-    const QDir dir = QFileInfo(databaseFile).dir();
-    for (const QString& name : dir.entryList({kSafetyCopyPrefix + "*.mdb" + kPart}, QDir::Files))
-        QFile::remove(dir.filePath(name));
+    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart);
 }
 
 DatabaseRestore::DatabaseRestore(const QString& backup, const QString& databaseFile)

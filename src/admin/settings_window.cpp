@@ -390,6 +390,9 @@ void SettingsWindow::OnRestoreClicked() {
     switch (restore.check().problem) {
         case DatabaseProblem::None:
             break;
+        case DatabaseProblem::Missing:
+            ShowMessage("〖" + file + QStringLiteral("〗文件不存在,不能进行数据恢复!"), kTipTitleAscii, 48, this);
+            return;
         case DatabaseProblem::Damaged:
             ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
             return;

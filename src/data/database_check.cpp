@@ -57,6 +57,7 @@ bool CompareColumns(SqliteFile& db, const TableDef& table, QStringList& differ, 
 }  // namespace
 
 DatabaseCheck CheckDatabaseHeader(const QString& file) {
+    if (!QFileInfo::exists(file)) return Problem(DatabaseProblem::Missing);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return Problem(DatabaseProblem::NotADatabase, f.errorString());
     const QByteArray header = f.read(kSqliteHeader.size());
@@ -132,6 +133,8 @@ QString DatabaseProblemText(const QString& file, const DatabaseCheck& check) {
         case DatabaseProblem::OlderSchema:
             return head + QStringLiteral("是本软件旧版本的数据库，缺少：") + check.detail +
                    QStringLiteral("。\n请由管理员在〖数据库升级〗窗口中完成升级后再使用。");
+        case DatabaseProblem::Missing:
+            return head + QStringLiteral("不存在。\n软件将退出。");
         case DatabaseProblem::NotADatabase:
             what = QStringLiteral("不是数据库文件");
             break;

@@ -8,6 +8,7 @@
 // finds it.
 enum class DatabaseProblem {
     None,
+    Missing,          // no file at that path
     NotADatabase,     // unreadable, empty, or no SQLite database
     TablesMissing,    // an SQLite database without this program's tables
     ColumnsDiffer,    // this program's table names with other columns
@@ -29,8 +30,9 @@ struct DatabaseCheck {
     bool ok() const { return problem == DatabaseProblem::None && !cancelled; }
 };
 
-// Whether `file` begins as an SQLite database does: NotADatabase (with the reason: an
-// empty or unreadable file) when it does not. Reads the first bytes only.
+// Whether `file` begins as an SQLite database does: Missing when there is no such file,
+// NotADatabase (with the reason: an empty or unreadable file) when it does not begin so.
+// Reads the first bytes only.
 DatabaseCheck CheckDatabaseHeader(const QString& file);
 
 // Checks that `file` holds this program's tables with their columns and the

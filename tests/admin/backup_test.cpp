@@ -198,7 +198,7 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     } cases[] = {
         {file("text.bak"), DatabaseProblem::NotADatabase},
         {file("empty.bak"), DatabaseProblem::NotADatabase},
-        {file("missing.bak"), DatabaseProblem::NotADatabase},
+        {file("missing.bak"), DatabaseProblem::Missing},
         {file("garbage.bak"), DatabaseProblem::NotADatabase},
         {file("truncated.bak"), DatabaseProblem::Damaged},
         {file("foreign.bak"), DatabaseProblem::TablesMissing},
@@ -283,9 +283,11 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
                                           "qksjk.mdb.restore.part-wal", "qksjk.mdb.new",
                                           "qksjk.mdb.new-journal",      "恢复前的数据_20260101_080000.mdb.part"};
     const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part"};
-    // Files of the users' own, and finished copies, stay.
-    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part"};
-    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part"};
+    // Files of the users' own, and finished copies, stay, whatever the case of their names.
+    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part",
+                              "恢复前的数据_20260101_080000.MDB.PART", "恢复前的数据_我的.mdb.part"};
+    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part", "X.BAK.PART",
+                                     "我的.bak.part", "4.2版张三于2026年1月1日8时备份.BAK.PART"};
 
     const struct {
         const char* action;

@@ -243,6 +243,12 @@ private slots:
         Click(w, "超级按钮_数据恢复");
         QCOMPARE(script.last().text, "〖" + text + "〗不是本软件的备份数据,不能进行数据恢复!");
         QVERIFY(!w.restored());
+        const QString missing = program_->path("已删除的.bak");
+        chosen_ = missing;
+        Click(w, "超级按钮_选择数据恢复文件");
+        Click(w, "超级按钮_数据恢复");
+        QCOMPARE(script.last().text, "〖" + missing + "〗文件不存在,不能进行数据恢复!");
+        QVERIFY(!w.restored());
         QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);
     }
 
