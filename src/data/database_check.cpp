@@ -66,14 +66,12 @@ DatabaseCheck CheckDatabaseHeader(const QString& file) {
     return {};
 }
 
-DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, const ProgressReport& progress) {
-    if (DatabaseCheck header = CheckDatabaseHeader(file); !header.ok()) return header;
-    // A log left beside the file holds part of its data; only SQLite's usual read-only
-    // access reads it, so that access is used then and only then.
-    const bool log = QFileInfo(file + QStringLiteral("-wal")).size() > 0;
-    SqliteFile db(file, log ? SqliteFile::Mode::ReadOnly : SqliteFile::Mode::Untouched);
+namespace {
+
+// The tables, columns and administrator of the database open on `db`, then its pages as
+// `integrity` asks.
+DatabaseCheck CheckContents(SqliteFile& db, IntegrityCheck integrity, const ProgressReport& progress) {
     QStringList tableNames;
-    if (!db.handle()) return Problem(DatabaseProblem::NotADatabase, db.error());
     if (!db.column("SELECT name FROM sqlite_master WHERE type = 'table'", tableNames)) return Unreadable(db);
 
     const QSet<QString> present(tableNames.begin(), tableNames.end());
@@ -122,6 +120,24 @@ DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, c
     if (!ran) return Unreadable(db);
     if (result != QStringList{QStringLiteral("ok")}) return Problem(DatabaseProblem::Damaged, result.value(0));
     return {};
+}
+
+}  // namespace
+
+DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, const ProgressReport& progress) {
+    if (DatabaseCheck header = CheckDatabaseHeader(file); !header.ok()) return header;
+    // A log left beside the file holds part of its data; only SQLite's usual read-only
+    // access reads it, so that access is used then and only then. That access makes the
+    // shared-memory file beside the log, which goes again with the check.
+    const bool log = QFileInfo(file + QStringLiteral("-wal")).size() > 0;
+    const bool sharedMemoryBefore = QFileInfo::exists(file + QStringLiteral("-shm"));
+    DatabaseCheck result;
+    {
+        SqliteFile db(file, log ? SqliteFile::Mode::ReadOnly : SqliteFile::Mode::Untouched);
+        result = db.handle() ? CheckContents(db, integrity, progress) : Problem(DatabaseProblem::NotADatabase, db.error());
+    }
+    if (log && !sharedMemoryBefore) RemoveUnusedSharedMemoryFile(file);
+    return result;
 }
 
 QString DatabaseProblemText(const QString& file, const DatabaseCheck& check) {

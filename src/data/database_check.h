@@ -37,9 +37,9 @@ DatabaseCheck CheckDatabaseHeader(const QString& file);
 
 // Checks that `file` holds this program's tables with their columns and the
 // administrator's user row, then, as asked, the integrity of its pages. The file is
-// only read: nothing is written into it or beside it (a log file beside it, which a
-// program killed while writing leaves behind, is read through SQLite's usual read-only
-// access, which may make its -shm file).
+// only read: nothing is written into it and nothing is left beside it (a log file beside
+// it, which a program killed while writing leaves behind, is read through SQLite's usual
+// read-only access, whose -shm file goes again unless another connection uses it).
 DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity = IntegrityCheck::None,
                                 const ProgressReport& progress = {});
 
