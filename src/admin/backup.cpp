@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "admin/database_upgrade.h"
 #include "app/login.h"
 #include "data/date_text.h"
 #include "platform/database.h"
@@ -144,6 +145,19 @@ QString SafetyCopyPath(const QString& databaseFile) {
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + ".mdb");
 }
 
+// Reading a database once takes in its log; the journal mode makes it one file. Empty
+// when that worked, otherwise SQLite's reason.
+QString FoldIntoOneFile(const QString& file) {
+    SqliteFile copy(file, SqliteFile::Mode::ReadWrite);
+    return copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE") ? QString() : copy.error();
+}
+
+// Runs every step of the upgrade on `file`, through a connection of this thread's own.
+void UpgradeToCurrentSchema(const QString& file) {
+    Database db;
+    if (db.open(file)) DatabaseUpgrade(db).UpgradeOneClick(OlderRelease::UpTo32);
+}
+
 }  // namespace
 
 QString BackupFileName(const QString& user, const QDateTime& at) {
@@ -250,6 +264,7 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
     RemoveStaleRestoreFiles(databaseFile_);
     check_ = CheckDatabaseHeader(backup_);
     error_.clear();
+    upgraded_ = false;
     if (!check_.ok()) return false;
 
     // The file and the log files beside it, byte for byte: SQLite never opens the chosen
@@ -272,13 +287,16 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
         removeStaged();
         return false;
     }
-    QString folding;
-    {
-        // Reading the copy once takes in its log; the journal mode makes it one file.
-        SqliteFile copy(part_, SqliteFile::Mode::ReadWrite);
-        if (!copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE")) folding = copy.error();
-    }
+    QString folding = FoldIntoOneFile(part_);
     check_ = CheckDatabaseFile(part_, integrity, progress);
+    if (check_.problem == DatabaseProblem::OlderSchema && folding.isEmpty()) {
+        // An older release's backup is brought to the current schema here, on the copy, so
+        // that the database it replaces is one the program can use at once.
+        UpgradeToCurrentSchema(part_);
+        upgraded_ = true;
+        folding = FoldIntoOneFile(part_);
+        check_ = CheckDatabaseFile(part_, integrity, progress);
+    }
     if (check_.ok() && !folding.isEmpty()) check_ = {DatabaseProblem::Damaged, folding, false};
     if (check_.ok() && !(SyncFile(part_, &error_) && MoveInto(part_, staged_, &error_))) check_ = {};
     if (!check_.ok() || !error_.isEmpty()) {
@@ -324,5 +342,6 @@ RestoreOutcome RestoreDatabase(const QString& backup, const QString& databaseFil
     out.check = restore.check();
     out.error = restore.error();
     out.safetyCopy = restore.safetyCopy();
+    out.upgraded = restore.upgraded();
     return out;
 }

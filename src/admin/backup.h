@@ -84,9 +84,11 @@ public:
     // Copies the chosen file byte for byte beside the database (with the log or journal
     // beside it, if any), makes the copy one self-contained file and checks it: this
     // program's tables, columns and administrator, then the pages as `integrity` asks.
-    // The chosen file is only read: nothing is written into it or beside it. True when
-    // the copy passed; otherwise check() says what is wrong with the file or that the
-    // report asked to stop, or error() why the copy could not be made.
+    // A backup of an older release is upgraded on the copy (all steps of the upgrade
+    // window) and then checked as any other. The chosen file is only read: nothing is
+    // written into it or beside it. True when the copy passed; otherwise check() says
+    // what is wrong with the file or that the report asked to stop, or error() why the
+    // copy could not be made.
     bool stage(IntegrityCheck integrity, const ProgressReport& progress = {});
     // Copies the current database aside (the safety copy); false with error().
     bool makeSafetyCopy(const ProgressReport& progress = {});
@@ -96,6 +98,8 @@ public:
     bool install();
 
     const DatabaseCheck& check() const { return check_; }
+    // Whether the backup was an older release's, upgraded on the copy.
+    bool upgraded() const { return upgraded_; }
     const QString& error() const { return error_; }
     const QString& safetyCopy() const { return safetyCopy_; }
 
@@ -110,6 +114,7 @@ private:
     DatabaseCheck check_;
     QString error_;
     bool installed_ = false;
+    bool upgraded_ = false;
 };
 
 struct RestoreOutcome {
@@ -117,6 +122,7 @@ struct RestoreOutcome {
     QString error;        // why the database was not replaced
     DatabaseCheck check;  // what is wrong with the backup
     QString safetyCopy;   // the copy of the database as it was before the restore
+    bool upgraded = false;  // the backup was an older release's and was upgraded
 };
 
 // All steps of a restore at once, with the full integrity check, on the thread of the

@@ -396,10 +396,9 @@ void SettingsWindow::OnRestoreClicked() {
         case DatabaseProblem::Damaged:
             ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
             return;
-        case DatabaseProblem::OlderSchema:
-            ShowMessage("〖" + file +
-                            QStringLiteral("〗是本软件旧版本的备份数据,不能进行数据恢复!旧版本的数据要在〖数据库升级〗"
-                                           "窗口中升级后才能使用。"),
+        case DatabaseProblem::OlderSchema:  // what the upgrade of the copy could not add
+            ShowMessage("〖" + file + QStringLiteral("〗是本软件旧版本的备份数据,升级失败,不能进行数据恢复!缺少：") +
+                            restore.check().detail,
                         kTipTitleAscii, 48, this);
             return;
         default:
@@ -407,8 +406,10 @@ void SettingsWindow::OnRestoreClicked() {
                         this);
             return;
     }
-    if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？"), kTipTitle, 36,
-                    this) != Mb::IdYes)
+    const QString older =
+        restore.upgraded() ? QStringLiteral("\n所选的备份数据来自本软件的旧版本，已升级到当前版本。") : QString();
+    if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？") + older, kTipTitle,
+                    36, this) != Mb::IdYes)
         return;
     bool copied = false;
     if (!RunWithProgressDialog(this, QStringLiteral("正在保存当前的数据,请稍候..."),

@@ -183,7 +183,6 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     MakeForeignDatabase(file("foreign.bak"));
     MakeLookalikeDatabase(file("lookalike.bak"));
     copyOfBackup("no-administrator.bak", {"DELETE FROM 用户名称及权限 WHERE 用户 = '管理员'"});
-    copyOfBackup("older.bak", OlderReleaseStatements());
     copyOfBackup("damaged.bak", {ManyRows(400)});
     {
         QFile damaged(file("damaged.bak"));
@@ -204,7 +203,6 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
         {file("foreign.bak"), DatabaseProblem::TablesMissing},
         {file("lookalike.bak"), DatabaseProblem::ColumnsDiffer},
         {file("no-administrator.bak"), DatabaseProblem::NoAdministrator},
-        {file("older.bak"), DatabaseProblem::OlderSchema},
         {file("damaged.bak"), DatabaseProblem::Damaged},
     };
     const QByteArray live = ReadBytes(program_.databasePath());
@@ -361,4 +359,36 @@ TEST_F(BackupTest, ConnectionsReopenedAfterAFailedInstallKeepWhatOpeningGaveThem
         << db->lastError().toStdString();
     EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL
     EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
+}
+
+TEST_F(BackupTest, AnOlderReleasesBackupIsRestoredUpgradedWithItsRows) {
+    {
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES ('葡萄糖'), ('青霉素')"));
+    }
+    const QString offered = program_.path("offered");
+    ASSERT_TRUE(QDir().mkpath(offered));
+    const QString older = QDir(offered).filePath("older.bak");
+    ASSERT_TRUE(QFile::copy(Backup(), older));
+    AlterDatabase(older, OlderReleaseStatements());
+    ASSERT_EQ(CheckDatabaseFile(older).problem, DatabaseProblem::OlderSchema);
+    const QByteArray bytes = ReadBytes(older);
+    const QStringList offeredFolder = FolderListing(offered);
+
+    const RestoreOutcome out = RestoreDatabase(older, program_.databasePath());
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << out.check.detail.toStdString();
+    EXPECT_TRUE(out.upgraded);
+    EXPECT_TRUE(CheckDatabaseFile(program_.databasePath(), IntegrityCheck::Full).ok());
+    Database restored;
+    ASSERT_TRUE(restored.open(program_.databasePath()));
+    Recordset rows = restored.query("SELECT 试剂名称, 条码输出 FROM 试剂信息表 ORDER BY 试剂ID");
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(1), "葡萄糖");
+    EXPECT_EQ(rows.text(2), "1");  // rows that were there before the column print their barcode
+    rows.moveNext();
+    EXPECT_EQ(rows.text(1), "青霉素");
+    EXPECT_TRUE(restored.execute("INSERT INTO 关联 (试剂ID, 测试, 模块ID) VALUES (1, 2, 1)"));
+    // The chosen file is only read.
+    EXPECT_EQ(ReadBytes(older), bytes);
+    EXPECT_EQ(FolderListing(offered), offeredFolder);
 }
