@@ -310,7 +310,8 @@ void SettingsWindow::OnSaveReminderDaysClicked() {
 void SettingsWindow::OnSaveUnitNamesClicked() {
     const SettingsOutcome out = SaveUnitNames(*db_, CurrentUserName, unitName_->text(), unitShortName_->text());
     if (!out.message.isEmpty()) ShowMessage(out.message, out.title, out.flags, this);
-    if (out.field == unitName_->objectName()) unitName_->setFocus();
+    for (QLineEdit* box : {unitName_, unitShortName_})
+        if (out.field == box->objectName()) box->setFocus();
     if (!out.ok) return;
     unitName_->setText(UnitName);  // as stored, without the blanks around it
     unitShortName_->setText(ReportTitlePrefix);

@@ -90,6 +90,12 @@ private slots:
         QCOMPARE(UnitName, QString("检验科"));
 
         name->setText(" 市一医院检验科");
+        shortName->clear();
+        Click(w, "按钮_保存单位名称");
+        QCOMPARE(script.last().text, QString("单位简称不能为空!"));
+        QCOMPARE(w.focusWidget(), shortName);
+        QCOMPARE(ReportTitlePrefix, QString("检验科"));
+
         shortName->setText("市一医院");
         Click(w, "按钮_保存单位名称");
         QCOMPARE(script.last().text, QString("单位名称设置成功!"));
@@ -120,9 +126,9 @@ private slots:
         auto* days = Child<QLineEdit>(w, "编辑框1");
         days->setText("0.5");
         Click(w, "按钮1");
-        QCOMPARE(script.last().text, QString("提醒天数不能设置为空或者负数!"));
+        QCOMPARE(script.last().text, QString("提醒天数不能少于1天!"));
         QCOMPARE(ExpiryReminderDays, 30);
-        days->setText("15");
+        days->setText("15.5");
         script.clear();
         Click(w, "按钮1");
         QVERIFY(script.shown().isEmpty());
@@ -132,7 +138,7 @@ private slots:
         Child<QCheckBox>(w, "选择框_关闭帮助提示")->click();
         auto db = program_->open();
         QCOMPARE(ReadControlInfo(*db).JSCK, QString("不加载窗口"));
-        QCOMPARE(ReadControlInfo(*db).TXTS, QString("15"));
+        QCOMPARE(ReadControlInfo(*db).TXTS, QString("15.5"));
         QCOMPARE(ReadIni("设置", "帮助提醒"), QString("打开"));
     }
 
