@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "admin/database_upgrade.h"
 #include "app/login.h"
 #include "data/date_text.h"
 #include "platform/database.h"
@@ -48,6 +49,13 @@ bool MoveInto(const QString& from, const QString& to, QString* error) {
 void RemoveWithLogs(const QString& file) {
     QFile::remove(file);
     for (const QString& suffix : kLogSuffixes) QFile::remove(file + suffix);
+}
+
+// Removes the files in `folder` whose names match `pattern` exactly, case and all: only
+// names the program itself gives its half-made copies.
+void RemoveMatching(const QString& folder, const QString& pattern) {
+    const QDir dir(folder, pattern, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    for (const QString& name : dir.entryList()) QFile::remove(dir.filePath(name));
 }
 
 // Copies the database open on `source` page by page into a new file at `target`, as
@@ -137,6 +145,19 @@ QString SafetyCopyPath(const QString& databaseFile) {
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + ".mdb");
 }
 
+// Reading a database once takes in its log; the journal mode makes it one file. Empty
+// when that worked, otherwise SQLite's reason.
+QString FoldIntoOneFile(const QString& file) {
+    SqliteFile copy(file, SqliteFile::Mode::ReadWrite);
+    return copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE") ? QString() : copy.error();
+}
+
+// Runs every step of the upgrade on `file`, through a connection of this thread's own.
+void UpgradeToCurrentSchema(const QString& file) {
+    Database db;
+    if (db.open(file)) DatabaseUpgrade(db).UpgradeOneClick(OlderRelease::UpTo32);
+}
+
 }  // namespace
 
 QString BackupFileName(const QString& user, const QDateTime& at) {
@@ -152,7 +173,15 @@ BackupFolder BackupFolderInUse() {
     BackupFolder folder{configured.isEmpty() ? DefaultBackupFolder() : QFileInfo(configured).absoluteFilePath(),
                         !configured.isEmpty(),
                         {}};
-    MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    // A chosen folder that has gone most often lay on a disk that is not attached now (an
+    // external disk, a share): a copy made in a folder of that name on the local disk
+    // would be a backup nobody looks for. Only the program's own default folder is made.
+    if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder()))
+        MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    else if (!QFileInfo::exists(folder.path))
+        folder.problem = QStringLiteral("文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
+    else if (!QFileInfo(folder.path).isDir())
+        folder.problem = QStringLiteral("不是文件夹");
     return folder;
 }
 
@@ -202,20 +231,16 @@ QStringList CloseDatabaseConnections() {
 }
 
 void ReopenDatabaseConnections(const QStringList& names) {
-    for (const QString& name : names) QSqlDatabase::database(name, true);
+    for (const QString& name : names) ReopenConnection(name);
 }
 
 void RemoveStaleBackupParts(const QString& folder) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.bak") + kPart}, QDir::Files | QDir::Hidden))
-        QFile::remove(dir.filePath(name));
+    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart);
 }
 
 void RemoveStaleRestoreFiles(const QString& databaseFile) {
     for (const char* suffix : {".restore", ".restore.part", ".new"}) RemoveWithLogs(databaseFile + suffix);
-    const QDir dir = QFileInfo(databaseFile).dir();
-    for (const QString& name : dir.entryList({kSafetyCopyPrefix + "*.mdb" + kPart}, QDir::Files))
-        QFile::remove(dir.filePath(name));
+    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart);
 }
 
 DatabaseRestore::DatabaseRestore(const QString& backup, const QString& databaseFile)
@@ -239,6 +264,7 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
     RemoveStaleRestoreFiles(databaseFile_);
     check_ = CheckDatabaseHeader(backup_);
     error_.clear();
+    upgraded_ = false;
     if (!check_.ok()) return false;
 
     // The file and the log files beside it, byte for byte: SQLite never opens the chosen
@@ -261,13 +287,16 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
         removeStaged();
         return false;
     }
-    QString folding;
-    {
-        // Reading the copy once takes in its log; the journal mode makes it one file.
-        SqliteFile copy(part_, SqliteFile::Mode::ReadWrite);
-        if (!copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE")) folding = copy.error();
-    }
+    QString folding = FoldIntoOneFile(part_);
     check_ = CheckDatabaseFile(part_, integrity, progress);
+    if (check_.problem == DatabaseProblem::OlderSchema && folding.isEmpty()) {
+        // An older release's backup is brought to the current schema here, on the copy, so
+        // that the database it replaces is one the program can use at once.
+        UpgradeToCurrentSchema(part_);
+        upgraded_ = true;
+        folding = FoldIntoOneFile(part_);
+        check_ = CheckDatabaseFile(part_, integrity, progress);
+    }
     if (check_.ok() && !folding.isEmpty()) check_ = {DatabaseProblem::Damaged, folding, false};
     if (check_.ok() && !(SyncFile(part_, &error_) && MoveInto(part_, staged_, &error_))) check_ = {};
     if (!check_.ok() || !error_.isEmpty()) {
@@ -313,5 +342,6 @@ RestoreOutcome RestoreDatabase(const QString& backup, const QString& databaseFil
     out.check = restore.check();
     out.error = restore.error();
     out.safetyCopy = restore.safetyCopy();
+    out.upgraded = restore.upgraded();
     return out;
 }

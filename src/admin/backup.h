@@ -25,9 +25,10 @@ struct BackupFolder {
     bool usable() const { return problem.isEmpty(); }
 };
 
-// The folder chosen in the settings window (qkpz.ini 数据备份目录/路径), made when it is
-// missing; the default folder only while no folder has been chosen. A chosen folder
-// that cannot be used is reported as such, never exchanged for another.
+// The folder chosen in the settings window (qkpz.ini 数据备份目录/路径); the default
+// folder only while no folder has been chosen. The default folder is made when it is
+// missing; a chosen folder that is missing (its disk not attached) is reported as such,
+// never made again on the local disk nor exchanged for another.
 BackupFolder BackupFolderInUse();
 
 // The line under a failed backup's message: the folder and the reason.
@@ -56,8 +57,8 @@ struct BackupOutcome {
 // named after `user` and now, with the time of the last backup recorded.
 BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user);
 
-// Removes the half-made backups ("*.bak.part") that a backup killed while copying left
-// in `folder`.
+// Removes the half-made backups ("4.2版…备份.bak.part", as BackupFileName names them)
+// that a backup killed while copying left in `folder`; other names stay, whatever their case.
 void RemoveStaleBackupParts(const QString& folder);
 
 // Removes what a restore or a first start killed half-way left beside the database
@@ -83,9 +84,11 @@ public:
     // Copies the chosen file byte for byte beside the database (with the log or journal
     // beside it, if any), makes the copy one self-contained file and checks it: this
     // program's tables, columns and administrator, then the pages as `integrity` asks.
-    // The chosen file is only read: nothing is written into it or beside it. True when
-    // the copy passed; otherwise check() says what is wrong with the file or that the
-    // report asked to stop, or error() why the copy could not be made.
+    // A backup of an older release is upgraded on the copy (all steps of the upgrade
+    // window) and then checked as any other. The chosen file is only read: nothing is
+    // written into it or beside it. True when the copy passed; otherwise check() says
+    // what is wrong with the file or that the report asked to stop, or error() why the
+    // copy could not be made.
     bool stage(IntegrityCheck integrity, const ProgressReport& progress = {});
     // Copies the current database aside (the safety copy); false with error().
     bool makeSafetyCopy(const ProgressReport& progress = {});
@@ -95,6 +98,8 @@ public:
     bool install();
 
     const DatabaseCheck& check() const { return check_; }
+    // Whether the backup was an older release's, upgraded on the copy.
+    bool upgraded() const { return upgraded_; }
     const QString& error() const { return error_; }
     const QString& safetyCopy() const { return safetyCopy_; }
 
@@ -109,6 +114,7 @@ private:
     DatabaseCheck check_;
     QString error_;
     bool installed_ = false;
+    bool upgraded_ = false;
 };
 
 struct RestoreOutcome {
@@ -116,6 +122,7 @@ struct RestoreOutcome {
     QString error;        // why the database was not replaced
     DatabaseCheck check;  // what is wrong with the backup
     QString safetyCopy;   // the copy of the database as it was before the restore
+    bool upgraded = false;  // the backup was an older release's and was upgraded
 };
 
 // All steps of a restore at once, with the full integrity check, on the thread of the

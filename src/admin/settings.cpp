@@ -1,5 +1,7 @@
 #include "admin/settings.h"
 
+#include <cmath>
+
 #include "admin/usage_log.h"
 #include "app/globals.h"
 #include "data/control_info.h"
@@ -23,10 +25,15 @@ bool UpdateControlValue(Database& db, const QString& column, const QString& valu
 }  // namespace
 
 SettingsOutcome SaveReminderDays(Database& db, const QString& typed) {
-    bool whole = false;
-    const int days = typed.trimmed().toInt(&whole);
-    if (!whole || days < 1) return {false, QStringLiteral("提醒天数不能设置为空或者负数!"), 64, kTipTitleAscii};
-    const QString text = QString::number(days);
+    bool number = false;
+    double value = typed.trimmed().toDouble(&number);
+    if (!number || !std::isfinite(value)) value = 0;  // a text that is no number counts as 0
+    if (value <= 1e-7) return {false, QStringLiteral("提醒天数不能设置为空或者负数!"), 64, kTipTitleAscii};
+    // The number is stored as typed (7.5 stays 7.5) and its whole days are in force, as
+    // the login reads them. Less than one whole day would hide every near-expiry batch.
+    const QString text = QString::number(value, 'g', 15);
+    const int days = ReminderDaysFromText(text);
+    if (days < 1) return {false, QStringLiteral("提醒天数不能少于1天!"), 64, kTipTitleAscii};
     bool stored = false;
     {
         Transaction tx(db);
@@ -44,6 +51,9 @@ SettingsOutcome SaveUnitNames(Database& db, const QString& user, const QString& 
     const QString prefix = shortName.trimmed();
     if (unit.isEmpty())
         return {false, QStringLiteral("单位名称不能为空!"), 64, kTipTitleAscii, QStringLiteral("编辑框_单位名称")};
+    // The short name heads every printed and exported report.
+    if (prefix.isEmpty())
+        return {false, QStringLiteral("单位简称不能为空!"), 64, kTipTitleAscii, QStringLiteral("编辑框_单位简称")};
     bool stored = false;
     {
         Transaction tx(db);

@@ -15,12 +15,13 @@ struct SettingsOutcome {
     QString field;  // objectName of the control at fault
 };
 
-// Stores the near-expiry reminder days: a whole number of 1 or more, written with its
-// usage-log row in one unit; only then ExpiryReminderDays takes the new value.
+// Stores the near-expiry reminder days: a number as typed (7.5 stays 7.5) of at least one
+// whole day, written with its usage-log row in one unit; only then ExpiryReminderDays
+// takes its whole days (7).
 SettingsOutcome SaveReminderDays(Database& db, const QString& typed);
 
 // Stores the laboratory's name and its short name, which heads the printed and exported
-// reports. Only the administrator may, and the name must not be empty; both values are
+// reports. Only the administrator may, and neither name may be empty; both values are
 // stored with their usage-log row in one unit, and only then UnitName and
 // ReportTitlePrefix take the new values.
 SettingsOutcome SaveUnitNames(Database& db, const QString& user, const QString& name, const QString& shortName);

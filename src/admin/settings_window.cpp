@@ -310,7 +310,8 @@ void SettingsWindow::OnSaveReminderDaysClicked() {
 void SettingsWindow::OnSaveUnitNamesClicked() {
     const SettingsOutcome out = SaveUnitNames(*db_, CurrentUserName, unitName_->text(), unitShortName_->text());
     if (!out.message.isEmpty()) ShowMessage(out.message, out.title, out.flags, this);
-    if (out.field == unitName_->objectName()) unitName_->setFocus();
+    for (QLineEdit* box : {unitName_, unitShortName_})
+        if (out.field == box->objectName()) box->setFocus();
     if (!out.ok) return;
     unitName_->setText(UnitName);  // as stored, without the blanks around it
     unitShortName_->setText(ReportTitlePrefix);
@@ -390,13 +391,15 @@ void SettingsWindow::OnRestoreClicked() {
     switch (restore.check().problem) {
         case DatabaseProblem::None:
             break;
+        case DatabaseProblem::Missing:
+            ShowMessage("〖" + file + QStringLiteral("〗文件不存在,不能进行数据恢复!"), kTipTitleAscii, 48, this);
+            return;
         case DatabaseProblem::Damaged:
             ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
             return;
-        case DatabaseProblem::OlderSchema:
-            ShowMessage("〖" + file +
-                            QStringLiteral("〗是本软件旧版本的备份数据,不能进行数据恢复!旧版本的数据要在〖数据库升级〗"
-                                           "窗口中升级后才能使用。"),
+        case DatabaseProblem::OlderSchema:  // what the upgrade of the copy could not add
+            ShowMessage("〖" + file + QStringLiteral("〗是本软件旧版本的备份数据,升级失败,不能进行数据恢复!缺少：") +
+                            restore.check().detail,
                         kTipTitleAscii, 48, this);
             return;
         default:
@@ -404,8 +407,10 @@ void SettingsWindow::OnRestoreClicked() {
                         this);
             return;
     }
-    if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？"), kTipTitle, 36,
-                    this) != Mb::IdYes)
+    const QString older =
+        restore.upgraded() ? QStringLiteral("\n所选的备份数据来自本软件的旧版本，已升级到当前版本。") : QString();
+    if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？") + older, kTipTitle,
+                    36, this) != Mb::IdYes)
         return;
     bool copied = false;
     if (!RunWithProgressDialog(this, QStringLiteral("正在保存当前的数据,请稍候..."),

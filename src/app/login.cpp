@@ -49,10 +49,8 @@ bool TryLogin(Database& db, qint64 userId, const QString& password, QString* fai
 QString DefaultBackupFolder() { return QDir::home().filePath(QStringLiteral("试剂管理系统数据_备份")); }
 
 void PrepareStartupSettings() {
-    const QString configured = ReadIni(QStringLiteral("数据备份目录"), QStringLiteral("路径"));
-    const QString folder = configured.isEmpty() ? DefaultBackupFolder() : configured;
-    MakeOwnerOnlyFolder(folder);
-    RemoveStaleBackupParts(folder);
+    const BackupFolder folder = BackupFolderInUse();  // makes the default folder, never a chosen one
+    if (folder.usable()) RemoveStaleBackupParts(folder.path);
     RemoveStaleRestoreFiles(DatabaseFilePath());
     const int runs = ReadIni(QStringLiteral("运行次数"), QStringLiteral("次数")).toInt();
     WriteIni(QStringLiteral("运行次数"), QStringLiteral("次数"), QString::number(runs + 1));

@@ -32,6 +32,7 @@ bool TryLogin(Database& db, qint64 userId, const QString& password, QString* fai
 // The backup folder used while qkpz.ini names none: "试剂管理系统数据_备份" in the home folder.
 QString DefaultBackupFolder();
 
-// Start-up housekeeping: makes sure the backup folder exists, removes the half-made
-// files that a backup or restore killed half-way left, and counts the run.
+// Start-up housekeeping: makes sure the default backup folder exists while it is the one
+// in use (a chosen folder that is missing is left missing), removes the half-made files
+// that a backup or restore killed half-way left, and counts the run.
 void PrepareStartupSettings();

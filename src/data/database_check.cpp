@@ -57,6 +57,7 @@ bool CompareColumns(SqliteFile& db, const TableDef& table, QStringList& differ, 
 }  // namespace
 
 DatabaseCheck CheckDatabaseHeader(const QString& file) {
+    if (!QFileInfo::exists(file)) return Problem(DatabaseProblem::Missing);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return Problem(DatabaseProblem::NotADatabase, f.errorString());
     const QByteArray header = f.read(kSqliteHeader.size());
@@ -65,14 +66,12 @@ DatabaseCheck CheckDatabaseHeader(const QString& file) {
     return {};
 }
 
-DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, const ProgressReport& progress) {
-    if (DatabaseCheck header = CheckDatabaseHeader(file); !header.ok()) return header;
-    // A log left beside the file holds part of its data; only SQLite's usual read-only
-    // access reads it, so that access is used then and only then.
-    const bool log = QFileInfo(file + QStringLiteral("-wal")).size() > 0;
-    SqliteFile db(file, log ? SqliteFile::Mode::ReadOnly : SqliteFile::Mode::Untouched);
+namespace {
+
+// The tables, columns and administrator of the database open on `db`, then its pages as
+// `integrity` asks.
+DatabaseCheck CheckContents(SqliteFile& db, IntegrityCheck integrity, const ProgressReport& progress) {
     QStringList tableNames;
-    if (!db.handle()) return Problem(DatabaseProblem::NotADatabase, db.error());
     if (!db.column("SELECT name FROM sqlite_master WHERE type = 'table'", tableNames)) return Unreadable(db);
 
     const QSet<QString> present(tableNames.begin(), tableNames.end());
@@ -123,6 +122,24 @@ DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, c
     return {};
 }
 
+}  // namespace
+
+DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, const ProgressReport& progress) {
+    if (DatabaseCheck header = CheckDatabaseHeader(file); !header.ok()) return header;
+    // A log left beside the file holds part of its data; only SQLite's usual read-only
+    // access reads it, so that access is used then and only then. That access makes the
+    // shared-memory file beside the log, which goes again with the check.
+    const bool log = QFileInfo(file + QStringLiteral("-wal")).size() > 0;
+    const bool sharedMemoryBefore = QFileInfo::exists(file + QStringLiteral("-shm"));
+    DatabaseCheck result;
+    {
+        SqliteFile db(file, log ? SqliteFile::Mode::ReadOnly : SqliteFile::Mode::Untouched);
+        result = db.handle() ? CheckContents(db, integrity, progress) : Problem(DatabaseProblem::NotADatabase, db.error());
+    }
+    if (log && !sharedMemoryBefore) RemoveUnusedSharedMemoryFile(file);
+    return result;
+}
+
 QString DatabaseProblemText(const QString& file, const DatabaseCheck& check) {
     const QString head = QStringLiteral("数据库文件〖") + file + QStringLiteral("〗");
     QString what;
@@ -132,6 +149,8 @@ QString DatabaseProblemText(const QString& file, const DatabaseCheck& check) {
         case DatabaseProblem::OlderSchema:
             return head + QStringLiteral("是本软件旧版本的数据库，缺少：") + check.detail +
                    QStringLiteral("。\n请由管理员在〖数据库升级〗窗口中完成升级后再使用。");
+        case DatabaseProblem::Missing:
+            return head + QStringLiteral("不存在。\n软件将退出。");
         case DatabaseProblem::NotADatabase:
             what = QStringLiteral("不是数据库文件");
             break;

@@ -8,6 +8,7 @@
 // finds it.
 enum class DatabaseProblem {
     None,
+    Missing,          // no file at that path
     NotADatabase,     // unreadable, empty, or no SQLite database
     TablesMissing,    // an SQLite database without this program's tables
     ColumnsDiffer,    // this program's table names with other columns
@@ -29,15 +30,16 @@ struct DatabaseCheck {
     bool ok() const { return problem == DatabaseProblem::None && !cancelled; }
 };
 
-// Whether `file` begins as an SQLite database does: NotADatabase (with the reason: an
-// empty or unreadable file) when it does not. Reads the first bytes only.
+// Whether `file` begins as an SQLite database does: Missing when there is no such file,
+// NotADatabase (with the reason: an empty or unreadable file) when it does not begin so.
+// Reads the first bytes only.
 DatabaseCheck CheckDatabaseHeader(const QString& file);
 
 // Checks that `file` holds this program's tables with their columns and the
 // administrator's user row, then, as asked, the integrity of its pages. The file is
-// only read: nothing is written into it or beside it (a log file beside it, which a
-// program killed while writing leaves behind, is read through SQLite's usual read-only
-// access, which may make its -shm file).
+// only read: nothing is written into it and nothing is left beside it (a log file beside
+// it, which a program killed while writing leaves behind, is read through SQLite's usual
+// read-only access, whose -shm file goes again unless another connection uses it).
 DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity = IntegrityCheck::None,
                                 const ProgressReport& progress = {});
 

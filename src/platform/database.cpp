@@ -187,6 +187,51 @@ void ShownSumFinal(sqlite3_context* context) {
         sqlite3_result_null(context);
 }
 
+
+sqlite3* SqliteHandleOf(const QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// Opens `db`, whose file and options are set, and gives it what every connection of the
+// program has: the journal and sync settings and sum_as_shown. The one way a connection
+// is opened, the first time and again after the file was replaced or restored.
+bool OpenConnection(QSqlDatabase& db, QString& error) {
+    const QString file = db.databaseName();
+    if (!QFileInfo(file).isFile()) {  // SQLite would make an empty database there
+        error = QStringLiteral("database file not found: %1").arg(file);
+        return false;
+    }
+    if (!db.open()) {
+        error = ErrorText(db.lastError());
+        return false;
+    }
+    // WAL lets the windows' connections read while one of them writes. It needs
+    // shared memory, which network file systems do not offer reliably.
+    const bool network = IsOnNetworkFileSystem(file);
+    QSqlQuery pragma(db);
+    pragma.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
+    // A booking reported as done must survive a power cut that follows it.
+    pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // A plain probe tells a file that is no database from one that is.
+    if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        error = ErrorText(pragma.lastError());
+        db.close();
+        return false;
+    }
+    sqlite3* sqlite = SqliteHandleOf(db);
+    if (!sqlite || sqlite3_create_function_v2(sqlite, "sum_as_shown", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              nullptr, ShownSumStep, ShownSumFinal, nullptr) != SQLITE_OK) {
+        error = QStringLiteral("cannot add sum_as_shown to the connection");
+        db.close();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 }  // namespace
 
 QVariant Recordset::value(int column) const {
@@ -211,39 +256,17 @@ Database::~Database() {
 
 bool Database::open(const QString& file) {
     close();
-    if (!QFileInfo(file).isFile()) {
-        lastError_ = QStringLiteral("database file not found: %1").arg(file);
-        return false;
-    }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(file);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db_.open()) {
-        lastError_ = ErrorText(db_.lastError());
-        return false;
-    }
-    // WAL lets the windows' connections read while one of them writes. It needs
-    // shared memory, which network file systems do not offer reliably.
-    const bool network = IsOnNetworkFileSystem(file);
-    QSqlQuery pragma(db_);
-    pragma.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
-    // A booking reported as done must survive a power cut that follows it.
-    pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    // A plain probe tells a file that is no database from one that is.
-    if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        lastError_ = ErrorText(pragma.lastError());
-        db_.close();
-        return false;
-    }
-    sqlite3* sqlite = sqliteHandle();
-    if (!sqlite || sqlite3_create_function_v2(sqlite, "sum_as_shown", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              nullptr, ShownSumStep, ShownSumFinal, nullptr) != SQLITE_OK) {
-        lastError_ = QStringLiteral("cannot add sum_as_shown to the connection");
-        db_.close();
-        return false;
-    }
-    lastError_.clear();
-    return true;
+    return OpenConnection(db_, lastError_);
+}
+
+bool ReopenConnection(const QString& connectionName) {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isValid()) return false;
+    QString error;
+    return db.isOpen() || OpenConnection(db, error);
 }
 
 bool Database::isOpen() const { return db_.isOpen(); }
@@ -255,12 +278,7 @@ void Database::close() {
 
 bool Database::isSqlite() const { return db_.driverName() == QLatin1String("QSQLITE"); }
 
-sqlite3* Database::sqliteHandle() {
-    if (!isSqlite() || !isOpen()) return nullptr;
-    const QVariant v = db_.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
+sqlite3* Database::sqliteHandle() { return SqliteHandleOf(db_); }
 
 Recordset Database::query(const QString& sql, const QVariantList& params) {
     Recordset rs;

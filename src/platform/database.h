@@ -158,6 +158,10 @@ private:
     bool rollbackSql();
 };
 
+// Opens again the connection of that name, closed while its file was replaced, exactly
+// as Database::open opens one; true when it is open.
+bool ReopenConnection(const QString& connectionName);
+
 // A save's failure message with the database's reason for it, when there is one.
 QString WithDatabaseReason(const QString& message, const Database& db);
 

@@ -1,10 +1,16 @@
 #include "platform/sqlite_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QFile>
 
 namespace {
+
+// SQLite's unix locks of the shared-memory file: SQLITE_SHM_NLOCK bytes from byte 120,
+// then the dead-man switch, which every connection holds shared while it maps the file.
+constexpr off_t kDeadManSwitch = (22 + SQLITE_SHM_NLOCK) * 4 + SQLITE_SHM_NLOCK;
 
 // The path as an SQLite URI: every byte but the plainest escaped, so that no character
 // of a file name ("?", "#", "%") is taken for a part of the URI.
@@ -88,4 +94,20 @@ bool SqliteFile::execute(const char* sql) {
 
 void SqliteFile::interrupt() {
     if (db_) sqlite3_interrupt(db_);
+}
+
+bool RemoveUnusedSharedMemoryFile(const QString& database) {
+    const QByteArray path = QFile::encodeName(database + QStringLiteral("-shm"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kDeadManSwitch;
+    lock.l_len = 1;
+    // Removed while the lock is held: a connection that opens the file meanwhile finds
+    // the lock taken and is refused as busy; its next try makes a new file.
+    const bool unused = ::fcntl(fd, F_SETLK, &lock) == 0 && ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return unused;
 }

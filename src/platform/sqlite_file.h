@@ -43,3 +43,11 @@ private:
     QString error_;
     int code_ = 0;
 };
+
+// Removes the shared-memory file ("-shm") beside `database` when no connection uses it:
+// a read of a database in write-ahead-log mode makes one, even a read-only one, and
+// leaves it. Every connection holds a shared lock on the file's dead-man-switch byte
+// while it uses it, so the file goes only when that byte can be locked exclusively. Meant
+// for a file this process has no connection to (the lock is the process's). True when
+// the file was removed.
+bool RemoveUnusedSharedMemoryFile(const QString& database);

@@ -81,17 +81,22 @@ TEST_F(BackupTest, AUserNameOfSeventyCharactersStillGivesABackup) {
 TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen) {
     const QString fallback = QDir(home_.path()).filePath("试剂管理系统数据_备份");
     const QString good = program_.path("备份");
+    ASSERT_TRUE(QDir().mkpath(good));
     WriteBytes(program_.path("文件"), "text");
+    const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
     const struct {
         QString key;
         QString path;
         bool chosen;
         QString reason;  // the end of what makes it unusable; empty: usable
     } cases[] = {
-        // The unusable ones first: the default folder must not appear for them.
-        {program_.path("文件/备份"), program_.path("文件/备份"), true, "Not a directory"},
-        {"/proc/不能建立", "/proc/不能建立", true, "No such file or directory"},
+        // The unusable ones first: the default folder must not appear for them. A chosen
+        // folder that is missing is never made: its disk may be away.
+        {program_.path("文件/备份"), program_.path("文件/备份"), true, missing},
+        {program_.path("盘/备份"), program_.path("盘/备份"), true, missing},
+        {program_.path("文件"), program_.path("文件"), true, "不是文件夹"},
         {good, good, true, ""},
+        {fallback, fallback, true, ""},  // the default folder, as the reset names it, is made
         {"", fallback, false, ""},
         {"   ", fallback, false, ""},
     };
@@ -104,6 +109,7 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
         if (!c.reason.isEmpty()) EXPECT_TRUE(folder.problem.endsWith(c.reason)) << folder.problem.toStdString();
         EXPECT_EQ(QFileInfo(c.path).isDir(), c.reason.isEmpty()) << c.key.toStdString();
         EXPECT_EQ(QFileInfo::exists(fallback), c.path == fallback) << c.key.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(program_.path("盘")));
     }
 }
 
@@ -114,7 +120,7 @@ TEST_F(BackupTest, ABackupIntoAnUnusableChosenFolderFailsNamingItAndWritesNothin
     auto db = program_.open();
     const BackupOutcome out = BackupIntoFolderInUse(*db, "张三");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：cannot create folder " + chosen + ": Not a directory");
+    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
     EXPECT_FALSE(QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     EXPECT_EQ(ReadIni("数据备份目录", "路径"), chosen);
     EXPECT_TRUE(ReadIni("数据备份目录", "最后备份时间").isEmpty());
@@ -177,7 +183,6 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     MakeForeignDatabase(file("foreign.bak"));
     MakeLookalikeDatabase(file("lookalike.bak"));
     copyOfBackup("no-administrator.bak", {"DELETE FROM 用户名称及权限 WHERE 用户 = '管理员'"});
-    copyOfBackup("older.bak", OlderReleaseStatements());
     copyOfBackup("damaged.bak", {ManyRows(400)});
     {
         QFile damaged(file("damaged.bak"));
@@ -192,13 +197,12 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     } cases[] = {
         {file("text.bak"), DatabaseProblem::NotADatabase},
         {file("empty.bak"), DatabaseProblem::NotADatabase},
-        {file("missing.bak"), DatabaseProblem::NotADatabase},
+        {file("missing.bak"), DatabaseProblem::Missing},
         {file("garbage.bak"), DatabaseProblem::NotADatabase},
         {file("truncated.bak"), DatabaseProblem::Damaged},
         {file("foreign.bak"), DatabaseProblem::TablesMissing},
         {file("lookalike.bak"), DatabaseProblem::ColumnsDiffer},
         {file("no-administrator.bak"), DatabaseProblem::NoAdministrator},
-        {file("older.bak"), DatabaseProblem::OlderSchema},
         {file("damaged.bak"), DatabaseProblem::Damaged},
     };
     const QByteArray live = ReadBytes(program_.databasePath());
@@ -277,9 +281,11 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
                                           "qksjk.mdb.restore.part-wal", "qksjk.mdb.new",
                                           "qksjk.mdb.new-journal",      "恢复前的数据_20260101_080000.mdb.part"};
     const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part"};
-    // Files of the users' own, and finished copies, stay.
-    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part"};
-    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part"};
+    // Files of the users' own, and finished copies, stay, whatever the case of their names.
+    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part",
+                              "恢复前的数据_20260101_080000.MDB.PART", "恢复前的数据_我的.mdb.part"};
+    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part", "X.BAK.PART",
+                                     "我的.bak.part", "4.2版张三于2026年1月1日8时备份.BAK.PART"};
 
     const struct {
         const char* action;
@@ -333,4 +339,56 @@ TEST_F(BackupTest, RestoreReplacesTheDatabaseWithTheBackupAndKeepsASafetyCopy) {
     EXPECT_EQ(Count(out.safetyCopy, "运行信息"), 1);
     EXPECT_EQ(PermissionsOf(out.safetyCopy), kOwnerOnly);
     EXPECT_EQ(QDir(program_.path("date")).entryList({"*.restore*"}, QDir::Files), QStringList());
+}
+
+TEST_F(BackupTest, ConnectionsReopenedAfterAFailedInstallKeepWhatOpeningGaveThem) {
+    auto db = program_.open();
+    const QString backup = Backup();
+    DatabaseRestore restore(backup, program_.databasePath());
+    ASSERT_TRUE(restore.stage(IntegrityCheck::None));
+    ASSERT_TRUE(restore.makeSafetyCopy());
+    ASSERT_TRUE(QFile::remove(program_.databasePath() + ".restore"));  // the checked copy is gone: the install fails
+    const QStringList closed = CloseDatabaseConnections();
+    ASSERT_TRUE(closed.contains(db->connectionName()));
+    EXPECT_FALSE(restore.install());
+    ReopenDatabaseConnections(closed);
+
+    ASSERT_TRUE(db->isOpen());
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT sum_as_shown(x) FROM (SELECT 1.005 AS x UNION ALL SELECT 2.004)").toDouble(),
+                     3.01)
+        << db->lastError().toStdString();
+    EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
+}
+
+TEST_F(BackupTest, AnOlderReleasesBackupIsRestoredUpgradedWithItsRows) {
+    {
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES ('葡萄糖'), ('青霉素')"));
+    }
+    const QString offered = program_.path("offered");
+    ASSERT_TRUE(QDir().mkpath(offered));
+    const QString older = QDir(offered).filePath("older.bak");
+    ASSERT_TRUE(QFile::copy(Backup(), older));
+    AlterDatabase(older, OlderReleaseStatements());
+    ASSERT_EQ(CheckDatabaseFile(older).problem, DatabaseProblem::OlderSchema);
+    const QByteArray bytes = ReadBytes(older);
+    const QStringList offeredFolder = FolderListing(offered);
+
+    const RestoreOutcome out = RestoreDatabase(older, program_.databasePath());
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << out.check.detail.toStdString();
+    EXPECT_TRUE(out.upgraded);
+    EXPECT_TRUE(CheckDatabaseFile(program_.databasePath(), IntegrityCheck::Full).ok());
+    Database restored;
+    ASSERT_TRUE(restored.open(program_.databasePath()));
+    Recordset rows = restored.query("SELECT 试剂名称, 条码输出 FROM 试剂信息表 ORDER BY 试剂ID");
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(1), "葡萄糖");
+    EXPECT_EQ(rows.text(2), "1");  // rows that were there before the column print their barcode
+    rows.moveNext();
+    EXPECT_EQ(rows.text(1), "青霉素");
+    EXPECT_TRUE(restored.execute("INSERT INTO 关联 (试剂ID, 测试, 模块ID) VALUES (1, 2, 1)"));
+    // The chosen file is only read.
+    EXPECT_EQ(ReadBytes(older), bytes);
+    EXPECT_EQ(FolderListing(offered), offeredFolder);
 }

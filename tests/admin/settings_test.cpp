@@ -22,7 +22,12 @@ protected:
     std::unique_ptr<Database> db_;
 };
 
-class RefusedReminderDays : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
+struct RefusedEntry {
+    const char* typed;
+    const char* message;
+};
+void PrintTo(const RefusedEntry& entry, std::ostream* out) { *out << '"' << entry.typed << '"'; }
+class RefusedReminderDays : public SettingsTest, public ::testing::WithParamInterface<RefusedEntry> {};
 
 // What a refused or failed save of the laboratory's names must leave as it was.
 void ExpectUnitNamesUnchanged(Database& db) {
@@ -36,30 +41,42 @@ void ExpectUnitNamesUnchanged(Database& db) {
 }  // namespace
 
 TEST_P(RefusedReminderDays, LeaveEverythingAsItWas) {
-    const SettingsOutcome out = SaveReminderDays(*db_, QString::fromUtf8(GetParam()));
+    const SettingsOutcome out = SaveReminderDays(*db_, QString::fromUtf8(GetParam().typed));
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "提醒天数不能设置为空或者负数!");
+    EXPECT_EQ(out.message, QString::fromUtf8(GetParam().message));
     EXPECT_EQ(ExpiryReminderDays, 30);
     EXPECT_EQ(ReadControlInfo(*db_).TXTS, "30");
     EXPECT_EQ(LogRows(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, RefusedReminderDays, ::testing::Values("", "  ", "0", "-3", "abc", "0.5", "7.5"));
+constexpr const char* kEmptyOrNegative = "提醒天数不能设置为空或者负数!";
+// Less than one whole day would put 0 days in force and hide every near-expiry batch.
+constexpr const char* kBelowOneDay = "提醒天数不能少于1天!";
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedReminderDays,
+                         ::testing::Values(RefusedEntry{"", kEmptyOrNegative}, RefusedEntry{"  ", kEmptyOrNegative},
+                                           RefusedEntry{"0", kEmptyOrNegative}, RefusedEntry{"-3", kEmptyOrNegative},
+                                           RefusedEntry{"-0.5", kEmptyOrNegative},
+                                           RefusedEntry{"abc", kEmptyOrNegative},
+                                           RefusedEntry{"inf", kEmptyOrNegative}, RefusedEntry{"0.5", kBelowOneDay},
+                                           RefusedEntry{"0.99", kBelowOneDay}));
 
 TEST_F(SettingsTest, ReminderDaysAreStoredWithTheirLogRow) {
     const struct {
         QString typed;
+        QString stored;  // the number as typed; its whole days are in force
         int days;
-    } cases[] = {{"7", 7}, {" 45 ", 45}, {"007", 7}};
+    } cases[] = {{"7", "7", 7}, {" 45 ", "45", 45}, {"7.5", "7.5", 7}, {"1.9", "1.9", 1}, {"007", "7", 7}};
     for (const auto& c : cases) {
         const SettingsOutcome out = SaveReminderDays(*db_, c.typed);
-        EXPECT_TRUE(out.ok);
+        EXPECT_TRUE(out.ok) << c.typed.toStdString();
         EXPECT_TRUE(out.message.isEmpty());
-        EXPECT_EQ(ExpiryReminderDays, c.days);
-        EXPECT_EQ(ReadControlInfo(*db_).TXTS, QString::number(c.days));
+        EXPECT_EQ(ExpiryReminderDays, c.days) << c.typed.toStdString();
+        EXPECT_EQ(ReadControlInfo(*db_).TXTS, c.stored);
+        EXPECT_EQ(ReminderDaysFromText(ReadControlInfo(*db_).TXTS), c.days);  // as the next login reads it
+        EXPECT_EQ(db_->scalar("SELECT 操作事项 FROM 用户操作信息 ORDER BY ID DESC").toString(),
+                  "设置失效报警天数为[" + c.stored + "]天");
     }
-    EXPECT_EQ(db_->scalar("SELECT 操作事项 FROM 用户操作信息 ORDER BY ID DESC").toString(), "设置失效报警天数为[7]天");
-    EXPECT_EQ(LogRows(), 3);
+    EXPECT_EQ(LogRows(), 5);
 }
 
 TEST_F(SettingsTest, AFailedUpdateKeepsTheOldValueAndSaysSo) {
@@ -92,20 +109,24 @@ TEST_F(SettingsTest, HelpTipsAreOffUnlessTheKeySaysOpen) {
     EXPECT_EQ(ReadIni("设置", "帮助提醒"), "关闭");
 }
 
-TEST_F(SettingsTest, UnitNamesAreRefusedToAllButTheAdministratorAndWhenEmpty) {
+TEST_F(SettingsTest, UnitNamesAreRefusedToAllButTheAdministratorAndWhenEitherIsEmpty) {
     UnitName = ReportTitlePrefix = "检验科";
     const struct {
         const char* user;
         const char* name;
+        const char* shortName;  // heads the printed reports
         const char* message;
         const char* field;
     } cases[] = {
-        {"张三", "市一医院检验科", "只有系统管理员才能设置单位名称！", ""},
-        {"管理员", "", "单位名称不能为空!", "编辑框_单位名称"},
-        {"管理员", "  ", "单位名称不能为空!", "编辑框_单位名称"},
+        {"张三", "市一医院检验科", "一院", "只有系统管理员才能设置单位名称！", ""},
+        {"管理员", "", "一院", "单位名称不能为空!", "编辑框_单位名称"},
+        {"管理员", "  ", "一院", "单位名称不能为空!", "编辑框_单位名称"},
+        {"管理员", "市一医院检验科", "", "单位简称不能为空!", "编辑框_单位简称"},
+        {"管理员", "市一医院检验科", " ", "单位简称不能为空!", "编辑框_单位简称"},
     };
     for (const auto& c : cases) {
-        const SettingsOutcome out = SaveUnitNames(*db_, c.user, QString::fromUtf8(c.name), "一院");
+        const SettingsOutcome out =
+            SaveUnitNames(*db_, c.user, QString::fromUtf8(c.name), QString::fromUtf8(c.shortName));
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.message, QString::fromUtf8(c.message));
         EXPECT_EQ(out.field, QString::fromUtf8(c.field));

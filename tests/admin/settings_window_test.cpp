@@ -8,9 +8,11 @@
 #include <QTabWidget>
 
 #include "admin/backup.h"
+#include "admin/exit_routine.h"
 #include "admin/file_choosers.h"
 #include "admin/settings_window.h"
 #include "app/globals.h"
+#include "app/login.h"
 #include "data/control_info.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
@@ -88,6 +90,12 @@ private slots:
         QCOMPARE(UnitName, QString("检验科"));
 
         name->setText(" 市一医院检验科");
+        shortName->clear();
+        Click(w, "按钮_保存单位名称");
+        QCOMPARE(script.last().text, QString("单位简称不能为空!"));
+        QCOMPARE(w.focusWidget(), shortName);
+        QCOMPARE(ReportTitlePrefix, QString("检验科"));
+
         shortName->setText("市一医院");
         Click(w, "按钮_保存单位名称");
         QCOMPARE(script.last().text, QString("单位名称设置成功!"));
@@ -118,9 +126,9 @@ private slots:
         auto* days = Child<QLineEdit>(w, "编辑框1");
         days->setText("0.5");
         Click(w, "按钮1");
-        QCOMPARE(script.last().text, QString("提醒天数不能设置为空或者负数!"));
+        QCOMPARE(script.last().text, QString("提醒天数不能少于1天!"));
         QCOMPARE(ExpiryReminderDays, 30);
-        days->setText("15");
+        days->setText("15.5");
         script.clear();
         Click(w, "按钮1");
         QVERIFY(script.shown().isEmpty());
@@ -130,7 +138,7 @@ private slots:
         Child<QCheckBox>(w, "选择框_关闭帮助提示")->click();
         auto db = program_->open();
         QCOMPARE(ReadControlInfo(*db).JSCK, QString("不加载窗口"));
-        QCOMPARE(ReadControlInfo(*db).TXTS, QString("15"));
+        QCOMPARE(ReadControlInfo(*db).TXTS, QString("15.5"));
         QCOMPARE(ReadIni("设置", "帮助提醒"), QString("打开"));
     }
 
@@ -153,6 +161,7 @@ private slots:
 
     void backupGoesIntoTheFolderAndRecordsItsTime() {
         chosen_ = Backups();
+        QVERIFY(QDir().mkpath(chosen_));
         SettingsWindow w;
         MessageScript script;
         Click(w, "超级按钮_数据备份");
@@ -174,18 +183,56 @@ private slots:
         QCOMPARE(script.last().text, QString("用户〖张三〗目前没有数据备份的权限，如果要使用本功能请与管理员联系！"));
     }
 
-    void aBackupIntoAnUnusableChosenFolderFailsAndKeepsTheChoice() {
-        const QString chosen = program_->path("文件/备份");  // below an ordinary file: never a folder
+    // A chosen folder that cannot take the backup: the backup fails naming it, from the
+    // button and at exit alike, and nothing is made in its place, nor at the next start.
+    void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
+        QTest::addColumn<QString>("folder");  // relative to the program folder, or absolute
+        QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
+        QTest::addColumn<QString>("reason");   // the end of the folder line
+        const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
+        QTest::newRow("below a file") << "文件/备份"
+                                      << "" << missing;
+        // Nobody, not even the system's administrator, writes there.
+        QTest::newRow("not writable") << "/proc"
+                                      << "" << "";
+        QTest::newRow("removed") << "移动硬盘/备份"
+                                 << "移动硬盘/备份" << missing;
+        QTest::newRow("removed with its parent") << "移动硬盘/备份"
+                                                 << "移动硬盘" << missing;
+    }
+    void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
+        QFETCH(QString, folder);
+        QFETCH(QString, removed);
+        QFETCH(QString, reason);
         WriteBytes(program_->path("文件"), "text");
-        WriteIni("数据备份目录", "路径", chosen);
+        const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
+        if (!removed.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        chosen_ = chosen;
         SettingsWindow w;
         MessageScript script;
-        Click(w, "超级按钮_数据备份");
-        QVERIFY(script.last().text.startsWith("数据备份失败!\n备份文件夹〖" + chosen + "〗不能使用："));
-        QVERIFY(script.last().text.endsWith("Not a directory"));  // the system's reason
+        Click(w, "超级按钮_设置数据备份目录");
         QCOMPARE(ReadIni("数据备份目录", "路径"), chosen);
-        QVERIFY(ReadIni("数据备份目录", "最后备份时间").isEmpty());
-        QVERIFY(!QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
+        if (!removed.isEmpty()) QVERIFY(QDir(program_->path(removed)).removeRecursively());
+        const QString parent = QFileInfo(chosen).absolutePath();
+        const auto listings = [&] {
+            return QList<QStringList>{FolderListing(home_.path()), FolderListing(program_->folder()),
+                                      FolderListing(parent)};
+        };
+        const QList<QStringList> before = listings();
+        const QByteArray ini = program_->readIni();
+
+        Click(w, "超级按钮_数据备份");
+        const QString line = "备份文件夹〖" + chosen + "〗不能使用：";
+        QVERIFY2(script.last().text.startsWith("数据备份失败!\n" + line), qPrintable(script.last().text));
+        QVERIFY2(script.last().text.endsWith(reason), qPrintable(script.last().text));
+        auto db = program_->open();
+        script.answer(Mb::IdYes);
+        QVERIFY(ExitWithBackupPrompt(*db, false, &w));  // the program still ends
+        QVERIFY2(script.last().text.startsWith("软件数据备份失败!\n" + line), qPrintable(script.last().text));
+        QVERIFY2(script.last().text.endsWith(reason), qPrintable(script.last().text));
+        QCOMPARE(program_->readIni(), ini);
+        PrepareStartupSettings();
+        QCOMPARE(listings(), before);
     }
 
     void restoreRefusesFilesThatAreNoBackup() {
@@ -201,6 +248,12 @@ private slots:
         QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), text);
         Click(w, "超级按钮_数据恢复");
         QCOMPARE(script.last().text, "〖" + text + "〗不是本软件的备份数据,不能进行数据恢复!");
+        QVERIFY(!w.restored());
+        const QString missing = program_->path("已删除的.bak");
+        chosen_ = missing;
+        Click(w, "超级按钮_选择数据恢复文件");
+        Click(w, "超级按钮_数据恢复");
+        QCOMPARE(script.last().text, "〖" + missing + "〗文件不存在,不能进行数据恢复!");
         QVERIFY(!w.restored());
         QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/globals.h"
@@ -139,7 +140,7 @@ TEST(Login, UnreadableSettingsOrUserRowsSayTheyCouldNotBeRead) {
     EXPECT_EQ(failure, "");  // a wrong password is no read failure
 }
 
-TEST(Login, StartupMakesTheBackupFolderAndCountsRuns) {
+TEST(Login, StartupMakesTheDefaultBackupFolderOnlyAndCountsRuns) {
     const ScopedFileMask loose(022);
     TempProgram program(false);
     QTemporaryDir home;
@@ -154,7 +155,7 @@ TEST(Login, StartupMakesTheBackupFolderAndCountsRuns) {
     const QString configured = program.path("备份/检验科");
     WriteIni("数据备份目录", "路径", configured);
     PrepareStartupSettings();
-    EXPECT_EQ(ModeOf(program.path("备份")), 0700);
-    EXPECT_EQ(ModeOf(configured), 0700);
+    // A chosen folder that is missing stays missing: its disk may be away.
+    EXPECT_FALSE(QFileInfo::exists(program.path("备份")));
     EXPECT_EQ(ReadIni("运行次数", "次数"), "2");
 }

@@ -145,6 +145,9 @@ private slots:
                               << "不是数据库文件";
         QTest::newRow("another program's") << "foreign"
                                            << "缺少本软件的数据表：试剂信息表、";
+        // Reading through the log makes SQLite's shared-memory file beside it.
+        QTest::newRow("another program's, with its log") << "foreign with log"
+                                                         << "缺少本软件的数据表：试剂信息表、";
         QTest::newRow("no administrator") << "no administrator"
                                           << "没有用户〖管理员〗，任何人都不能登陆";
     }
@@ -157,6 +160,18 @@ private slots:
         if (kind == "empty") WriteBytes(file, {});
         if (kind == "text") WriteBytes(file, "this is not a database file, only some text that is long enough....");
         if (kind == "foreign") MakeForeignDatabase(file);
+        if (kind == "foreign with log") {
+            // Copied with its log while the other program holds its newest rows there.
+            const QString origin = program->path("origin.db");
+            MakeForeignDatabase(origin);
+            Database other;
+            QVERIFY(other.open(origin));
+            QVERIFY(other.execute("PRAGMA wal_autocheckpoint = 0"));
+            QVERIFY(other.execute("INSERT INTO 别的表 VALUES ('只在日志中')"));
+            QVERIFY(QFile::copy(origin, file));
+            QVERIFY(QFile::copy(origin + "-wal", file + "-wal"));
+            QVERIFY(QFileInfo(file + "-wal").size() > 0);
+        }
         if (kind == "no administrator") AlterDatabase(file, {"DELETE FROM 用户名称及权限"});
         const QByteArray bytes = ReadBytes(file);
         const QStringList folder = FolderListing(program->path("date"));

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "platform/database.h"
 #include "platform/query_rows.h"
+#include "platform/sqlite_file.h"
 #include "support/broken_reads.h"
 #include "support/temp_program.h"
 
@@ -258,4 +266,69 @@ TEST(Database, ReadsAndBindsAsQtsDriverDoes) {
     EXPECT_EQ(db->scalar("SELECT ?", {QDate(2026, 12, 14)}).toString(), "2026-12-14");  // the driver's way
     EXPECT_FALSE(db->eachRow("SELECT ? + ?", {1}, [](const RowCursor&) {}));
     EXPECT_TRUE(db->lastError().contains("mismatch")) << db->lastError().toStdString();
+}
+
+// Another process's connection to a database in write-ahead-log mode, which keeps the
+// shared-memory file in use until it is told to go (or is killed, as by a crash).
+class OtherProcessConnection {
+public:
+    explicit OtherProcessConnection(const QString& file) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            sqlite3* db = nullptr;
+            const bool open = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
+                              sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                               "CREATE TABLE t (a); INSERT INTO t VALUES (1)",
+                                           nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = open ? '1' : '0';
+            if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+            char wait;
+            if (::read(go_[0], &wait, 1) < 0) ::_exit(1);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        char answer = '0';
+        opened_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == '1';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherProcessConnection() { end(SIGTERM); }
+    bool opened() const { return opened_; }
+    // Ends the process at once, leaving its files as a crash does.
+    void kill() { end(SIGKILL); }
+
+private:
+    void end(int signal) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, signal);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+        ::close(go_[0]);
+        ::close(go_[1]);
+    }
+    int go_[2] = {-1, -1};
+    pid_t pid_ = 0;
+    bool opened_ = false;
+};
+
+TEST(SqliteFile, ASharedMemoryFileGoesOnlyWhenNoConnectionUsesIt) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("other.db");
+    OtherProcessConnection other(file);
+    ASSERT_TRUE(other.opened());
+    ASSERT_TRUE(QFileInfo::exists(file + "-shm"));
+    EXPECT_FALSE(RemoveUnusedSharedMemoryFile(file));
+    EXPECT_TRUE(QFileInfo::exists(file + "-shm"));
+
+    other.kill();
+    ASSERT_TRUE(QFileInfo::exists(file + "-shm"));
+    EXPECT_TRUE(RemoveUnusedSharedMemoryFile(file));
+    EXPECT_FALSE(QFileInfo::exists(file + "-shm"));
+    EXPECT_TRUE(QFileInfo::exists(file + "-wal"));  // the log and its rows stay
+    SqliteFile reader(file, SqliteFile::Mode::ReadWrite);
+    QStringList rows;
+    EXPECT_TRUE(reader.column("SELECT a FROM t", rows));
+    EXPECT_EQ(rows, QStringList({"1"}));
 }
