@@ -22,11 +22,16 @@ const QLocale& NumberLocale() {
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The blanks the database engine skips before a number: ASCII ones only.
+bool IsAsciiBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+enum class Blanks { Any, Ascii };
+
 // The extent of the number a text begins with: [start, end); end == start when none.
-void LeadingExtent(const QString& text, bool wholeOnly, qsizetype& start, qsizetype& end) {
+void LeadingExtent(QStringView text, bool wholeOnly, qsizetype& start, qsizetype& end, Blanks blanks = Blanks::Any) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text[i].isSpace()) ++i;
+    while (i < n && (blanks == Blanks::Any ? text[i].isSpace() : IsAsciiBlank(text[i]))) ++i;
     start = end = i;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
     bool digits = false;
@@ -153,6 +158,32 @@ double LeadingNumber(const QString& text) {
     bool ok = false;
     const double value = NumberLocale().toDouble(QStringView(text).mid(start, end - start), &ok);
     return ok && std::isfinite(value) ? value : 0;
+}
+
+double StoredTextNumber(QStringView text) {
+    qsizetype start = 0, end = 0;
+    LeadingExtent(text, false, start, end, Blanks::Ascii);
+    if (end == start) return 0;
+    bool ok = false;
+    const double value = NumberLocale().toDouble(text.mid(start, end - start), &ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+qint64 StoredTextInteger(QStringView text) {
+    qsizetype start = 0, end = 0;
+    LeadingExtent(text, true, start, end, Blanks::Ascii);
+    const bool negative = end > start && text[start] == u'-';
+    // Digit by digit, so that every whole number of 64 bits reads exactly; beyond them the
+    // nearest end of the range, as the engine does.
+    std::uint64_t magnitude = 0;
+    const std::uint64_t most = negative ? std::uint64_t(INT64_MAX) + 1 : std::uint64_t(INT64_MAX);
+    for (qsizetype i = start; i < end; ++i) {
+        if (!IsDigit(text[i])) continue;  // the sign
+        const unsigned digit = text[i].unicode() - u'0';
+        if (magnitude > (most - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
 
 qint64 LeadingInteger(const QString& text) {

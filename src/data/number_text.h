@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // How numbers are read from boxes and written into grids and captions.
 
@@ -43,6 +44,17 @@ double LeadingNumber(const QString& text);
 
 // The whole number with which a text begins (blanks, an optional sign, digits); 0 when none.
 qint64 LeadingInteger(const QString& text);
+
+// A stored text read as a number as the database engine reads it (what its SUM, CAST and
+// column reads make of it), so that a figure summed here and one summed by a query agree:
+// after ASCII blanks, the number the text begins with, as LeadingNumber finds it ("12abc"
+// reads 12); 0 when it begins with none ("nan", "inf", "-inf") and, unlike the engine,
+// when the number lies beyond a double's range ("1e400"): a text never reads as NaN or Inf.
+double StoredTextNumber(QStringView text);
+// The whole number a stored text begins with, as the engine reads it: after ASCII blanks,
+// an optional sign and digits ("12.7" reads 12, "1e3" 1); every 64-bit whole number exact,
+// one beyond them as the nearest end of that range; 0 when there is none.
+qint64 StoredTextInteger(QStringView text);
 
 // The whole text as a finite number (blanks around it allowed, no thousands
 // separators); false when it is not one.

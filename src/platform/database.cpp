@@ -8,6 +8,9 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "data/number_text.h"
 #include "platform/file_system.h"
 
@@ -161,6 +164,30 @@ QVariant SqliteValue(sqlite3_stmt* st, int i) {
     }
 }
 
+// A real as the engine makes a whole number of it: cut toward zero, held within 64 bits.
+qint64 RealAsInteger(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= double(INT64_MIN)) return INT64_MIN;
+    if (value >= double(INT64_MAX)) return INT64_MAX;
+    return qint64(value);
+}
+
+// The text of a text or blob value; a null string for any other.
+QString TextOf(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            return *static_cast<const QString*>(value.constData());
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(*static_cast<const QByteArray*>(value.constData()));
+        default:
+            return {};
+    }
+}
+
+bool IsTextOrBlob(const QVariant& value) {
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+}
+
 // A column's name as Qt's driver records it.
 QString SqliteColumnName(sqlite3_stmt* st, int i) { return QString::fromUtf8(sqlite3_column_name(st, i)).remove(u'"'); }
 
@@ -234,6 +261,17 @@ bool OpenConnection(QSqlDatabase& db, QString& error) {
 
 }  // namespace
 
+double StoredNumber(const QVariant& value) {
+    if (IsTextOrBlob(value)) return StoredTextNumber(TextOf(value));
+    return value.toDouble();
+}
+
+qint64 StoredInteger(const QVariant& value) {
+    if (IsTextOrBlob(value)) return StoredTextInteger(TextOf(value));
+    if (value.typeId() == QMetaType::Double) return RealAsInteger(value.toDouble());
+    return value.toLongLong();
+}
+
 QVariant Recordset::value(int column) const {
     if (atEnd() || column < 1 || column > names_.size()) return {};
     return cells_[pos_ * names_.size() + column - 1];
@@ -297,6 +335,7 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
                 ++rs.rowCount_;
             }
         }
+        if (!rs.error_.isEmpty()) rs.close();
         lastError_ = rs.error_;
         return rs;
     }
@@ -313,7 +352,10 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
         for (int i = 0; i < columns; ++i) rs.cells_.append(q.value(i));
         ++rs.rowCount_;
     }
-    if (q.lastError().isValid()) rs.error_ = ErrorText(q.lastError());
+    if (q.lastError().isValid()) {
+        rs.error_ = ErrorText(q.lastError());
+        rs.close();
+    }
     lastError_ = rs.error_;
     q.finish();
     return rs;
@@ -383,7 +425,7 @@ QString RowCursor::text(int column) const {
 }
 
 double RowCursor::number(int column) const {
-    if (!statement_) return value(column).toDouble();
+    if (!statement_) return StoredNumber(value(column));
     switch (typeOf(column)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
@@ -392,20 +434,22 @@ double RowCursor::number(int column) const {
         case 0:
             return 0;
         default:
-            return value(column).toDouble();
+            return StoredNumber(value(column));
     }
 }
 
 qint64 RowCursor::integer(int column) const {
-    if (!statement_) return value(column).toLongLong();
+    if (!statement_) return StoredInteger(value(column));
     switch (typeOf(column)) {
         case SQLITE_INTEGER:
             return sqlite3_column_int64(statement_, column - 1);
+        case SQLITE_FLOAT:
+            return RealAsInteger(sqlite3_column_double(statement_, column - 1));
         case SQLITE_NULL:
         case 0:
             return 0;
         default:
-            return value(column).toLongLong();
+            return StoredInteger(value(column));
     }
 }
 

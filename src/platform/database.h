@@ -13,9 +13,19 @@ class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 
+// A stored value read as a number, as the database engine reads it in its sums and casts:
+// a text (or blob) by its leading number (StoredTextNumber), so that "12abc" reads 12 and
+// "nan" or "inf" read 0, never NaN or Inf; NULL as 0.
+double StoredNumber(const QVariant& value);
+// A stored value read as a whole number, as the engine reads it: a text by the whole
+// number it begins with (StoredTextInteger), a real cut toward zero and held within 64
+// bits; NULL as 0.
+qint64 StoredInteger(const QVariant& value);
+
 // The rows of one query, read in full when the query runs, so that no statement is
 // left open while the same or another connection writes. Walk it with
 // MoveFirst / AtEnd / Read / MoveNext; columns are read by name or 1-based number.
+// A query that fails holds no row, not even those read before the failure.
 class Recordset {
 public:
     Recordset() = default;
@@ -42,11 +52,11 @@ public:
     QString text(int column) const { return value(column).toString(); }
     QString text(const QString& name) const { return value(name).toString(); }
 
-    // Number of a column; NULL or text that is no number reads as 0.
-    double number(int column) const { return value(column).toDouble(); }
-    double number(const QString& name) const { return value(name).toDouble(); }
-    qint64 integer(int column) const { return value(column).toLongLong(); }
-    qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+    // Number of a column, as StoredNumber and StoredInteger read it.
+    double number(int column) const { return StoredNumber(value(column)); }
+    double number(const QString& name) const { return StoredNumber(value(name)); }
+    qint64 integer(int column) const { return StoredInteger(value(column)); }
+    qint64 integer(const QString& name) const { return StoredInteger(value(name)); }
 
     void close() {
         cells_.clear();
@@ -72,10 +82,11 @@ public:
     QVariant value(const QString& name) const;
     QString text(int column) const;
     QString text(const QString& name) const { return value(name).toString(); }
+    // As StoredNumber and StoredInteger read the column.
     double number(int column) const;
-    double number(const QString& name) const { return value(name).toDouble(); }
+    double number(const QString& name) const { return StoredNumber(value(name)); }
     qint64 integer(int column) const;
-    qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+    qint64 integer(const QString& name) const { return StoredInteger(value(name)); }
     int columnCount() const;
 
 private:

@@ -209,6 +209,18 @@ std::optional<std::vector<Mapping>> ReadSection(const QByteArray& body, bool ran
     return mappings;
 }
 
+// How many codes a range of consecutive codes spans when it can be written as a list: at
+// most 256, as a range never crosses a change of its codes' last byte; 0 for any other
+// range (codes of unlike lengths or beyond 64 bits, the last below the first, a longer span).
+qsizetype RangeLength(const QByteArray& low, const QByteArray& high) {
+    constexpr quint64 kLongest = 256;
+    bool lowOk = false, highOk = false;
+    const quint64 first = low.toULongLong(&lowOk, 16);
+    const quint64 last = high.toULongLong(&highOk, 16);
+    if (!lowOk || !highOk || low.size() != high.size() || last < first || last - first >= kLongest) return 0;
+    return qsizetype(last - first) + 1;
+}
+
 // The section with its targets unified, or nothing when no target changes.
 std::optional<QByteArray> UnifiedSection(const QByteArray& body, bool ranges) {
     const auto mappings = ReadSection(body, ranges);
@@ -221,11 +233,10 @@ std::optional<QByteArray> UnifiedSection(const QByteArray& body, bool ranges) {
         if (ranges && !list) {
             // A range maps its codes to consecutive characters: the last UTF-16 unit of
             // the first target counts up. A changed one needs the range written as a list.
-            const bool ok = m.low.size() == m.high.size();
-            const qsizetype count = ok ? m.high.toLongLong(nullptr, 16) - m.low.toLongLong(nullptr, 16) + 1 : 0;
+            const qsizetype count = RangeLength(m.low, m.high);
             const auto first = DecodeUtf16(m.targets.front());
             bool differs = false;
-            if (first && !first->isEmpty() && count > 0 && count <= 256) {
+            if (first && !first->isEmpty() && count > 0) {
                 for (qsizetype k = 0; k < count; ++k) {
                     QString target = *first;
                     target.back() = QChar(static_cast<char16_t>(target.back().unicode() + k));

@@ -188,73 +188,169 @@ TEST(Database, AListReadThatStopsEarlyGivesNoRowButItsFailure) {
     EXPECT_TRUE(broken.failure.startsWith("数据读取失败，请重新查询！\n原因：")) << broken.failure.toStdString();
 }
 
+// A query that a damaged file stops part-way holds none of the rows it read before the
+// damage, whichever way it is read, so that no caller shows a part for the whole.
+TEST(Database, AQueryThatFailsPartWayHoldsNoRow) {
+    TempProgram program;
+    {
+        auto db = program.open();
+        ASSERT_TRUE(db->execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n"));
+    }
+    {
+        QFile file(program.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        file.seek(size / 2);
+        file.write(QByteArray(static_cast<int>(size - size / 2), '\x5a'));  // the later pages overwritten
+    }
+    auto db = program.open();
+    ASSERT_TRUE(db->isOpen());
+    const struct {
+        const char* way;
+        QString sql;
+        QVariantList params;
+    } ways[] = {
+        {"own reader", "SELECT ID, 内容 FROM 运行信息 ORDER BY ID", {}},
+        {"driver", "SELECT ID, 内容 FROM 运行信息 WHERE ? IS NOT NULL ORDER BY ID", {QDate(2026, 12, 14)}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        int seen = 0;
+        EXPECT_FALSE(db->eachRow(way.sql, way.params, [&](const RowCursor&) { ++seen; }));
+        EXPECT_GT(seen, 0) << "the damage must lie past the first rows";
+        Recordset rs = db->query(way.sql, way.params);
+        EXPECT_FALSE(rs.ok());
+        EXPECT_TRUE(rs.error().contains("malformed")) << rs.error().toStdString();
+        EXPECT_EQ(rs.rowCount(), 0);
+        rs.moveFirst();
+        EXPECT_TRUE(rs.atEnd());
+        EXPECT_FALSE(rs.value(1).isValid());
+    }
+}
+
 // Rows are read and values bound on SQLite without Qt's driver in between; what a read
 // gives must be what the driver gives for every kind of value and every accessor, so a
-// table of bound values goes in and each column is read both ways.
+// table of bound values goes in and each column is read both ways. A value read as a
+// number is what the engine makes of it, so that a sum made here foots with the sum a
+// query makes: text by its leading number, never NaN or Inf.
 TEST(Database, ReadsAndBindsAsQtsDriverDoes) {
     TempProgram program;
     auto db = program.open();
     ASSERT_TRUE(db->execute("CREATE TABLE kinds (n INTEGER, v)"));
     const QVariantList values = {
-        QVariant(),                            // NULL
-        QString(),                             // a null string binds as NULL
-        QString(""),                           // an empty string stays text
-        QStringLiteral("报警下限值 12.5"),     // text
-        QStringLiteral(" 42 "),                // text that reads as a number
-        QStringLiteral("1e400"),               // text past a double
-        42,                                    // int
-        true,                                  // bool
-        qint64(9007199254740993),              // past a double's exact integers
-        -0.125,                                // real
-        1e300,                                 // real
-        8.128608897096e-12,                    // real
-        QByteArray("\x01\x00\xff", 3),         // blob
-        QVariant(QMetaType::fromType<int>()),  // a null int
+        QVariant(),                              // NULL
+        QString(),                               // a null string binds as NULL
+        QString(""),                             // an empty string stays text
+        QStringLiteral("报警下限值 12.5"),       // text
+        QStringLiteral(" 42 "),                  // text that reads as a number
+        QStringLiteral("1e400"),                 // text past a double: 0, where the engine sums Inf
+        42,                                      // int
+        true,                                    // bool
+        qint64(9007199254740993),                // past a double's exact integers
+        -0.125,                                  // real
+        1e300,                                   // real past a 64-bit integer
+        8.128608897096e-12,                      // real
+        QByteArray("\x01\x00\xff", 3),           // blob
+        QVariant(QMetaType::fromType<int>()),    // a null int
+        QStringLiteral("nan"),                   // texts the engine reads as 0 ...
+        QStringLiteral("inf"),                   //
+        QStringLiteral("-inf"),                  //
+        QStringLiteral("\u3000" "5"),            // ... an ideographic space is no blank to it
+        QStringLiteral("12abc"),                 // ... or by the number they begin with
+        QStringLiteral("\t-12.75e1 元"),         //
+        QStringLiteral("1e3"),                   // a whole number of 1, a number of 1000
+        QStringLiteral("9007199254740993"),      // exact as a whole number
+        QStringLiteral("-9223372036854775809"),  // beyond 64 bits: the end of the range
+        QByteArray("7.5kg"),                     // a blob reads as its text
+        2.75,                                    // a real cut toward zero as a whole number
     };
     for (int i = 0; i < values.size(); ++i)
         ASSERT_TRUE(db->execute("INSERT INTO kinds VALUES (?, ?)", {i, values[i]})) << i;
 
+    // The value as the driver reads it, and the number and whole number the engine makes of
+    // it: its sum over the row and its cast.
+    const QString select = QStringLiteral(
+        "SELECT n, v, typeof(v) AS kind, (SELECT total(k.v) FROM kinds k WHERE k.n = kinds.n) AS summed, "
+        "CAST(v AS INTEGER) AS whole FROM kinds");
+    struct Expected {
+        QVariant value;
+        QString kind;
+        double number;
+        qint64 integer;
+    };
+    QList<Expected> expected;
     QSqlQuery driver(db->handle());
-    ASSERT_TRUE(driver.exec("SELECT n, v, typeof(v) AS kind FROM kinds ORDER BY n"));
-    QList<QVariantList> expected;
-    while (driver.next()) expected.append({driver.value(0), driver.value(1), driver.value(2)});
+    ASSERT_TRUE(driver.exec(select + " ORDER BY n"));
+    while (driver.next()) {
+        const double summed = driver.value(3).toDouble();
+        expected.append({driver.value(1), driver.value(2).toString(), std::isfinite(summed) ? summed : 0,
+                         driver.value(4).toLongLong()});
+    }
     driver.finish();
     ASSERT_EQ(expected.size(), values.size());
-    EXPECT_EQ(expected[1][2].toString(), "null");
-    EXPECT_EQ(expected[2][2].toString(), "text");
-
-    int row = 0;
-    ASSERT_TRUE(db->eachRow("SELECT n, v, typeof(v) AS kind FROM kinds ORDER BY n", {}, [&](const RowCursor& rs) {
-        const QVariant& want = expected[row][1];
-        const QString kind = expected[row][2].toString();
-        SCOPED_TRACE(QString("row %1 (%2)").arg(row).arg(kind).toStdString());
-        EXPECT_EQ(rs.value(2), want);
-        EXPECT_EQ(rs.value(2).typeId(), want.typeId());
-        EXPECT_EQ(rs.value(2).isNull(), want.isNull());
-        EXPECT_EQ(rs.text(2), want.toString());
-        EXPECT_EQ(rs.text(2).isNull(), want.toString().isNull());
-        const double number = rs.number(2);
-        if (std::isnan(want.toDouble()))
-            EXPECT_TRUE(std::isnan(number));
-        else
-            EXPECT_EQ(number, want.toDouble());
-        EXPECT_EQ(rs.integer(2), want.toLongLong());
-        EXPECT_EQ(rs.value("V"), want);  // by name, as the driver: case apart
-        EXPECT_EQ(rs.text("kind"), kind);
-        EXPECT_FALSE(rs.value(4).isValid());  // past the last column
-        EXPECT_FALSE(rs.value("none").isValid());
-        ++row;
-    }));
-    EXPECT_EQ(row, values.size());
-
-    Recordset rs = db->query("SELECT n, v AS \"value\" FROM kinds ORDER BY n");
-    ASSERT_TRUE(rs.ok());
-    EXPECT_EQ(rs.columnNames(), QStringList({"n", "value"}));
-    row = 0;
-    for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++row) {
-        EXPECT_EQ(rs.value(2), expected[row][1]) << row;
-        EXPECT_EQ(rs.value(2).typeId(), expected[row][1].typeId()) << row;
+    EXPECT_EQ(expected[1].kind, "null");
+    EXPECT_EQ(expected[2].kind, "text");
+    const struct {
+        int row;
+        double number;
+        qint64 integer;
+    } named[] = {
+        {14, 0, 0},       {15, 0, 0},    {16, 0, 0},
+        {17, 0, 0},       {18, 12, 12},  {19, -127.5, -12},
+        {20, 1000, 1},    {21, 9007199254740992.0, 9007199254740993},
+        {10, 1e300, INT64_MAX},          {22, -9223372036854775808.0, INT64_MIN},
+        {23, 7.5, 7},     {24, 2.75, 2}, {5, 0, 1},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.row);
+        EXPECT_EQ(expected[n.row].number, n.number);
+        EXPECT_EQ(expected[n.row].integer, n.integer);
     }
+
+    // Every accessor of a row as the driver's value and the engine's numbers.
+    const auto check = [&](const auto& rs, int row) {
+        const Expected& want = expected[row];
+        SCOPED_TRACE(QString("row %1 (%2)").arg(row).arg(want.kind).toStdString());
+        EXPECT_EQ(rs.value(2), want.value);
+        EXPECT_EQ(rs.value(2).typeId(), want.value.typeId());
+        EXPECT_EQ(rs.value(2).isNull(), want.value.isNull());
+        EXPECT_EQ(rs.text(2), want.value.toString());
+        EXPECT_EQ(rs.text(2).isNull(), want.value.toString().isNull());
+        EXPECT_EQ(rs.number(2), want.number);
+        EXPECT_EQ(rs.number("v"), want.number);
+        EXPECT_EQ(rs.integer(2), want.integer);
+        EXPECT_EQ(rs.integer("v"), want.integer);
+        EXPECT_EQ(rs.value("V"), want.value);  // by name, as the driver: case apart
+        EXPECT_EQ(rs.text("kind"), want.kind);
+        EXPECT_FALSE(rs.value(6).isValid());  // past the last column
+        EXPECT_FALSE(rs.value("none").isValid());
+    };
+    // Through the program's own reader, and through the driver where a value binds only
+    // there (a date).
+    const struct {
+        const char* way;
+        QString sql;
+        QVariantList params;
+    } ways[] = {
+        {"own reader", select + " ORDER BY n", {}},
+        {"driver", select + " WHERE ? IS NOT NULL ORDER BY n", {QDate(2026, 12, 14)}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        int row = 0;
+        ASSERT_TRUE(db->eachRow(way.sql, way.params, [&](const RowCursor& rs) { check(rs, row++); }));
+        EXPECT_EQ(row, values.size());
+        Recordset rs = db->query(way.sql, way.params);
+        ASSERT_TRUE(rs.ok());
+        EXPECT_EQ(rs.rowCount(), values.size());
+        for (row = 0, rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++row) check(rs, row);
+    }
+
+    Recordset named_columns = db->query("SELECT n, v AS \"value\" FROM kinds ORDER BY n");
+    ASSERT_TRUE(named_columns.ok());
+    EXPECT_EQ(named_columns.columnNames(), QStringList({"n", "value"}));
 
     // Values bound to a read match as the driver binds them: a null string is NULL.
     EXPECT_EQ(db->scalar("SELECT count(*) FROM kinds WHERE v IS ?", {QString()}).toInt(), 3);

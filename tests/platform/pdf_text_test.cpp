@@ -86,6 +86,11 @@ private slots:
         const QByteArray broken = Cmap("1 beginbfchar\n<0005> <2F49\nendbfchar\n");
         QTest::newRow("unreadable section") << broken << broken;
         QTest::newRow("not a cmap") << QByteArray("<2F49>") << QByteArray("<2F49>");
+        // Ranges no font of the program's writes, too long to list: left as they are.
+        const QByteArray longest = Cmap("1 beginbfrange\n<0000000000000000> <7FFFFFFFFFFFFFFF> <2F49>\nendbfrange\n");
+        QTest::newRow("range of 2^63 codes") << longest << longest;
+        const QByteArray beyond = Cmap("1 beginbfrange\n<8000000000000000> <FFFFFFFFFFFFFFFF> <2F49>\nendbfrange\n");
+        QTest::newRow("range of codes past 63 bits") << beyond << beyond;
     }
     void unifiedToUnicodeMap() {
         QFETCH(QByteArray, cmap);
