@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/print_font.h"
+
 namespace {
 
 // From the top of one line of a wrapped text to the top of the next, in text sizes.
 constexpr double kLinePitch = 1.2;
 
 // The label's font at a pixel size, unhinted: a hinted size would measure otherwise on the
-// screen than on a label printer, and a line that fits one would not fit the other.
+// screen than on a label printer, and a line that fits one would not fit the other. Its
+// glyphs are the plain ones, so that a label's PDF reads back as it is drawn.
 QFont AtPixelSize(QFont font, int pixels) {
+    font = WithPlainGlyphs(font);
     font.setPixelSize(pixels);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;

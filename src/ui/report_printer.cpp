@@ -23,6 +23,7 @@
 
 #include "platform/file_system.h"
 #include "platform/pdf_text.h"
+#include "ui/print_font.h"
 
 namespace {
 
@@ -36,11 +37,8 @@ constexpr double kLineWidthMm = 0.2;
 // printer's type never takes it over the edge.
 constexpr double kFigureShrinkRoom = 0.97;
 
-// Without shaping the glyphs are the font's plain ones, so a PDF's text keeps every
-// character: shaped Latin runs such as "1ml*10" lose their digits on extraction.
 QFont ReportFont(double pointSize, bool bold = false) {
-    QFont font(kReportFontFamily);
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    QFont font = WithPlainGlyphs(QFont(kReportFontFamily));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;

@@ -15,6 +15,9 @@ namespace {
 // The characters the CJK fonts share with a radical, as a sheet prints them; the font
 // draws ⼾ as 户 and ⺕ as 彐, which Unicode equates with other ideographs.
 const QString kLine = QStringLiteral("2026年12月14日 金额 人民币 角 一 胶体金法 用户 账户 客户 彐");
+// Digits and "…" after a Latin, Greek or Cyrillic letter, which the CJK fonts draw with glyphs
+// that no character of theirs maps to.
+const QString kLettersAndDigits = QStringLiteral("补体C3校准品 维生素B12 载脂蛋白A1 HbA1c CA19-9 α1 б2 ABC…");
 
 QString PdfText(const QString& path) {
     QProcess process;
@@ -98,9 +101,15 @@ private slots:
         QCOMPARE(UnifiedToUnicodeMap(cmap), expected);
     }
 
-    // A sheet printed to PDF reads back with the ideographs it shows, and the rewritten
+    // A sheet printed to PDF reads back with the characters it shows, and the rewritten
     // file is still the owner's alone.
+    void printedSheetReadsBackItsText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ideographs drawn as radicals") << kLine;
+        QTest::newRow("digits after letters") << kLettersAndDigits;
+    }
     void printedSheetReadsBackItsText() {
+        QFETCH(QString, line);
         const ScopedFileMask mask(022);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -109,10 +118,10 @@ private slots:
         grid.setColumnWidth(1, 900);
         grid.setRowHeight(1, 60);
         grid.setFontSize(1, 1, 1, 1, 24);
-        grid.setText(1, 1, kLine);
+        grid.setText(1, 1, line);
         ReportPrinter printer(grid);
         QVERIFY(printer.printToPdf(pdf));
-        QCOMPARE(PdfText(pdf), kLine);
+        QCOMPARE(PdfText(pdf), line);
         QCOMPARE(ModeOf(pdf), 0600);
     }
 

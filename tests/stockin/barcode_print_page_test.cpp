@@ -116,6 +116,19 @@ class BarcodePrintPageTest : public QObject {
         Grid()->setCell(1, 14, copies);
     }
 
+    // Ticks only the first line, named `name`, for one label.
+    void OnlyFirstLineNamed(const QString& name) {
+        Exec("UPDATE 试剂信息表 SET 试剂名称 = ? WHERE 试剂ID = 1", {name});
+        OnlyFirstLine("1");
+    }
+    // Prints the ticked lines, the run's question answered; the label files there are then.
+    QStringList PrintTicked() const {
+        MessageScript script;
+        script.answer(Mb::IdOk);
+        Click("按钮_打印条码");
+        return PdfFiles();
+    }
+
 private slots:
     void initTestCase() {
         QApplication::setFont(QFont(kFont, 10));
@@ -301,8 +314,7 @@ private slots:
 
     void longNameFitsTheLabel() {
         QFETCH(QString, name);
-        Exec("UPDATE 试剂信息表 SET 试剂名称 = ? WHERE 试剂ID = 1", {name});
-        OnlyFirstLine("1");
+        OnlyFirstLineNamed(name);
         Grid()->setCurrentCellAt(1, 1);
         const QImage board = page_->board()->grab().toImage();
         int inkRight = -1;  // in the name's row, under the bars and above the dates
@@ -312,11 +324,9 @@ private slots:
         QVERIFY(inkRight > 150);
         QVERIFY2(inkRight < board.width() - 2, qPrintable(QString::number(inkRight)));
 
-        MessageScript script;
-        script.answer(Mb::IdOk);
-        Click("按钮_打印条码");
-        QCOMPARE(PdfFiles().size(), 1);
-        const QString pdf = PdfFiles().first();
+        const QStringList files = PrintTicked();
+        QCOMPARE(files.size(), 1);
+        const QString pdf = files.first();
         // Read as a user searching the PDF would, whatever code points the PDF gives its glyphs.
         const auto plain = [](QString text) {
             text = text.normalized(QString::NormalizationForm_KC);
@@ -344,6 +354,29 @@ private slots:
         const QString image = pdf.chopped(4);
         QCOMPARE(Run("pdftoppm", {"-r", "600", "-png", "-singlefile", pdf, image}).exitCode, 0);
         QCOMPARE(Run("zbarimg", {"--raw", "-q", image + ".png"}).output.trimmed(), kBarcode);
+    }
+
+    // A name with digits or "…" after a Latin letter, which the label's font draws with glyphs
+    // of their own, reads back from the label's PDF as drawn, for searching and copying.
+    void nameReadsBackAsDrawn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("C3") << QStringLiteral("补体C3校准品");
+        QTest::newRow("B12") << QStringLiteral("维生素B12质控品");
+        QTest::newRow("A1") << QStringLiteral("载脂蛋白A1校准品");
+        QTest::newRow("A1, on two lines") << QStringLiteral("载脂蛋白A1测定试剂盒(免疫比浊法)");
+        QTest::newRow("HbA1c") << QStringLiteral("糖化血红蛋白HbA1c");
+        QTest::newRow("CA19-9") << QStringLiteral("CA19-9测定试剂盒");
+        QTest::newRow("ellipsis after a letter") << QStringLiteral("ABC…");
+    }
+
+    void nameReadsBackAsDrawn() {
+        QFETCH(QString, name);
+        OnlyFirstLineNamed(name);
+        const QStringList files = PrintTicked();
+        QCOMPARE(files.size(), 1);
+        QString text = Run("pdftotext", {files.first(), "-"}).output;
+        text.remove(QRegularExpression("\\s"));  // a name on two lines reads as one
+        QVERIFY2(text.contains("试剂名称：" + name), qPrintable(text));
     }
 
     void refusedRunsPrintAndLogNothing_data() {
