@@ -211,7 +211,7 @@ PurchaseAddOutcome PreparePurchaseLine(Database& db, const PurchaseAddition& a) 
     // The stock, price and supplier the line keeps: none of them may stand in for one unread.
     const ValueRead<QVariant> stock = QueryValue(db, "SELECT sum(数量) FROM 库存表 WHERE 试剂ID = ?", {id}, 0);
     if (!stock.ok()) return Refuse(stock.failure, 16);
-    start.stock = stock.value.toDouble();
+    start.stock = StoredNumber(stock.value);
     const ValueRead<QVariant> newest = QueryValue(
         db, "SELECT 单价 FROM 试剂变动 WHERE 变动标志 = '1' AND 试剂ID = ? ORDER BY 登记日期 DESC, 变动ID DESC LIMIT 1",
         {id});
@@ -226,7 +226,7 @@ PurchaseAddOutcome PreparePurchaseLine(Database& db, const PurchaseAddition& a) 
         return Refuse(
             "试剂〖" + a.reagent.name + "〗还没有入库单价或供应商，不能加入采购订单，请先办理该试剂的入库后再添加！",
             48);
-    start.price = price.toDouble();
+    start.price = StoredNumber(price);
     start.supplierId = supplier.integer(1);
     start.supplierName = supplier.text(2);
     out.ok = true;

@@ -103,7 +103,7 @@ FigureParts PartsOf(OverviewFigure figure, const OverviewDay& day) {
 
 QString ValueText(const QVariant& value, bool count) {
     if (value.isNull()) return {};
-    return count ? QString::number(value.toLongLong()) : NumberText(value.toDouble());
+    return count ? QString::number(StoredInteger(value)) : NumberText(StoredNumber(value));
 }
 
 const QString kRule = QStringLiteral("———————————");

@@ -76,7 +76,7 @@ ListQuery ReagentQuery(StockListKind kind) {
     }
 }
 
-QString OptionalNumber(const QVariant& value) { return value.isNull() ? QString() : NumberText(value.toDouble()); }
+QString OptionalNumber(const QVariant& value) { return value.isNull() ? QString() : NumberText(StoredNumber(value)); }
 
 // What each list is called, how its caption reads and how it is coloured.
 struct ListWording {

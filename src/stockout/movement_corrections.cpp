@@ -200,9 +200,9 @@ MovementOutcome SaveStockInLineCorrection(Database& db, const StockInLineCorrect
     const ValueRead<QVariant> stocked =
         taken.ok() ? QueryValue(db, "SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {c.movementId}, 0) : taken;
     if (!stocked.ok()) return MovementRefusal(WithDatabaseReason(failed.message, db), failed.flags, failed.title);
-    const double stock = stocked.value.toDouble();
+    const double stock = StoredNumber(stocked.value);
     const double remaining = stock + (quantity - oldQuantity);
-    const double least = std::max(taken.value.toDouble(), oldQuantity - stock);
+    const double least = std::max(StoredNumber(taken.value), oldQuantity - stock);
     if (quantity < least - kZero || remaining < -kZero)
         return MovementRefusal(
             "〖" + c.reagentName + "〗已有" + NumberText(least) + "出库或报损,入库数量不能小于此数量!", 64,

@@ -114,6 +114,17 @@ TEST_F(StockListsTest, ReagentRowsAsTheGridShowsThem) {
     }
 }
 
+// A limit stored as text reads as the database reads it in its own sums and comparisons:
+// the number the text begins with, and 0 for a text such as "nan" or "inf", never "nan".
+TEST_F(StockListsTest, ALimitStoredAsTextReadsAsTheDatabaseReadsIt) {
+    for (const auto& [stored, shown] : {std::pair{"nan", "0"}, {"inf", "0"}, {"-inf", "0"}, {"12abc", "12"}}) {
+        ASSERT_TRUE(db_->execute("UPDATE 试剂信息表 SET 下限 = ? WHERE 试剂ID = ?", {QString::fromUtf8(stored), f_.yi}));
+        const RowsRead<StockReagentRow> rows = ListStockReagents(*db_, StockListKind::AboveUpperLimit);
+        ASSERT_EQ(rows.size(), 1) << stored;
+        EXPECT_EQ(rows.first().lowerLimit, QString::fromUtf8(shown)) << stored;
+    }
+}
+
 // --- Expiry windows and tints
 
 TEST_F(StockListsTest, NearExpiryWindowExcludesBothEnds) {
