@@ -83,7 +83,7 @@ qint64 FirstReagent(Database& db) { return db.scalar("SELECT min(试剂ID) FROM 
 void MovementSlip(Database& db, ReportGrid& sheet, MovementKind kind, const QString& slip) {
     const QList<QStringList> rows = QList<QStringList>{MovementGridLayout(kind).titles} +
                                     MovementGridRows(kind, ListMovementSlipLines(db, kind, slip));
-    BuildSlipSheet(sheet, MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay), {}));
+    BuildSlipSheet(sheet, MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay, {}, 0), {}));
 }
 
 void YearlySheet(Database& db, ReportGrid& sheet, YearlyGrouping grouping) {
