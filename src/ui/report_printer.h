@@ -132,11 +132,17 @@ void PrepareReportPrint(ReportGrid& grid, int orientation);
 // Codes from 1000 on are system paper codes + 999; a code Qt does not know gives A4.
 QPageSize ReportPaperSize(int paperWord);
 
+// The smallest type any printed sheet uses, in points. A text that the fit to the paper
+// would make smaller prints at this size (a name wraps, its row grows); a figure narrowed
+// to its cell stops at it, and a figure too wide even so takes the width it needs from the
+// sheet's name and text columns, which wrap.
+constexpr double kSmallestPrintedPoints = 6;
+
 // Prints a ReportGrid under its print record: pagination with head rows on every page,
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
 // A cell's text wraps within its cell; a figure (IsFigureText) never wraps and, where its
-// cell is too narrow for it, is printed whole in a smaller type.
-// The grid must outlive the printer.
+// cell is too narrow for it, is printed whole in a smaller type, down to
+// kSmallestPrintedPoints. The grid must outlive the printer.
 class ReportPrinter : public QObject {
     Q_OBJECT
 public:
@@ -176,7 +182,13 @@ public:
 private:
     struct Geometry;
     struct Block;
+    class TypeMeasure;
     std::vector<Block> layoutPage(const Geometry& g, const ReportPage& page) const;
+    std::vector<ReportPage> paginate(QPrinter& printer, const Geometry& g) const;
+    // Device pixels per grid unit for a sheet `totalWidth` units wide under g's scaling word.
+    static double scaleFor(const Geometry& g, double totalWidth);
+    void fitColumns(Geometry& g, TypeMeasure& measure) const;
+    void fitRows(Geometry& g, TypeMeasure& measure) const;
     // render() for a real print or file, which is made owner-only before it is written.
     bool output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;
