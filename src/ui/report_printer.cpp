@@ -1,5 +1,7 @@
 #include "ui/report_printer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -7,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
@@ -368,6 +371,29 @@ void ReportPrinter::configurePrinter(QPrinter& printer) const {
         printer.setDocName(grid_.text(1, 1));
 }
 
+QString FreshPrintFileName(const QString& folder, const QString& title, const QDate& day) {
+    const QString name = title.trimmed().isEmpty() ? QStringLiteral("打印") : title.trimmed();
+    const QString dated = QLatin1Char(' ') + day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString again = n == 1 ? QString() : QStringLiteral(" (%1)").arg(n);
+        const QString path = dir.filePath(FileNameFromData(QString(), name, dated + again + QStringLiteral(".pdf")));
+        if (!QFileInfo::exists(path)) return path;
+    }
+}
+
+void ReportPrinter::proposeOutputFile(QPrinter& printer) const {
+    const ResolvedPrintLayout r = ResolvePrintLayout(grid_.printRecord());
+    if (printer.outputFormat() != QPrinter::PdfFormat || (r.printToFile && !r.fileName.isEmpty())) return;
+    QString folder = QFileInfo(printer.outputFileName()).absolutePath();
+    if (printer.outputFileName().isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    }
+    const QString title = grid_.rowCount() >= 1 && grid_.columnCount() >= 1 ? grid_.text(1, 1) : QString();
+    printer.setOutputFileName(FreshPrintFileName(folder, title, QDate::currentDate()));
+}
+
 ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
     Geometry g;
     g.layout = ResolvePrintLayout(grid_.printRecord());
@@ -727,6 +753,7 @@ bool ReportPrinter::printDirect() {
 bool ReportPrinter::print(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
+    proposeOutputFile(printer);
     QPrintDialog dialog(&printer, parent);
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
@@ -779,6 +806,9 @@ void AddPreviewClosing(QPrintPreviewDialog& dialog) {
 void ReportPrinter::showPreview(QWidget* parent) {
     if (!previewPrinter_) previewPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     configurePrinter(*previewPrinter_);
+    // The preview's printer lives on from sheet to sheet; the file it last wrote is not
+    // offered for the next sheet, which would overwrite it.
+    proposeOutputFile(*previewPrinter_);
     if (preview_) {
         if (auto* view = preview_->findChild<QPrintPreviewWidget*>()) view->updatePreview();
         ShowPreviewWindow(*preview_);

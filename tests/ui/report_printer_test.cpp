@@ -1,6 +1,7 @@
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QToolButton>
@@ -443,6 +444,61 @@ private slots:
         dialog->accept();
         const QString text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("青霉素皮试液001")), qPrintable(text.left(300)));
+    }
+
+    // Printing to a file offers each new sheet a file of its own, named by its title and the
+    // day, in the folder of the file printed last: never the last file, which it would overwrite.
+    void previewOffersEachSheetANewFile() {
+        PreviewSheet sheet;
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QVERIFY(dialog);
+        QPrinter* printer = dialog->printer();
+        const QString first = dir_.filePath(QStringLiteral("上一张.pdf"));
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(first);
+        dialog->findChild<QPrintPreviewWidget*>()->print();  // as the print dialog, accepted, does
+        dialog->accept();
+        QVERIFY(QFileInfo::exists(first));
+
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        sheet.grid.setText(1, 1, QStringLiteral("〖R1/R2〗台账"));
+        sheet.printer.showPreview(&sheet.owner);
+        QCOMPARE(sheet.printer.previewDialog()->printer(), printer);  // the printer lives on
+        QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+        const QString second = dir_.filePath(QStringLiteral("〖R1_R2〗台账 %1.pdf").arg(day));
+        QCOMPARE(printer->outputFileName(), second);
+
+        // That name taken, the same sheet shown again is offered the next one.
+        QFile taken(second);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        sheet.printer.showPreview(&sheet.owner);
+        QCOMPARE(printer->outputFileName(), dir_.filePath(QStringLiteral("〖R1_R2〗台账 %1 (2).pdf").arg(day)));
+    }
+
+    void freshPrintFileName_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("offered");
+        const QString name = QStringLiteral("检验科试剂采购申请表 2026-05-14");
+        QTest::newRow("free") << kTitle << QStringList{} << name + ".pdf";
+        QTest::newRow("taken") << kTitle << QStringList{name + ".pdf"} << name + " (2).pdf";
+        QTest::newRow("taken twice") << kTitle << QStringList{name + ".pdf", name + " (2).pdf"} << name + " (3).pdf";
+        QTest::newRow("another day's") << kTitle << QStringList{QStringLiteral("检验科试剂采购申请表 2026-05-13.pdf")}
+                                       << name + ".pdf";
+        QTest::newRow("no title") << QStringLiteral(" ") << QStringList{} << QStringLiteral("打印 2026-05-14.pdf");
+    }
+    void freshPrintFileName() {
+        QFETCH(QString, title);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, offered);
+        QTemporaryDir folder;
+        for (const QString& name : existing) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(FreshPrintFileName(folder.path(), title, QDate(2026, 5, 14)), folder.filePath(offered));
     }
 
 private:
