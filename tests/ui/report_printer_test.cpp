@@ -209,6 +209,46 @@ private slots:
                                 .arg(right)));
     }
 
+    // Text set against the left of its cell and a figure set against the right (the
+    // requisition's 单价 and 金额) stand as far from their cell's rule, also where a figure
+    // had to take a smaller type.
+    void rightAlignedTextKeepsTheMarginOfLeftAligned() {
+        ReportGrid grid;
+        grid.reset(4, 9);
+        const double widths[] = {80, 200, 160, 170, 80, 80, 120, 80, 170};  // the requisition's
+        for (int c = 1; c <= 9; ++c) grid.setColumnWidth(c, widths[c - 1]);
+        const QString texts[] = {QStringLiteral("2279.22"), QStringLiteral("试剂名")};
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 9; ++c) grid.setText(r, c, texts[(r - 1) / 2]);
+        grid.setFontSize(1, 1, 4, 9, 22);
+        grid.setRowHeights(1, 4, 50);
+        for (int r = 1; r <= 4; ++r) grid.setAlignment(r, 1, r, 9, r % 2 ? 4 : 6);
+        grid.setLines(1, 1, 4, 9, ReportLine::All);
+        PrepareReportPrint(grid, 2);
+        ReportPrinter printer(grid);
+        const QString pdf = dir_.filePath(QStringLiteral("margins.pdf"));
+        QVERIFY(printer.printToPdf(pdf));
+        QPrinter probe(QPrinter::HighResolution);
+        printer.configurePrinter(probe);
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        const std::vector<ReportPrinter::PrintedCell> cells = printer.printedCells(probe);
+
+        QList<double> left, right;  // from the rule a text is set against
+        for (const PdfWord& w : PdfWords(pdf))
+            for (const ReportPrinter::PrintedCell& c : cells)
+                if (c.rect.contains(w.box.center()))
+                    (c.row % 2 ? left : right)
+                        << (c.row % 2 ? w.box.left() - c.rect.left() : c.rect.right() - w.box.right());
+        QCOMPARE(left.size(), 18);
+        QCOMPARE(right.size(), 18);
+        const double margin = left.first();
+        QVERIFY2(margin >= 1, qPrintable(QString::number(margin)));  // points
+        for (const QList<double>& gaps : {left, right})
+            for (double gap : gaps)
+                QVERIFY2(std::abs(gap - margin) < 0.05,
+                         qPrintable(QStringLiteral("%1 against %2").arg(gap).arg(margin)));
+    }
+
     void portraitRowRangeRowsPerPageAndTopCentreNumbers() {
         ReportGrid grid;
         BuildSheet(grid, 40);
