@@ -206,7 +206,8 @@ MovementTreeNode MovementSlipView::currentNode() const {
 
 SlipSheetCondition MovementSlipView::sheetCondition() const {
     if (panelOpen()) return SheetConditionFromNode(kind_, organisation_->currentIndex(), currentNode());
-    return SheetConditionFromBoxes(kind_, slipNumberBox_->text(), dateBox_->date());
+    return SheetConditionFromBoxes(kind_, slipNumberBox_->text(), dateBox_->date(), currentNode(),
+                                   organisation_->currentIndex());
 }
 
 void MovementSlipView::OnTreeSelected(QTreeWidgetItem* item) {

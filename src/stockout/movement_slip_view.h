@@ -58,7 +58,8 @@ public:
     // The tree's current item; level 0 when there is none.
     MovementTreeNode currentNode() const;
     // The period and document a print of the grid names: from the tree while the panel is
-    // open, else from the number and date boxes.
+    // open, else from the number and date boxes; the document's label from the tree's
+    // current item either way.
     SlipSheetCondition sheetCondition() const;
 
     DataGrid* grid() const { return grid_; }

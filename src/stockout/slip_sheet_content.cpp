@@ -80,23 +80,31 @@ QList<SheetConditionCell> PeriodDocumentTotalRow(const QString& periodLabel, con
 
 }  // namespace
 
-SlipSheetCondition SheetConditionFromBoxes(MovementKind kind, const QString& slipNumber, const QDate& date) {
-    return {DateText(date), Named(kind, "出库单号:", "报损单号:"), slipNumber};
+namespace {
+
+// The label a leaf of the history tree gives the document cell in its mode; empty for any
+// other item and for a mode without leaves.
+QString DocumentLabel(MovementKind kind, int mode, const MovementTreeNode& node) {
+    static const char* const stockOut[] = {"出库单号:", "领取部门:", "领取人员:"};
+    static const char* const writeOff[] = {"报损单号:", "报损部门:", "报损人员:", "报损原因:"};
+    const int count = IsWriteOff(kind) ? 4 : 3;
+    if (node.level != 4 || mode < 0 || mode >= count) return {};
+    return QString::fromUtf8(IsWriteOff(kind) ? writeOff[mode] : stockOut[mode]);
+}
+
+}  // namespace
+
+SlipSheetCondition SheetConditionFromBoxes(MovementKind kind, const QString& slipNumber, const QDate& date,
+                                           const MovementTreeNode& treeItem, int mode) {
+    return {DateText(date), DocumentLabel(kind, mode, treeItem), slipNumber};
 }
 
 SlipSheetCondition SheetConditionFromNode(MovementKind kind, int mode, const MovementTreeNode& node) {
     SlipSheetCondition condition;
     if (node.level >= 2) condition.period = QString::number(node.year) + "年";
     if (node.level >= 3) condition.period += QString::number(node.month) + "月";
-    if (node.level == 4) {
-        static const char* const stockOut[] = {"出库单号:", "领取部门:", "领取人员:"};
-        static const char* const writeOff[] = {"报损单号:", "报损部门:", "报损人员:", "报损原因:"};
-        const int count = IsWriteOff(kind) ? 4 : 3;
-        if (mode >= 0 && mode < count) {
-            condition.documentLabel = QString::fromUtf8(IsWriteOff(kind) ? writeOff[mode] : stockOut[mode]);
-            condition.document = node.text;
-        }
-    }
+    condition.documentLabel = DocumentLabel(kind, mode, node);
+    if (!condition.documentLabel.isEmpty()) condition.document = node.text;
     return condition;
 }
 

@@ -37,8 +37,10 @@ struct SheetContext {
     QDate today;
 };
 
-// The period and document that a movement sheet names. The document's label always comes
-// with its value: both from the page's boxes, or both from the tree's current item.
+// The period and document that a movement sheet names. The label before the document is
+// named by the history tree's current item, whether the panel is open or not: a document,
+// department, person or reason item labels it by the organisation mode; with no such item
+// (the tree never used, or a year or month chosen) the label cell stays empty.
 struct SlipSheetCondition {
     QString period;
     QString documentLabel;
@@ -46,8 +48,10 @@ struct SlipSheetCondition {
     bool operator==(const SlipSheetCondition&) const = default;
 };
 
-// The history panel closed: the document-number box and the date box.
-SlipSheetCondition SheetConditionFromBoxes(MovementKind kind, const QString& slipNumber, const QDate& date);
+// The history panel closed: the document-number box and the date box; the label from the
+// tree's current item (`treeItem` level 0 when there is none) in the mode `mode`.
+SlipSheetCondition SheetConditionFromBoxes(MovementKind kind, const QString& slipNumber, const QDate& date,
+                                           const MovementTreeNode& treeItem, int mode);
 // The history panel open: the tree's current item (level 0 when there is none).
 SlipSheetCondition SheetConditionFromNode(MovementKind kind, int mode, const MovementTreeNode& node);
 

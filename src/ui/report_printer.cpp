@@ -1,5 +1,7 @@
 #include "ui/report_printer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -7,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,6 +39,9 @@ constexpr double kLineWidthMm = 0.2;
 // A figure narrowed to its cell keeps this share of the room, so that rounding in the
 // printer's type never takes it over the edge.
 constexpr double kFigureShrinkRoom = 0.97;
+// Rounds of widening figure columns beyond what the name columns can give; each narrows the
+// whole sheet to the paper again, so the room a figure needs in grid units grows a little.
+constexpr int kWideningRounds = 6;
 
 QFont ReportFont(double pointSize, bool bold = false) {
     QFont font = WithPlainGlyphs(QFont(kReportFontFamily));
@@ -292,7 +298,51 @@ struct ReportPrinter::Geometry {
     QRectF numberBand;  // where the page number goes; empty without one
     double scale = 1;   // device pixels per grid unit
     double dpi = 96;
+    // Column widths and row heights as printed, in grid units: the grid's own, with figure
+    // columns widened and rows grown where the smallest type asks for it.
+    std::vector<double> widths, heights;
     bool valid = false;
+
+    // Type size in points of a text of `units` grid units, never below the smallest type.
+    double points(double units) const { return std::max(units * scale * 72.0 / dpi, kSmallestPrintedPoints); }
+};
+
+// Texts measured in the printer's own metrics, each once per type size: long sheets repeat
+// their names and figures.
+class ReportPrinter::TypeMeasure {
+public:
+    explicit TypeMeasure(const QPaintDevice* device) : device_(device) {}
+
+    // One line's width, in device pixels.
+    double advance(const QString& text, double points, bool bold) {
+        return cached(advances_, text, points, bold, [&](const QFontMetricsF& m) { return m.horizontalAdvance(text); });
+    }
+    // The widest piece of a text that wrapping cannot break (a word, a single ideograph).
+    double narrowest(const QString& text, double points, bool bold) {
+        return cached(narrowest_, text, points, bold, [&](const QFontMetricsF& m) {
+            return m.boundingRect(QRectF(0, 0, 1, 1e9), Qt::TextWordWrap, text).width();
+        });
+    }
+    // The height of a text wrapped within `width` device pixels.
+    double wrappedHeight(const QString& text, double points, bool bold, double width) {
+        return cached(heights_[width], text, points, bold, [&](const QFontMetricsF& m) {
+            if (m.horizontalAdvance(text) <= width) return m.height();
+            return m.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e9), Qt::TextWordWrap, text).height();
+        });
+    }
+
+private:
+    using Cache = std::map<std::pair<double, bool>, QHash<QString, double>>;
+    template <typename Measure>
+    double cached(Cache& cache, const QString& text, double points, bool bold, Measure measure) {
+        QHash<QString, double>& known = cache[{points, bold}];
+        auto it = known.constFind(text);
+        if (it == known.cend()) it = known.insert(text, measure(QFontMetricsF(ReportFont(points, bold), device_)));
+        return *it;
+    }
+    const QPaintDevice* device_;
+    Cache advances_, narrowest_;
+    std::map<double, Cache> heights_;  // by the width wrapped within
 };
 
 ReportPrinter::ReportPrinter(const ReportGrid& grid, QObject* parent) : QObject(parent), grid_(grid) {}
@@ -317,6 +367,29 @@ void ReportPrinter::configurePrinter(QPrinter& printer) const {
     }
     if (grid_.rowCount() >= 1 && grid_.columnCount() >= 1 && !grid_.text(1, 1).isEmpty())
         printer.setDocName(grid_.text(1, 1));
+}
+
+QString FreshPrintFileName(const QString& folder, const QString& title, const QDate& day) {
+    const QString name = title.trimmed().isEmpty() ? QStringLiteral("打印") : title.trimmed();
+    const QString dated = QLatin1Char(' ') + day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString again = n == 1 ? QString() : QStringLiteral(" (%1)").arg(n);
+        const QString path = dir.filePath(FileNameFromData(QString(), name, dated + again + QStringLiteral(".pdf")));
+        if (!QFileInfo::exists(path)) return path;
+    }
+}
+
+void ReportPrinter::proposeOutputFile(QPrinter& printer) const {
+    const ResolvedPrintLayout r = ResolvePrintLayout(grid_.printRecord());
+    if (printer.outputFormat() != QPrinter::PdfFormat || (r.printToFile && !r.fileName.isEmpty())) return;
+    QString folder = QFileInfo(printer.outputFileName()).absolutePath();
+    if (printer.outputFileName().isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    }
+    const QString title = grid_.rowCount() >= 1 && grid_.columnCount() >= 1 ? grid_.text(1, 1) : QString();
+    printer.setOutputFileName(FreshPrintFileName(folder, title, QDate::currentDate()));
 }
 
 ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
@@ -345,32 +418,153 @@ ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
         }
     }
 
-    const double natural = g.dpi / kUnitsPerInch;
-    const double width = grid_.totalWidth();
-    const double fit = width > 0 ? g.content.width() / width : natural;
-    switch (g.layout.scaling) {
-        case -1:
-            g.scale = fit;
-            break;
-        case -2:
-            g.scale = std::min(natural, fit);
-            break;
-        default:
-            g.scale = natural * g.layout.scaling / 100.0;
-            break;
-    }
+    for (int c = 1; c <= grid_.columnCount(); ++c) g.widths.push_back(grid_.columnWidth(c));
+    for (int r = 1; r <= grid_.rowCount(); ++r) g.heights.push_back(grid_.rowHeight(r));
+    g.scale = scaleFor(g, grid_.totalWidth());
     g.valid = g.content.width() > 0 && g.content.height() > 0 && g.scale > 0;
+    if (!g.valid) return g;
+    TypeMeasure measure(&printer);
+    fitColumns(g, measure);
+    fitRows(g, measure);
     return g;
 }
 
+double ReportPrinter::scaleFor(const Geometry& g, double totalWidth) {
+    const double natural = g.dpi / kUnitsPerInch;
+    const double fit = totalWidth > 0 ? g.content.width() / totalWidth : natural;
+    switch (g.layout.scaling) {
+        case -1:
+            return fit;
+        case -2:
+            return std::min(natural, fit);
+        default:
+            return natural * g.layout.scaling / 100.0;
+    }
+}
+
+namespace {
+
+// Every cell or merged range that shows a text, as its range (a cell is a range of one).
+template <typename Visit>
+void ForEachTextBlock(const ReportGrid& grid, Visit visit) {
+    for (int r = 1; r <= grid.rowCount(); ++r) {
+        for (int c = 1; c <= grid.columnCount(); ++c) {
+            if (grid.text(r, c).isEmpty() || grid.fontSize(r, c) <= 0) continue;
+            const ReportGrid::Range* m = grid.mergeAt(r, c);
+            if (m && (m->top != r || m->left != c)) continue;  // hidden under its range's text
+            visit(m ? *m : ReportGrid::Range{r, c, r, c});
+        }
+    }
+}
+
+double Sum(const std::vector<double>& values, int first, int last) {  // 1-based, inclusive
+    double sum = 0;
+    for (int i = first; i <= last; ++i) sum += values[static_cast<size_t>(i - 1)];
+    return sum;
+}
+
+}  // namespace
+
+// A figure column too narrow for its widest figure at the smallest type takes the room it
+// lacks from the columns of texts: first what they have beyond their longest text (nothing
+// wraps), then what the columns of names have down to half the width the sheet gave them,
+// never below their widest unbreakable word (the names wrap). A column whose texts all fit
+// on one line as the sheet was laid out keeps them on one line. What the texts cannot give
+// widens the sheet, and the fit to the paper then narrows everything a little, so the
+// columns are measured again. Texts merged over several columns keep the room of their range.
+void ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
+    const size_t columns = static_cast<size_t>(grid_.columnCount());
+    for (int round = 0; round < kWideningRounds; ++round) {
+        std::vector<double> figure(columns, 0), oneLine(columns, 0), narrowest(columns, 0);
+        std::vector<bool> figures(columns, false), texts(columns, false);
+        ForEachTextBlock(grid_, [&](const ReportGrid::Range& b) {
+            if (b.left != b.right) return;
+            const size_t i = static_cast<size_t>(b.left - 1);
+            const QString text = grid_.text(b.top, b.left);
+            const bool bold = grid_.bold(b.top, b.left);
+            if (IsFigureText(text)) {
+                figures[i] = true;
+                const double wide = measure.advance(text, kSmallestPrintedPoints, bold) / kFigureShrinkRoom;
+                figure[i] = std::max(figure[i], wide / g.scale + 2 * kCellPaddingX);
+            } else {
+                texts[i] = true;
+                const double points = g.points(grid_.fontSize(b.top, b.left));
+                oneLine[i] = std::max(oneLine[i], measure.advance(text, points, bold) / g.scale + 2 * kCellPaddingX);
+                narrowest[i] =
+                    std::max(narrowest[i], measure.narrowest(text, points, bold) / g.scale + 2 * kCellPaddingX);
+            }
+        });
+
+        // What each column must have, and what a column of texts can give: first its room
+        // beyond its longest text, then, for names, the room down to where they stop wrapping.
+        double lacking = 0, spareLines = 0, spareWraps = 0;
+        std::vector<double> need(columns, 0), lines(columns, 0), wraps(columns, 0);
+        for (size_t i = 0; i < columns; ++i) {
+            if (figures[i]) {
+                need[i] = figure[i];
+            } else if (texts[i]) {
+                const double designed = grid_.columnWidth(int(i) + 1);
+                const double keepLine = std::max(oneLine[i], narrowest[i]);
+                const bool names = keepLine > designed;  // they wrap as the sheet was laid out
+                need[i] = names ? 0 : keepLine;
+                lines[i] = std::max(0.0, g.widths[i] - keepLine);
+                if (names)
+                    wraps[i] = std::max(0.0, std::min(g.widths[i], keepLine) - std::max(narrowest[i], designed / 2));
+                spareLines += lines[i];
+                spareWraps += wraps[i];
+            }
+            lacking += std::max(0.0, need[i] - g.widths[i]);
+        }
+        if (lacking < 1e-6) return;
+        const double fromLines = std::min(lacking, spareLines);
+        const double fromWraps = std::min(lacking - fromLines, spareWraps);
+        for (size_t i = 0; i < columns; ++i) {
+            g.widths[i] = std::max(g.widths[i], need[i]);
+            if (spareLines > 0) g.widths[i] -= fromLines * lines[i] / spareLines;
+            if (spareWraps > 0) g.widths[i] -= fromWraps * wraps[i] / spareWraps;
+        }
+        if (lacking - fromLines - fromWraps < 1e-6) return;  // the sheet keeps its width, and so its scale
+        g.scale = scaleFor(g, Sum(g.widths, 1, int(columns)));
+    }
+}
+
+// Rows grow where a text wraps into more lines than the grid sized it for: in columns
+// narrowed for a figure, or in a type the smallest size has raised. A range merged over
+// several rows grows its last row.
+void ReportPrinter::fitRows(Geometry& g, TypeMeasure& measure) const {
+    std::vector<ReportGrid::Range> tall;  // fitted after the rows they span
+    auto fit = [&](const ReportGrid::Range& b) {
+        const QString text = grid_.text(b.top, b.left);
+        const double units = grid_.fontSize(b.top, b.left);
+        const double points = g.points(units);
+        const double width = Sum(g.widths, b.left, b.right);
+        double designed = 0;
+        for (int c = b.left; c <= b.right; ++c) designed += grid_.columnWidth(c);
+        const bool raised = points > units * g.scale * 72.0 / g.dpi + 1e-9;
+        if (!raised && width >= designed - 1e-9) return;  // as the grid sized it
+        const double room = IsFigureText(text) ? 1e9 : (width - 2 * kCellPaddingX) * g.scale;
+        const double needed =
+            measure.wrappedHeight(text, points, grid_.bold(b.top, b.left), room) / g.scale + 2 * kCellPaddingY + 2;
+        const double have = Sum(g.heights, b.top, b.bottom);
+        if (needed > have) g.heights[static_cast<size_t>(b.bottom - 1)] += needed - have;
+    };
+    ForEachTextBlock(grid_, [&](const ReportGrid::Range& b) {
+        if (b.top == b.bottom)
+            fit(b);
+        else
+            tall.push_back(b);
+    });
+    for (const ReportGrid::Range& b : tall) fit(b);
+}
+
 std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const {
-    const Geometry g = geometry(printer);
+    return paginate(printer, geometry(printer));
+}
+
+std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer, const Geometry& g) const {
     if (!g.valid) return {};
-    std::vector<double> heights;
-    heights.reserve(static_cast<size_t>(grid_.rowCount()));
-    for (int row = 1; row <= grid_.rowCount(); ++row) heights.push_back(grid_.rowHeight(row));
     std::vector<ReportPage> pages =
-        PaginateReport(heights, grid_.headRowCount(), g.content.height() / g.scale, g.layout);
+        PaginateReport(g.heights, grid_.headRowCount(), g.content.height() / g.scale, g.layout);
 
     // A page range chosen in the print dialog counts the pages selected by the record.
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -387,7 +581,7 @@ std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const {
 bool ReportPrinter::render(QPrinter* printer) const {
     if (!printer) return false;
     const Geometry g = geometry(*printer);
-    const std::vector<ReportPage> pages = paginate(*printer);
+    const std::vector<ReportPage> pages = paginate(*printer, g);
     if (!g.valid || pages.empty()) return false;
     QPainter painter;
     if (!painter.begin(printer)) return false;
@@ -414,7 +608,7 @@ std::vector<ReportPrinter::Block> ReportPrinter::layoutPage(const Geometry& g, c
     std::vector<Placed> placed;
     double y = g.content.top();
     auto place = [&](int row) {
-        const double h = grid_.rowHeight(row) * g.scale;
+        const double h = g.heights[static_cast<size_t>(row - 1)] * g.scale;
         placed.push_back({row, y, h});
         y += h;
     };
@@ -422,7 +616,7 @@ std::vector<ReportPrinter::Block> ReportPrinter::layoutPage(const Geometry& g, c
     for (int row : page.bodyRows) place(row);
 
     std::vector<double> columnX{g.content.left()};
-    for (int c = 1; c <= grid_.columnCount(); ++c) columnX.push_back(columnX.back() + grid_.columnWidth(c) * g.scale);
+    for (double width : g.widths) columnX.push_back(columnX.back() + width * g.scale);
 
     // Cells and merged ranges become blocks; a merged range cut by a page break or a head row
     // boundary is drawn once per run of consecutive grid rows on the page.
@@ -458,7 +652,7 @@ std::vector<ReportPrinter::PrintedCell> ReportPrinter::printedCells(QPrinter& pr
     std::vector<PrintedCell> cells;
     if (!g.valid) return cells;
     const double pointsPerPixel = 72.0 / g.dpi;
-    const std::vector<ReportPage> pages = paginate(printer);
+    const std::vector<ReportPage> pages = paginate(printer, g);
     for (size_t i = 0; i < pages.size(); ++i)
         for (const Block& b : layoutPage(g, pages[i]))
             cells.push_back({static_cast<int>(i) + 1, b.row, b.column,
@@ -478,21 +672,20 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
     }
 
     painter.setPen(Qt::black);
-    const double logicalDpi = painter.device() ? painter.device()->logicalDpiY() : g.dpi;
     for (const Block& b : blocks) {
         const QString text = grid_.text(b.row, b.column);
-        if (text.isEmpty()) continue;
-        const double pixels = grid_.fontSize(b.row, b.column) * g.scale;
-        if (pixels <= 0) continue;
-        QFont font = ReportFont(pixels * 72.0 / logicalDpi, grid_.bold(b.row, b.column));
+        if (text.isEmpty() || grid_.fontSize(b.row, b.column) <= 0) continue;
+        QFont font = ReportFont(g.points(grid_.fontSize(b.row, b.column)), grid_.bold(b.row, b.column));
         const QRectF inner = b.rect.adjusted(kCellPaddingX * g.scale, kCellPaddingY * g.scale, -kCellPaddingX * g.scale,
                                              -kCellPaddingY * g.scale);
         int flags = static_cast<int>(AlignmentOfCode(grid_.alignment(b.row, b.column)));
         if (IsFigureText(text)) {
-            // A figure on one line, whole: a smaller type where the cell is too narrow for it.
+            // A figure on one line, whole: a smaller type where the cell is too narrow for it,
+            // never below the smallest (its column was widened to hold it at that size).
             const double wide = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
             if (wide > inner.width() && inner.width() > 0)
-                font.setPointSizeF(font.pointSizeF() * inner.width() / wide * kFigureShrinkRoom);
+                font.setPointSizeF(
+                    std::max(font.pointSizeF() * inner.width() / wide * kFigureShrinkRoom, kSmallestPrintedPoints));
         } else {
             flags |= Qt::TextWordWrap;
         }
@@ -558,6 +751,7 @@ bool ReportPrinter::printDirect() {
 bool ReportPrinter::print(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
+    proposeOutputFile(printer);
     QPrintDialog dialog(&printer, parent);
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
@@ -610,6 +804,9 @@ void AddPreviewClosing(QPrintPreviewDialog& dialog) {
 void ReportPrinter::showPreview(QWidget* parent) {
     if (!previewPrinter_) previewPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     configurePrinter(*previewPrinter_);
+    // The preview's printer lives on from sheet to sheet; the file it last wrote is not
+    // offered for the next sheet, which would overwrite it.
+    proposeOutputFile(*previewPrinter_);
     if (preview_) {
         if (auto* view = preview_->findChild<QPrintPreviewWidget*>()) view->updatePreview();
         ShowPreviewWindow(*preview_);

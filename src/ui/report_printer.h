@@ -3,6 +3,7 @@
 #include "ui/print_layout.h"
 
 #include <QColor>
+#include <QDate>
 #include <QObject>
 #include <QPageSize>
 #include <QPointer>
@@ -132,11 +133,23 @@ void PrepareReportPrint(ReportGrid& grid, int orientation);
 // Codes from 1000 on are system paper codes + 999; a code Qt does not know gives A4.
 QPageSize ReportPaperSize(int paperWord);
 
+// The file a sheet printed to a file is offered under: its title and the day, as
+// "<title> 2026-05-14.pdf" in `folder`, with " (2)", " (3)" ... before the extension while
+// a file of that name exists, so that printing a new sheet never overwrites an earlier one.
+// Characters a file name cannot hold become "_" (FileNameFromData); an empty title reads "打印".
+QString FreshPrintFileName(const QString& folder, const QString& title, const QDate& day);
+
+// The smallest type any printed sheet uses, in points. A text that the fit to the paper
+// would make smaller prints at this size (a name wraps, its row grows); a figure narrowed
+// to its cell stops at it, and a figure too wide even so takes the width it needs from the
+// sheet's name and text columns, which wrap.
+constexpr double kSmallestPrintedPoints = 6;
+
 // Prints a ReportGrid under its print record: pagination with head rows on every page,
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
 // A cell's text wraps within its cell; a figure (IsFigureText) never wraps and, where its
-// cell is too narrow for it, is printed whole in a smaller type.
-// The grid must outlive the printer.
+// cell is too narrow for it, is printed whole in a smaller type, down to
+// kSmallestPrintedPoints. The grid must outlive the printer.
 class ReportPrinter : public QObject {
     Q_OBJECT
 public:
@@ -159,6 +172,10 @@ public:
 
     // Applies the record's paper, orientation, margins, copies and output file to a printer.
     void configurePrinter(QPrinter& printer) const;
+    // A printer that writes a PDF file is given a new file for this sheet (FreshPrintFileName
+    // in the folder of its last file, or the documents folder), unless the record names the
+    // file. A printer set to a paper printer is left alone.
+    void proposeOutputFile(QPrinter& printer) const;
     // The pages the printer's current page layout gives.
     std::vector<ReportPage> paginate(QPrinter& printer) const;
     // Paints all selected pages on the printer. False when nothing was painted.
@@ -176,7 +193,13 @@ public:
 private:
     struct Geometry;
     struct Block;
+    class TypeMeasure;
     std::vector<Block> layoutPage(const Geometry& g, const ReportPage& page) const;
+    std::vector<ReportPage> paginate(QPrinter& printer, const Geometry& g) const;
+    // Device pixels per grid unit for a sheet `totalWidth` units wide under g's scaling word.
+    static double scaleFor(const Geometry& g, double totalWidth);
+    void fitColumns(Geometry& g, TypeMeasure& measure) const;
+    void fitRows(Geometry& g, TypeMeasure& measure) const;
     // render() for a real print or file, which is made owner-only before it is written.
     bool output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;

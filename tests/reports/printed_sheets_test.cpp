@@ -83,12 +83,36 @@ qint64 FirstReagent(Database& db) { return db.scalar("SELECT min(试剂ID) FROM 
 void MovementSlip(Database& db, ReportGrid& sheet, MovementKind kind, const QString& slip) {
     const QList<QStringList> rows = QList<QStringList>{MovementGridLayout(kind).titles} +
                                     MovementGridRows(kind, ListMovementSlipLines(db, kind, slip));
-    BuildSlipSheet(sheet, MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay), {}));
+    BuildSlipSheet(sheet, MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay, {}, 0), {}));
 }
 
 void YearlySheet(Database& db, ReportGrid& sheet, YearlyGrouping grouping) {
     const YearlyLedgerTable table = LoadYearlyLedger(db, {grouping, 2026, QStringLiteral("张三"), kAllRights});
     BuildYearlyLedgerPrintSheet(sheet, QList<QStringList>{table.headers} + table.rows, grouping, QString(), kDay);
+}
+
+// A period ledger of the reagent with the longest name, whose figures run to 8, 11 and 14
+// characters in the price, amount and stock columns.
+void LongFigureLedger(ReportGrid& sheet) {
+    const QString f8 = QStringLiteral("15946.65"), f11 = QStringLiteral("-1594664.97"),
+                  f14 = QStringLiteral("-1594664.97125");
+    const QString in = QStringLiteral("[入]20260514-001"), out = QStringLiteral("[出]20260514-001");
+    const QString supplier = QStringLiteral("华晨医疗器械"), person = QStringLiteral("王颖军");
+    const QList<QStringList> rows{
+        {"1", "上期结转", "", "", "", "", f8, "", f14, f8, "", f11, "", "", "", f14, f8, f14, ""},
+        {"2", "2026年5月14日", "入库", in, kLongName, supplier, "213", f8, f11, "", "", "", "", "", "", f11, f14, f14,
+         person},
+        {"3", "2026年5月14日", "出库", out, kOtherName, supplier, "", "", "", "71.33333333333", f14, f14, "", "", "",
+         f14, f8, f11, person},
+        {"4", "2026年5月14日", "报损", out, kLongName, supplier, "", "", "", "", "", "", f8, f11, f14, f8, f11, f14,
+         person},
+        {"", "合计", "", "", "", "", f14, "", f14, f11, "", f14, f8, "", f14, f14, f11, f14, ""}};
+    LedgerReagentInfo info;
+    info.name = kLongName;
+    info.packageSize = QStringLiteral("R1:2×60ml R2:1×30ml");
+    info.unit = QStringLiteral("盒");
+    info.maker = QStringLiteral("海川生物技术");
+    BuildReagentLedgerPrintSheet(sheet, rows, {kLongName, info, true, QStringLiteral("张三"), kDay});
 }
 
 struct Sheet {
@@ -154,6 +178,7 @@ const Sheet kSheets[] = {
          BuildReagentLedgerPrintSheet(sheet, ledger.rows.mid(1),
                                       {kLongName, ledger.info, true, QStringLiteral("张三"), kDay});
      }},
+    {"ReagentLedgerLongFigures", [](Database&, ReportGrid& sheet) { LongFigureLedger(sheet); }},
     {"GeneralLedger",
      [](Database& db, ReportGrid& sheet) {
          const GeneralLedger ledger =
@@ -187,10 +212,26 @@ constexpr double kTolerance = 0.6;
 // Where a word's ink lies: pdftotext boxes a word from the font's ascent to its descent, for
 // the printer's CJK face 1.16 em above the baseline and 0.288 em below it, while its glyphs
 // stay within 0.88 em above and 0.12 em below; the line gap above and below is blank paper.
+double TypeSize(const QRectF& box) { return box.height() / (1.16 + 0.288); }
 QRectF Ink(const QRectF& box) {
-    const double em = box.height() / (1.16 + 0.288);
+    const double em = TypeSize(box);
     return box.adjusted(0, (1.16 - 0.88) * em, 0, -(0.288 - 0.12) * em);
 }
+
+// A cell's words as a reader takes them: line by line, each line from the left (pdftotext
+// lists the words of one line in an order of its own where the line has wide gaps).
+QStringList LineByLine(QList<PdfWord> words) {
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        if (std::abs(a.box.top() - b.box.top()) > a.box.height() / 2) return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    QStringList texts;
+    for (const PdfWord& w : words) texts << w.text;
+    return texts;
+}
+
+// The smallest type a reader is given, in points, less what the PDF's rounding of a box takes.
+constexpr double kSmallestType = 6 - 0.01;
 
 class PrintedSheetsTest : public FilledDatabaseTest<Sheet, FillLongLines> {
 protected:
@@ -198,7 +239,7 @@ protected:
     void TearDown() override { ReleasePrintLayout(); }
 };
 
-TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCell) {
+TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCellInLegibleType) {
     ReportGrid sheet;
     GetParam().build(*db_, sheet);
     ASSERT_GT(sheet.rowCount(), 3);
@@ -213,7 +254,7 @@ TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCell) {
     const QList<PdfWord> words = PdfWords(pdf);
     ASSERT_FALSE(words.isEmpty());
 
-    std::vector<QStringList> inCell(cells.size());
+    std::vector<QList<PdfWord>> inCell(cells.size());
     for (const PdfWord& w : words) {
         size_t found = cells.size();
         for (size_t i = 0; i < cells.size() && found == cells.size(); ++i)
@@ -223,6 +264,8 @@ TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCell) {
                 << "outside every cell: " << w.text.toStdString() << " on page " << w.page;
             continue;
         }
+        EXPECT_GE(TypeSize(w.box), kSmallestType)
+            << w.text.toStdString() << " in row " << cells[found].row << " column " << cells[found].column;
         const QRectF room = cells[found].rect.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
         const QRectF ink = Ink(w.box);
         EXPECT_TRUE(room.contains(ink)) << w.text.toStdString() << " at (" << ink.left() << ", " << ink.top() << ")-("
@@ -230,14 +273,14 @@ TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCell) {
                                         << " column " << cells[found].column << " (" << cells[found].rect.left() << ", "
                                         << cells[found].rect.top() << ")-(" << cells[found].rect.right() << ", "
                                         << cells[found].rect.bottom() << ")";
-        inCell[found] << w.text;
+        inCell[found] << w;
     }
     for (size_t i = 0; i < cells.size(); ++i) {
         const QString text = sheet.text(cells[i].row, cells[i].column);
         const QString shown = text.trimmed();
         // A figure or date reads back as one word: never wrapped, never split.
         const bool figure = IsFigureText(shown) && !shown.contains(QRegularExpression(QStringLiteral("\\s")));
-        EXPECT_EQ(inCell[i].join(figure ? QStringLiteral("|") : QString()).toStdString(),
+        EXPECT_EQ(LineByLine(inCell[i]).join(figure ? QStringLiteral("|") : QString()).toStdString(),
                   (figure ? shown : WithoutSpaces(text)).toStdString())
             << "row " << cells[i].row << " column " << cells[i].column;
     }

@@ -110,7 +110,7 @@ QString MovementSlipCaptionTotal(Database& db, MovementKind kind, const QString&
 QString MovementSlipSheetTotal(Database& db, MovementKind kind, const QString& slip) {
     const QList<QStringList> rows = QList<QStringList>{MovementGridLayout(kind).titles} +
                                     MovementGridRows(kind, ListMovementSlipLines(db, kind, slip));
-    return SlipSheetTotal(MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay), {}));
+    return SlipSheetTotal(MovementSlipSheet(kind, rows, SheetConditionFromBoxes(kind, slip, kDay, {}, 0), {}));
 }
 
 GeneralLedgerSheet LedgerSheet(Database& db) {

@@ -245,10 +245,26 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"root", kOut, BySlip, Node(1), {"", "", ""}},
         ConditionCase{"no item", kOut, BySlip, Node(0), {"", "", ""}}));
 
-TEST(SlipSheetContent, BoxesGiveTheDocumentWithItsLabel) {
-    EXPECT_EQ(SheetConditionFromBoxes(kOut, "[出]20160507-002", QDate(2016, 5, 7)),
-              (SlipSheetCondition{"2016年5月7日", "出库单号:", "[出]20160507-002"}));
-    EXPECT_EQ(SheetConditionFromBoxes(kOff, "[报]20160507-001", QDate(2016, 5, 7)).documentLabel, "报损单号:");
+// The panel closed: period and document from the boxes, the label only from a leaf of the
+// tree, as the closed panel's mode (by documents) names it.
+TEST(SlipSheetContent, BoxesGiveTheDocumentTheTreeItsLabel) {
+    const struct {
+        const char* what;
+        MovementKind kind;
+        MovementTreeNode treeItem;
+        const char* label;
+    } cases[] = {
+        {"tree never used", kOut, Node(0), ""},
+        {"write-off, tree never used", kOff, Node(0), ""},
+        {"root", kOut, Node(1), ""},
+        {"month", kOut, Node(3, 2016, 5), ""},
+        {"document leaf", kOut, Node(4, 2016, 5, "[出]20160507-001"), "出库单号:"},
+        {"write-off document leaf", kOff, Node(4, 2016, 5, "[报]20160507-001"), "报损单号:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetConditionFromBoxes(c.kind, "[出]20160507-002", QDate(2016, 5, 7), c.treeItem, BySlip),
+                  (SlipSheetCondition{"2016年5月7日", c.label, "[出]20160507-002"}))
+            << c.what;
 }
 
 QList<QStringList> MovementGrid(MovementKind kind, const QStringList& amounts) {

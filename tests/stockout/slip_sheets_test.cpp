@@ -122,12 +122,16 @@ private slots:
         QCOMPARE(sheet.printRecord().word(PrintWord::Orientation), 1);
         QCOMPARE(PrintLayout(), sheet.printRecord());
 
+        // The history panel never opened: the document number stands without a label.
+        QCOMPARE(sheet.text(2, 5), QString());
+        QCOMPARE(sheet.text(2, 6), QStringLiteral("[出]20260507-002"));
         const QStringList pages = PdfPages(PrintedPdf("boxes.pdf"));
         QVERIFY(pages.size() >= 2);
         for (const QString& text : pages) {
-            QVERIFY2(InOrder(text, {"市人民医院试剂出库报表", "出库时间:", "2026年5月7日",
-                                    "出库单号:", "[出]20260507-002", "金额:", "￥12,324.10", "序号", "试剂组别"}),
+            QVERIFY2(InOrder(text, {"市人民医院试剂出库报表", "出库时间:", "2026年5月7日", "[出]20260507-002", "金额:",
+                                    "￥12,324.10", "序号", "试剂组别"}),
                      qPrintable(text));
+            QVERIFY(!text.contains("出库单号:"));
             QVERIFY(!text.contains("操作人员"));
         }
         QVERIFY(InOrder(pages.last(),
@@ -152,6 +156,15 @@ private slots:
         PrintMovementSlip(frame, view, &page);
         const QString leafPage = PdfPages(PrintedPdf("leaf.pdf")).value(0);
         QVERIFY2(InOrder(leafPage, {"2026年5月", "出库单号:", "[出]20260507-002"}), qPrintable(leafPage));
+
+        // The panel closed again with that leaf current: the boxes' date and number, and the
+        // leaf's label.
+        view.TogglePanel();
+        view.LoadSlip();
+        PrintMovementSlip(frame, view, &page);
+        QCOMPARE(PrintDataSource().text(2, 3), QStringLiteral("2026年5月7日"));
+        QCOMPARE(PrintDataSource().text(2, 5), QStringLiteral("出库单号:"));
+        QCOMPARE(PrintDataSource().text(2, 6), QStringLiteral("[出]20260507-002"));
     }
 
     void aLongNameMakesItsLineTaller() {

@@ -802,7 +802,9 @@ private slots:
         for (int row = 1; row <= sheet.rowCount(); ++row)
             for (int col = 1; col <= sheet.columnCount(); ++col) texts.append(sheet.text(row, col));
         QVERIFY(texts.contains(kAlt));
-        QVERIFY(texts.join("").contains(word + "单号"));
+        // The history panel never opened: the page's document number, without a label.
+        QCOMPARE(sheet.text(2, 6), page.slipNumberBox()->text());
+        QVERIFY(!texts.join("").contains(word + "单号"));
     }
 
     void scannedWriteOffBooksExpiredBatchesAtOnce() {

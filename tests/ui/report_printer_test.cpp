@@ -1,6 +1,7 @@
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QToolButton>
@@ -206,6 +207,46 @@ private slots:
                                 .arg(figure[0].box.right())
                                 .arg(left)
                                 .arg(right)));
+    }
+
+    // Text set against the left of its cell and a figure set against the right (the
+    // requisition's 单价 and 金额) stand as far from their cell's rule, also where a figure
+    // had to take a smaller type.
+    void rightAlignedTextKeepsTheMarginOfLeftAligned() {
+        ReportGrid grid;
+        grid.reset(4, 9);
+        const double widths[] = {80, 200, 160, 170, 80, 80, 120, 80, 170};  // the requisition's
+        for (int c = 1; c <= 9; ++c) grid.setColumnWidth(c, widths[c - 1]);
+        const QString texts[] = {QStringLiteral("2279.22"), QStringLiteral("试剂名")};
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 9; ++c) grid.setText(r, c, texts[(r - 1) / 2]);
+        grid.setFontSize(1, 1, 4, 9, 22);
+        grid.setRowHeights(1, 4, 50);
+        for (int r = 1; r <= 4; ++r) grid.setAlignment(r, 1, r, 9, r % 2 ? 4 : 6);
+        grid.setLines(1, 1, 4, 9, ReportLine::All);
+        PrepareReportPrint(grid, 2);
+        ReportPrinter printer(grid);
+        const QString pdf = dir_.filePath(QStringLiteral("margins.pdf"));
+        QVERIFY(printer.printToPdf(pdf));
+        QPrinter probe(QPrinter::HighResolution);
+        printer.configurePrinter(probe);
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        const std::vector<ReportPrinter::PrintedCell> cells = printer.printedCells(probe);
+
+        QList<double> left, right;  // from the rule a text is set against
+        for (const PdfWord& w : PdfWords(pdf))
+            for (const ReportPrinter::PrintedCell& c : cells)
+                if (c.rect.contains(w.box.center()))
+                    (c.row % 2 ? left : right)
+                        << (c.row % 2 ? w.box.left() - c.rect.left() : c.rect.right() - w.box.right());
+        QCOMPARE(left.size(), 18);
+        QCOMPARE(right.size(), 18);
+        const double margin = left.first();
+        QVERIFY2(margin >= 1, qPrintable(QString::number(margin)));  // points
+        for (const QList<double>& gaps : {left, right})
+            for (double gap : gaps)
+                QVERIFY2(std::abs(gap - margin) < 0.05,
+                         qPrintable(QStringLiteral("%1 against %2").arg(gap).arg(margin)));
     }
 
     void portraitRowRangeRowsPerPageAndTopCentreNumbers() {
@@ -443,6 +484,61 @@ private slots:
         dialog->accept();
         const QString text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("青霉素皮试液001")), qPrintable(text.left(300)));
+    }
+
+    // Printing to a file offers each new sheet a file of its own, named by its title and the
+    // day, in the folder of the file printed last: never the last file, which it would overwrite.
+    void previewOffersEachSheetANewFile() {
+        PreviewSheet sheet;
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QVERIFY(dialog);
+        QPrinter* printer = dialog->printer();
+        const QString first = dir_.filePath(QStringLiteral("上一张.pdf"));
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(first);
+        dialog->findChild<QPrintPreviewWidget*>()->print();  // as the print dialog, accepted, does
+        dialog->accept();
+        QVERIFY(QFileInfo::exists(first));
+
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        sheet.grid.setText(1, 1, QStringLiteral("〖R1/R2〗台账"));
+        sheet.printer.showPreview(&sheet.owner);
+        QCOMPARE(sheet.printer.previewDialog()->printer(), printer);  // the printer lives on
+        QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+        const QString second = dir_.filePath(QStringLiteral("〖R1_R2〗台账 %1.pdf").arg(day));
+        QCOMPARE(printer->outputFileName(), second);
+
+        // That name taken, the same sheet shown again is offered the next one.
+        QFile taken(second);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        sheet.printer.showPreview(&sheet.owner);
+        QCOMPARE(printer->outputFileName(), dir_.filePath(QStringLiteral("〖R1_R2〗台账 %1 (2).pdf").arg(day)));
+    }
+
+    void freshPrintFileName_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("offered");
+        const QString name = QStringLiteral("检验科试剂采购申请表 2026-05-14");
+        QTest::newRow("free") << kTitle << QStringList{} << name + ".pdf";
+        QTest::newRow("taken") << kTitle << QStringList{name + ".pdf"} << name + " (2).pdf";
+        QTest::newRow("taken twice") << kTitle << QStringList{name + ".pdf", name + " (2).pdf"} << name + " (3).pdf";
+        QTest::newRow("another day's") << kTitle << QStringList{QStringLiteral("检验科试剂采购申请表 2026-05-13.pdf")}
+                                       << name + ".pdf";
+        QTest::newRow("no title") << QStringLiteral(" ") << QStringList{} << QStringLiteral("打印 2026-05-14.pdf");
+    }
+    void freshPrintFileName() {
+        QFETCH(QString, title);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, offered);
+        QTemporaryDir folder;
+        for (const QString& name : existing) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(FreshPrintFileName(folder.path(), title, QDate(2026, 5, 14)), folder.filePath(offered));
     }
 
 private:
