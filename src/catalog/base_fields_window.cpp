@@ -114,8 +114,7 @@ BaseFieldsWindow::BaseFieldsWindow(std::function<void()> reloadOpenerCombos, QWi
 BaseFieldsWindow::~BaseFieldsWindow() = default;
 
 void BaseFieldsWindow::LoadBaseFieldCategoryTree() {
-    QIcon category(style()->standardIcon(QStyle::SP_DirClosedIcon));
-    category.addPixmap(style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+    const QIcon category = FolderPictures(*style());
     {
         const QSignalBlocker quiet(tree_);
         tree_->clear();

@@ -108,9 +108,14 @@ void LazyTree::changeEvent(QEvent* event) {
     fitColumn();
 }
 
+QIcon FolderPictures(const QStyle& style) {
+    QIcon icon(style.standardIcon(QStyle::SP_DirClosedIcon));
+    icon.addPixmap(style.standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+    return icon;
+}
+
 void LazyTree::setNodePictures(bool on) {
-    nodePictures_ = on ? style()->standardIcon(QStyle::SP_DirClosedIcon) : QIcon();
-    if (on) nodePictures_.addPixmap(style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+    nodePictures_ = on ? FolderPictures(*style()) : QIcon();
 }
 
 QTreeWidgetItem* LazyTree::addItem(QTreeWidgetItem* parent, const QString& text, qint64 value, bool withPlaceholder) {

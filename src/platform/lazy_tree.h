@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPoint>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "platform/text_advances.h"
@@ -30,6 +31,9 @@
 // column is as wide as its view or as the widest item it has held since it was last emptied,
 // and the tree scrolls sideways for the rest. Every item shows its whole text as its tooltip
 // unless it was given one of its own.
+// The pictures of a tree's nodes: a closed folder, and an open one while the node is selected.
+QIcon FolderPictures(const QStyle& style);
+
 class LazyTree : public QTreeWidget {
     Q_OBJECT
 public:

@@ -42,11 +42,7 @@ const StockCategory* CategoryNamed(const QString& text) {
 }
 
 // The fixed items' pictures: closed, and open while selected.
-void SetFixedIcon(QTreeWidgetItem* item, QStyle* style) {
-    QIcon icon(style->standardIcon(QStyle::SP_DirClosedIcon));
-    icon.addPixmap(style->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
-    item->setIcon(0, icon);
-}
+void SetFixedIcon(QTreeWidgetItem* item, QStyle* style) { item->setIcon(0, FolderPictures(*style)); }
 
 }  // namespace
 

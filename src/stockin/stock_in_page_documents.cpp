@@ -22,13 +22,6 @@
 
 namespace {
 
-// The icons of the tree's year, month and leaf nodes: closed, and open when selected.
-QIcon NodeIcon(QStyle* style) {
-    QIcon icon(style->standardIcon(QStyle::SP_DirClosedIcon));
-    icon.addPixmap(style->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
-    return icon;
-}
-
 }  // namespace
 
 void SetupStockInSlipColumns(DataGrid* grid) {
@@ -75,7 +68,7 @@ void StockInPage::ToggleStockInSlipPanel() {
 
 void StockInPage::LoadStockInSlipTree() {
     const int mode = organisationBox_->currentIndex();
-    const QIcon icon = NodeIcon(style());
+    const QIcon icon = FolderPictures(*style());
     const QSignalBlocker quiet(slipTree_);
     slipTree_->clear();
     QTreeWidgetItem* root = slipTree_->addItem(nullptr, StockInTreeTitle(mode));
@@ -89,7 +82,7 @@ void StockInPage::LoadStockInSlipTree() {
 void StockInPage::OnStockInSlipTreeExpanding(QTreeWidgetItem* item) {
     // The tree has removed the node's children already; they are loaded afresh.
     const int level = LazyTree::levelOf(item);
-    const QIcon icon = NodeIcon(style());
+    const QIcon icon = FolderPictures(*style());
     if (level == 2) {
         const int year = int(LazyTree::valueOf(item));
         const RowsRead<int> months = ListStockInMonths(db(), year);

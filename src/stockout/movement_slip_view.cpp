@@ -27,13 +27,6 @@ QString Named(MovementKind kind, const QString& stockOut, const QString& writeOf
     return kind == MovementKind::WriteOff ? writeOff : stockOut;
 }
 
-// Years, months and leaves: a closed folder, an open one while selected.
-QIcon NodePictures(QStyle* style) {
-    QIcon icon(style->standardIcon(QStyle::SP_DirClosedIcon));
-    icon.addPixmap(style->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
-    return icon;
-}
-
 // The ancestor of an item (or the item itself) at a level.
 const QTreeWidgetItem* AtLevel(const QTreeWidgetItem* item, int level) {
     while (item && LazyTree::levelOf(item) > level) item = item->parent();
@@ -69,7 +62,7 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     export_->setObjectName(
         Named(kind, QStringLiteral("超级按钮_导出出库数据"), QStringLiteral("超级按钮_导出报损数据")));
 
-    nodePictures_ = NodePictures(page->style());
+    nodePictures_ = FolderPictures(*page->style());
     SetupGrid();
     SaveWidthsOnUserResize(grid_, MovementGridLayout(kind).widthSection);
     connect(toggle_, &QPushButton::clicked, this, &MovementSlipView::OnToggleClicked);
