@@ -82,6 +82,7 @@ OrderStockInWindow::OrderStockInWindow(QWidget* parent, std::function<void()> or
     tabs_->setExpanding(true);
     tree_ = new LazyTree(left);
     tree_->setObjectName(QStringLiteral("树型框_订单"));
+    tree_->setNodePictures(true);
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(1, 0, 1, 0);
     leftColumn->setSpacing(0);

@@ -25,6 +25,7 @@
 #include "support/controls.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
+#include "support/tree_pictures.h"
 
 using namespace stockin_test;
 
@@ -145,6 +146,15 @@ private slots:
         tree()->setCurrentItem(tree()->topLevelItem(0)->child(0));
         QCOMPARE(grid()->rows(), 1);
         QCOMPARE(caption()->text(), " 工作就绪,请选择订单");
+    }
+
+    // Every node, from the root down to the order, shows a closed folder and an open one
+    // while selected.
+    void orderTreeNodesShowTheirPictures() {
+        QTreeWidgetItem* order = ChooseOrder("D-20261103");
+        QVERIFY(order);
+        for (QTreeWidgetItem* item = order; item; item = item->parent())
+            QVERIFY2(ShowsTwoNodePictures(item), qPrintable(item->text(0)));
     }
 
     void boxesWriteIntoTheirColumnOnly() {
