@@ -43,7 +43,7 @@ QString AddYearSums(Database& db, int year, bool byMonth, const QStringList* dep
     const QString grouping = departments ? QStringLiteral("变动标志, 认领部门") : QStringLiteral("变动标志");
     const QString select =
         "SELECT " + grouping + ", sum_as_shown(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND ";
-    const QString tail = " 登记日期 >= ? AND 登记日期 < ? GROUP BY " + grouping;
+    const QString tail = " " + StoredDateCondition(QStringLiteral("登记日期")) + " GROUP BY " + grouping;
     QList<std::pair<QString, QVariantList>> conditions;
     if (!departments) {
         conditions.append({select + tail, {kStockOutFlag, kWriteOffFlag}});
@@ -57,7 +57,7 @@ QString AddYearSums(Database& db, int year, bool byMonth, const QStringList* dep
     }
     for (const auto& [month, range] : spans) {
         for (const auto& [sql, params] : conditions) {
-            Recordset rs = db.query(sql, params + QVariantList{range.from, range.before});
+            Recordset rs = db.query(sql, params + range.params());
             if (!rs.ok()) return ReadFailureMessage(db);
             const int amount = departments ? 3 : 2;
             for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {

@@ -24,10 +24,8 @@ QString SplitColumn(int item, const QString& split) {
     return {};
 }
 
-// The stored dates from the first day of month `first` to the end of month `last` of `year`.
-StoredDateRange MonthsRange(int year, int first, int last) {
-    return {StoredMonthRange(year, first).from, StoredMonthRange(year, last).before};
-}
+// A movement dated in a range of months, bound with the range's params().
+const QString kInRange = StoredDateCondition(QStringLiteral("v.登记日期"));
 
 // The month of a stored date, as a number.
 const QString kMonthOfDate = QStringLiteral("CAST(substr(v.登记日期, 6, 2) AS INTEGER)");
@@ -37,10 +35,9 @@ const QString kMonthOfDate = QStringLiteral("CAST(substr(v.登记日期, 6, 2) A
 StockSql MonthlySumsStatement(const QString& flag, const QString& keyColumn, const StoredDateRange& range,
                               const QString& filter = QString(), const QVariantList& filterParams = {}) {
     return {"SELECT " + keyColumn + ", " + kMonthOfDate +
-                ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND v.登记日期 >= ? AND "
-                "v.登记日期 < ?" +
-                filter + " GROUP BY 1, 2",
-            QVariantList{flag, range.from, range.before} + filterParams};
+                ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND " + kInRange + filter +
+                " GROUP BY 1, 2",
+            QVariantList{flag} + range.params() + filterParams};
 }
 
 using MonthSums = QHash<QString, QHash<int, double>>;
@@ -146,15 +143,16 @@ ChartColour ChartColourOf(qint64 number) {
 
 BarChartStatements BarChartQueries(int item, const QString& split, int year, int period) {
     const ChartPeriod& p = ChartPeriods().at(period);
-    const StoredDateRange range = MonthsRange(year, p.offset + 1, p.offset + p.months);
+    const StoredDateRange range = StoredMonthsRange(year, p.offset + 1, p.offset + p.months);
     const QString flag = ChartMovementFlag(item);
     if (item == 0 && split == kBySupplier) {
         // Every supplier with a movement of any kind in that year (movements are of the
         // three kinds only), so a supplier that only had stock-outs gets bars of 0.
         const StoredDateRange whole = StoredYearRange(year);
         return {{"SELECT s.供应商ID, s.名称 FROM 供应商 s WHERE s.供应商ID IN (SELECT v.供应商ID FROM 试剂变动 v "
-                 "WHERE v.变动标志 IN ('1', '2', '3') AND v.登记日期 >= ? AND v.登记日期 < ?) ORDER BY s.供应商ID",
-                 {whole.from, whole.before}},
+                 "WHERE v.变动标志 IN ('1', '2', '3') AND " +
+                     kInRange + ") ORDER BY s.供应商ID",
+                 whole.params()},
                 MonthlySumsStatement(flag, QStringLiteral("v.供应商ID"), range)};
     }
     const QString column = SplitColumn(item, split);
@@ -194,7 +192,7 @@ MonthChart BuildCurveChart(Database& db, int item, qint64 supplierId, const QStr
     const QString key = QString::number(supplierId);
     const ValueRead<MonthSums> sums =
         MonthlySums(db, MonthlySumsStatement(ChartMovementFlag(item), QStringLiteral("v.供应商ID"),
-                                             MonthsRange(year, p.offset + 1, p.offset + p.months),
+                                             StoredMonthsRange(year, p.offset + 1, p.offset + p.months),
                                              QStringLiteral(" AND v.供应商ID = ?"), {supplierId}));
     if (!sums.ok()) return Unread(chart, sums.failure);
     FillMonthValues(chart, {key}, sums.value, period);
@@ -207,8 +205,8 @@ RowsRead<KeyedText> ChartSuppliersInUse(Database& db) {
 
 PieChart BuildMovementPie(Database& db, int item, const QString& split, int year, int month, const QString& monthText) {
     const StoredDateRange range = month == 0 ? StoredYearRange(year) : StoredMonthRange(year, month);
-    const QVariantList params{ChartMovementFlag(item), range.from, range.before};
-    const QString where = QStringLiteral(" WHERE v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
+    const QVariantList params = QVariantList{ChartMovementFlag(item)} + range.params();
+    const QString where = " WHERE v.变动标志 = ? AND " + kInRange;
     Recordset rs;
     if (item == 0) {
         rs = db.query(
