@@ -40,13 +40,19 @@ StockSql MonthlySumsStatement(const QString& flag, const QString& keyColumn, con
             QVariantList{flag} + range.params() + filterParams};
 }
 
+// A figure as a chart takes it: a sum that is no finite number (a quantity of 1e308 times its
+// price) counts as 0, as a cell that is no number does; a chart cannot draw it, and a bar series
+// would drop it and draw the later months one month early.
+double ChartValue(double sum) { return std::isfinite(sum) ? sum : 0; }
+
 using MonthSums = QHash<QString, QHash<int, double>>;
 
 // The sums read per key (as text) and month; none, and the failure, when they cannot be read.
 ValueRead<MonthSums> MonthlySums(Database& db, const StockSql& statement) {
     ValueRead<MonthSums> sums;
-    if (!db.eachRow(statement.sql, statement.params,
-                    [&](const RowCursor& rs) { sums.value[rs.text(1)][int(rs.integer(2))] = rs.number(3); }))
+    if (!db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
+            sums.value[rs.text(1)][int(rs.integer(2))] = ChartValue(rs.number(3));
+        }))
         return {{}, ReadFailureMessage(db)};
     return sums;
 }
@@ -88,7 +94,7 @@ PieChart PieFromRows(const Database& db, Recordset& rs, int nameColumn, int valu
     QList<double> values;
     int k = 0;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++k) {
-        const PieSector sector{rs.text(nameColumn), (k + firstFactor) * colourStep, rs.number(valueColumn)};
+        const PieSector sector{rs.text(nameColumn), (k + firstFactor) * colourStep, ChartValue(rs.number(valueColumn))};
         pie.sectors.append(sector);
         values.append(sector.value);
     }

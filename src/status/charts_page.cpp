@@ -352,8 +352,9 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
     QChart* chart = ReplaceChart(pie_, data.title);
     auto* series = new QPieSeries;
     for (const PieSector& sector : data.sectors) {
-        QPieSlice* slice = series->append(sector.name, sector.value);
-        slice->setColor(ColourOf(sector.colour));
+        // Sectors carry finite figures; a slice the series would still refuse is left out, as the
+        // legend, made from the slices, leaves it.
+        if (QPieSlice* slice = series->append(sector.name, sector.value)) slice->setColor(ColourOf(sector.colour));
     }
     chart->addSeries(series);
     chart->legend()->hide();
