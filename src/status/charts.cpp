@@ -143,6 +143,11 @@ double ChartAxisMaximum(const QList<double>& values) {
     return (first + 1) * std::pow(10.0, digits.size() - 1);
 }
 
+QString ChartAxisLabelFormat(double maximum, int divisions) {
+    const double step = divisions > 0 ? maximum / divisions : maximum;
+    return step == std::floor(step) ? QStringLiteral("%.0f") : QStringLiteral("%.1f");
+}
+
 ChartColour ChartColourOf(qint64 number) {
     return {int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF)};
 }

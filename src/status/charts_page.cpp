@@ -303,7 +303,7 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
     auto* values = new QValueAxis;
     values->setRange(0, data.maximum);
     values->setTickCount(data.divisions + 1);
-    values->setLabelFormat(QStringLiteral("%g"));
+    values->setLabelFormat(ChartAxisLabelFormat(data.maximum, data.divisions));
     values->setTitleText(data.unit);
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);

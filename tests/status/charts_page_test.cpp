@@ -273,6 +273,38 @@ private slots:
         QCOMPARE(drawn, values);
     }
 
+    // Above a million the value axis reads whole numbers, never an exponent; below ten its
+    // ticks fall between them and show one decimal.
+    void valueAxisReadsPlainNumbers_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QStringList>("labels");  // the first, second and last
+        QTest::newRow("bars of millions") << 1 << 3456789.0 << QStringList{"0", "400000", "4000000"};
+        QTest::newRow("curve of millions") << 0 << 3456789.0 << QStringList{"0", "400000", "4000000"};
+        QTest::newRow("bars below ten") << 1 << 7.0 << QStringList{"0.0", "0.8", "8.0"};
+    }
+    void valueAxisReadsPlainNumbers() {
+        QFETCH(int, group);
+        QFETCH(double, amount);
+        QFETCH(QStringList, labels);
+        // One supplier's stock-ins of the year: a single June stock-in in a year of its own.
+        AddMovement(frame_->database(), "1", {2030, 6, 1}, fixture_.stock.jia, 1, amount, fixture_.stock.supplierA);
+        menu_->groupButton(group)->click();
+        page_->ShowChartReportSubPage();  // the years again, 2030 with them
+        year_->setCurrentIndexQuietly(year_->findText("2030"));
+        period_->setCurrentIndexQuietly(6);
+        generate_->click();
+        QValueAxis* axis = ValueAxis(Child<QChartView>(*page_, group == 1 ? "柱状图控件1" : "曲线图控件1")->chart());
+        QVERIFY(axis);
+        // The axis writes each tick through its label format, as printf does.
+        QStringList shown;
+        const QByteArray format = axis->labelFormat().toLatin1();
+        for (int i = 0; i < axis->tickCount(); ++i)
+            shown.append(QString::asprintf(format.constData(), axis->max() * i / (axis->tickCount() - 1)));
+        QCOMPARE(QStringList({shown.first(), shown.value(1), shown.last()}), labels);
+        for (const QString& label : shown) QVERIFY2(!label.contains(u'e'), qPrintable(label));
+    }
+
     void theBarAndTheSectorUnderThePointerAreNamed() {
         const QStringList names = AddSuppliersWithStockIns(3);
         menu_->groupButton(1)->click();
