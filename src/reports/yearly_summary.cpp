@@ -85,9 +85,10 @@ void AppendAmountRow(YearlyLedgerTable& table, QStringList lead, const KindAmoun
     table.rows.append(lead);
 }
 
-// The totals row: the sum of every row's amounts as shown.
-void AppendTotalsRow(YearlyLedgerTable& table, const QString& label) {
-    QStringList row{QString(), label};
+// The totals row: its label in the first two columns, then the sum of every row's amounts as
+// shown.
+void AppendTotalsRow(YearlyLedgerTable& table, const QStringList& label) {
+    QStringList row = label;
     for (QList<double>& column : table.amounts) {
         const double total = SumAsShown(column);
         row.append(TwoDecimalText(total));
@@ -95,6 +96,13 @@ void AppendTotalsRow(YearlyLedgerTable& table, const QString& label) {
     }
     if (table.headers.size() > row.size()) row.append(QString());
     table.rows.append(row);
+}
+
+// The totals row of the month layouts, its first two cells merged into one that reads
+// "金额合计:": the merged cell shows the text of its first.
+void AppendMergedTotalsRow(YearlyLedgerTable& table) {
+    AppendTotalsRow(table, {QStringLiteral("金额合计:"), QString()});
+    table.merges.append(QRect(0, int(table.rows.size()), 2, 1));
 }
 
 YearlyLedgerTable StartTable(const YearlyLedgerRequest& request) {
@@ -132,9 +140,7 @@ QString FillByMonth(Database& db, YearlyLedgerTable& table) {
     if (QString failure = AddYearSums(db, table.year, true, nullptr, sums); !failure.isEmpty()) return failure;
     for (int m = 1; m <= 12; ++m)
         AppendAmountRow(table, {QString::number(m), MonthText(table.year, m)}, sums.value({m, QString()}));
-    AppendTotalsRow(table, QStringLiteral("金额合计:"));
-    const int totals = int(table.rows.size());
-    table.merges.append(QRect(0, totals, 2, 1));
+    AppendMergedTotalsRow(table);
     return {};
 }
 
@@ -147,7 +153,7 @@ QString FillByDepartment(Database& db, YearlyLedgerTable& table) {
     for (int i = 0; i < departments.size(); ++i)
         AppendAmountRow(table, {QString::number(i + 1), departments[i]}, sums.value({0, departments[i]}));
     table.departments = int(departments.size());
-    AppendTotalsRow(table, QStringLiteral("部门合计:"));
+    AppendTotalsRow(table, {QString(), QStringLiteral("部门合计:")});
     return {};
 }
 
@@ -172,10 +178,8 @@ QString FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
         table.merges.append(QRect(0, int(first) + 1, 1, table.departments));
         table.merges.append(QRect(5, int(first) + 1, 1, table.departments));
     }
-    AppendTotalsRow(table, QStringLiteral("金额合计:"));
-    const int totals = int(table.rows.size());
-    table.merges.append(QRect(0, totals, 2, 1));
-    table.merges.append(QRect(4, totals, 2, 1));
+    AppendMergedTotalsRow(table);
+    table.merges.append(QRect(4, int(table.rows.size()), 2, 1));
     table.totalsRowHeight = 35;
     return {};
 }

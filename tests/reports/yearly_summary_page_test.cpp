@@ -28,6 +28,19 @@
 
 using namespace reports_test;
 
+namespace {
+
+// What the view shows in the merged cell that holds grid cell (row, col): the text of the
+// span's first cell, when the view spans it over the merge's columns.
+QString ShownInMerge(const DataGrid& grid, int row, int col) {
+    const QRect merge = grid.mergedCells(row, col);
+    if (merge.isNull()) return QStringLiteral("(no merge)");
+    if (grid.columnSpan(merge.top() - 1, merge.left()) != merge.width()) return QStringLiteral("(not spanned)");
+    return grid.model()->index(merge.top() - 1, merge.left()).data().toString();
+}
+
+}  // namespace
+
 class YearlySummaryPageTest : public QObject {
     Q_OBJECT
 private slots:
@@ -75,7 +88,6 @@ private slots:
         QCOMPARE(grid_->cols(), 5);
         QCOMPARE(grid_->cell(0, 1), QStringLiteral("月   份"));
         QCOMPARE(grid_->cell(1, 4), QStringLiteral("14.16"));
-        QCOMPARE(grid_->cell(13, 1), QStringLiteral("金额合计:"));
         QCOMPARE(grid_->cell(13, 4), QStringLiteral("28.29"));
         QCOMPARE(grid_->cellNumber(13, 4).value_or(-1), 28.29);
         QCOMPARE(grid_->cellNumber(1, 2).value_or(-1), 10.83);
@@ -106,6 +118,41 @@ private slots:
         QVERIFY(grid_->mergedCells(1, 0).isNull());
         QCOMPARE(grid_->rowSpan(0, 0), 1);
         QCOMPARE(grid_->rowHeight(grid_->rows() - 2), grid_->verticalHeader()->defaultSectionSize());
+    }
+
+    // The month layouts merge the totals row's first two cells; the merged cell reads "金额合计:",
+    // and the sheet and the workbook made of the grid carry a caption there too.
+    void totalsCaptionShowsInItsMergedCell_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("totalsRow");
+        QTest::newRow("按月份汇总") << "单选框_按月汇总" << 13;
+        QTest::newRow("按月份及部门明细汇总") << "单选框_按月份及部门明细汇总" << 49;
+    }
+    void totalsCaptionShowsInItsMergedCell() {
+        QFETCH(QString, radio);
+        QFETCH(int, totalsRow);
+        Child<QRadioButton>(*page_, radio.toUtf8().constData())->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(grid_->rows(), totalsRow + 1);
+        QCOMPARE(grid_->mergedCells(totalsRow, 1), QRect(0, totalsRow, 2, 1));
+        QCOMPARE(ShownInMerge(*grid_, totalsRow, 1), QStringLiteral("金额合计:"));
+        QCOMPARE(grid_->cell(totalsRow, 4), QStringLiteral("28.29"));
+
+        Child<QPushButton>(*page_, "按钮_打印总账查询报表")->click();
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.text(sheet.rowCount(), 1), QStringLiteral("合计金额:"));
+        QVERIFY(sheet.mergeAt(sheet.rowCount(), 2) && sheet.mergeAt(sheet.rowCount(), 2)->left == 1);
+
+        QString written;
+        WorkbookExportService().chooseFile = [&](const QString&) { return program_->path("totals.xlsx"); };
+        WorkbookExportService().openFile = [&written](const QString& path) { written = path; };
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出总账查询报表")->click();
+        const XlsxContents book = ReadXlsx(written);
+        QVERIFY(book.read);
+        QCOMPARE(book.lastRow, totalsRow + 2);
+        QCOMPARE(book.cells.value("A" + QString::number(book.lastRow)), QStringLiteral("金额合计:"));
+        QCOMPARE(book.cells.value("E" + QString::number(book.lastRow)), QStringLiteral("28.29"));
     }
 
     void yearChoiceRerunsTheCheckedGroupingUnderTheQueryRight() {
