@@ -192,12 +192,13 @@ YearlyOutcome Refused(const QString& message, int flags, const QString& title) {
     return outcome;
 }
 
-YearlyOutcome CheckYearlyLedgerOutput(const QString& rights, const QString& userName, bool shown, const QString& deed,
-                                      const YearlyOutcome& nothingShown) {
+YearlyOutcome CheckYearlyLedgerOutput(const QString& rights, const QString& userName, YearlyGridContent shown,
+                                      const QString& deed, const YearlyOutcome& nothingShown) {
     if (!RightGranted(rights, kPrintRight, RightTest::RefusedOnZero))
         return Refused(RightsRefusalText(userName, RightsRefusalEnding(deed + QStringLiteral("总账查询报表"))), 64,
                        kTipTitle);
-    if (!shown) return nothingShown;
+    if (shown == YearlyGridContent::PeriodLedger) return {};
+    if (shown == YearlyGridContent::Nothing) return nothingShown;
     YearlyOutcome ok;
     ok.ok = true;
     return ok;
@@ -288,12 +289,12 @@ YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& requ
     return table;
 }
 
-YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, bool shown) {
+YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, YearlyGridContent shown) {
     return CheckYearlyLedgerOutput(rights, userName, shown, QStringLiteral("打印"),
                                    Refused(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle));
 }
 
-YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, bool shown) {
+YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, YearlyGridContent shown) {
     return CheckYearlyLedgerOutput(
         rights, userName, shown, QStringLiteral("导出"),
         Refused(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii));

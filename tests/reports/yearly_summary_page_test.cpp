@@ -10,7 +10,6 @@
 #include "app/globals.h"
 #include "data/date_text.h"
 #include "platform/data_grid.h"
-#include "platform/date_box.h"
 #include "platform/message_box.h"
 #include "reports/report_query_page.h"
 #include "reports/yearly_summary_page.h"
@@ -181,36 +180,22 @@ private slots:
         QCOMPARE(grid_->cell(1, 0), QStringLiteral("2025年1月"));
     }
 
-    // Print and export refuse an emptied grid and a grid the period ledger has filled since.
-    void outputsRefuseWhatIsNoYearlyTable_data() {
+    // Print and export refuse the grid a grouping click has emptied. (The period ledger's list
+    // in the grid is tested with the general ledger's buttons.)
+    void outputsRefuseAnEmptiedGrid_data() {
         QTest::addColumn<bool>("print");
-        QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("message");
-        const QString nothingToPrint = QStringLiteral("目前还没有可打印的总账查询报表内容！");
-        const QString nothingToExport = QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!");
-        QTest::newRow("print after a grouping click") << true << false << nothingToPrint;
-        QTest::newRow("export after a grouping click") << false << false << nothingToExport;
-        QTest::newRow("print of another layout") << true << true << nothingToPrint;
-        QTest::newRow("export of another layout") << false << true << nothingToExport;
+        QTest::newRow("print") << true << QStringLiteral("目前还没有可打印的总账查询报表内容！");
+        QTest::newRow("export") << false << QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!");
     }
-    void outputsRefuseWhatIsNoYearlyTable() {
+    void outputsRefuseAnEmptiedGrid() {
         QFETCH(bool, print);
-        QFETCH(bool, replaced);
         QFETCH(QString, message);
         Child<QPushButton>(*page_, "按钮_确定查询2")->click();
-        if (replaced) {
-            frame_->database().execute("INSERT INTO 试剂信息表 (试剂ID, 试剂名称) VALUES (1, '甲试剂')");
-            Child<DateBox>(*page_, "日期框_起始时间_总账")->setDateQuietly(QDate(2025, 1, 1));
-            Child<DateBox>(*page_, "日期框_终止时间_总账")->setDateQuietly(QDate(2027, 12, 31));
-            Child<QPushButton>(*page_, "按钮_确定查询1")->click();
-            QCOMPARE(grid_->cols(), 14);
-            QVERIFY(grid_->rows() >= 2);
-        } else {
-            Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
-            QCOMPARE(grid_->rows(), 1);
-            QCOMPARE(grid_->cols(), 1);
-            QCOMPARE(page_->findChild<YearlyLedgerPanel*>()->grouping(), YearlyGrouping::ByDepartment);
-        }
+        Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(grid_->cols(), 1);
+        QCOMPARE(page_->findChild<YearlyLedgerPanel*>()->grouping(), YearlyGrouping::ByDepartment);
         bool chosen = false;
         WorkbookExportService().chooseFile = [&chosen](const QString&) {
             chosen = true;

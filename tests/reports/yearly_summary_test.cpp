@@ -172,18 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(YearlyOutputChecks, RightComesBeforeTheTableOnDisplay) {
     const QString noPrint = QString(26, '1') + "0" + QString(6, '1');
-    const YearlyOutcome refused = CheckYearlyLedgerPrint(noPrint, "张三", true);
+    const YearlyOutcome refused = CheckYearlyLedgerPrint(noPrint, "张三", YearlyGridContent::YearlyTable);
     EXPECT_EQ(refused.message, "用户〖张三〗目前没有打印总账查询报表的权限，如果要使用本功能请与管理员联系！");
-    EXPECT_EQ(CheckYearlyLedgerExport(noPrint, "张三", false).message,
+    EXPECT_EQ(CheckYearlyLedgerExport(noPrint, "张三", YearlyGridContent::PeriodLedger).message,
               "用户〖张三〗目前没有导出总账查询报表的权限，如果要使用本功能请与管理员联系！");
 
-    const YearlyOutcome print = CheckYearlyLedgerPrint(kAllRights, "张三", false);
+    const YearlyOutcome print = CheckYearlyLedgerPrint(kAllRights, "张三", YearlyGridContent::Nothing);
     EXPECT_EQ(print.message, "目前还没有可打印的总账查询报表内容！");
     EXPECT_EQ(print.flags, 48);
-    const YearlyOutcome exported = CheckYearlyLedgerExport(kAllRights, "张三", false);
+    const YearlyOutcome exported = CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::Nothing);
     EXPECT_EQ(exported.message, "目前没有可导出的试剂总账信息,请查询后再执行本操作!");
     EXPECT_EQ(exported.title, "朔禾软件友情提示:");
-    EXPECT_TRUE(CheckYearlyLedgerExport(kAllRights, "张三", true).ok);
+    EXPECT_TRUE(CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::YearlyTable).ok);
+
+    // The period ledger's list is not empty: the yearly buttons leave it alone without a word.
+    for (const YearlyOutcome& other : {CheckYearlyLedgerPrint(kAllRights, "张三", YearlyGridContent::PeriodLedger),
+                                       CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::PeriodLedger)}) {
+        EXPECT_FALSE(other.ok);
+        EXPECT_TRUE(other.message.isEmpty()) << other.message.toStdString();
+    }
 }
 
 }  // namespace
