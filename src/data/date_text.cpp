@@ -82,16 +82,25 @@ namespace {
 // Sorts after every character a stored date can continue with: the last code point, which
 // the database's UTF-8 order puts after every other, four-byte characters included.
 const QString kAfterDateCharacters = QString::fromUcs4(U"\U0010FFFF", 1);
+
+QString YearPrefix(int year) { return QStringLiteral("%1").arg(year, 4, 10, QChar('0')); }
 }  // namespace
 
-StoredDateRange StoredYearRange(int year) {
-    const QString prefix = QStringLiteral("%1").arg(year, 4, 10, QChar('0'));
+StoredDateRange StoredMonthRange(int year, int month) {
+    const QString prefix = YearPrefix(year) + QStringLiteral("-%1").arg(month, 2, 10, QChar('0'));
     return {prefix, prefix + kAfterDateCharacters};
 }
 
-StoredDateRange StoredMonthRange(int year, int month) {
-    const QString prefix = StoredYearRange(year).from + QStringLiteral("-%1").arg(month, 2, 10, QChar('0'));
-    return {prefix, prefix + kAfterDateCharacters};
+StoredDateRange StoredMonthsRange(int year, int first, int last) {
+    return {StoredMonthRange(year, first).from, StoredMonthRange(year, last).before};
+}
+
+StoredDateRange StoredYearRange(int year) { return StoredMonthsRange(year, 1, 12); }
+
+QString StoredDateCondition(const QString& column) {
+    // Within a range of whole months the text begins "yyyy-0" or "yyyy-1"; with a digit after
+    // it, it begins with one of the months.
+    return column + " >= ? AND " + column + " < ? AND substr(" + column + ", 7, 1) BETWEEN '0' AND '9'";
 }
 
 namespace {
@@ -150,9 +159,10 @@ RowsRead<int> WalkStoredDates(Database& db, const StoredDateColumn& dates, const
 
 RowsRead<int> ListStoredYears(Database& db, const StoredDateColumn& dates) {
     return WalkStoredDates(
-        db, dates, {StoredYearRange(0).from, StoredYearRange(9999).before},
+        db, dates, {YearPrefix(0), YearPrefix(9999) + kAfterDateCharacters},
         [](const QString& text) { return DigitsAt(text, 0, 4); },
-        [](int year) { return StoredYearRange(year).before; });
+        // Past every text that begins with the year found, in a month or not.
+        [](int year) { return YearPrefix(year) + kAfterDateCharacters; });
 }
 
 RowsRead<int> ListStoredMonths(Database& db, const StoredDateColumn& dates, int year) {

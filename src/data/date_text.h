@@ -59,16 +59,29 @@ inline const QDate kEarliestDate{1900, 1, 1};
 inline const QDate kLatestDate{2099, 12, 31};
 inline bool IsBookableDate(const QDate& date) { return date.isValid() && date >= kEarliestDate && date <= kLatestDate; }
 
-// The stored dates of a year or of one month, as the text range [from, before): the
-// texts that begin with "2026" or "2026-05". Dates are stored as ISO text, so the range
-// uses the date index; its end never depends on the next year's text ("10000" would sort
-// before every date).
+// The stored dates of one month, of a run of months and of a year, as the text range
+// [from, before): a month's holds the texts that begin with it ("2026-05"), a run's goes from
+// its first month to the end of its last. Dates are stored as ISO text, so the range uses the
+// date index; its end never depends on the next year's text ("10000" would sort before every
+// date).
+//
+// A date counts in a year (or a quarter) exactly when it counts in one of its months, so that
+// every view gives a year one total, the sum of its months': "2026/05/01", "2026.05.01" or
+// "2026-1-5" lie in no month and so in no year. Bind a range through StoredDateCondition:
+// the range alone would also hold a text that sorts between two months ("2026-1-5" lies
+// between September and October).
 struct StoredDateRange {
     QString from;
     QString before;
+    QVariantList params() const { return {from, before}; }
 };
 StoredDateRange StoredYearRange(int year);
 StoredDateRange StoredMonthRange(int year, int month);
+StoredDateRange StoredMonthsRange(int year, int first, int last);
+
+// The condition that `column` holds a date of a range, with the range's params() bound:
+// "column >= ? AND column < ?" and a digit in the month's second place.
+QString StoredDateCondition(const QString& column);
 
 // A column of stored dates walked by year or by month: the rows of `fromWhere` ("FROM 试剂变动
 // WHERE 变动标志 = ?", the condition's bound values in `params`). With an index on the

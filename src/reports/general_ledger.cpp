@@ -31,8 +31,10 @@ GeneralLedgerCheck CheckSheetOrWorkbook(const QString& rights, const QString& us
                                         const QString& refusal, const GeneralLedgerCheck& empty) {
     if (!RightGranted(rights, kPrintRight, RightTest::RefusedOnZero))
         return Refusal(RightsRefusalText(userName, refusal), 64, kTipTitle);
-    // A yearly summary in the grid is no period ledger to print or write.
-    if (gridColumns <= kYearlyLayoutColumns || gridRows < 2) return empty;
+    // A yearly summary in the grid is no period ledger to print or write, nor an empty list:
+    // the button leaves it alone and says nothing.
+    if (gridColumns <= kYearlyLayoutColumns) return {false, {}, 64, {}};
+    if (gridRows < 2) return empty;
     return {true, {}, 64, {}};
 }
 

@@ -79,6 +79,8 @@ QString GeneralLedgerCaption(const GeneralLedgerScope& scope);
 
 // The checks before the sheet and the workbook, in order: the user's right (27), then a
 // period ledger with at least one line in a grid of `gridColumns` x `gridRows` (titles counted).
+// A grid that holds a yearly summary stops the step without a message (empty): that list is
+// not this button's, and it is not empty.
 GeneralLedgerCheck CheckGeneralLedgerPrint(const QString& rights, const QString& userName, int gridColumns,
                                            int gridRows);
 GeneralLedgerCheck CheckGeneralLedgerExport(const QString& rights, const QString& userName, int gridColumns,

@@ -37,8 +37,9 @@ QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent)
     return button;
 }
 
+// A check that stops a step without words (the grid holds the other summary) shows nothing.
 void ShowCheck(const GeneralLedgerCheck& check, QWidget* parent) {
-    ShowMessage(check.message, check.title, check.flags, parent);
+    if (!check.message.isEmpty()) ShowMessage(check.message, check.title, check.flags, parent);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Condition {
 
 // Stored dates from `from` up to, not including, `before`: holds for dates and date-times alike.
 Condition DateSpan(const QString& from, const QString& before, const QString& description) {
-    return {QStringLiteral(" AND m.登记日期 >= ? AND m.登记日期 < ?"), {from, before}, description};
+    return {" AND " + StoredDateCondition(QStringLiteral("m.登记日期")), {from, before}, description};
 }
 
 Condition DaySpan(const QDate& first, const QDate& last, const QString& description) {

@@ -43,7 +43,7 @@ QString AddYearSums(Database& db, int year, bool byMonth, const QStringList* dep
     const QString grouping = departments ? QStringLiteral("变动标志, 认领部门") : QStringLiteral("变动标志");
     const QString select =
         "SELECT " + grouping + ", sum_as_shown(数量 * 单价) FROM 试剂变动 WHERE 变动标志 IN (?, ?) AND ";
-    const QString tail = " 登记日期 >= ? AND 登记日期 < ? GROUP BY " + grouping;
+    const QString tail = " " + StoredDateCondition(QStringLiteral("登记日期")) + " GROUP BY " + grouping;
     QList<std::pair<QString, QVariantList>> conditions;
     if (!departments) {
         conditions.append({select + tail, {kStockOutFlag, kWriteOffFlag}});
@@ -57,7 +57,7 @@ QString AddYearSums(Database& db, int year, bool byMonth, const QStringList* dep
     }
     for (const auto& [month, range] : spans) {
         for (const auto& [sql, params] : conditions) {
-            Recordset rs = db.query(sql, params + QVariantList{range.from, range.before});
+            Recordset rs = db.query(sql, params + range.params());
             if (!rs.ok()) return ReadFailureMessage(db);
             const int amount = departments ? 3 : 2;
             for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) {
@@ -85,9 +85,10 @@ void AppendAmountRow(YearlyLedgerTable& table, QStringList lead, const KindAmoun
     table.rows.append(lead);
 }
 
-// The totals row: the sum of every row's amounts as shown.
-void AppendTotalsRow(YearlyLedgerTable& table, const QString& label) {
-    QStringList row{QString(), label};
+// The totals row: its label in the first two columns, then the sum of every row's amounts as
+// shown.
+void AppendTotalsRow(YearlyLedgerTable& table, const QStringList& label) {
+    QStringList row = label;
     for (QList<double>& column : table.amounts) {
         const double total = SumAsShown(column);
         row.append(TwoDecimalText(total));
@@ -95,6 +96,13 @@ void AppendTotalsRow(YearlyLedgerTable& table, const QString& label) {
     }
     if (table.headers.size() > row.size()) row.append(QString());
     table.rows.append(row);
+}
+
+// The totals row of the month layouts, its first two cells merged into one that reads
+// "金额合计:": the merged cell shows the text of its first.
+void AppendMergedTotalsRow(YearlyLedgerTable& table) {
+    AppendTotalsRow(table, {QStringLiteral("金额合计:"), QString()});
+    table.merges.append(QRect(0, int(table.rows.size()), 2, 1));
 }
 
 YearlyLedgerTable StartTable(const YearlyLedgerRequest& request) {
@@ -132,9 +140,7 @@ QString FillByMonth(Database& db, YearlyLedgerTable& table) {
     if (QString failure = AddYearSums(db, table.year, true, nullptr, sums); !failure.isEmpty()) return failure;
     for (int m = 1; m <= 12; ++m)
         AppendAmountRow(table, {QString::number(m), MonthText(table.year, m)}, sums.value({m, QString()}));
-    AppendTotalsRow(table, QStringLiteral("金额合计:"));
-    const int totals = int(table.rows.size());
-    table.merges.append(QRect(0, totals, 2, 1));
+    AppendMergedTotalsRow(table);
     return {};
 }
 
@@ -147,7 +153,7 @@ QString FillByDepartment(Database& db, YearlyLedgerTable& table) {
     for (int i = 0; i < departments.size(); ++i)
         AppendAmountRow(table, {QString::number(i + 1), departments[i]}, sums.value({0, departments[i]}));
     table.departments = int(departments.size());
-    AppendTotalsRow(table, QStringLiteral("部门合计:"));
+    AppendTotalsRow(table, {QString(), QStringLiteral("部门合计:")});
     return {};
 }
 
@@ -172,10 +178,8 @@ QString FillByMonthAndDepartment(Database& db, YearlyLedgerTable& table) {
         table.merges.append(QRect(0, int(first) + 1, 1, table.departments));
         table.merges.append(QRect(5, int(first) + 1, 1, table.departments));
     }
-    AppendTotalsRow(table, QStringLiteral("金额合计:"));
-    const int totals = int(table.rows.size());
-    table.merges.append(QRect(0, totals, 2, 1));
-    table.merges.append(QRect(4, totals, 2, 1));
+    AppendMergedTotalsRow(table);
+    table.merges.append(QRect(4, int(table.rows.size()), 2, 1));
     table.totalsRowHeight = 35;
     return {};
 }
@@ -188,12 +192,13 @@ YearlyOutcome Refused(const QString& message, int flags, const QString& title) {
     return outcome;
 }
 
-YearlyOutcome CheckYearlyLedgerOutput(const QString& rights, const QString& userName, bool shown, const QString& deed,
-                                      const YearlyOutcome& nothingShown) {
+YearlyOutcome CheckYearlyLedgerOutput(const QString& rights, const QString& userName, YearlyGridContent shown,
+                                      const QString& deed, const YearlyOutcome& nothingShown) {
     if (!RightGranted(rights, kPrintRight, RightTest::RefusedOnZero))
         return Refused(RightsRefusalText(userName, RightsRefusalEnding(deed + QStringLiteral("总账查询报表"))), 64,
                        kTipTitle);
-    if (!shown) return nothingShown;
+    if (shown == YearlyGridContent::PeriodLedger) return {};
+    if (shown == YearlyGridContent::Nothing) return nothingShown;
     YearlyOutcome ok;
     ok.ok = true;
     return ok;
@@ -284,12 +289,12 @@ YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& requ
     return table;
 }
 
-YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, bool shown) {
+YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, YearlyGridContent shown) {
     return CheckYearlyLedgerOutput(rights, userName, shown, QStringLiteral("打印"),
                                    Refused(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle));
 }
 
-YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, bool shown) {
+YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, YearlyGridContent shown) {
     return CheckYearlyLedgerOutput(
         rights, userName, shown, QStringLiteral("导出"),
         Refused(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii));

@@ -72,8 +72,15 @@ RowsRead<QString> YearlyLedgerDepartments(Database& db);
 // with the failure.
 YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& request);
 
+// What the grid the yearly summaries share with the period ledger holds.
+enum class YearlyGridContent {
+    YearlyTable,   // a yearly table with its data
+    PeriodLedger,  // the period ledger's layout
+    Nothing,       // no table: emptied by a grouping click, or a read that failed
+};
+
 // The checks before a print or an export of the grid: the general-ledger print and export
-// right (27), then a yearly table on display with its data (`shown` false when the grid holds
-// another layout or nothing).
-YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, bool shown);
-YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, bool shown);
+// right (27), then a yearly table on display. The period ledger's layout stops the step
+// without a message (empty): that list is not this button's, and it is not empty.
+YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, YearlyGridContent shown);
+YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, YearlyGridContent shown);

@@ -11,6 +11,7 @@
 #include "app/main_frame.h"
 #include "platform/data_grid.h"
 #include "platform/message_box.h"
+#include "reports/general_ledger.h"
 #include "reports/yearly_summary_print.h"
 #include "stockout/slip_sheets.h"
 #include "ui/report_printer.h"
@@ -143,31 +144,31 @@ void YearlyLedgerPanel::ShowTable(const YearlyLedgerTable& table) {
     ShowReadFailure(table.failure, MessageParent());
 }
 
-bool YearlyLedgerPanel::ShowsTable() const {
-    if (!shown_ || grid_.rows() != shown_->rows || grid_.cols() != shown_->headers.size()) return false;
+YearlyGridContent YearlyLedgerPanel::GridContent() const {
+    if (grid_.cols() > kYearlyLayoutColumns) return YearlyGridContent::PeriodLedger;
+    if (!shown_ || grid_.rows() < 2 || grid_.rows() != shown_->rows || grid_.cols() != shown_->headers.size())
+        return YearlyGridContent::Nothing;
     for (int c = 0; c < grid_.cols(); ++c)
-        if (grid_.cell(0, c) != shown_->headers[c]) return false;
-    return grid_.rows() >= 2;
+        if (grid_.cell(0, c) != shown_->headers[c]) return YearlyGridContent::Nothing;
+    return YearlyGridContent::YearlyTable;
+}
+
+void YearlyLedgerPanel::ShowCheck(const YearlyOutcome& check) {
+    if (!check.message.isEmpty()) ShowMessage(check.message, check.title, check.flags, MessageParent());
 }
 
 QWidget* YearlyLedgerPanel::MessageParent() { return frame_.frameWindow() ? frame_.frameWindow() : window(); }
 
 void YearlyLedgerPanel::OnPrintYearlyLedgerClicked() {
-    const YearlyOutcome check = CheckYearlyLedgerPrint(CurrentUserRights, CurrentUserName, ShowsTable());
-    if (!check.ok) {
-        ShowMessage(check.message, check.title, check.flags, MessageParent());
-        return;
-    }
+    const YearlyOutcome check = CheckYearlyLedgerPrint(CurrentUserRights, CurrentUserName, GridContent());
+    if (!check.ok) return ShowCheck(check);
     BuildYearlyLedgerPrintSheet(PrintDataSource(), GridTexts(grid_), shown_->grouping, ReportTitlePrefix,
                                 QDate::currentDate());
     PrintDataSourcePrinter().showPreview(MessageParent());
 }
 
 void YearlyLedgerPanel::OnExportYearlyLedgerClicked() {
-    const YearlyOutcome check = CheckYearlyLedgerExport(CurrentUserRights, CurrentUserName, ShowsTable());
-    if (!check.ok) {
-        ShowMessage(check.message, check.title, check.flags, MessageParent());
-        return;
-    }
+    const YearlyOutcome check = CheckYearlyLedgerExport(CurrentUserRights, CurrentUserName, GridContent());
+    if (!check.ok) return ShowCheck(check);
     RunWorkbookExport(YearlyLedgerWorkbook(GridTexts(grid_), shown_->grouping, shown_->year), MessageParent());
 }

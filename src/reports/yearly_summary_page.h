@@ -37,8 +37,10 @@ private:
     YearlyGrouping CheckedGrouping() const;
     void LoadYearlyLedger(YearlyGrouping grouping);
     void ShowTable(const YearlyLedgerTable& table);
-    // Whether the grid still holds the last table this panel put there.
-    bool ShowsTable() const;
+    // Whether the grid still holds the last table this panel put there, the period ledger's
+    // layout, or neither.
+    YearlyGridContent GridContent() const;
+    void ShowCheck(const YearlyOutcome& check);
     QWidget* MessageParent();
 
     // What the grid was last filled with by this panel.

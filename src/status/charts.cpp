@@ -24,10 +24,8 @@ QString SplitColumn(int item, const QString& split) {
     return {};
 }
 
-// The stored dates from the first day of month `first` to the end of month `last` of `year`.
-StoredDateRange MonthsRange(int year, int first, int last) {
-    return {StoredMonthRange(year, first).from, StoredMonthRange(year, last).before};
-}
+// A movement dated in a range of months, bound with the range's params().
+const QString kInRange = StoredDateCondition(QStringLiteral("v.登记日期"));
 
 // The month of a stored date, as a number.
 const QString kMonthOfDate = QStringLiteral("CAST(substr(v.登记日期, 6, 2) AS INTEGER)");
@@ -37,19 +35,24 @@ const QString kMonthOfDate = QStringLiteral("CAST(substr(v.登记日期, 6, 2) A
 StockSql MonthlySumsStatement(const QString& flag, const QString& keyColumn, const StoredDateRange& range,
                               const QString& filter = QString(), const QVariantList& filterParams = {}) {
     return {"SELECT " + keyColumn + ", " + kMonthOfDate +
-                ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND v.登记日期 >= ? AND "
-                "v.登记日期 < ?" +
-                filter + " GROUP BY 1, 2",
-            QVariantList{flag, range.from, range.before} + filterParams};
+                ", sum_as_shown(v.单价 * v.数量) FROM 试剂变动 v WHERE v.变动标志 = ? AND " + kInRange + filter +
+                " GROUP BY 1, 2",
+            QVariantList{flag} + range.params() + filterParams};
 }
+
+// A figure as a chart takes it: a sum that is no finite number (a quantity of 1e308 times its
+// price) counts as 0, as a cell that is no number does; a chart cannot draw it, and a bar series
+// would drop it and draw the later months one month early.
+double ChartValue(double sum) { return std::isfinite(sum) ? sum : 0; }
 
 using MonthSums = QHash<QString, QHash<int, double>>;
 
 // The sums read per key (as text) and month; none, and the failure, when they cannot be read.
 ValueRead<MonthSums> MonthlySums(Database& db, const StockSql& statement) {
     ValueRead<MonthSums> sums;
-    if (!db.eachRow(statement.sql, statement.params,
-                    [&](const RowCursor& rs) { sums.value[rs.text(1)][int(rs.integer(2))] = rs.number(3); }))
+    if (!db.eachRow(statement.sql, statement.params, [&](const RowCursor& rs) {
+            sums.value[rs.text(1)][int(rs.integer(2))] = ChartValue(rs.number(3));
+        }))
         return {{}, ReadFailureMessage(db)};
     return sums;
 }
@@ -91,7 +94,7 @@ PieChart PieFromRows(const Database& db, Recordset& rs, int nameColumn, int valu
     QList<double> values;
     int k = 0;
     for (rs.moveFirst(); !rs.atEnd(); rs.moveNext(), ++k) {
-        const PieSector sector{rs.text(nameColumn), (k + firstFactor) * colourStep, rs.number(valueColumn)};
+        const PieSector sector{rs.text(nameColumn), (k + firstFactor) * colourStep, ChartValue(rs.number(valueColumn))};
         pie.sectors.append(sector);
         values.append(sector.value);
     }
@@ -140,21 +143,27 @@ double ChartAxisMaximum(const QList<double>& values) {
     return (first + 1) * std::pow(10.0, digits.size() - 1);
 }
 
+QString ChartAxisLabelFormat(double maximum, int divisions) {
+    const double step = divisions > 0 ? maximum / divisions : maximum;
+    return step == std::floor(step) ? QStringLiteral("%.0f") : QStringLiteral("%.1f");
+}
+
 ChartColour ChartColourOf(qint64 number) {
     return {int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF)};
 }
 
 BarChartStatements BarChartQueries(int item, const QString& split, int year, int period) {
     const ChartPeriod& p = ChartPeriods().at(period);
-    const StoredDateRange range = MonthsRange(year, p.offset + 1, p.offset + p.months);
+    const StoredDateRange range = StoredMonthsRange(year, p.offset + 1, p.offset + p.months);
     const QString flag = ChartMovementFlag(item);
     if (item == 0 && split == kBySupplier) {
         // Every supplier with a movement of any kind in that year (movements are of the
         // three kinds only), so a supplier that only had stock-outs gets bars of 0.
         const StoredDateRange whole = StoredYearRange(year);
         return {{"SELECT s.供应商ID, s.名称 FROM 供应商 s WHERE s.供应商ID IN (SELECT v.供应商ID FROM 试剂变动 v "
-                 "WHERE v.变动标志 IN ('1', '2', '3') AND v.登记日期 >= ? AND v.登记日期 < ?) ORDER BY s.供应商ID",
-                 {whole.from, whole.before}},
+                 "WHERE v.变动标志 IN ('1', '2', '3') AND " +
+                     kInRange + ") ORDER BY s.供应商ID",
+                 whole.params()},
                 MonthlySumsStatement(flag, QStringLiteral("v.供应商ID"), range)};
     }
     const QString column = SplitColumn(item, split);
@@ -194,7 +203,7 @@ MonthChart BuildCurveChart(Database& db, int item, qint64 supplierId, const QStr
     const QString key = QString::number(supplierId);
     const ValueRead<MonthSums> sums =
         MonthlySums(db, MonthlySumsStatement(ChartMovementFlag(item), QStringLiteral("v.供应商ID"),
-                                             MonthsRange(year, p.offset + 1, p.offset + p.months),
+                                             StoredMonthsRange(year, p.offset + 1, p.offset + p.months),
                                              QStringLiteral(" AND v.供应商ID = ?"), {supplierId}));
     if (!sums.ok()) return Unread(chart, sums.failure);
     FillMonthValues(chart, {key}, sums.value, period);
@@ -207,8 +216,8 @@ RowsRead<KeyedText> ChartSuppliersInUse(Database& db) {
 
 PieChart BuildMovementPie(Database& db, int item, const QString& split, int year, int month, const QString& monthText) {
     const StoredDateRange range = month == 0 ? StoredYearRange(year) : StoredMonthRange(year, month);
-    const QVariantList params{ChartMovementFlag(item), range.from, range.before};
-    const QString where = QStringLiteral(" WHERE v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
+    const QVariantList params = QVariantList{ChartMovementFlag(item)} + range.params();
+    const QString where = " WHERE v.变动标志 = ? AND " + kInRange;
     Recordset rs;
     if (item == 0) {
         rs = db.query(

@@ -38,6 +38,11 @@ RowsRead<int> ChartYears(Database& db);
 // or less, and no values at all, give 1.
 double ChartAxisMaximum(const QList<double>& values);
 
+// The printf form of the value axis's labels for that maximum and number of divisions: plain
+// whole numbers ("4000000", never "4e+06"), and one decimal where the ticks fall between them
+// (a maximum of 8 has its ticks at 0.8, 1.6 ...).
+QString ChartAxisLabelFormat(double maximum, int divisions);
+
 // A stored colour number (red in the lowest byte, then green, then blue) as the chart draws
 // it: its low 24 bits.
 struct ChartColour {

@@ -303,7 +303,7 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
     auto* values = new QValueAxis;
     values->setRange(0, data.maximum);
     values->setTickCount(data.divisions + 1);
-    values->setLabelFormat(QStringLiteral("%g"));
+    values->setLabelFormat(ChartAxisLabelFormat(data.maximum, data.divisions));
     values->setTitleText(data.unit);
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
@@ -352,8 +352,9 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
     QChart* chart = ReplaceChart(pie_, data.title);
     auto* series = new QPieSeries;
     for (const PieSector& sector : data.sectors) {
-        QPieSlice* slice = series->append(sector.name, sector.value);
-        slice->setColor(ColourOf(sector.colour));
+        // Sectors carry finite figures; a slice the series would still refuse is left out, as the
+        // legend, made from the slices, leaves it.
+        if (QPieSlice* slice = series->append(sector.name, sector.value)) slice->setColor(ColourOf(sector.colour));
     }
     chart->addSeries(series);
     chart->legend()->hide();

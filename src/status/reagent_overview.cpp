@@ -55,8 +55,8 @@ FigureParts MovementParts(int kind, int period, const QDate& today) {
     p.params = {QString::number(kind + 1)};
     StoredDateRange range;
     if (PeriodRange(period, today, &range)) {
-        p.where += QStringLiteral(" AND v.登记日期 >= ? AND v.登记日期 < ?");
-        p.params += {range.from, range.before};
+        p.where += " AND " + StoredDateCondition(QStringLiteral("v.登记日期"));
+        p.params += range.params();
     }
     return p;
 }

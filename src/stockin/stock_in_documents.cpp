@@ -54,7 +54,7 @@ RowsRead<StockInLine> Lines(Database& db, const QString& condition, const QVaria
     return QueryRows<StockInLine>(db, kLineSelect + condition + order, params, ReadLine);
 }
 
-const QString kRange = QStringLiteral("v.变动标志 = '1' AND v.登记日期 >= ? AND v.登记日期 < ?");
+const QString kRange = "v.变动标志 = '1' AND " + StoredDateCondition(QStringLiteral("v.登记日期"));
 
 StockInOutcome Refusal(const QString& message, int flags, const QString& title) {
     StockInOutcome out;

@@ -17,7 +17,7 @@ const QString kLineSelect = QStringLiteral(
     "LEFT JOIN 用户名称及权限 u ON u.ID = v.操作者ID "
     "WHERE ");
 const QString kByDate = QStringLiteral(" ORDER BY v.登记日期, v.变动ID");
-const QString kRange = QStringLiteral("v.变动标志 = ? AND v.登记日期 >= ? AND v.登记日期 < ?");
+const QString kRange = "v.变动标志 = ? AND " + StoredDateCondition(QStringLiteral("v.登记日期"));
 
 MovementLine ReadLine(const RowCursor& rs) {
     MovementLine l;
@@ -93,15 +93,9 @@ QString CountAndTotal(const QList<MovementLine>& lines, const QString& words) {
 
 }  // namespace
 
-QVariantList MovementYearRange(int year) {
-    const StoredDateRange range = StoredYearRange(year);
-    return {range.from, range.before};
-}
+QVariantList MovementYearRange(int year) { return StoredYearRange(year).params(); }
 
-QVariantList MovementMonthRange(int year, int month) {
-    const StoredDateRange range = StoredMonthRange(year, month);
-    return {range.from, range.before};
-}
+QVariantList MovementMonthRange(int year, int month) { return StoredMonthRange(year, month).params(); }
 
 RowsRead<int> ListMovementYears(Database& db, MovementKind kind) { return ListStoredYears(db, MovementDates(kind)); }
 

@@ -137,34 +137,61 @@ private slots:
 
     void printAndExportRefuseWhatTheyCannotWrite_data() {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("yearly");
         QTest::addColumn<QString>("message");
-        const QString noPrint = QStringLiteral("目前还没有可打印的总账查询报表内容！");
-        const QString noExport = QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!");
-        QTest::newRow("print before a query") << "按钮_打印查询报表1" << false << noPrint;
-        QTest::newRow("print a yearly layout") << "按钮_打印查询报表1" << true << noPrint;
-        QTest::newRow("export before a query") << "按钮_导出总账查询表" << false << noExport;
-        QTest::newRow("export a yearly layout") << "按钮_导出总账查询表" << true << noExport;
+        QTest::newRow("print before a query") << "按钮_打印查询报表1"
+                                              << "目前还没有可打印的总账查询报表内容！";
+        QTest::newRow("export before a query") << "按钮_导出总账查询表"
+                                               << "目前没有可导出的试剂总账信息,请查询后再执行本操作!";
     }
     void printAndExportRefuseWhatTheyCannotWrite() {
         QFETCH(QString, button);
-        QFETCH(bool, yearly);
         QFETCH(QString, message);
-        if (yearly) {
-            RunQuery(QDate(2025, 12, 1), QDate(2026, 1, 10), 0);
-            Child<QPushButton>(*page_, "按钮_确定查询2")->click();
-            QCOMPARE(grid_->cols(), 5);
-        }
-        bool chosen = false;
-        WorkbookExportService().chooseFile = [&chosen](const QString&) {
-            chosen = true;
-            return QString();
-        };
-        MessageScript script;
-        Child<QPushButton>(*page_, button.toUtf8().constData())->click();
-        QCOMPARE(script.texts(), QStringList{message});
-        QVERIFY(!chosen);
+        const Click click = ClickWithSavesCancelled(button);
+        QCOMPARE(click.messages, QStringList{message});
+        QVERIFY(!click.saveOffered);
         QVERIFY(!PrintDataSourcePrinter().previewDialog());
+    }
+
+    // The period ledger and the yearly summaries share the grid. Each one's print and export
+    // buttons make their sheet or workbook of their own list only, and leave the other's list
+    // alone: no sheet, no workbook, and no message that would call the list on screen empty.
+    void outputsLeaveTheOtherSummarysListAlone_data() {
+        QTest::addColumn<bool>("periodList");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("sheetColumns");  // 0: no sheet
+        QTest::addColumn<bool>("workbook");
+        const struct {
+            const char* name;
+            const char* button;
+            int periodSheet, yearlySheet;
+            bool periodWorkbook, yearlyWorkbook;
+        } buttons[] = {
+            {"打印报表", "按钮_打印查询报表1", 14, 0, false, false},
+            {"导出Excel", "按钮_导出总账查询表", 0, 0, true, false},
+            {"打印总账报表", "按钮_打印总账查询报表", 0, 5, false, false},
+            {"年度导出Excel", "按钮_导出总账查询报表", 0, 0, false, true},
+        };
+        for (const auto& b : buttons) {
+            QTest::addRow("period list, %s", b.name) << true << b.button << b.periodSheet << b.periodWorkbook;
+            QTest::addRow("yearly list, %s", b.name) << false << b.button << b.yearlySheet << b.yearlyWorkbook;
+        }
+    }
+    void outputsLeaveTheOtherSummarysListAlone() {
+        QFETCH(bool, periodList);
+        QFETCH(QString, button);
+        QFETCH(int, sheetColumns);
+        QFETCH(bool, workbook);
+        // Both have shown a list; the later one is on screen.
+        if (periodList) Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        RunQuery(QDate(2025, 12, 1), QDate(2026, 1, 10), 0);
+        if (!periodList) Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(grid_->cols(), periodList ? 14 : 5);
+        QVERIFY(grid_->rows() >= 2);
+        const Click click = ClickWithSavesCancelled(button);
+        QCOMPARE(click.messages, QStringList());
+        QCOMPARE(click.saveOffered, workbook);
+        QCOMPARE(PrintDataSourcePrinter().previewDialog() != nullptr, sheetColumns > 0);
+        if (sheetColumns > 0) QCOMPARE(PrintDataSource().columnCount(), sheetColumns);
     }
 
     // A refused query marks its layout without filling the grid: the grid, not the mark,
@@ -175,11 +202,12 @@ private slots:
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_确定查询2")->click();
         QCOMPARE(StockReportMode, QStringLiteral("2"));
+        QCOMPARE(script.texts().size(), 1);
         Child<QPushButton>(*page_, "按钮_打印总账查询报表")->click();
-        QCOMPARE(script.texts().last(), QStringLiteral("目前还没有可打印的总账查询报表内容！"));
+        QCOMPARE(script.texts().size(), 1);
         QVERIFY(!PrintDataSourcePrinter().previewDialog());
         Child<QPushButton>(*page_, "按钮_打印查询报表1")->click();
-        QCOMPARE(script.texts().size(), 2);
+        QCOMPARE(script.texts().size(), 1);
         QVERIFY(PrintDataSourcePrinter().previewDialog());
         QCOMPARE(PrintDataSource().columnCount(), 14);
     }
@@ -229,6 +257,24 @@ private slots:
     }
 
 private:
+    // What a click on the button showed, the save dialog cancelled.
+    struct Click {
+        QStringList messages;
+        bool saveOffered = false;
+    };
+    Click ClickWithSavesCancelled(const QString& button) {
+        Click click;
+        WorkbookExportService().chooseFile = [&click](const QString&) {
+            click.saveOffered = true;
+            return QString();
+        };
+        MessageScript script;
+        Child<QPushButton>(*page_, button.toUtf8().constData())->click();
+        WorkbookExportService().chooseFile = [](const QString&) { return QString(); };
+        click.messages = script.texts();
+        return click;
+    }
+
     void RunQuery(const QDate& start, const QDate& end, int group) {
         Child<DateBox>(*page_, "日期框_起始时间_总账")->setDateQuietly(start);
         Child<DateBox>(*page_, "日期框_终止时间_总账")->setDateQuietly(end);

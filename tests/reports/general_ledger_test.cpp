@@ -139,7 +139,8 @@ struct CheckCase {
     bool print;
     QString rights;
     int columns, rows;
-    QString message;  // empty: passes
+    bool passes;
+    QString message;  // empty when it passes, or stops without a word
     int flags;
     QString title;
 };
@@ -148,18 +149,18 @@ const QString kAllRights(33, '1');
 const QString kNo27 = QString(26, '1') + "0" + QString(6, '1');
 
 const CheckCase kChecks[] = {
-    {"PrintPasses", true, kAllRights, 14, 2, "", 64, ""},
-    {"PrintWithoutRight", true, kNo27, 14, 5,
+    {"PrintPasses", true, kAllRights, 14, 2, true, "", 64, ""},
+    {"PrintWithoutRight", true, kNo27, 14, 5, false,
      "用户〖张三〗目前没有打印总账查询报表的权限，如果要使用本功能请与管理员联系！", 64, "朔禾软件友情提示："},
-    {"PrintEmpty", true, kAllRights, 14, 1, "目前还没有可打印的总账查询报表内容！", 48, "朔禾软件友情提示："},
-    {"PrintYearlyLayout", true, kAllRights, 6, 13, "目前还没有可打印的总账查询报表内容！", 48, "朔禾软件友情提示："},
-    {"ExportPasses", false, kAllRights, 14, 2, "", 64, ""},
-    {"ExportWithoutRight", false, kNo27, 14, 5,
+    {"PrintEmpty", true, kAllRights, 14, 1, false, "目前还没有可打印的总账查询报表内容！", 48, "朔禾软件友情提示："},
+    // A yearly summary in the grid is not this button's list, and not an empty one.
+    {"PrintYearlyLayout", true, kAllRights, 6, 13, false, "", 64, ""},
+    {"ExportPasses", false, kAllRights, 14, 2, true, "", 64, ""},
+    {"ExportWithoutRight", false, kNo27, 5, 13, false,
      "用户〖张三〗目前没有导出总账查询报表的权限，如果要使用本功能请与管理员联系！", 64, "朔禾软件友情提示："},
-    {"ExportEmpty", false, kAllRights, 14, 1, "目前没有可导出的试剂总账信息,请查询后再执行本操作!", 64,
+    {"ExportEmpty", false, kAllRights, 14, 1, false, "目前没有可导出的试剂总账信息,请查询后再执行本操作!", 64,
      "朔禾软件友情提示:"},
-    {"ExportYearlyLayout", false, kAllRights, 5, 13, "目前没有可导出的试剂总账信息,请查询后再执行本操作!", 64,
-     "朔禾软件友情提示:"},
+    {"ExportYearlyLayout", false, kAllRights, 5, 13, false, "", 64, ""},
 };
 
 class GeneralLedgerCheckTest : public ::testing::TestWithParam<CheckCase> {};
@@ -168,7 +169,7 @@ TEST_P(GeneralLedgerCheckTest, RightFirstThenAPeriodLedgerWithLines) {
     const CheckCase& c = GetParam();
     const GeneralLedgerCheck check = c.print ? CheckGeneralLedgerPrint(c.rights, "张三", c.columns, c.rows)
                                              : CheckGeneralLedgerExport(c.rights, "张三", c.columns, c.rows);
-    EXPECT_EQ(check.ok, c.message.isEmpty());
+    EXPECT_EQ(check.ok, c.passes);
     EXPECT_EQ(check.message, c.message);
     if (!check.ok) {
         EXPECT_EQ(check.flags, c.flags);

@@ -10,7 +10,6 @@
 #include "app/globals.h"
 #include "data/date_text.h"
 #include "platform/data_grid.h"
-#include "platform/date_box.h"
 #include "platform/message_box.h"
 #include "reports/report_query_page.h"
 #include "reports/yearly_summary_page.h"
@@ -27,6 +26,19 @@
 #include "yearly_fixture.h"
 
 using namespace reports_test;
+
+namespace {
+
+// What the view shows in the merged cell that holds grid cell (row, col): the text of the
+// span's first cell, when the view spans it over the merge's columns.
+QString ShownInMerge(const DataGrid& grid, int row, int col) {
+    const QRect merge = grid.mergedCells(row, col);
+    if (merge.isNull()) return QStringLiteral("(no merge)");
+    if (grid.columnSpan(merge.top() - 1, merge.left()) != merge.width()) return QStringLiteral("(not spanned)");
+    return grid.model()->index(merge.top() - 1, merge.left()).data().toString();
+}
+
+}  // namespace
 
 class YearlySummaryPageTest : public QObject {
     Q_OBJECT
@@ -75,7 +87,6 @@ private slots:
         QCOMPARE(grid_->cols(), 5);
         QCOMPARE(grid_->cell(0, 1), QStringLiteral("月   份"));
         QCOMPARE(grid_->cell(1, 4), QStringLiteral("14.16"));
-        QCOMPARE(grid_->cell(13, 1), QStringLiteral("金额合计:"));
         QCOMPARE(grid_->cell(13, 4), QStringLiteral("28.29"));
         QCOMPARE(grid_->cellNumber(13, 4).value_or(-1), 28.29);
         QCOMPARE(grid_->cellNumber(1, 2).value_or(-1), 10.83);
@@ -108,6 +119,41 @@ private slots:
         QCOMPARE(grid_->rowHeight(grid_->rows() - 2), grid_->verticalHeader()->defaultSectionSize());
     }
 
+    // The month layouts merge the totals row's first two cells; the merged cell reads "金额合计:",
+    // and the sheet and the workbook made of the grid carry a caption there too.
+    void totalsCaptionShowsInItsMergedCell_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("totalsRow");
+        QTest::newRow("按月份汇总") << "单选框_按月汇总" << 13;
+        QTest::newRow("按月份及部门明细汇总") << "单选框_按月份及部门明细汇总" << 49;
+    }
+    void totalsCaptionShowsInItsMergedCell() {
+        QFETCH(QString, radio);
+        QFETCH(int, totalsRow);
+        Child<QRadioButton>(*page_, radio.toUtf8().constData())->click();
+        Child<QPushButton>(*page_, "按钮_确定查询2")->click();
+        QCOMPARE(grid_->rows(), totalsRow + 1);
+        QCOMPARE(grid_->mergedCells(totalsRow, 1), QRect(0, totalsRow, 2, 1));
+        QCOMPARE(ShownInMerge(*grid_, totalsRow, 1), QStringLiteral("金额合计:"));
+        QCOMPARE(grid_->cell(totalsRow, 4), QStringLiteral("28.29"));
+
+        Child<QPushButton>(*page_, "按钮_打印总账查询报表")->click();
+        const ReportGrid& sheet = PrintDataSource();
+        QCOMPARE(sheet.text(sheet.rowCount(), 1), QStringLiteral("合计金额:"));
+        QVERIFY(sheet.mergeAt(sheet.rowCount(), 2) && sheet.mergeAt(sheet.rowCount(), 2)->left == 1);
+
+        QString written;
+        WorkbookExportService().chooseFile = [&](const QString&) { return program_->path("totals.xlsx"); };
+        WorkbookExportService().openFile = [&written](const QString& path) { written = path; };
+        MessageScript script;
+        Child<QPushButton>(*page_, "按钮_导出总账查询报表")->click();
+        const XlsxContents book = ReadXlsx(written);
+        QVERIFY(book.read);
+        QCOMPARE(book.lastRow, totalsRow + 2);
+        QCOMPARE(book.cells.value("A" + QString::number(book.lastRow)), QStringLiteral("金额合计:"));
+        QCOMPARE(book.cells.value("E" + QString::number(book.lastRow)), QStringLiteral("28.29"));
+    }
+
     void yearChoiceRerunsTheCheckedGroupingUnderTheQueryRight() {
         auto* detail = Child<QRadioButton>(*page_, "单选框_按月份及部门明细汇总");
         detail->click();
@@ -134,36 +180,22 @@ private slots:
         QCOMPARE(grid_->cell(1, 0), QStringLiteral("2025年1月"));
     }
 
-    // Print and export refuse an emptied grid and a grid the period ledger has filled since.
-    void outputsRefuseWhatIsNoYearlyTable_data() {
+    // Print and export refuse the grid a grouping click has emptied. (The period ledger's list
+    // in the grid is tested with the general ledger's buttons.)
+    void outputsRefuseAnEmptiedGrid_data() {
         QTest::addColumn<bool>("print");
-        QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("message");
-        const QString nothingToPrint = QStringLiteral("目前还没有可打印的总账查询报表内容！");
-        const QString nothingToExport = QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!");
-        QTest::newRow("print after a grouping click") << true << false << nothingToPrint;
-        QTest::newRow("export after a grouping click") << false << false << nothingToExport;
-        QTest::newRow("print of another layout") << true << true << nothingToPrint;
-        QTest::newRow("export of another layout") << false << true << nothingToExport;
+        QTest::newRow("print") << true << QStringLiteral("目前还没有可打印的总账查询报表内容！");
+        QTest::newRow("export") << false << QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!");
     }
-    void outputsRefuseWhatIsNoYearlyTable() {
+    void outputsRefuseAnEmptiedGrid() {
         QFETCH(bool, print);
-        QFETCH(bool, replaced);
         QFETCH(QString, message);
         Child<QPushButton>(*page_, "按钮_确定查询2")->click();
-        if (replaced) {
-            frame_->database().execute("INSERT INTO 试剂信息表 (试剂ID, 试剂名称) VALUES (1, '甲试剂')");
-            Child<DateBox>(*page_, "日期框_起始时间_总账")->setDateQuietly(QDate(2025, 1, 1));
-            Child<DateBox>(*page_, "日期框_终止时间_总账")->setDateQuietly(QDate(2027, 12, 31));
-            Child<QPushButton>(*page_, "按钮_确定查询1")->click();
-            QCOMPARE(grid_->cols(), 14);
-            QVERIFY(grid_->rows() >= 2);
-        } else {
-            Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
-            QCOMPARE(grid_->rows(), 1);
-            QCOMPARE(grid_->cols(), 1);
-            QCOMPARE(page_->findChild<YearlyLedgerPanel*>()->grouping(), YearlyGrouping::ByDepartment);
-        }
+        Child<QRadioButton>(*page_, "单选框_按部门汇总")->click();
+        QCOMPARE(grid_->rows(), 1);
+        QCOMPARE(grid_->cols(), 1);
+        QCOMPARE(page_->findChild<YearlyLedgerPanel*>()->grouping(), YearlyGrouping::ByDepartment);
         bool chosen = false;
         WorkbookExportService().chooseFile = [&chosen](const QString&) {
             chosen = true;

@@ -76,14 +76,14 @@ TEST_F(YearlySummaryTest, ByMonthKeepsToTheYearAndFootsTheShownAmounts) {
                                                   "2|2026年2月|0.00|0.00|0.00",
                                                   "3|2026年3月|10.00|4.00|14.00",
                                                   "12|2026年12月|0.13|0.00|0.13",
-                                                  "|金额合计:|20.96|7.33|28.29",
+                                                  "金额合计:||20.96|7.33|28.29",
                                               }));
     ASSERT_EQ(table.amounts.size(), 3);
     EXPECT_DOUBLE_EQ(table.amounts[0][0], 10.83);
     EXPECT_DOUBLE_EQ(table.amounts[2][12], 28.29);
 
     const YearlyLedgerTable before = Load(YearlyGrouping::ByMonth, 2025);
-    EXPECT_EQ(Rows(before, {11, 12}), QStringList({"12|2025年12月|2.01|0.00|2.01", "|金额合计:|2.01|0.00|2.01"}));
+    EXPECT_EQ(Rows(before, {11, 12}), QStringList({"12|2025年12月|2.01|0.00|2.01", "金额合计:||2.01|0.00|2.01"}));
 }
 
 TEST_F(YearlySummaryTest, ByDepartmentListsEveryDepartmentOfAnyYear) {
@@ -116,7 +116,7 @@ TEST_F(YearlySummaryTest, ByMonthAndDepartmentGivesEachMonthABlockWithItsTotal) 
                                                            "2026年2月||0.00|0.00|0.00|0.00",
                                                            "2026年3月||10.00|4.00|14.00|14.00",
                                                            "2026年12月|生化室|0.13|0.00|0.13|",
-                                                           "|金额合计:|20.96|7.33|28.29|",
+                                                           "金额合计:||20.96|7.33|28.29|",
                                                        }));
     ASSERT_EQ(table.monthTotals.size(), 12);
     double months = 0;
@@ -130,7 +130,7 @@ TEST_F(YearlySummaryTest, WithoutDepartmentsOnlyTheTotalsRowStands) {
     AddYearlyMovement(*db, "1", "2026-02-01", QStringLiteral("检验科"), 10, 9);
     const std::pair<YearlyGrouping, QString> cases[] = {
         {YearlyGrouping::ByDepartment, "|部门合计:|0.00|0.00|0.00"},
-        {YearlyGrouping::ByMonthAndDepartment, "|金额合计:|0.00|0.00|0.00|"},
+        {YearlyGrouping::ByMonthAndDepartment, "金额合计:||0.00|0.00|0.00|"},
     };
     for (const auto& [grouping, totals] : cases) {
         const YearlyLedgerTable table = LoadYearlyLedger(*db, {grouping, 2026, "张三", kAllRights});
@@ -172,18 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(YearlyOutputChecks, RightComesBeforeTheTableOnDisplay) {
     const QString noPrint = QString(26, '1') + "0" + QString(6, '1');
-    const YearlyOutcome refused = CheckYearlyLedgerPrint(noPrint, "张三", true);
+    const YearlyOutcome refused = CheckYearlyLedgerPrint(noPrint, "张三", YearlyGridContent::YearlyTable);
     EXPECT_EQ(refused.message, "用户〖张三〗目前没有打印总账查询报表的权限，如果要使用本功能请与管理员联系！");
-    EXPECT_EQ(CheckYearlyLedgerExport(noPrint, "张三", false).message,
+    EXPECT_EQ(CheckYearlyLedgerExport(noPrint, "张三", YearlyGridContent::PeriodLedger).message,
               "用户〖张三〗目前没有导出总账查询报表的权限，如果要使用本功能请与管理员联系！");
 
-    const YearlyOutcome print = CheckYearlyLedgerPrint(kAllRights, "张三", false);
+    const YearlyOutcome print = CheckYearlyLedgerPrint(kAllRights, "张三", YearlyGridContent::Nothing);
     EXPECT_EQ(print.message, "目前还没有可打印的总账查询报表内容！");
     EXPECT_EQ(print.flags, 48);
-    const YearlyOutcome exported = CheckYearlyLedgerExport(kAllRights, "张三", false);
+    const YearlyOutcome exported = CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::Nothing);
     EXPECT_EQ(exported.message, "目前没有可导出的试剂总账信息,请查询后再执行本操作!");
     EXPECT_EQ(exported.title, "朔禾软件友情提示:");
-    EXPECT_TRUE(CheckYearlyLedgerExport(kAllRights, "张三", true).ok);
+    EXPECT_TRUE(CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::YearlyTable).ok);
+
+    // The period ledger's list is not empty: the yearly buttons leave it alone without a word.
+    for (const YearlyOutcome& other : {CheckYearlyLedgerPrint(kAllRights, "张三", YearlyGridContent::PeriodLedger),
+                                       CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::PeriodLedger)}) {
+        EXPECT_FALSE(other.ok);
+        EXPECT_TRUE(other.message.isEmpty()) << other.message.toStdString();
+    }
 }
 
 }  // namespace

@@ -229,6 +229,82 @@ private slots:
         QCOMPARE(list->topLevelItem(1)->text(0), names.value(84));
     }
 
+    // A sum that is no finite number (a quantity of 1e308 times its price) counts as 0: the pie
+    // keeps every sector (and the program runs on), the bar series keeps April in April.
+    void sumsThatAreNoNumberCountAsZero_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QList<double>>("values");  // the pie's sectors, or the first supplier's bars
+        QTest::addColumn<QString>("title");
+        QTest::newRow("movement pie") << 2 << QList<double>{0, 600}
+                                      << "2026年全年试剂入库共计：600.00元， 查询方式：[按供应商]";
+        QTest::newRow("stock pie") << 3 << QList<double>{600, 0} << "库存试剂合计：600.00元，查询方式：[按试剂组别]";
+        QTest::newRow("bars") << 1 << QList<double>{25, 400, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0}
+                              << "2026全年试剂入库查询柱状图表[按供应商]";
+    }
+    void sumsThatAreNoNumberCountAsZero() {
+        QFETCH(int, group);
+        QFETCH(QList<double>, values);
+        QFETCH(QString, title);
+        Database& db = frame_->database();
+        const StockFixture& s = fixture_.stock;
+        AddMovement(db, "1", {2026, 3, 16}, s.jia, 1e308, 10, s.supplierA);
+        AddMovement(db, "1", {2026, 4, 2}, s.jia, 1, 7, s.supplierA);
+        AddBatch(db, 51, s.jia, {2027, 1, 1}, 1e308, 10, s.supplierA);
+
+        menu_->groupButton(group)->click();
+        if (group != 1) {
+            QListWidget* items = menu_->itemList(group);
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(0)).center());
+        }
+        if (group != 3) {
+            period_->setCurrentIndexQuietly(group == 1 ? 6 : 12);  // 全年
+            generate_->click();
+        }
+        QChart* chart = Child<QChartView>(*page_, group == 1 ? "柱状图控件1" : "饼形图控件1")->chart();
+        QCOMPARE(chart->title(), title);
+        QList<double> drawn;
+        if (group == 1) {
+            QBarSet* first = qobject_cast<QBarSeries*>(chart->series().value(0))->barSets().value(0);
+            for (int i = 0; i < first->count(); ++i) drawn.append(first->at(i));
+        } else {
+            for (QPieSlice* slice : qobject_cast<QPieSeries*>(chart->series().value(0))->slices())
+                drawn.append(slice->value());
+        }
+        QCOMPARE(drawn, values);
+    }
+
+    // Above a million the value axis reads whole numbers, never an exponent; below ten its
+    // ticks fall between them and show one decimal.
+    void valueAxisReadsPlainNumbers_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QStringList>("labels");  // the first, second and last
+        QTest::newRow("bars of millions") << 1 << 3456789.0 << QStringList{"0", "400000", "4000000"};
+        QTest::newRow("curve of millions") << 0 << 3456789.0 << QStringList{"0", "400000", "4000000"};
+        QTest::newRow("bars below ten") << 1 << 7.0 << QStringList{"0.0", "0.8", "8.0"};
+    }
+    void valueAxisReadsPlainNumbers() {
+        QFETCH(int, group);
+        QFETCH(double, amount);
+        QFETCH(QStringList, labels);
+        // One supplier's stock-ins of the year: a single June stock-in in a year of its own.
+        AddMovement(frame_->database(), "1", {2030, 6, 1}, fixture_.stock.jia, 1, amount, fixture_.stock.supplierA);
+        menu_->groupButton(group)->click();
+        page_->ShowChartReportSubPage();  // the years again, 2030 with them
+        year_->setCurrentIndexQuietly(year_->findText("2030"));
+        period_->setCurrentIndexQuietly(6);
+        generate_->click();
+        QValueAxis* axis = ValueAxis(Child<QChartView>(*page_, group == 1 ? "柱状图控件1" : "曲线图控件1")->chart());
+        QVERIFY(axis);
+        // The axis writes each tick through its label format, as printf does.
+        QStringList shown;
+        const QByteArray format = axis->labelFormat().toLatin1();
+        for (int i = 0; i < axis->tickCount(); ++i)
+            shown.append(QString::asprintf(format.constData(), axis->max() * i / (axis->tickCount() - 1)));
+        QCOMPARE(QStringList({shown.first(), shown.value(1), shown.last()}), labels);
+        for (const QString& label : shown) QVERIFY2(!label.contains(u'e'), qPrintable(label));
+    }
+
     void theBarAndTheSectorUnderThePointerAreNamed() {
         const QStringList names = AddSuppliersWithStockIns(3);
         menu_->groupButton(1)->click();
