@@ -1,11 +1,10 @@
 #include "admin/settings.h"
 
-#include <cmath>
-
 #include "admin/usage_log.h"
 #include "app/globals.h"
 #include "data/control_info.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "data/usage_log.h"
 #include "platform/built_in_settings.h"
 #include "platform/cipher.h"
@@ -25,9 +24,8 @@ bool UpdateControlValue(Database& db, const QString& column, const QString& valu
 }  // namespace
 
 SettingsOutcome SaveReminderDays(Database& db, const QString& typed) {
-    bool number = false;
-    double value = typed.trimmed().toDouble(&number);
-    if (!number || !std::isfinite(value)) value = 0;  // a text that is no number counts as 0
+    double value = 0;
+    if (!ParseNumber(typed, &value)) value = 0;  // a text that is no number counts as 0
     if (value <= 1e-7) return {false, QStringLiteral("提醒天数不能设置为空或者负数!"), 64, kTipTitleAscii};
     // The number is stored as typed (7.5 stays 7.5) and its whole days are in force, as
     // the login reads them. Less than one whole day would hide every near-expiry batch.

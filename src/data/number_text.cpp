@@ -53,6 +53,16 @@ void LeadingExtent(QStringView text, bool wholeOnly, qsizetype& start, qsizetype
     end = i;
 }
 
+// The finite number a text begins with, after the blanks `blanks` skips; 0 when none.
+double NumberAtStart(QStringView text, Blanks blanks) {
+    qsizetype start = 0, end = 0;
+    LeadingExtent(text, false, start, end, blanks);
+    if (end == start) return 0;
+    bool ok = false;
+    const double value = NumberLocale().toDouble(text.mid(start, end - start), &ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 
 // The magnitude of `value` times 10 to the `decimals`, rounded half away from zero on its
@@ -151,23 +161,9 @@ QString MoneyText(double value) {
     return grouped.toString(value, 'f', 2);
 }
 
-double LeadingNumber(const QString& text) {
-    qsizetype start = 0, end = 0;
-    LeadingExtent(text, false, start, end);
-    if (end == start) return 0;
-    bool ok = false;
-    const double value = NumberLocale().toDouble(QStringView(text).mid(start, end - start), &ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
+double LeadingNumber(const QString& text) { return NumberAtStart(text, Blanks::Any); }
 
-double StoredTextNumber(QStringView text) {
-    qsizetype start = 0, end = 0;
-    LeadingExtent(text, false, start, end, Blanks::Ascii);
-    if (end == start) return 0;
-    bool ok = false;
-    const double value = NumberLocale().toDouble(text.mid(start, end - start), &ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
+double StoredTextNumber(QStringView text) { return NumberAtStart(text, Blanks::Ascii); }
 
 qint64 StoredTextInteger(QStringView text) {
     qsizetype start = 0, end = 0;

@@ -214,7 +214,6 @@ void ShownSumFinal(sqlite3_context* context) {
         sqlite3_result_null(context);
 }
 
-
 sqlite3* SqliteHandleOf(const QSqlDatabase& db) {
     if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen()) return nullptr;
     const QVariant v = db.driver()->handle();
