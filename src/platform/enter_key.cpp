@@ -13,6 +13,9 @@ namespace {
 
 bool IsEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
+// The keys that close an input box. Every other key types into its box and answers nothing.
+bool AnswersInputBox(const QKeyEvent& key) { return IsEnter(key) || key.key() == Qt::Key_Escape; }
+
 // The button QDialog presses for an unhandled Enter: its first visible default push button.
 QPushButton* DefaultButtonOf(const QDialog& dialog) {
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -57,6 +60,8 @@ bool TypedBeforeNotice(const QWidget& target, const QKeyEvent& key) {
     QWidget* window = target.window();
     const QVariant shownAt = window->property(kShownAt);
     if (!shownAt.isValid()) return false;
+    // Figures typed into an input box the moment it opens are what the user meant to type.
+    if (qobject_cast<const QInputDialog*>(window) && !AnswersInputBox(key)) return false;
     if (MonotonicMs() - shownAt.toLongLong() < kEarlyKeyGuardMs) return true;
     QVariantList fresh = window->property(kFreshKeys).toList();
     if (fresh.contains(key.key())) return false;

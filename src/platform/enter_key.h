@@ -21,9 +21,11 @@
 // A key typed before a notice or question was shown never answers it. A scanner types
 // the barcode and its Enter in one burst, faster than the notice the barcode brings up can
 // be read, and a second Enter or a held key goes on after the first one booked. So a
-// message box, an input box and every window marked with TreatAsNotice take no key in the
-// first kEarlyKeyGuardMs after they are shown, and none of the repeats of a key held down
-// since before; their buttons, a click, and every key typed after that answer as usual.
+// message box and every window marked with TreatAsNotice take no key in the first
+// kEarlyKeyGuardMs after they are shown, and none of the repeats of a key held down since
+// before; their buttons, a click, and every key typed after that answer as usual. An input
+// box holds the same back only for the keys that would close it (Enter, Escape): what is
+// typed into its box at once is kept.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.

@@ -477,7 +477,7 @@ void StockOutPageBase::RunQuickPath() {
     const QuickCheck check = CheckQuickEntry(MakeEntry(), QDateTime::currentDateTime());
     if (check.state == NoticeState::None) {
         quantityBox_->setText(QStringLiteral("1"));
-        BookQuick();
+        BookQuick(false);
         return;
     }
     // Any notice puts one unit back into the stock-out page's quantity box.
@@ -501,7 +501,7 @@ void StockOutPageBase::RunQuickPath() {
                 quantityBox_->setText(searchGrid_->cell(searchGrid_->currentRowNumber(), StockCol::Stock));
                 break;
             case NoticeState::Expired:
-                BookQuick();
+                BookQuick(true);
                 return;
             default:
                 break;
@@ -510,7 +510,7 @@ void StockOutPageBase::RunQuickPath() {
     SelectScannedText();
 }
 
-void StockOutPageBase::BookQuick() {
+void StockOutPageBase::BookQuick(bool afterNotice) {
     const int row = searchGrid_->currentRowNumber();
     const OutOutcome outcome = BookOutEntry(db(), MakeEntry(), QDateTime::currentDateTime(), true);
     Report(outcome);
@@ -522,7 +522,9 @@ void StockOutPageBase::BookQuick() {
     slipView_->LoadSlip();
     // The search box is emptied for the next scan. A stock-out waits in the person box, where
     // the scanner's own Enter moves on to the search box and a different receiver is picked.
-    if (kind_ == MovementKind::StockOut) {
+    // A booking the user agreed to in a notice has no scanner's Enter still to come: the next
+    // scan must find the search box itself.
+    if (kind_ == MovementKind::StockOut && !afterNotice) {
         searchBox_->clear();
         FocusControl(personBox_, false);
     } else {

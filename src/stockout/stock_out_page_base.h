@@ -171,7 +171,8 @@ private:
     void ReleaseSearchRows();
     void ApplyBooking(const OutOutcome& outcome, int row);
     void RunQuickPath();
-    void BookQuick();
+    // Books one unit of the scanned batch; `afterNotice` when the user agreed to it in a notice.
+    void BookQuick(bool afterNotice);
     // After a scan that booked nothing the barcode stays in the search box, selected and
     // with the focus, so that the next scan replaces it instead of running on behind it.
     void SelectScannedText();

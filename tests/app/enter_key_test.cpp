@@ -19,6 +19,7 @@
 
 #include "platform/enter_key.h"
 #include "platform/message_box.h"
+#include "support/controls.h"
 #include "support/program_windows.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
@@ -188,42 +189,64 @@ private slots:
     }
 
     // A key typed before a notice or question showed (a scanner's trailing Enter, a second
-    // Enter, a key held down) answers nothing, and typed ones are not taken as input either; a
-    // key typed once the notice could be read answers it as usual.
+    // Enter, a key held down) answers nothing; a key typed once the notice could be read answers
+    // it as usual. Figures typed into an input box are kept all the same.
     void aKeyTypedBeforeANoticeShowedAnswersNothing_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("answer");  // after "7" and Enter typed late
         QTest::newRow("notice") << int(Notice) << QStringLiteral("OK");
         QTest::newRow("message box") << int(Message) << QStringLiteral("Yes");
-        QTest::newRow("input box") << int(Input) << QStringLiteral("7");
+        QTest::newRow("input box") << int(Input) << QStringLiteral("127");
     }
 
     void aKeyTypedBeforeANoticeShowedAnswersNothing() {
         QFETCH(int, kind);
         QFETCH(QString, answer);
-        // Keys go to the control in front, as the keyboard's do: the notice's once it shows.
-        const auto front = [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            return modal && modal->focusWidget() ? modal->focusWidget() : modal;
-        };
+        // Keys go to the control in front (KeyboardFront), as the keyboard's do: the notice's once it shows.
         bool openAfterEarlyKeys = false, openAfterHeldEnter = false;
         QTimer::singleShot(0, [&] {
-            QTest::keyClicks(front(), QStringLiteral("12"));
-            QTest::keyClick(front(), Qt::Key_Return);
+            QTest::keyClicks(KeyboardFront(), QStringLiteral("12"));
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
             openAfterEarlyKeys = QApplication::activeModalWidget() != nullptr;
         });
         QTimer::singleShot(kEarlyKeyGuardMs + 150, [&] {
-            if (!front()) return;
+            if (!KeyboardFront()) return;
             QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-            QApplication::sendEvent(front(), &held);
+            QApplication::sendEvent(KeyboardFront(), &held);
             openAfterHeldEnter = QApplication::activeModalWidget() != nullptr;
             if (!openAfterHeldEnter) return;
-            QTest::keyClick(front(), Qt::Key_7);
-            QTest::keyClick(front(), Qt::Key_Return);
+            QTest::keyClick(KeyboardFront(), Qt::Key_7);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
         });
         QCOMPARE(Ask(Asking(kind)), answer);
         QVERIFY(openAfterEarlyKeys);
         QVERIFY(openAfterHeldEnter);
+    }
+
+    // A figure typed the moment an input box opens is the figure meant: it stays in the box,
+    // replacing the proposed text, while an Enter typed with it still closes nothing.
+    void figuresTypedIntoAnInputBoxAtOnceAreKept_data() {
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<bool>("masked");
+        QTest::newRow("copies, 10 proposed") << QStringLiteral("10") << false;
+        QTest::newRow("password") << QString() << true;
+    }
+    void figuresTypedIntoAnInputBoxAtOnceAreKept() {
+        QFETCH(QString, proposed);
+        QFETCH(bool, masked);
+        bool openAfterEarlyEnter = false;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(KeyboardFront(), QStringLiteral("25"));
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            openAfterEarlyEnter = QApplication::activeModalWidget() != nullptr;
+        });
+        QTimer::singleShot(1000, [&] {
+            if (KeyboardFront()) QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+        });
+        QString text = proposed;
+        QVERIFY(AskInput(QStringLiteral("请输入条码打印份数"), QString(), text, masked));
+        QVERIFY(openAfterEarlyEnter);
+        QCOMPARE(text, QStringLiteral("25"));
     }
 
     // A standard dialog with an OK row keeps Enter for its OK: an input box takes what was typed.

@@ -18,6 +18,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "stockin/barcode_print_page.h"
+#include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
@@ -253,6 +254,18 @@ private slots:
         Tree()->setCurrentItem(Tree()->topLevelItem(0)->child(0)->child(0));
         QCOMPARE(grid->rows(), 1);
         QVERIFY(!control->hasSymbol());
+    }
+
+    // "25" typed the moment the copies box opens is what Enter applies a second later.
+    void copiesTypedAsTheBoxOpensAreApplied() {
+        SelectLeaf(1, "5月", "华康");
+        QTimer::singleShot(0, [&] { QTest::keyClicks(KeyboardFront(), QStringLiteral("25")); });
+        QTimer::singleShot(1000, [&] {
+            if (KeyboardFront()) QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+        });
+        Click("按钮_设置份数");
+        QCOMPARE(Grid()->cell(1, 14), QString("25"));
+        QCOMPARE(Grid()->cell(2, 14), QString("25"));
     }
 
     void printsEachCopyAsItsOwnLabelPage() {

@@ -135,13 +135,6 @@ class StockOutPageTest : public QObject {
         page.ConfirmBooking();
     }
     static int MovementIdCol(MovementKind kind) { return kind == MovementKind::WriteOff ? 15 : 14; }
-    // Where the keyboard's keys go: the control with the focus in the window in front, the
-    // notice's button once a notice shows.
-    static QWidget* Front() {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            return modal->focusWidget() ? modal->focusWidget() : modal;
-        return QApplication::focusWidget();
-    }
     // Types as a scanner does: the barcode and its Enter in one burst, each key going to the
     // control in front when its turn comes, with no wait for what the keys set off. `then` runs
     // after the last key, while a notice they brought up is still open.
@@ -150,8 +143,8 @@ class StockOutPageTest : public QObject {
         const auto queue = [this](std::function<void()> step) {
             QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
         };
-        for (const QChar digit : barcode) queue([digit] { QTest::keyClick(Front(), digit.toLatin1()); });
-        queue([] { QTest::keyClick(Front(), Qt::Key_Return); });
+        for (const QChar digit : barcode) queue([digit] { QTest::keyClick(KeyboardFront(), digit.toLatin1()); });
+        queue([] { QTest::keyClick(KeyboardFront(), Qt::Key_Return); });
         queue([&] {
             then();
             done = true;
@@ -503,6 +496,46 @@ private slots:
             QCOMPARE(page.searchBox()->selectedText(), barcode);
         }
         QCOMPARE(Count(*db_, "试剂变动"), 3);
+    }
+
+    // A notice answered a second after the scan, as a person answers it: whatever it did, the
+    // next scan of another reagent, with its own Enter, books exactly one unit of that reagent.
+    void theScanAfterAnAnsweredNoticeBooks_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<int>("answerKey");
+        QTest::addColumn<int>("bookedByAnswer");
+        QTest::newRow("stock-out, expired, Enter on 确定")
+            << MovementKind::StockOut << kAstCode << int(Qt::Key_Return) << 1;
+        QTest::newRow("stock-out, expired, Escape") << MovementKind::StockOut << kAstCode << int(Qt::Key_Escape) << 0;
+        QTest::newRow("stock-out, more than stock") << MovementKind::StockOut << kAltCode << int(Qt::Key_Return) << 0;
+        QTest::newRow("write-off, more than stock") << MovementKind::WriteOff << kAltCode << int(Qt::Key_Return) << 0;
+    }
+    void theScanAfterAnAnsweredNoticeBooks() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, barcode);
+        QFETCH(int, answerKey);
+        QFETCH(int, bookedByAnswer);
+        const QString plainCode = QStringLiteral("6901234567861");
+        const qint64 plain = AddReagent(*db_, {QStringLiteral("总蛋白测定试剂盒"), "ZDBCD", plainCode, maker_});
+        const qint64 plainBatch = Batch(plain, 5, QDate::currentDate().addYears(1));
+        StockOutPageBase& page = PageOf(kind);
+        const int before = Count(*db_, "试剂变动");
+        QString shown;
+        QVERIFY(ScanInOneBurst(barcode, [&] {
+            auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
+            if (!notice) return;
+            shown = NoticeStateWord(notice->state());
+            QTest::qWait(1000);
+            QTest::keyClick(KeyboardFront(), Qt::Key(answerKey));
+        }));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(Count(*db_, "试剂变动") - before, bookedByAnswer);
+        Reactivate(&page);
+        QVERIFY(ScanInOneBurst(plainCode, [] {}));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(StockOf(*db_, plainBatch), 4.0);
+        QCOMPARE(Count(*db_, "试剂变动") - before, bookedByAnswer + 1);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {

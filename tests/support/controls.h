@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -10,4 +11,11 @@ T* Child(QWidget& window, const char* name) {
     T* child = window.findChild<T*>(QString::fromUtf8(name));
     if (!child) qFatal("no control %s", name);
     return child;
+}
+
+// Where the keyboard's keys go: the control with the focus in the modal window in front (the
+// window itself when none has it), otherwise the application's focused control.
+inline QWidget* KeyboardFront() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
+    return QApplication::focusWidget();
 }
