@@ -193,6 +193,16 @@ qint64 LeadingInteger(const QString& text) {
     return static_cast<qint64>(std::clamp(value, -kMost, kMost));
 }
 
+bool IsTooLargeNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    qsizetype start = 0, end = 0;
+    LeadingExtent(trimmed, false, start, end);
+    if (end == start || end != trimmed.size()) return false;
+    bool ok = false;
+    const double value = NumberLocale().toDouble(trimmed, &ok);  // an overflow reads as infinity
+    return !ok && std::isinf(value) && value > 0;
+}
+
 bool ParseNumber(const QString& text, double* value) {
     bool ok = false;
     const double v = NumberLocale().toDouble(text.trimmed(), &ok);

@@ -60,6 +60,9 @@ qint64 StoredTextInteger(QStringView text);
 // separators); false when it is not one.
 bool ParseNumber(const QString& text, double* value);
 
+// Whether the whole text is written as a positive number too large for a double ("1e400").
+bool IsTooLargeNumber(const QString& text);
+
 // Quantities and prices: finite and at most this much (their product stays finite).
 inline constexpr double kLargestAmount = 1e9;
 

@@ -56,16 +56,19 @@ INSTANTIATE_TEST_SUITE_P(Entries, RefusedReminderDays,
                          ::testing::Values(RefusedEntry{"", kEmptyOrNegative}, RefusedEntry{"  ", kEmptyOrNegative},
                                            RefusedEntry{"0", kEmptyOrNegative}, RefusedEntry{"-3", kEmptyOrNegative},
                                            RefusedEntry{"-0.5", kEmptyOrNegative},
-                                           RefusedEntry{"abc", kEmptyOrNegative},
-                                           RefusedEntry{"inf", kEmptyOrNegative}, RefusedEntry{"0.5", kBelowOneDay},
-                                           RefusedEntry{"0.99", kBelowOneDay}));
+                                           RefusedEntry{"abc", kEmptyOrNegative}, RefusedEntry{"inf", kEmptyOrNegative},
+                                           RefusedEntry{"-1e400", kEmptyOrNegative},
+                                           RefusedEntry{"1e400", "提醒天数太大，超出了能读取的范围!"},
+                                           RefusedEntry{" 1e400 ", "提醒天数太大，超出了能读取的范围!"},
+                                           RefusedEntry{"0.5", kBelowOneDay}, RefusedEntry{"0.99", kBelowOneDay}));
 
 TEST_F(SettingsTest, ReminderDaysAreStoredWithTheirLogRow) {
     const struct {
         QString typed;
         QString stored;  // the number as typed; its whole days are in force
         int days;
-    } cases[] = {{"7", "7", 7}, {" 45 ", "45", 45}, {"7.5", "7.5", 7}, {"1.9", "1.9", 1}, {"007", "7", 7}};
+    } cases[] = {{"7", "7", 7},     {" 45 ", "45", 45},  {"7.5", "7.5", 7},  {"1.9", "1.9", 1},
+                 {"007", "007", 7}, {"08.0", "08.0", 8}, {"1e2", "1e2", 100}};
     for (const auto& c : cases) {
         const SettingsOutcome out = SaveReminderDays(*db_, c.typed);
         EXPECT_TRUE(out.ok) << c.typed.toStdString();
@@ -76,7 +79,7 @@ TEST_F(SettingsTest, ReminderDaysAreStoredWithTheirLogRow) {
         EXPECT_EQ(db_->scalar("SELECT 操作事项 FROM 用户操作信息 ORDER BY ID DESC").toString(),
                   "设置失效报警天数为[" + c.stored + "]天");
     }
-    EXPECT_EQ(LogRows(), 5);
+    EXPECT_EQ(LogRows(), 7);
 }
 
 TEST_F(SettingsTest, AFailedUpdateKeepsTheOldValueAndSaysSo) {
