@@ -84,6 +84,13 @@ WorkbookExport YearlyLedgerWorkbook(const QList<QStringList>& gridRows, YearlyGr
     job.columns = WorkbookColumns(grouping);
     job.titleColumns = job.columns;
     job.rows = gridRows;
+    // The grid shows the month layouts' totals caption in the merged first two cells of its
+    // totals row. The workbook merges nothing there: the caption stands in column B, beside
+    // the empty 序号 or month cell, as the grid's text column of that row.
+    if (grouping != YearlyGrouping::ByDepartment && job.rows.size() > 1) {
+        QStringList& totals = job.rows.last();
+        if (totals.size() > 1 && totals[1].isEmpty()) totals.swapItemsAt(0, 1);
+    }
     job.successMessage = job.sheetName + QStringLiteral("导出成功!");
     return job;
 }

@@ -150,7 +150,9 @@ private slots:
         const XlsxContents book = ReadXlsx(written);
         QVERIFY(book.read);
         QCOMPARE(book.lastRow, totalsRow + 2);
-        QCOMPARE(book.cells.value("A" + QString::number(book.lastRow)), QStringLiteral("金额合计:"));
+        // The workbook merges nothing there: the caption stands in column B.
+        QCOMPARE(book.cells.value("A" + QString::number(book.lastRow)), QString());
+        QCOMPARE(book.cells.value("B" + QString::number(book.lastRow)), QStringLiteral("金额合计:"));
         QCOMPARE(book.cells.value("E" + QString::number(book.lastRow)), QStringLiteral("28.29"));
     }
 
