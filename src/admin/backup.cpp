@@ -173,15 +173,20 @@ BackupFolder BackupFolderInUse() {
     BackupFolder folder{configured.isEmpty() ? DefaultBackupFolder() : QFileInfo(configured).absoluteFilePath(),
                         !configured.isEmpty(),
                         {}};
-    // A chosen folder that has gone most often lay on a disk that is not attached now (an
-    // external disk, a share): a copy made in a folder of that name on the local disk
-    // would be a backup nobody looks for. Only the program's own default folder is made.
-    if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder()))
-        MakeOwnerOnlyFolder(folder.path, &folder.problem);
-    else if (!QFileInfo::exists(folder.path))
-        folder.problem = QStringLiteral("文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
-    else if (!QFileInfo(folder.path).isDir())
+    const QFileInfo info(folder.path);
+    if (info.isDir()) return folder;
+    if (info.exists()) {
         folder.problem = QStringLiteral("不是文件夹");
+    } else if (const QString through = PathThroughFileReason(folder.path); !through.isEmpty()) {
+        folder.problem = through;
+    } else if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder())) {
+        MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    } else {
+        // A chosen folder that has gone most often lay on a disk that is not attached now
+        // (an external disk, a share): a copy made in a folder of that name on the local
+        // disk would be a backup nobody looks for. Only the program's own default folder is made.
+        folder.problem = QStringLiteral("文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
+    }
     return folder;
 }
 

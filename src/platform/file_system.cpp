@@ -120,8 +120,15 @@ void RestrictNewFilesToOwner() {
 
 unsigned StartingFileMask() { return StartingMask(); }
 
+QString PathThroughFileReason(const QString& path) {
+    const QString above = NearestExisting(QFileInfo(path).absolutePath());
+    if (above.isEmpty() || QFileInfo(above).isDir()) return {};
+    return QStringLiteral("路径中的〖") + QDir::toNativeSeparators(above) + QStringLiteral("〗是文件，不是文件夹");
+}
+
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
     const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (const QString reason = PathThroughFileReason(target); !reason.isEmpty()) return Fail(error, reason);
     QStringList missing;
     QString probe = target;
     while (!QFileInfo::exists(probe)) {
@@ -136,7 +143,9 @@ bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
         if (!QFileInfo(path).isDir())  // unless another process made it meanwhile
             return Fail(error, QStringLiteral("cannot create folder %1: %2").arg(path, qt_error_string(reason)));
     }
-    return QFileInfo(target).isDir() ? true : Fail(error, QStringLiteral("%1 is no folder").arg(target));
+    return QFileInfo(target).isDir()
+               ? true
+               : Fail(error, QStringLiteral("〖%1〗不是文件夹").arg(QDir::toNativeSeparators(target)));
 }
 
 bool PrepareOwnerOnlyFile(const QString& path, QString* error) {

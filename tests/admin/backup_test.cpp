@@ -84,6 +84,7 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
     ASSERT_TRUE(QDir().mkpath(good));
     WriteBytes(program_.path("文件"), "text");
     const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
+    const QString throughFile = "路径中的〖" + program_.path("文件") + "〗是文件，不是文件夹";
     const struct {
         QString key;
         QString path;
@@ -92,7 +93,8 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
     } cases[] = {
         // The unusable ones first: the default folder must not appear for them. A chosen
         // folder that is missing is never made: its disk may be away.
-        {program_.path("文件/备份"), program_.path("文件/备份"), true, missing},
+        {program_.path("文件/备份"), program_.path("文件/备份"), true, throughFile},
+        {program_.path("文件/备份/今年"), program_.path("文件/备份/今年"), true, throughFile},
         {program_.path("盘/备份"), program_.path("盘/备份"), true, missing},
         {program_.path("文件"), program_.path("文件"), true, "不是文件夹"},
         {good, good, true, ""},
@@ -106,7 +108,7 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
         EXPECT_EQ(folder.path, c.path) << c.key.toStdString();
         EXPECT_EQ(folder.chosen, c.chosen) << c.key.toStdString();
         EXPECT_EQ(folder.usable(), c.reason.isEmpty()) << c.key.toStdString();
-        if (!c.reason.isEmpty()) EXPECT_TRUE(folder.problem.endsWith(c.reason)) << folder.problem.toStdString();
+        EXPECT_EQ(folder.problem, c.reason) << c.key.toStdString();
         EXPECT_EQ(QFileInfo(c.path).isDir(), c.reason.isEmpty()) << c.key.toStdString();
         EXPECT_EQ(QFileInfo::exists(fallback), c.path == fallback) << c.key.toStdString();
         EXPECT_FALSE(QFileInfo::exists(program_.path("盘")));
@@ -120,7 +122,8 @@ TEST_F(BackupTest, ABackupIntoAnUnusableChosenFolderFailsNamingItAndWritesNothin
     auto db = program_.open();
     const BackupOutcome out = BackupIntoFolderInUse(*db, "张三");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
+    EXPECT_EQ(out.line,
+              "备份文件夹〖" + chosen + "〗不能使用：路径中的〖" + program_.path("文件") + "〗是文件，不是文件夹");
     EXPECT_FALSE(QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     EXPECT_EQ(ReadIni("数据备份目录", "路径"), chosen);
     EXPECT_TRUE(ReadIni("数据备份目录", "最后备份时间").isEmpty());
