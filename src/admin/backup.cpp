@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "admin/database_upgrade.h"
@@ -51,11 +53,12 @@ void RemoveWithLogs(const QString& file) {
     for (const QString& suffix : kLogSuffixes) QFile::remove(file + suffix);
 }
 
-// Removes the files in `folder` whose names match `pattern` exactly, case and all: only
-// names the program itself gives its half-made copies.
-void RemoveMatching(const QString& folder, const QString& pattern) {
+// Removes the files in `folder` whose names `isOwn` takes: only names the program itself
+// gives its half-made copies, case and all. `pattern` picks the candidates.
+void RemoveMatching(const QString& folder, const QString& pattern, const std::function<bool(const QString&)>& isOwn) {
     const QDir dir(folder, pattern, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
-    for (const QString& name : dir.entryList()) QFile::remove(dir.filePath(name));
+    for (const QString& name : dir.entryList())
+        if (isOwn(name)) QFile::remove(dir.filePath(name));
 }
 
 // Copies the database open on `source` page by page into a new file at `target`, as
@@ -143,6 +146,30 @@ QString SafetyCopyPath(const QString& databaseFile) {
     const QFileInfo info(databaseFile);
     return info.dir().filePath(kSafetyCopyPrefix +
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + ".mdb");
+}
+
+// Whether `name` is a name of SafetyCopyPath + ".part": its stamp is digits only.
+bool IsHalfMadeSafetyCopy(const QString& name) {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kSafetyCopyPrefix) + QStringLiteral("[0-9]{8}_[0-9]{6}\\.mdb\\.part")));
+    return form.match(name).hasMatch();
+}
+
+// Whether `name` is a name of BackupFileName + ".part": "4.2版" + a user + "于" + a full
+// date-time text + "备份.bak.part", where the user and the time read from it make this very
+// name again. So a number with a leading zero, a part the text leaves out ("8时0分"), a
+// character the name never holds or a user too long for the name is not the program's.
+bool IsHalfMadeBackup(const QString& name) {
+    // The date-time text holds no "于": the last one ends the user.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("4\\.2版(.*)于([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日"
+                       "(?:([0-9]{1,2})时(?:([0-9]{1,2})分(?:([0-9]{1,2})秒)?)?)?备份\\.bak\\.part")));
+    const QRegularExpressionMatch parts = form.match(name);
+    if (!parts.hasMatch()) return false;
+    const auto number = [&](int part) { return parts.captured(part).toInt(); };
+    // In UTC, where every date has every time of day.
+    const QDateTime at(QDate(number(2), number(3), number(4)), QTime(number(5), number(6), number(7)), Qt::UTC);
+    return at.isValid() && BackupFileName(parts.captured(1), at) + kPart == name;
 }
 
 // Reading a database once takes in its log; the journal mode makes it one file. Empty
@@ -240,12 +267,13 @@ void ReopenDatabaseConnections(const QStringList& names) {
 }
 
 void RemoveStaleBackupParts(const QString& folder) {
-    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart);
+    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart, IsHalfMadeBackup);
 }
 
 void RemoveStaleRestoreFiles(const QString& databaseFile) {
     for (const char* suffix : {".restore", ".restore.part", ".new"}) RemoveWithLogs(databaseFile + suffix);
-    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart);
+    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart,
+                   IsHalfMadeSafetyCopy);
 }
 
 DatabaseRestore::DatabaseRestore(const QString& backup, const QString& databaseFile)

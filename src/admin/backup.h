@@ -59,8 +59,8 @@ struct BackupOutcome {
 // named after `user` and now, with the time of the last backup recorded.
 BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user);
 
-// Removes the half-made backups ("4.2版…备份.bak.part", as BackupFileName names them)
-// that a backup killed while copying left in `folder`; other names stay, whatever their case.
+// Removes the half-made backups (a name BackupFileName can give + ".part", exactly) that a
+// backup killed while copying left in `folder`; other names stay, whatever their case.
 void RemoveStaleBackupParts(const QString& folder);
 
 // Removes what a restore or a first start killed half-way left beside the database

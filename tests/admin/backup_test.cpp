@@ -283,12 +283,35 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
     const QStringList restoreLeftovers = {"qksjk.mdb.restore",          "qksjk.mdb.restore.part",
                                           "qksjk.mdb.restore.part-wal", "qksjk.mdb.new",
                                           "qksjk.mdb.new-journal",      "恢复前的数据_20260101_080000.mdb.part"};
-    const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part"};
+    // Every form of the date-time text, a user name that holds "于", and the longest user
+    // part a name has room for.
+    const QString time = "于2016年12月17日19时55分59秒备份.bak.part";
+    const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part",
+                                         "4.2版张三于2026年1月1日备份.bak.part",
+                                         "4.2版张三于2026年1月1日0时5分备份.bak.part",
+                                         "4.2版张三于2026年1月1日8时0分9秒备份.bak.part",
+                                         "4.2版李于四于2026年10月31日23时59分1秒备份.bak.part",
+                                         "4.2版" + QString(63, QChar(0x68C0)) + time};
     // Files of the users' own, and finished copies, stay, whatever the case of their names.
-    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part",
-                              "恢复前的数据_20260101_080000.MDB.PART", "恢复前的数据_我的.mdb.part"};
-    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part", "X.BAK.PART",
-                                     "我的.bak.part", "4.2版张三于2026年1月1日8时备份.BAK.PART"};
+    const QStringList kept = {"qksjk.mdb.restore.txt",
+                              "恢复前的数据_20260101_080000.mdb",
+                              "我的.part",
+                              "恢复前的数据_20260101_080000.MDB.PART",
+                              "恢复前的数据_我的.mdb.part",
+                              "恢复前的数据_abcdefgh_ijklmn.mdb.part"};
+    // Names the program never gives: no time, a leading zero, a part the text leaves out, a
+    // date that is none, a character a name never holds, a user part longer than the room.
+    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak",
+                                     "别的.part",
+                                     "X.BAK.PART",
+                                     "我的.bak.part",
+                                     "4.2版张三于2026年1月1日8时备份.BAK.PART",
+                                     "4.2版x备份.bak.part",
+                                     "4.2版张三于2026年01月1日8时备份.bak.part",
+                                     "4.2版张三于2026年1月1日8时0分备份.bak.part",
+                                     "4.2版张三于2026年2月30日8时备份.bak.part",
+                                     "4.2版张:三于2026年1月1日8时备份.bak.part",
+                                     "4.2版" + QString(64, QChar(0x68C0)) + time};
 
     const struct {
         const char* action;
