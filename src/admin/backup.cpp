@@ -38,8 +38,11 @@ bool Fail(QString* error, const QString& text) {
 bool SyncFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int reason = errno;
     if (fd >= 0) ::close(fd);
-    return synced ? true : Fail(error, QStringLiteral("cannot sync ") + path);
+    return synced ? true
+                  : Fail(error, QStringLiteral("文件〖%1〗不能写入磁盘：%2")
+                                    .arg(QDir::toNativeSeparators(path), qt_error_string(reason)));
 }
 
 bool MoveInto(const QString& from, const QString& to, QString* error) {
@@ -113,7 +116,7 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const 
     }
     if (stopped || rc != SQLITE_OK || !SyncFile(part, &text) || !MoveInto(part, target, &text)) {
         QFile::remove(part);
-        return Fail(error, stopped ? QStringLiteral("cancelled") : text);
+        return Fail(error, stopped ? QStringLiteral("已取消") : text);
     }
     return true;
 }
@@ -228,7 +231,7 @@ QString BackupDoneLine(const QString& file) {
 
 bool BackupDatabase(Database& db, const QString& target, QString* error) {
     sqlite3* source = db.sqliteHandle();
-    if (!source) return Fail(error, QStringLiteral("the connection is not an open SQLite database"));
+    if (!source) return Fail(error, QStringLiteral("数据库没有打开，不能备份"));
     RemoveStaleBackupParts(QFileInfo(target).absolutePath());
     return CopyDatabase(source, target, error);
 }
@@ -351,7 +354,9 @@ bool DatabaseRestore::makeSafetyCopy(const ProgressReport& progress) {
 
 bool DatabaseRestore::install() {
     error_.clear();
-    if (!QFileInfo::exists(staged_)) return Fail(&error_, QStringLiteral("the checked copy of the backup is missing"));
+    if (!QFileInfo::exists(staged_))
+        return Fail(&error_, QStringLiteral("检查过的备份副本〖") + QDir::toNativeSeparators(staged_) +
+                                 QStringLiteral("〗已不存在"));
     // With every connection closed the write-ahead log has been folded into the old
     // file, which the safety copy holds; a leftover log must not meet the new file.
     QFile::remove(databaseFile_ + QStringLiteral("-wal"));

@@ -141,7 +141,8 @@ bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
         if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0) continue;
         const int reason = errno;
         if (!QFileInfo(path).isDir())  // unless another process made it meanwhile
-            return Fail(error, QStringLiteral("cannot create folder %1: %2").arg(path, qt_error_string(reason)));
+            return Fail(error, QStringLiteral("不能建立文件夹〖%1〗：%2")
+                                   .arg(QDir::toNativeSeparators(path), qt_error_string(reason)));
     }
     return QFileInfo(target).isDir()
                ? true
@@ -155,7 +156,8 @@ bool PrepareOwnerOnlyFile(const QString& path, QString* error) {
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0) return Fail(error, qt_error_string(errno));
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
-        return Fail(error, QStringLiteral("cannot make %1 owner-only: %2").arg(path, qt_error_string(errno)));
+        return Fail(error, QStringLiteral("不能把〖%1〗设为只有本用户可以读写：%2")
+                               .arg(QDir::toNativeSeparators(path), qt_error_string(errno)));
     return true;
 }
 

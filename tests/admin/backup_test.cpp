@@ -367,16 +367,21 @@ TEST_F(BackupTest, RestoreReplacesTheDatabaseWithTheBackupAndKeepsASafetyCopy) {
     EXPECT_EQ(QDir(program_.path("date")).entryList({"*.restore*"}, QDir::Files), QStringList());
 }
 
-TEST_F(BackupTest, ConnectionsReopenedAfterAFailedInstallKeepWhatOpeningGaveThem) {
+// The install fails when the checked copy has gone: it says so, the database stays as it
+// was, and the connections opened again get all that opening gives.
+TEST_F(BackupTest, AFailedInstallSaysWhyAndLeavesTheDatabaseAndItsConnectionsWhole) {
     auto db = program_.open();
     const QString backup = Backup();
     DatabaseRestore restore(backup, program_.databasePath());
     ASSERT_TRUE(restore.stage(IntegrityCheck::None));
     ASSERT_TRUE(restore.makeSafetyCopy());
-    ASSERT_TRUE(QFile::remove(program_.databasePath() + ".restore"));  // the checked copy is gone: the install fails
+    ASSERT_TRUE(QFile::remove(program_.databasePath() + ".restore"));
     const QStringList closed = CloseDatabaseConnections();
     ASSERT_TRUE(closed.contains(db->connectionName()));
+    const QByteArray live = ReadBytes(program_.databasePath());
     EXPECT_FALSE(restore.install());
+    EXPECT_EQ(restore.error(), "检查过的备份副本〖" + program_.databasePath() + ".restore〗已不存在");
+    EXPECT_EQ(ReadBytes(program_.databasePath()), live);
     ReopenDatabaseConnections(closed);
 
     ASSERT_TRUE(db->isOpen());
