@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "admin/database_upgrade.h"
@@ -36,8 +38,11 @@ bool Fail(QString* error, const QString& text) {
 bool SyncFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int reason = errno;
     if (fd >= 0) ::close(fd);
-    return synced ? true : Fail(error, QStringLiteral("cannot sync ") + path);
+    return synced ? true
+                  : Fail(error, QStringLiteral("文件〖%1〗不能写入磁盘：%2")
+                                    .arg(QDir::toNativeSeparators(path), qt_error_string(reason)));
 }
 
 bool MoveInto(const QString& from, const QString& to, QString* error) {
@@ -51,11 +56,12 @@ void RemoveWithLogs(const QString& file) {
     for (const QString& suffix : kLogSuffixes) QFile::remove(file + suffix);
 }
 
-// Removes the files in `folder` whose names match `pattern` exactly, case and all: only
-// names the program itself gives its half-made copies.
-void RemoveMatching(const QString& folder, const QString& pattern) {
+// Removes the files in `folder` whose names `isOwn` takes: only names the program itself
+// gives its half-made copies, case and all. `pattern` picks the candidates.
+void RemoveMatching(const QString& folder, const QString& pattern, const std::function<bool(const QString&)>& isOwn) {
     const QDir dir(folder, pattern, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
-    for (const QString& name : dir.entryList()) QFile::remove(dir.filePath(name));
+    for (const QString& name : dir.entryList())
+        if (isOwn(name)) QFile::remove(dir.filePath(name));
 }
 
 // Copies the database open on `source` page by page into a new file at `target`, as
@@ -110,7 +116,7 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const 
     }
     if (stopped || rc != SQLITE_OK || !SyncFile(part, &text) || !MoveInto(part, target, &text)) {
         QFile::remove(part);
-        return Fail(error, stopped ? QStringLiteral("cancelled") : text);
+        return Fail(error, stopped ? QStringLiteral("已取消") : text);
     }
     return true;
 }
@@ -145,6 +151,30 @@ QString SafetyCopyPath(const QString& databaseFile) {
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + ".mdb");
 }
 
+// Whether `name` is a name of SafetyCopyPath + ".part": its stamp is digits only.
+bool IsHalfMadeSafetyCopy(const QString& name) {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kSafetyCopyPrefix) + QStringLiteral("[0-9]{8}_[0-9]{6}\\.mdb\\.part")));
+    return form.match(name).hasMatch();
+}
+
+// Whether `name` is a name of BackupFileName + ".part": "4.2版" + a user + "于" + a full
+// date-time text + "备份.bak.part", where the user and the time read from it make this very
+// name again. So a number with a leading zero, a part the text leaves out ("8时0分"), a
+// character the name never holds or a user too long for the name is not the program's.
+bool IsHalfMadeBackup(const QString& name) {
+    // The date-time text holds no "于": the last one ends the user.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("4\\.2版(.*)于([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日"
+                       "(?:([0-9]{1,2})时(?:([0-9]{1,2})分(?:([0-9]{1,2})秒)?)?)?备份\\.bak\\.part")));
+    const QRegularExpressionMatch parts = form.match(name);
+    if (!parts.hasMatch()) return false;
+    const auto number = [&](int part) { return parts.captured(part).toInt(); };
+    // In UTC, where every date has every time of day.
+    const QDateTime at(QDate(number(2), number(3), number(4)), QTime(number(5), number(6), number(7)), Qt::UTC);
+    return at.isValid() && BackupFileName(parts.captured(1), at) + kPart == name;
+}
+
 // Reading a database once takes in its log; the journal mode makes it one file. Empty
 // when that worked, otherwise SQLite's reason.
 QString FoldIntoOneFile(const QString& file) {
@@ -173,15 +203,20 @@ BackupFolder BackupFolderInUse() {
     BackupFolder folder{configured.isEmpty() ? DefaultBackupFolder() : QFileInfo(configured).absoluteFilePath(),
                         !configured.isEmpty(),
                         {}};
-    // A chosen folder that has gone most often lay on a disk that is not attached now (an
-    // external disk, a share): a copy made in a folder of that name on the local disk
-    // would be a backup nobody looks for. Only the program's own default folder is made.
-    if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder()))
-        MakeOwnerOnlyFolder(folder.path, &folder.problem);
-    else if (!QFileInfo::exists(folder.path))
-        folder.problem = QStringLiteral("文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
-    else if (!QFileInfo(folder.path).isDir())
+    const QFileInfo info(folder.path);
+    if (info.isDir()) return folder;
+    if (info.exists()) {
         folder.problem = QStringLiteral("不是文件夹");
+    } else if (const QString through = PathThroughFileReason(folder.path); !through.isEmpty()) {
+        folder.problem = through;
+    } else if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder())) {
+        MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    } else {
+        // A chosen folder that has gone most often lay on a disk that is not attached now
+        // (an external disk, a share): a copy made in a folder of that name on the local
+        // disk would be a backup nobody looks for. Only the program's own default folder is made.
+        folder.problem = QStringLiteral("文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
+    }
     return folder;
 }
 
@@ -196,7 +231,7 @@ QString BackupDoneLine(const QString& file) {
 
 bool BackupDatabase(Database& db, const QString& target, QString* error) {
     sqlite3* source = db.sqliteHandle();
-    if (!source) return Fail(error, QStringLiteral("the connection is not an open SQLite database"));
+    if (!source) return Fail(error, QStringLiteral("数据库没有打开，不能备份"));
     RemoveStaleBackupParts(QFileInfo(target).absolutePath());
     return CopyDatabase(source, target, error);
 }
@@ -235,12 +270,13 @@ void ReopenDatabaseConnections(const QStringList& names) {
 }
 
 void RemoveStaleBackupParts(const QString& folder) {
-    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart);
+    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart, IsHalfMadeBackup);
 }
 
 void RemoveStaleRestoreFiles(const QString& databaseFile) {
     for (const char* suffix : {".restore", ".restore.part", ".new"}) RemoveWithLogs(databaseFile + suffix);
-    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart);
+    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart,
+                   IsHalfMadeSafetyCopy);
 }
 
 DatabaseRestore::DatabaseRestore(const QString& backup, const QString& databaseFile)
@@ -318,7 +354,9 @@ bool DatabaseRestore::makeSafetyCopy(const ProgressReport& progress) {
 
 bool DatabaseRestore::install() {
     error_.clear();
-    if (!QFileInfo::exists(staged_)) return Fail(&error_, QStringLiteral("the checked copy of the backup is missing"));
+    if (!QFileInfo::exists(staged_))
+        return Fail(&error_, QStringLiteral("检查过的备份副本〖") + QDir::toNativeSeparators(staged_) +
+                                 QStringLiteral("〗已不存在"));
     // With every connection closed the write-ahead log has been folded into the old
     // file, which the safety copy holds; a leftover log must not meet the new file.
     QFile::remove(databaseFile_ + QStringLiteral("-wal"));

@@ -28,7 +28,9 @@ struct BackupFolder {
 // The folder chosen in the settings window (qkpz.ini 数据备份目录/路径); the default
 // folder only while no folder has been chosen. The default folder is made when it is
 // missing; a chosen folder that is missing (its disk not attached) is reported as such,
-// never made again on the local disk nor exchanged for another.
+// never made again on the local disk nor exchanged for another. A path that is a file, or
+// that runs through one, is told apart from a missing folder. The one place where the
+// button, the exit and the start learn whether and why the folder is unusable.
 BackupFolder BackupFolderInUse();
 
 // The line under a failed backup's message: the folder and the reason.
@@ -57,8 +59,8 @@ struct BackupOutcome {
 // named after `user` and now, with the time of the last backup recorded.
 BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user);
 
-// Removes the half-made backups ("4.2版…备份.bak.part", as BackupFileName names them)
-// that a backup killed while copying left in `folder`; other names stay, whatever their case.
+// Removes the half-made backups (a name BackupFileName can give + ".part", exactly) that a
+// backup killed while copying left in `folder`; other names stay, whatever their case.
 void RemoveStaleBackupParts(const QString& folder);
 
 // Removes what a restore or a first start killed half-way left beside the database

@@ -255,7 +255,7 @@ bool EnsureDatabaseFile(const QString& path, QString* error) {
     {
         QFile touch(building);
         if (!touch.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return Fail(error, "cannot create " + building);
+            return Fail(error, "不能建立文件〖" + QDir::toNativeSeparators(building) + "〗：" + touch.errorString());
     }
     bool built;
     {
@@ -272,7 +272,8 @@ bool EnsureDatabaseFile(const QString& path, QString* error) {
     }
     if (!QFile::rename(building, path)) {
         QFile::remove(building);
-        return QFileInfo::exists(path) ? true : Fail(error, "cannot move the new database into place");
+        return QFileInfo::exists(path) ? true
+                                       : Fail(error, "新建的数据库不能移到〖" + QDir::toNativeSeparators(path) + "〗");
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -23,7 +24,7 @@ QString NextConnectionName() {
 
 QString ErrorText(const QSqlError& error) {
     QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+    return text.isEmpty() ? QStringLiteral("数据库出错，原因不明") : text;
 }
 
 bool Prepare(QSqlQuery& q, const QString& sql, const QVariantList& params, QString& error) {
@@ -70,9 +71,12 @@ bool BindsNull(const QVariant& p) {
     return false;
 }
 
-QString SqliteReason(sqlite3* db, const char* action) {
-    return QString::fromUtf8(sqlite3_errmsg(db)) + u' ' + QLatin1String(action);
+// What the program was doing, in its own words, and SQLite's reason as SQLite gives it.
+QString SqliteReason(sqlite3* db, const QString& action) {
+    return action + QStringLiteral("：") + QString::fromUtf8(sqlite3_errmsg(db));
 }
+
+const QString kCannotExecute = QStringLiteral("不能执行语句");
 
 // One prepared statement, finalized when it goes.
 class SqliteStatement {
@@ -80,20 +84,20 @@ public:
     SqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString& error) : db_(db) {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
-            error = SqliteReason(db, "Unable to execute statement");
+            error = SqliteReason(db, kCannotExecute);
             return;
         }
         if (!statement_) {  // no statement in the text: nothing to read
-            error = QStringLiteral("Unable to execute statement");
+            error = kCannotExecute + QStringLiteral("：文本中没有语句");
             return;
         }
         if (sqlite3_bind_parameter_count(statement_) != params.size()) {
-            error = QStringLiteral("Parameter count mismatch");
+            error = QStringLiteral("给出的值与语句中的参数个数不符");
             return;
         }
         for (int i = 0; i < params.size(); ++i) {
             if (!bind(i + 1, params[i])) {
-                error = SqliteReason(db, "Unable to bind parameters");
+                error = SqliteReason(db, QStringLiteral("不能代入参数"));
                 return;
             }
         }
@@ -111,7 +115,7 @@ public:
     bool step(QString& error) {
         const int rc = sqlite3_step(statement_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) error = SqliteReason(db_, "Unable to fetch row");
+        if (rc != SQLITE_DONE) error = SqliteReason(db_, QStringLiteral("不能读取数据行"));
         return false;
     }
 
@@ -227,7 +231,7 @@ sqlite3* SqliteHandleOf(const QSqlDatabase& db) {
 bool OpenConnection(QSqlDatabase& db, QString& error) {
     const QString file = db.databaseName();
     if (!QFileInfo(file).isFile()) {  // SQLite would make an empty database there
-        error = QStringLiteral("database file not found: %1").arg(file);
+        error = QStringLiteral("数据库文件〖%1〗不存在").arg(QDir::toNativeSeparators(file));
         return false;
     }
     if (!db.open()) {
@@ -250,7 +254,7 @@ bool OpenConnection(QSqlDatabase& db, QString& error) {
     sqlite3* sqlite = SqliteHandleOf(db);
     if (!sqlite || sqlite3_create_function_v2(sqlite, "sum_as_shown", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                               nullptr, ShownSumStep, ShownSumFinal, nullptr) != SQLITE_OK) {
-        error = QStringLiteral("cannot add sum_as_shown to the connection");
+        error = QStringLiteral("不能为数据库连接加入函数 sum_as_shown");
         db.close();
         return false;
     }
@@ -491,7 +495,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params, const 
 
 bool Database::refuseWhenAbandoned() {
     if (abandonReason_.isEmpty()) return false;
-    lastError_ = QStringLiteral("the unit of work was abandoned: %1").arg(abandonReason_);
+    lastError_ = QStringLiteral("整组操作已撤销：%1").arg(abandonReason_);
     return true;
 }
 
@@ -533,7 +537,7 @@ bool Database::beginTransaction() {
 
 bool Database::commit() {
     if (transactionDepth_ == 0) {
-        lastError_ = QStringLiteral("no unit of work to commit");
+        lastError_ = QStringLiteral("没有可提交的整组操作");
         return false;
     }
     --transactionDepth_;
@@ -562,7 +566,7 @@ bool Database::rollback() {
     if (transactionDepth_ == 0) return false;
     if (--transactionDepth_ > 0) {
         // The failure's own error stays in lastError for the caller's message.
-        abandon(QStringLiteral("an inner unit of work was rolled back"));
+        abandon(QStringLiteral("其中一步操作已撤销"));
         return true;
     }
     abandonReason_.clear();

@@ -120,8 +120,15 @@ void RestrictNewFilesToOwner() {
 
 unsigned StartingFileMask() { return StartingMask(); }
 
+QString PathThroughFileReason(const QString& path) {
+    const QString above = NearestExisting(QFileInfo(path).absolutePath());
+    if (above.isEmpty() || QFileInfo(above).isDir()) return {};
+    return QStringLiteral("路径中的〖") + QDir::toNativeSeparators(above) + QStringLiteral("〗是文件，不是文件夹");
+}
+
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
     const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (const QString reason = PathThroughFileReason(target); !reason.isEmpty()) return Fail(error, reason);
     QStringList missing;
     QString probe = target;
     while (!QFileInfo::exists(probe)) {
@@ -134,9 +141,12 @@ bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
         if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0) continue;
         const int reason = errno;
         if (!QFileInfo(path).isDir())  // unless another process made it meanwhile
-            return Fail(error, QStringLiteral("cannot create folder %1: %2").arg(path, qt_error_string(reason)));
+            return Fail(error, QStringLiteral("不能建立文件夹〖%1〗：%2")
+                                   .arg(QDir::toNativeSeparators(path), qt_error_string(reason)));
     }
-    return QFileInfo(target).isDir() ? true : Fail(error, QStringLiteral("%1 is no folder").arg(target));
+    return QFileInfo(target).isDir()
+               ? true
+               : Fail(error, QStringLiteral("〖%1〗不是文件夹").arg(QDir::toNativeSeparators(target)));
 }
 
 bool PrepareOwnerOnlyFile(const QString& path, QString* error) {
@@ -146,7 +156,8 @@ bool PrepareOwnerOnlyFile(const QString& path, QString* error) {
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0) return Fail(error, qt_error_string(errno));
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
-        return Fail(error, QStringLiteral("cannot make %1 owner-only: %2").arg(path, qt_error_string(errno)));
+        return Fail(error, QStringLiteral("不能把〖%1〗设为只有本用户可以读写：%2")
+                               .arg(QDir::toNativeSeparators(path), qt_error_string(errno)));
     return true;
 }
 

@@ -35,6 +35,11 @@ unsigned StartingFileMask();
 // folders that exist are left as they are. False, with the reason, when one cannot be made.
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error = nullptr);
 
+// Why nothing can be reached at `path` because a part of it above is an ordinary file (or
+// anything else that is no folder), naming that part: "路径中的〖…〗是文件，不是文件夹".
+// Empty when every part above `path` that exists is a folder.
+QString PathThroughFileReason(const QString& path);
+
 // Makes the file at `path` owner-only before a writer opens it: creates it empty when it
 // is missing, or takes away the rights of others when it exists. Writers that open a
 // file to write keep the rights it has, so this covers those that open the file

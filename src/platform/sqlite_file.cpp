@@ -49,7 +49,7 @@ SqliteFile::SqliteFile(const QString& path, Mode mode) {
     }
     if (const int rc = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr); rc != SQLITE_OK) {
         code_ = rc & 0xFF;
-        error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        error_ = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);
         db_ = nullptr;
     }

@@ -84,6 +84,7 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
     ASSERT_TRUE(QDir().mkpath(good));
     WriteBytes(program_.path("文件"), "text");
     const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
+    const QString throughFile = "路径中的〖" + program_.path("文件") + "〗是文件，不是文件夹";
     const struct {
         QString key;
         QString path;
@@ -92,7 +93,8 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
     } cases[] = {
         // The unusable ones first: the default folder must not appear for them. A chosen
         // folder that is missing is never made: its disk may be away.
-        {program_.path("文件/备份"), program_.path("文件/备份"), true, missing},
+        {program_.path("文件/备份"), program_.path("文件/备份"), true, throughFile},
+        {program_.path("文件/备份/今年"), program_.path("文件/备份/今年"), true, throughFile},
         {program_.path("盘/备份"), program_.path("盘/备份"), true, missing},
         {program_.path("文件"), program_.path("文件"), true, "不是文件夹"},
         {good, good, true, ""},
@@ -106,7 +108,7 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
         EXPECT_EQ(folder.path, c.path) << c.key.toStdString();
         EXPECT_EQ(folder.chosen, c.chosen) << c.key.toStdString();
         EXPECT_EQ(folder.usable(), c.reason.isEmpty()) << c.key.toStdString();
-        if (!c.reason.isEmpty()) EXPECT_TRUE(folder.problem.endsWith(c.reason)) << folder.problem.toStdString();
+        EXPECT_EQ(folder.problem, c.reason) << c.key.toStdString();
         EXPECT_EQ(QFileInfo(c.path).isDir(), c.reason.isEmpty()) << c.key.toStdString();
         EXPECT_EQ(QFileInfo::exists(fallback), c.path == fallback) << c.key.toStdString();
         EXPECT_FALSE(QFileInfo::exists(program_.path("盘")));
@@ -120,7 +122,8 @@ TEST_F(BackupTest, ABackupIntoAnUnusableChosenFolderFailsNamingItAndWritesNothin
     auto db = program_.open();
     const BackupOutcome out = BackupIntoFolderInUse(*db, "张三");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.line, "备份文件夹〖" + chosen + "〗不能使用：文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
+    EXPECT_EQ(out.line,
+              "备份文件夹〖" + chosen + "〗不能使用：路径中的〖" + program_.path("文件") + "〗是文件，不是文件夹");
     EXPECT_FALSE(QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     EXPECT_EQ(ReadIni("数据备份目录", "路径"), chosen);
     EXPECT_TRUE(ReadIni("数据备份目录", "最后备份时间").isEmpty());
@@ -280,12 +283,35 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
     const QStringList restoreLeftovers = {"qksjk.mdb.restore",          "qksjk.mdb.restore.part",
                                           "qksjk.mdb.restore.part-wal", "qksjk.mdb.new",
                                           "qksjk.mdb.new-journal",      "恢复前的数据_20260101_080000.mdb.part"};
-    const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part"};
+    // Every form of the date-time text, a user name that holds "于", and the longest user
+    // part a name has room for.
+    const QString time = "于2016年12月17日19时55分59秒备份.bak.part";
+    const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part",
+                                         "4.2版张三于2026年1月1日备份.bak.part",
+                                         "4.2版张三于2026年1月1日0时5分备份.bak.part",
+                                         "4.2版张三于2026年1月1日8时0分9秒备份.bak.part",
+                                         "4.2版李于四于2026年10月31日23时59分1秒备份.bak.part",
+                                         "4.2版" + QString(63, QChar(0x68C0)) + time};
     // Files of the users' own, and finished copies, stay, whatever the case of their names.
-    const QStringList kept = {"qksjk.mdb.restore.txt", "恢复前的数据_20260101_080000.mdb", "我的.part",
-                              "恢复前的数据_20260101_080000.MDB.PART", "恢复前的数据_我的.mdb.part"};
-    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak", "别的.part", "X.BAK.PART",
-                                     "我的.bak.part", "4.2版张三于2026年1月1日8时备份.BAK.PART"};
+    const QStringList kept = {"qksjk.mdb.restore.txt",
+                              "恢复前的数据_20260101_080000.mdb",
+                              "我的.part",
+                              "恢复前的数据_20260101_080000.MDB.PART",
+                              "恢复前的数据_我的.mdb.part",
+                              "恢复前的数据_abcdefgh_ijklmn.mdb.part"};
+    // Names the program never gives: no time, a leading zero, a part the text leaves out, a
+    // date that is none, a character a name never holds, a user part longer than the room.
+    const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak",
+                                     "别的.part",
+                                     "X.BAK.PART",
+                                     "我的.bak.part",
+                                     "4.2版张三于2026年1月1日8时备份.BAK.PART",
+                                     "4.2版x备份.bak.part",
+                                     "4.2版张三于2026年01月1日8时备份.bak.part",
+                                     "4.2版张三于2026年1月1日8时0分备份.bak.part",
+                                     "4.2版张三于2026年2月30日8时备份.bak.part",
+                                     "4.2版张:三于2026年1月1日8时备份.bak.part",
+                                     "4.2版" + QString(64, QChar(0x68C0)) + time};
 
     const struct {
         const char* action;
@@ -341,16 +367,21 @@ TEST_F(BackupTest, RestoreReplacesTheDatabaseWithTheBackupAndKeepsASafetyCopy) {
     EXPECT_EQ(QDir(program_.path("date")).entryList({"*.restore*"}, QDir::Files), QStringList());
 }
 
-TEST_F(BackupTest, ConnectionsReopenedAfterAFailedInstallKeepWhatOpeningGaveThem) {
+// The install fails when the checked copy has gone: it says so, the database stays as it
+// was, and the connections opened again get all that opening gives.
+TEST_F(BackupTest, AFailedInstallSaysWhyAndLeavesTheDatabaseAndItsConnectionsWhole) {
     auto db = program_.open();
     const QString backup = Backup();
     DatabaseRestore restore(backup, program_.databasePath());
     ASSERT_TRUE(restore.stage(IntegrityCheck::None));
     ASSERT_TRUE(restore.makeSafetyCopy());
-    ASSERT_TRUE(QFile::remove(program_.databasePath() + ".restore"));  // the checked copy is gone: the install fails
+    ASSERT_TRUE(QFile::remove(program_.databasePath() + ".restore"));
     const QStringList closed = CloseDatabaseConnections();
     ASSERT_TRUE(closed.contains(db->connectionName()));
+    const QByteArray live = ReadBytes(program_.databasePath());
     EXPECT_FALSE(restore.install());
+    EXPECT_EQ(restore.error(), "检查过的备份副本〖" + program_.databasePath() + ".restore〗已不存在");
+    EXPECT_EQ(ReadBytes(program_.databasePath()), live);
     ReopenDatabaseConnections(closed);
 
     ASSERT_TRUE(db->isOpen());

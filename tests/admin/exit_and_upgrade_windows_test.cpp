@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(script.last().text.section('\n', 1),
                  key.isEmpty()
                      ? "备份文件已存入文件夹〖" + fallback + "〗。"
-                     : "备份文件夹〖" + key + "〗不能使用：文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录");
+                     : "备份文件夹〖" + key + "〗不能使用：路径中的〖" + program_->path("文件") + "〗是文件，不是文件夹");
         QCOMPARE(QDir(fallback).entryList({"*.bak"}, QDir::Files).size(), defaultFolderBackups);
         QCOMPARE(ReadIni("数据备份目录", "路径"), key);
         QCOMPARE(LogRows("主机端备份软件数据"), defaultFolderBackups);

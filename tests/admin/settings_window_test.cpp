@@ -188,10 +188,10 @@ private slots:
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
         QTest::addColumn<QString>("folder");  // relative to the program folder, or absolute
         QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
-        QTest::addColumn<QString>("reason");   // the end of the folder line
+        QTest::addColumn<QString>("reason");   // the end of the folder line; 〖文件〗 by its full path
         const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
         QTest::newRow("below a file") << "文件/备份"
-                                      << "" << missing;
+                                      << "" << "路径中的〖文件〗是文件，不是文件夹";
         // Nobody, not even the system's administrator, writes there.
         QTest::newRow("not writable") << "/proc"
                                       << "" << "";
@@ -204,6 +204,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, removed);
         QFETCH(QString, reason);
+        reason.replace("〖文件〗", "〖" + program_->path("文件") + "〗");
         WriteBytes(program_->path("文件"), "text");
         const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
         if (!removed.isEmpty()) QVERIFY(QDir().mkpath(chosen));

@@ -84,7 +84,7 @@ TEST(Database, AnInnerRollbackAbandonsTheWholeOuterUnit) {
         ASSERT_TRUE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('before')"));
         { Transaction inner(*db); }  // rolled back
         EXPECT_FALSE(db->execute("INSERT INTO 运行信息 (内容) VALUES ('after')"));
-        EXPECT_TRUE(db->lastError().contains("abandoned")) << db->lastError().toStdString();
+        EXPECT_EQ(db->lastError(), "整组操作已撤销：其中一步操作已撤销");
         EXPECT_FALSE(db->query("SELECT count(*) FROM 运行信息").ok());
         Transaction later(*db);
         EXPECT_FALSE(later.ok());
@@ -154,16 +154,32 @@ TEST(Database, ConnectionsOnOneFileDoNotBlockEachOther) {
     EXPECT_EQ(open.rowCount(), 1);
 }
 
+// The reasons say in the program's own words what failed, in Chinese, and give SQLite's
+// reason as SQLite gives it.
 TEST(Database, ErrorsAreReportedNotThrown) {
     TempProgram program;
     auto db = program.open();
     EXPECT_FALSE(db->execute("INSERT INTO 没有的表 VALUES (1)"));
-    EXPECT_FALSE(db->lastError().isEmpty());
-    Recordset rs = db->query("SELECT nope FROM 运行信息");
-    EXPECT_FALSE(rs.ok());
-    EXPECT_TRUE(rs.atEnd());
+    EXPECT_TRUE(db->lastError().contains("no such table: 没有的表")) << db->lastError().toStdString();
+    const struct {
+        QString sql;
+        QVariantList params;
+        QString reason;
+    } reads[] = {
+        {"SELECT nope FROM 运行信息", {}, "不能执行语句：no such column: nope"},
+        {"  ", {}, "不能执行语句：文本中没有语句"},
+        {"SELECT ? + ?", {1}, "给出的值与语句中的参数个数不符"},
+    };
+    for (const auto& read : reads) {
+        Recordset rs = db->query(read.sql, read.params);
+        EXPECT_FALSE(rs.ok()) << read.sql.toStdString();
+        EXPECT_TRUE(rs.atEnd()) << read.sql.toStdString();
+        EXPECT_EQ(rs.error(), read.reason) << read.sql.toStdString();
+        EXPECT_EQ(db->lastError(), read.reason) << read.sql.toStdString();
+    }
     Database missing;
     EXPECT_FALSE(missing.open(program.path("date/none.mdb")));
+    EXPECT_EQ(missing.lastError(), "数据库文件〖" + program.path("date/none.mdb") + "〗不存在");
 }
 
 // A list read row by row that stops at its third row gives none of the two before, and the
@@ -361,7 +377,7 @@ TEST(Database, ReadsAndBindsAsQtsDriverDoes) {
     EXPECT_EQ(db->scalar("SELECT n FROM kinds WHERE v = ?", {QDate(2026, 12, 14)}, -1).toInt(), -1);
     EXPECT_EQ(db->scalar("SELECT ?", {QDate(2026, 12, 14)}).toString(), "2026-12-14");  // the driver's way
     EXPECT_FALSE(db->eachRow("SELECT ? + ?", {1}, [](const RowCursor&) {}));
-    EXPECT_TRUE(db->lastError().contains("mismatch")) << db->lastError().toStdString();
+    EXPECT_EQ(db->lastError(), "给出的值与语句中的参数个数不符");
 }
 
 // Another process's connection to a database in write-ahead-log mode, which keeps the

@@ -139,7 +139,11 @@ TEST(OwnerOnly, FoldersAndFilesAreMadeForTheirOwnerAlone) {
     // Failures name the reason.
     const QString blocked = dir.filePath("shared/old.txt/x");
     EXPECT_FALSE(MakeOwnerOnlyFolder(blocked, &error));
-    EXPECT_TRUE(error.contains("Not a directory")) << error.toStdString();
+    EXPECT_EQ(error, "路径中的〖" + old + "〗是文件，不是文件夹");
+    EXPECT_FALSE(MakeOwnerOnlyFolder(old + "/x/y", &error));
+    EXPECT_EQ(error, "路径中的〖" + old + "〗是文件，不是文件夹");
+    EXPECT_FALSE(MakeOwnerOnlyFolder(old, &error));
+    EXPECT_EQ(error, "〖" + old + "〗不是文件夹");
     error.clear();
     EXPECT_FALSE(PrepareOwnerOnlyFile(blocked, &error));
     EXPECT_FALSE(error.isEmpty());

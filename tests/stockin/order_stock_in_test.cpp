@@ -382,7 +382,8 @@ TEST_F(OrderStockInTest, ReportFolderIsMadeTheNameIsPlainAndAFailedWriteIsReport
     plug.close();
     const TransferReport failed = WriteTransferReport(blocked.folder(), kNow, "[入]1", "x", true);
     EXPECT_FALSE(failed.written);
-    EXPECT_TRUE(failed.warning.endsWith("Not a directory")) << failed.warning.toStdString();
+    EXPECT_TRUE(failed.warning.endsWith("原因：路径中的〖" + blocked.path("ddzrk") + "〗是文件，不是文件夹"))
+        << failed.warning.toStdString();
 }
 
 TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFigures) {
