@@ -66,7 +66,7 @@ void WorkbookWriter::writeTextRows(int firstRow, const QList<QStringList>& rows,
 
 bool WorkbookWriter::close(QString* error) {
     if (!workbook_) {
-        if (error) *error = prepareError_.isEmpty() ? QStringLiteral("the workbook could not be made") : prepareError_;
+        if (error) *error = prepareError_.isEmpty() ? QStringLiteral("不能建立工作簿") : prepareError_;
         return false;
     }
     const lxw_error result = workbook_close(workbook_);
