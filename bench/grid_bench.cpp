@@ -1,6 +1,7 @@
 // Data grid benchmarks: a year of movements on ten-year data (100,000 rows of 18 columns) filled
 // into a shown grid, with the heap the grid keeps measured once against the size of its texts,
-// and the same rows laid out as a printed sheet's body; and the full reagent list (5,000 rows)
+// and the same rows laid out as a printed sheet's body, then into pages and onto the first fifty
+// of them; and the full reagent list (5,000 rows)
 // filled into a grid next to its bare query. The reagent
 // data is the catalogue benchmark's, generated once into REAGENT_CATALOG_BENCH_DIR (default
 // /tmp/reagent-catalog-bench).
@@ -8,6 +9,8 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench_data.h"
@@ -111,20 +114,54 @@ void BM_Fill100kBy18Memory(benchmark::State& state) {
 
 // The movement rows as a printed sheet's body: copied in, then formatted, which gives every
 // row the height its wrapped texts take.
-void BM_PrintSheetBody100k(benchmark::State& state) {
-    const QList<QStringList> rows = MovementLikeRows();
+void LayPrintSheet(ReportGrid& sheet, const QList<QStringList>& rows) {
     ReportSheet::Frame frame;
     frame.columns = 12;
     frame.widths = {90, 190, 180, 170, 170, 150, 180, 230, 110, 110, 120, 140};
-    const QList<int> columns{0, 1, 2, 3, 4, 5, 6, 14, 7, 8, 9, 10};
+    ReportSheet::Start(sheet, frame);
+    ReportSheet::AppendRows(sheet, rows, {0, 1, 2, 3, 4, 5, 6, 14, 7, 8, 9, 10});
+    ReportSheet::FormatBody(sheet, {});
+}
+
+void BM_PrintSheetBody100k(benchmark::State& state) {
+    const QList<QStringList> rows = MovementLikeRows();
     for (auto _ : state) {
         ReportGrid sheet;
-        ReportSheet::Start(sheet, frame);
-        ReportSheet::AppendRows(sheet, rows, columns);
-        ReportSheet::FormatBody(sheet, {});
+        LayPrintSheet(sheet, rows);
         benchmark::DoNotOptimize(sheet.rowHeight(sheet.rowCount()));
     }
     state.counters["rows"] = double(rows.size());
+}
+
+// The laid-out sheet as the printer takes it: every row measured at the printer's type and
+// held to the page, then paginated under its three head rows.
+void BM_PrintSheetPages100k(benchmark::State& state) {
+    ReportGrid sheet;
+    LayPrintSheet(sheet, MovementLikeRows());
+    ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
+    const ReportPrinter printer(sheet);
+    QPrinter probe(QPrinter::HighResolution);
+    printer.configurePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    size_t pages = 0;
+    for (auto _ : state) pages = printer.paginate(probe).size();
+    state.counters["pages"] = double(pages);
+}
+
+// The same sheet's first fifty pages printed to a PDF file: the whole sheet's layout, then
+// each of those pages painted.
+void BM_PrintSheetFirstPagesPdf100k(benchmark::State& state) {
+    ReportGrid sheet;
+    LayPrintSheet(sheet, MovementLikeRows());
+    ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
+    PrintLayoutRecord record = sheet.printRecord();
+    record.setWord(PrintWord::PrintRange, 1);
+    record.setWord(PrintWord::RangeFirst, 1);
+    record.setWord(PrintWord::RangeLast, 50);
+    sheet.setPrintRecord(record);
+    ReportPrinter printer(sheet);
+    QTemporaryDir dir;
+    for (auto _ : state) benchmark::DoNotOptimize(printer.printToPdf(dir.filePath(QStringLiteral("sheet.pdf"))));
 }
 
 ReagentSearch AllReagents() {
@@ -178,6 +215,8 @@ void BM_ReagentListFill(benchmark::State& state) {
 BENCHMARK(BM_Fill100kBy18)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill100kBy18Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintSheetBody100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintSheetPages100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrintSheetFirstPagesPdf100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReagentListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListFill)->Unit(benchmark::kMillisecond);

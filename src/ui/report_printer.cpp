@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QShortcut>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QPrintPreviewWidget>
@@ -55,6 +56,38 @@ Qt::Alignment AlignmentOfCode(int code) {
     static constexpr Qt::AlignmentFlag horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static constexpr Qt::AlignmentFlag vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontal[(code - 1) % 3] | vertical[(code - 1) / 3];
+}
+
+// The text as it prints wrapped within `room`: whole where it fits, otherwise the lines
+// that fit, the last of them ending in "…" so that the reader sees the text goes on.
+QString WrappedWithin(const QString& text, const QFont& font, const QPaintDevice* device, const QSizeF& room) {
+    const QFontMetricsF metrics(font, device);
+    auto fits = [&](const QString& shown) {
+        return metrics.boundingRect(QRectF(0, 0, room.width(), 1e9), Qt::TextWordWrap, shown).height() <= room.height();
+    };
+    if (fits(text)) return text;
+    std::vector<int> starts;  // where each wrapped line begins
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        starts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    if (starts.empty()) return text;
+    auto cutAfter = [&](size_t lines) {
+        const int last = starts[lines - 1];
+        return text.left(last) + metrics.elidedText(text.mid(last), Qt::ElideRight, room.width());
+    };
+    // A first guess from the line spacing, then line by line to the most that fit; a single
+    // line, even too tall for the room, still shows where the text begins.
+    size_t lines = std::clamp<size_t>(static_cast<size_t>(room.height() / metrics.lineSpacing()), 1, starts.size());
+    while (lines > 1 && !fits(cutAfter(lines))) --lines;
+    while (lines < starts.size() && fits(cutAfter(lines + 1))) ++lines;
+    return cutAfter(lines);
 }
 
 }  // namespace
@@ -299,8 +332,10 @@ struct ReportPrinter::Geometry {
     double scale = 1;   // device pixels per grid unit
     double dpi = 96;
     // Column widths and row heights as printed, in grid units: the grid's own, with figure
-    // columns widened and rows grown where the smallest type asks for it.
+    // columns widened and rows grown where the smallest type asks for it, and no body row
+    // taller than a page's body.
     std::vector<double> widths, heights;
+    std::vector<bool> cut;  // by row: held to a page's body, shorter than its texts need
     bool valid = false;
 
     // Type size in points of a text of `units` grid units, never below the smallest type.
@@ -426,6 +461,7 @@ ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
     TypeMeasure measure(&printer);
     fitColumns(g, measure);
     fitRows(g, measure);
+    holdRowsToPage(g);
     return g;
 }
 
@@ -557,6 +593,20 @@ void ReportPrinter::fitRows(Geometry& g, TypeMeasure& measure) const {
     for (const ReportGrid::Range& b : tall) fit(b);
 }
 
+// The room a body row has is what the paginator gives one: the page's content less the head
+// rows repeated on it. Where the head rows take it all, no height would help, and rows keep theirs.
+void ReportPrinter::holdRowsToPage(Geometry& g) const {
+    const int headRows = std::clamp(grid_.headRowCount(), 0, grid_.rowCount());
+    const double body = g.content.height() / g.scale - Sum(g.heights, 1, headRows);
+    g.cut.assign(g.heights.size(), false);
+    if (body <= 0) return;
+    for (size_t i = static_cast<size_t>(headRows); i < g.heights.size(); ++i) {
+        if (g.heights[i] <= body) continue;
+        g.heights[i] = body;
+        g.cut[i] = true;
+    }
+}
+
 std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const {
     return paginate(printer, geometry(printer));
 }
@@ -673,7 +723,7 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
 
     painter.setPen(Qt::black);
     for (const Block& b : blocks) {
-        const QString text = grid_.text(b.row, b.column);
+        QString text = grid_.text(b.row, b.column);
         if (text.isEmpty() || grid_.fontSize(b.row, b.column) <= 0) continue;
         QFont font = ReportFont(g.points(grid_.fontSize(b.row, b.column)), grid_.bold(b.row, b.column));
         const QRectF inner = b.rect.adjusted(kCellPaddingX * g.scale, kCellPaddingY * g.scale, -kCellPaddingX * g.scale,
@@ -688,6 +738,9 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
                     std::max(font.pointSizeF() * inner.width() / wide * kFigureShrinkRoom, kSmallestPrintedPoints));
         } else {
             flags |= Qt::TextWordWrap;
+            const bool cut = std::any_of(g.cut.begin() + (b.firstRow - 1), g.cut.begin() + b.lastRow,
+                                         [](bool rowCut) { return rowCut; });
+            if (cut) text = WrappedWithin(text, font, painter.device(), inner.size());
         }
         painter.setFont(font);
         painter.drawText(inner, flags, text);

@@ -149,7 +149,9 @@ constexpr double kSmallestPrintedPoints = 6;
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
 // A cell's text wraps within its cell; a figure (IsFigureText) never wraps and, where its
 // cell is too narrow for it, is printed whole in a smaller type, down to
-// kSmallestPrintedPoints. The grid must outlive the printer.
+// kSmallestPrintedPoints. A body row is never taller than a page's body, so that all its
+// cells print on one page: a text that would wrap taller is cut after its last line that
+// fits, which ends in "…". The grid must outlive the printer.
 class ReportPrinter : public QObject {
     Q_OBJECT
 public:
@@ -200,6 +202,8 @@ private:
     static double scaleFor(const Geometry& g, double totalWidth);
     void fitColumns(Geometry& g, TypeMeasure& measure) const;
     void fitRows(Geometry& g, TypeMeasure& measure) const;
+    // Holds every body row to the height of a page's body, marking those it shortens.
+    void holdRowsToPage(Geometry& g) const;
     // render() for a real print or file, which is made owner-only before it is written.
     bool output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;

@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "data/figure_text.h"
 #include "platform/database.h"
 #include "purchase/purchase_page_parts.h"
@@ -31,7 +35,9 @@
 // Every printed sheet, filled with the longest names and the largest figures the
 // laboratory's catalogue holds, read back from the PDF: each word lies inside its cell (a
 // wrapped name is neither cut at its row's edges nor struck by its lines, a figure is not
-// clipped at its sides), and every cell's text reads back whole, a figure or date as one word.
+// clipped at its sides), and every cell's text reads back whole, a figure or date as one word;
+// a name too long for a page prints what the page holds of it, ending in "…", beside its
+// line's other cells, whole on the same page.
 
 namespace {
 
@@ -233,28 +239,35 @@ QStringList LineByLine(QList<PdfWord> words) {
 // The smallest type a reader is given, in points, less what the PDF's rounding of a box takes.
 constexpr double kSmallestType = 6 - 0.01;
 
-class PrintedSheetsTest : public FilledDatabaseTest<Sheet, FillLongLines> {
-protected:
-    void SetUp() override { CreatePrintLayout(); }
-    void TearDown() override { ReleasePrintLayout(); }
+// A sheet printed to PDF and read back: where each cell or merged range printed, the words
+// found in it, and the page's body (the paper less its margins) in points. Each word must lie
+// inside a cell, in legible type.
+struct ReadBackSheet {
+    std::vector<ReportPrinter::PrintedCell> cells;
+    std::vector<QList<PdfWord>> words;  // by cell
+    QRectF body;
 };
 
-TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCellInLegibleType) {
-    ReportGrid sheet;
-    GetParam().build(*db_, sheet);
-    ASSERT_GT(sheet.rowCount(), 3);
+ReadBackSheet PrintAndReadBack(const ReportGrid& sheet) {
+    ReadBackSheet read;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     ReportPrinter printer(sheet);
-    ASSERT_TRUE(printer.printToPdf(pdf));
+    if (!printer.printToPdf(pdf)) {
+        ADD_FAILURE() << "the sheet did not print";
+        return read;
+    }
     QPrinter probe(QPrinter::HighResolution);
     printer.configurePrinter(probe);
     probe.setOutputFormat(QPrinter::PdfFormat);
-    const std::vector<ReportPrinter::PrintedCell> cells = printer.printedCells(probe);
+    read.cells = printer.printedCells(probe);
+    const QPageLayout page = probe.pageLayout();
+    read.body = page.fullRect(QPageLayout::Point).marginsRemoved(page.margins(QPageLayout::Point));
     const QList<PdfWord> words = PdfWords(pdf);
-    ASSERT_FALSE(words.isEmpty());
+    EXPECT_FALSE(words.isEmpty());
 
-    std::vector<QList<PdfWord>> inCell(cells.size());
+    const std::vector<ReportPrinter::PrintedCell>& cells = read.cells;
+    read.words.resize(cells.size());
     for (const PdfWord& w : words) {
         size_t found = cells.size();
         for (size_t i = 0; i < cells.size() && found == cells.size(); ++i)
@@ -273,18 +286,96 @@ TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCellInLegibleType) {
                                         << " column " << cells[found].column << " (" << cells[found].rect.left() << ", "
                                         << cells[found].rect.top() << ")-(" << cells[found].rect.right() << ", "
                                         << cells[found].rect.bottom() << ")";
-        inCell[found] << w;
+        read.words[found] << w;
     }
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const QString text = sheet.text(cells[i].row, cells[i].column);
-        const QString shown = text.trimmed();
-        // A figure or date reads back as one word: never wrapped, never split.
-        const bool figure = IsFigureText(shown) && !shown.contains(QRegularExpression(QStringLiteral("\\s")));
-        EXPECT_EQ(LineByLine(inCell[i]).join(figure ? QStringLiteral("|") : QString()).toStdString(),
-                  (figure ? shown : WithoutSpaces(text)).toStdString())
-            << "row " << cells[i].row << " column " << cells[i].column;
+    return read;
+}
+
+// A cell's text as it must read back whole, and as it did: a figure or date as one word
+// (never wrapped, never split), any other text line by line without its spaces.
+std::pair<std::string, std::string> WholeAndRead(const QString& text, const QList<PdfWord>& words) {
+    const QString shown = text.trimmed();
+    const bool figure = IsFigureText(shown) && !shown.contains(QRegularExpression(QStringLiteral("\\s")));
+    return {(figure ? shown : WithoutSpaces(text)).toStdString(),
+            LineByLine(words).join(figure ? QStringLiteral("|") : QString()).toStdString()};
+}
+
+class PrintedSheetsTest : public FilledDatabaseTest<Sheet, FillLongLines> {
+protected:
+    void SetUp() override { CreatePrintLayout(); }
+    void TearDown() override { ReleasePrintLayout(); }
+};
+
+TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCellInLegibleType) {
+    ReportGrid sheet;
+    GetParam().build(*db_, sheet);
+    ASSERT_GT(sheet.rowCount(), 3);
+    const ReadBackSheet read = PrintAndReadBack(sheet);
+    for (size_t i = 0; i < read.cells.size(); ++i) {
+        const auto [whole, printed] = WholeAndRead(sheet.text(read.cells[i].row, read.cells[i].column), read.words[i]);
+        EXPECT_EQ(printed, whole) << "row " << read.cells[i].row << " column " << read.cells[i].column;
     }
 }
+
+// A stock-in sheet whose second line names a reagent too long for a page: its name wrapped
+// would run past the page's foot, and the line's figures, centred in its row, off the paper.
+class PrintedLongNameTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { CreatePrintLayout(); }
+    void TearDown() override { ReleasePrintLayout(); }
+};
+
+TEST_P(PrintedLongNameTest, TheRowHoldsToThePageWithEveryFigureAndItsNameEndsInAnEllipsis) {
+    QString name;
+    while (name.size() < GetParam()) name += kLongName;
+    name.truncate(GetParam());
+    QList<StockInLine> lines(3);
+    for (int i = 0; i < lines.size(); ++i) {
+        StockInLine& l = lines[i];
+        l.movementId = i + 1;
+        l.date = kDay;
+        l.reagentName = i == 1 ? name : kOtherName;
+        l.packageSize = QStringLiteral("R1:2×60ml R2:1×30ml");
+        l.batch = QStringLiteral("2016119%1").arg(i);
+        l.expiry = QDate(2027, 12, 31);
+        l.manufacturer = QStringLiteral("海川生物技术");
+        l.quantity = kQuantity + i;
+        l.price = kPrice;
+        l.unit = QStringLiteral("盒");
+        l.amount = l.quantity * l.price;
+        l.place = QStringLiteral("冷藏柜3号(2-8℃)");
+        l.supplier = QStringLiteral("华晨医疗器械");
+        l.slipNumber = kStockInSlip;
+    }
+    ReportGrid sheet;
+    BuildSlipSheet(sheet, StockInSlipSheet(QList<QStringList>{StockInSlipHeaders()} + StockInGridRows(lines),
+                                           {QString(), QStringLiteral("张三"), kDay}));
+    const int longRow = sheet.headRowCount() + 2;
+    ASSERT_EQ(sheet.text(longRow, 3), name);
+    const ReadBackSheet read = PrintAndReadBack(sheet);
+
+    std::set<int> longRowPages;
+    for (size_t i = 0; i < read.cells.size(); ++i) {
+        const ReportPrinter::PrintedCell& cell = read.cells[i];
+        EXPECT_TRUE(read.body.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(cell.rect))
+            << "row " << cell.row << " column " << cell.column << " reaches " << cell.rect.bottom() << " below "
+            << read.body.bottom();
+        if (cell.row == longRow) longRowPages.insert(cell.page);
+        const auto [whole, printed] = WholeAndRead(sheet.text(cell.row, cell.column), read.words[i]);
+        if (cell.row != longRow || cell.column != 3) {
+            EXPECT_EQ(printed, whole) << "row " << cell.row << " column " << cell.column;
+            continue;
+        }
+        const QString shown = QString::fromStdString(printed);
+        ASSERT_TRUE(shown.endsWith(u'…')) << printed;
+        EXPECT_TRUE(name.startsWith(shown.chopped(1))) << printed;
+        EXPECT_GT(shown.size(), 100) << printed;  // the page's worth of the name, not a line of it
+    }
+    EXPECT_EQ(longRowPages.size(), 1u);
+}
+
+// 400 characters used to print 282 of them with nothing to say where they stopped.
+INSTANTIATE_TEST_SUITE_P(Lengths, PrintedLongNameTest, ::testing::Values(400, 10000));
 
 INSTANTIATE_TEST_SUITE_P(Sheets, PrintedSheetsTest, ::testing::ValuesIn(kSheets),
                          [](const ::testing::TestParamInfo<Sheet>& info) { return std::string(info.param.name); });

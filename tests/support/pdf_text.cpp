@@ -12,8 +12,9 @@ QString RunProgram(const QString& program, const QStringList& arguments) {
 
 QList<PdfWord> PdfWords(const QString& path) {
     const QString html = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    // A word set against the paper's edge is boxed from a hair beyond it (yMin="-0.000075").
     static const QRegularExpression item(QStringLiteral(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)"
+        "<page |<word xMin=\"(-?[\\d.]+)\" yMin=\"(-?[\\d.]+)\" xMax=\"(-?[\\d.]+)\" yMax=\"(-?[\\d.]+)\">([^<]*)"
         "</word>"));
     QList<PdfWord> words;
     int page = 0;

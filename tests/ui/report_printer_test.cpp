@@ -116,6 +116,14 @@ int ExpectedPageCount(ReportPrinter& printer) {
     return static_cast<int>(printer.paginate(probe).size());
 }
 
+// Where the report prints, asked of a printer set up as printToPdf sets up its own.
+std::vector<ReportPrinter::PrintedCell> CellsAsPrinted(const ReportPrinter& printer) {
+    QPrinter probe(QPrinter::HighResolution);
+    printer.configurePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    return printer.printedCells(probe);
+}
+
 // A shown owner window and a sheet of 30 rows ready for its preview.
 struct PreviewSheet {
     PreviewSheet() {
@@ -228,10 +236,7 @@ private slots:
         ReportPrinter printer(grid);
         const QString pdf = dir_.filePath(QStringLiteral("margins.pdf"));
         QVERIFY(printer.printToPdf(pdf));
-        QPrinter probe(QPrinter::HighResolution);
-        printer.configurePrinter(probe);
-        probe.setOutputFormat(QPrinter::PdfFormat);
-        const std::vector<ReportPrinter::PrintedCell> cells = printer.printedCells(probe);
+        const std::vector<ReportPrinter::PrintedCell> cells = CellsAsPrinted(printer);
 
         QList<double> left, right;  // from the rule a text is set against
         for (const PdfWord& w : PdfWords(pdf))
@@ -247,6 +252,73 @@ private slots:
             for (double gap : gaps)
                 QVERIFY2(std::abs(gap - margin) < 0.05,
                          qPrintable(QStringLiteral("%1 against %2").arg(gap).arg(margin)));
+    }
+
+    // A row whose name wraps taller than a page holds to the room the page gives rows under its
+    // head rows: where the page number stands on the paper's edge (no margin there), the row
+    // stops above it or below it, and the row's other cells print on the same page.
+    void aRowTallerThanThePageStopsAtThePageNumber_data() {
+        QTest::addColumn<int>("position");
+        QTest::newRow("top centre") << 2;
+        QTest::newRow("bottom right") << 6;
+    }
+    void aRowTallerThanThePageStopsAtThePageNumber() {
+        QFETCH(int, position);
+        ReportGrid grid;
+        BuildSheet(grid, 3);
+        const int held = 5;  // the second body row
+        QString name;
+        while (name.size() < 3000) name += BodyName(2);
+        grid.setText(held, 2, name);
+        grid.fitRowHeights(held, held);
+        PrepareReportPrint(grid, 2);
+        PrintLayoutRecord record = grid.printRecord();
+        for (int w : {PrintWord::LeftMargin, PrintWord::TopMargin, PrintWord::RightMargin, PrintWord::BottomMargin})
+            record.setWord(w, 0);
+        record.setWord(PrintWord::PageNumberPosition, position);
+        grid.setPrintRecord(record);
+
+        ReportPrinter printer(grid);
+        const QString pdf = dir_.filePath(QStringLiteral("held.pdf"));
+        QVERIFY(printer.printToPdf(pdf));
+        const std::vector<ReportPrinter::PrintedCell> cells = CellsAsPrinted(printer);
+        const QList<PdfWord> words = PdfWords(pdf);
+
+        QSet<int> heldPages;
+        QStringList heldWords;
+        QString shownName;
+        for (const ReportPrinter::PrintedCell& c : cells) {
+            if (c.row != held) continue;
+            heldPages.insert(c.page);
+            for (const PdfWord& w : words) {
+                if (w.page != c.page || !c.rect.contains(w.box.center())) continue;
+                if (c.column == 2)
+                    shownName += w.text;
+                else
+                    heldWords << w.text;
+            }
+        }
+        QCOMPARE(heldPages.size(), 1);
+        QVERIFY2(heldWords.contains(QStringLiteral("12.50")) && heldWords.contains(QStringLiteral("1ml*10支")),
+                 qPrintable(heldWords.join(u' ')));
+        QVERIFY2(shownName.endsWith(u'…'), qPrintable(shownName.right(40)));
+
+        int numbers = 0;
+        for (const PdfWord& w : words) {
+            if (w.text != QStringLiteral("第") && w.text != QStringLiteral("页")) continue;
+            ++numbers;
+            const QRectF ink = w.box.adjusted(0, 1, 0, -1);  // the type's box less its rounding
+            for (const ReportPrinter::PrintedCell& c : cells)
+                QVERIFY2(c.page != w.page || !c.rect.intersects(ink),
+                         qPrintable(QStringLiteral("row %1 on page %2 reaches %3 to %4, the page number %5 to %6")
+                                        .arg(c.row)
+                                        .arg(c.page)
+                                        .arg(c.rect.top())
+                                        .arg(c.rect.bottom())
+                                        .arg(w.box.top())
+                                        .arg(w.box.bottom())));
+        }
+        QCOMPARE(numbers, 2 * ExpectedPageCount(printer));
     }
 
     void portraitRowRangeRowsPerPageAndTopCentreNumbers() {
