@@ -35,6 +35,7 @@ OrderListSubPage::OrderListSubPage(QWidget* parent)
     for (const char* mode : {"供应商", "试剂组别", "自定义模块", "体检人数", "重组订单"})
         displayBox_->addItem(QString::fromUtf8(mode));
     orderTree_->setObjectName(QStringLiteral("树型框_采购历史订单"));
+    orderTree_->setNodePictures(true);
     factsFrame_->setObjectName(QStringLiteral("外形框_采购订单信息显示"));
     factsFrame_->setFrameShape(QFrame::StyledPanel);
     factsFrame_->setFixedHeight(kFactsHeight);

@@ -259,10 +259,17 @@ MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& ri
     if (!RightGranted(rights, kMovementReportRight, RightTest::RefusedOnZero)) {
         check.message = RightsRefusalText(
             userName, RightsRefusalEnding(print ? QStringLiteral("打印查询报表") : QStringLiteral("导出查询报表")));
-    } else if (gridRows < 2 || !queryLayout) {
+    } else if (gridRows < 2) {
         check.message = print ? QStringLiteral("目前还没有可打印的试剂查询报表信息！")
                               : QStringLiteral("目前还没有可导出的试剂查询报表信息！");
         check.flags = 48;
+    } else if (!queryLayout) {
+        // The quick tree's list has other columns than the report: the user is told where the
+        // same lines can be printed rather than that there is nothing.
+        check.message = QStringLiteral("快捷查询的列表与查询报表的栏目不同，不能直接") +
+                        (print ? QStringLiteral("打印") : QStringLiteral("导出")) +
+                        QStringLiteral("。请在〖高级查询〗中选择查询时间和条件，单击“查询数据”后再") +
+                        (print ? QStringLiteral("打印报表。") : QStringLiteral("导出Excel。"));
     } else {
         check.ok = true;
     }

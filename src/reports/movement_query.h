@@ -97,9 +97,10 @@ struct MovementReportCheck {
     int flags = 64;
     QString title;
 };
-// The checks before the print or the export, in order: the query report right (26), then a
-// grid of `gridRows` rows (title counted) in the query's own layout with a data row. A grid
-// the quick tree filled is not the query's report and reads as empty.
+// The checks before the print or the export, in order: the query report right (26), a grid
+// of `gridRows` rows (title counted) with a data row, then the query's own layout. A list the
+// quick tree filled is not the query's report: the refusal, with an information icon, sends
+// the user to the advanced query.
 MovementReportCheck CheckMovementReport(MovementReportUse use, const QString& rights, const QString& userName,
                                         int gridRows, bool queryLayout);
 

@@ -41,7 +41,7 @@ public:
     void FillMovementQueryFilters();
     void OnRunMovementQueryClicked();
     // The query's report sheet and workbook, in the layout and for the query that filled
-    // the grid; a grid the tree filled is refused as empty.
+    // the grid; a list the tree filled is refused with where to print it instead.
     void OnPrintMovementQueryClicked();
     void OnExportMovementQueryClicked();
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -210,7 +211,9 @@ void ReagentLedgerSubPage::LoadLedger() {
         if (ledger.ok) {
             SetupReagentLedgerGrid();
             grid_->fillRows(ledger.rows);
-            grid_->scrollToTop();  // a new ledger opens at its first row, wherever the last one was read
+            // A new ledger opens at its first row and first column, wherever the last one was read.
+            grid_->scrollToTop();
+            grid_->horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->minimum());
             ShowLedgerLooks(request.period != LedgerPeriod::SinceStart);
             caption_->setText(ledger.caption);
             ShowInfo(ledger.info);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include "data/number_text.h"
 
@@ -44,6 +45,7 @@ ChartLegend::ChartLegend(QWidget* parent) : QTreeWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     // Opens in the chart's own order; a click on a heading sorts from then on.
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
@@ -80,4 +82,11 @@ void ChartLegend::showEntries(const QList<Entry>& entries, const QString& unit) 
     addTopLevelItems(items);
     if (header()->sortIndicatorSection() >= 0)
         sortItems(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+}
+
+QSize ChartLegend::sizeHint() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = NameColumn; column <= ShareColumn; ++column)
+        width += qMax(sizeHintForColumn(column), header()->sectionSizeHint(column));
+    return {width, QTreeWidget::sizeHint().height()};
 }

@@ -8,6 +8,10 @@
 // its share of the whole, so that every series can be found by name however many there
 // are: the chart's own legend drops the entries it has no room for. A click on a column's
 // heading sorts by it; choosing a row marks its series in the chart.
+//
+// The columns fit the viewport, beside the vertical scroll bar when there is one: the figure
+// and the share take what their texts need and the name the rest. The size hint is the width
+// at which every text of the list reads whole with the scroll bar shown.
 class ChartLegend : public QTreeWidget {
     Q_OBJECT
 public:
@@ -21,6 +25,8 @@ public:
 
     // Replaces the list; `unit` follows every figure ("元").
     void showEntries(const QList<Entry>& entries, const QString& unit);
+
+    QSize sizeHint() const override;
 
 signals:
     // The position in the entries last shown of the row chosen, -1 when none is.

@@ -58,7 +58,8 @@ ItemComboBox* AddChoice(QWidget* panel, QHBoxLayout* row, const QString& caption
 }
 
 // The list beside the chart names the series, however many there are; the chart's own
-// legend would drop most of a laboratory's suppliers.
+// legend would drop most of a laboratory's suppliers. It is as wide as its texts need, at
+// least this wide and at most half the chart area.
 constexpr int kLegendWidth = 260;
 
 ChartLegend* MakeLegend(QWidget* parent, const QString& name) {
@@ -287,12 +288,12 @@ void ChartReportSubPage::LayoutCharts() {
     panel_->setVisible(panelHeight > 0);
     const QRect area(panel_->x() + 1, panelHeight + 1, panel_->width(), qMax(0, height - 33));
     curve_->setGeometry(area);
-    const QRect legend(width() - kLegendWidth, area.top(), kLegendWidth, area.height());
-    const QRect chart(area.topLeft(), QPoint(legend.left() - 1, area.bottom()));
-    bar_->setGeometry(chart);
-    pie_->setGeometry(chart);
-    barLegend_->setGeometry(legend);
-    pieLegend_->setGeometry(legend);
+    for (const auto& [view, list] : {std::pair{bar_, barLegend_}, std::pair{pie_, pieLegend_}}) {
+        const int listWidth = qBound(kLegendWidth, list->sizeHint().width(), qMax(kLegendWidth, area.width() / 2));
+        const QRect legend(width() - listWidth, area.top(), listWidth, area.height());
+        view->setGeometry(QRect(area.topLeft(), QPoint(legend.left() - 1, area.bottom())));
+        list->setGeometry(legend);
+    }
 }
 
 void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data, bool bars) {
@@ -327,6 +328,7 @@ void ChartReportSubPage::ShowMonthChart(QChartView* view, const MonthChart& data
             entries.append({set->label(), set->color(), sum});
         }
         barLegend_->showEntries(entries, data.unit);
+        LayoutCharts();  // the list's width follows its names and figures
         // The chosen supplier's bars stand out by their outline.
         QList<QPen> pens;
         for (QBarSet* set : series->barSets()) pens.append(set->pen());
@@ -362,6 +364,7 @@ void ChartReportSubPage::ShowPie(const PieChart& data) {
     QList<ChartLegend::Entry> entries;
     for (QPieSlice* slice : series->slices()) entries.append({slice->label(), slice->color(), slice->value()});
     pieLegend_->showEntries(entries, data.unit);
+    LayoutCharts();  // the list's width follows its names and figures
     // The chosen sector stands out of the pie with its name beside it.
     connect(pieLegend_, &ChartLegend::entryChosen, series, [series](int index) {
         const QList<QPieSlice*> slices = series->slices();

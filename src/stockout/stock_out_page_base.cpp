@@ -281,6 +281,8 @@ void StockOutPageBase::SearchStock(bool quickPath) {
     const StockSearchResult found = SearchStockBatches(db(), typed);
     if (!found.queried || ShowReadFailure(found.failure, window())) return;
     FillSearchGrid(found.rows, false);
+    // Nothing found leaves no batch chosen: the amount of the last one must not stand beside it.
+    if (found.rows.isEmpty()) UpdateAmount();
     if (found.kind == StockInSearchKind::Barcode) {
         // The first batch in order, the reagent's earliest expiry, is the one scanned.
         searchGrid_->setCurrentCellAt(0, StockCol::Barcode);
@@ -340,10 +342,11 @@ void StockOutPageBase::OnSearchGridRowSelected() {
 }
 
 void StockOutPageBase::UpdateAmount() {
+    const StockBatch* batch = CurrentBatch();
+    if (!batch) return amountBox_->clear();
     double quantity = 0;
     if (ParseAmount(quantityBox_->text(), &quantity) != AmountText::Ok) quantity = 0;
-    const StockBatch* batch = CurrentBatch();
-    amountBox_->setText(QStringLiteral("￥") + MoneyText(quantity * (batch ? batch->price : 0)));
+    amountBox_->setText(QStringLiteral("￥") + MoneyText(quantity * batch->price));
 }
 
 // --- Keys and focus

@@ -178,6 +178,7 @@ private:
     void SelectScannedText();
     bool OnSearchKeyPressed(int key);
     void OnQuantityEnter();
+    // The amount preview: the quantity times the chosen batch's price, empty while no batch is chosen.
     void UpdateAmount();
     void SetBackground(QWidget* box, bool focused);
 };

@@ -31,6 +31,7 @@
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
+#include "support/tree_pictures.h"
 #include "support/xlsx_contents.h"
 #include "ui/report_printer.h"
 #include "ui/report_sheet.h"
@@ -298,6 +299,17 @@ private slots:
         QCOMPARE(grid()->rows(), 1);
         QCOMPARE(label("标签_订单生成人员"), "");
         QCOMPARE(label("标签_订单试剂名称"), "");
+    }
+
+    // Every node, from the root down to the order, shows a closed folder and an open one
+    // while selected.
+    void orderTreeNodesShowTheirPictures() {
+        OpenSavedOrder();
+        QTreeWidgetItem* order = orderTree()->currentItem();
+        QVERIFY(order);
+        QCOMPARE(order->text(0), kOrder);
+        for (QTreeWidgetItem* item = order; item; item = item->parent())
+            QVERIFY2(ShowsTwoNodePictures(item), qPrintable(item->text(0)));
     }
 
     void approvalRulesByUser_data() {

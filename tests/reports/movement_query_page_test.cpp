@@ -305,7 +305,7 @@ private slots:
 
     void printAndExportRefuse_data() {
         QTest::addColumn<bool>("print");
-        QTest::addColumn<QString>("fill");  // "query", "tree" or "" (the title row alone)
+        QTest::addColumn<QString>("fill");  // "query", "tree", "tree root" or "" (the title row alone)
         QTest::addColumn<bool>("right");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("flags");
@@ -317,8 +317,16 @@ private slots:
             << 64;
         QTest::newRow("print, empty") << true << "" << true << "目前还没有可打印的试剂查询报表信息！" << 48;
         QTest::newRow("export, empty") << false << "" << true << "目前还没有可导出的试剂查询报表信息！" << 48;
-        QTest::newRow("print, tree list") << true << "tree" << true << "目前还没有可打印的试剂查询报表信息！" << 48;
-        QTest::newRow("export, tree list") << false << "tree" << true << "目前还没有可导出的试剂查询报表信息！" << 48;
+        // The tree's list has other columns than the report: the refusal says where to print it.
+        const QString treeList = QStringLiteral(
+            "快捷查询的列表与查询报表的栏目不同，不能直接%1。请在〖高级查询〗中"
+            "选择查询时间和条件，单击“查询数据”后再%2。");
+        QTest::newRow("print, tree list") << true << "tree" << true << treeList.arg("打印", "打印报表") << 64;
+        QTest::newRow("export, tree list") << false << "tree" << true << treeList.arg("导出", "导出Excel") << 64;
+        QTest::newRow("print, tree root")
+            << true << "tree root" << true << "目前还没有可打印的试剂查询报表信息！" << 48;
+        QTest::newRow("export, tree root")
+            << false << "tree root" << true << "目前还没有可导出的试剂查询报表信息！" << 48;
     }
     void printAndExportRefuse() {
         QFETCH(bool, print);
@@ -328,12 +336,16 @@ private slots:
         QFETCH(int, flags);
         Child<QPushButton>(*page_, "按钮_确定查询")->click();
         if (fill.isEmpty()) page_->SelectKind(MovementKind::StockOut);
-        if (fill == "tree") {
+        if (fill.startsWith("tree")) {
             page_->SetupQueryTree(MovementKind::StockIn);
             auto* tree = Child<LazyTree>(*page_, "树型框_出入库查询");
             tree->topLevelItem(0)->child(0)->setExpanded(true);
             tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
             QCOMPARE(grid_->rows(), 3);
+            if (fill == "tree root") {
+                tree->setCurrentItem(tree->topLevelItem(0));
+                QCOMPARE(grid_->rows(), 1);
+            }
         }
         if (!right) CurrentUserRights[25] = '0';
         bool chosen = false;

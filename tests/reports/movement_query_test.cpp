@@ -272,7 +272,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "用户〖张三〗目前没有导出查询报表的权限，如果要使用本功能请与管理员联系！", 64},
         ReportCheckCase{MovementReportUse::Print, true, 1, true, "目前还没有可打印的试剂查询报表信息！", 48},
         ReportCheckCase{MovementReportUse::Export, true, 1, true, "目前还没有可导出的试剂查询报表信息！", 48},
-        ReportCheckCase{MovementReportUse::Print, true, 5, false, "目前还没有可打印的试剂查询报表信息！", 48},
+        ReportCheckCase{MovementReportUse::Print, true, 5, false,
+                        "快捷查询的列表与查询报表的栏目不同，不能直接打印。请在〖高级查询〗中选择查询时间和条件，"
+                        "单击“查询数据”后再打印报表。",
+                        64},
+        ReportCheckCase{MovementReportUse::Export, true, 2, false,
+                        "快捷查询的列表与查询报表的栏目不同，不能直接导出。请在〖高级查询〗中选择查询时间和条件，"
+                        "单击“查询数据”后再导出Excel。",
+                        64},
+        ReportCheckCase{MovementReportUse::Export, true, 1, false, "目前还没有可导出的试剂查询报表信息！", 48},
         ReportCheckCase{MovementReportUse::Export, true, 2, true, "", 64}));
 
 }  // namespace

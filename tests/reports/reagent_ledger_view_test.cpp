@@ -65,14 +65,14 @@ private slots:
         for (int i = 0; i < heading->childCount(); ++i) QVERIFY(ShowsTwoNodePictures(heading->child(i)));
     }
 
-    // Another reagent or another period opens at the ledger's first row, wherever the one
-    // before was scrolled to.
-    void aNewLedgerOpensAtItsFirstRow_data() {
+    // Another reagent or another period opens at the ledger's first row and first column,
+    // wherever the one before was scrolled to.
+    void aNewLedgerOpensAtItsFirstRowAndColumn_data() {
         QTest::addColumn<bool>("otherReagent");
         QTest::newRow("another reagent") << true;
         QTest::newRow("another period") << false;
     }
-    void aNewLedgerOpensAtItsFirstRow() {
+    void aNewLedgerOpensAtItsFirstRowAndColumn() {
         QFETCH(bool, otherReagent);
         {
             const std::unique_ptr<Database> db = program_->open();
@@ -83,7 +83,8 @@ private slots:
             }
         }
         page_->ShowReagentLedgerSubPage();
-        page_->resize(1300, 600);
+        // Narrower than the ledger's nineteen columns: the grid scrolls sideways too.
+        page_->resize(900, 600);
         page_->show();
         QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
         const auto reagent = [this](const char* name) {
@@ -91,8 +92,10 @@ private slots:
         };
         tree_->setCurrentItem(reagent("辛"));
         QScrollBar* rows = grid_->verticalScrollBar();
-        QTRY_VERIFY(rows->maximum() > 0);
+        QScrollBar* columns = grid_->horizontalScrollBar();
+        QTRY_VERIFY(rows->maximum() > 0 && columns->maximum() > 0);
         rows->setValue(rows->maximum());
+        columns->setValue(columns->maximum());
         if (otherReagent) {
             tree_->setCurrentItem(reagent("壬"));
         } else {
@@ -100,8 +103,9 @@ private slots:
             emit periods_->activated(0);
         }
         QCOMPARE(grid_->rows(), otherReagent ? 84 : 83);  // titles, carried row of the year, movements, totals
-        QTRY_VERIFY(rows->maximum() > 0);
-        QCOMPARE(rows->value(), 0);
+        QTRY_VERIFY(rows->maximum() > 0 && columns->maximum() > 0);
+        QCOMPARE(rows->value(), rows->minimum());
+        QCOMPARE(columns->value(), columns->minimum());
     }
 
     void helpTipsFollowTheSwitch() {

@@ -12,6 +12,7 @@
 #include <QPieSlice>
 #include <QToolTip>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
@@ -205,13 +206,7 @@ private slots:
         QFETCH(QString, view);
         QFETCH(QString, legend);
         const QStringList names = AddSuppliersWithStockIns(86);
-        menu_->groupButton(group)->click();
-        if (group == 2) {
-            QListWidget* items = menu_->itemList(2);
-            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(0)).center());
-        }
-        period_->setCurrentIndexQuietly(group == 1 ? 6 : 12);  // 全年
-        generate_->click();
+        DrawWholeYearBySupplier(group);
 
         auto* list = Child<ChartLegend>(*page_, qPrintable(legend));
         QVERIFY(list->isVisible());
@@ -227,6 +222,34 @@ private slots:
         // Sorted by the figure, the largest comes first: by value, not by text.
         list->header()->setSortIndicator(1, Qt::DescendingOrder);
         QCOMPARE(list->topLevelItem(1)->text(0), names.value(84));
+    }
+
+    // On a 1366 x 768 screen, with a long supplier name and more rows than the list shows at
+    // once, every column lies within the list's viewport, beside its scroll bar, and is wide
+    // enough for its heading and every text under it.
+    void chartListsReadWholeBesideTheirScrollBar_data() { everySeriesIsNamedBesideTheChart_data(); }
+    void chartListsReadWholeBesideTheirScrollBar() {
+        QFETCH(int, group);
+        QFETCH(QString, legend);
+        views_->resize(views_->size() + kPageOnSmallestScreen - page_->size());
+        QCOMPARE(page_->size(), kPageOnSmallestScreen);
+        const QStringList names = AddSuppliersWithStockIns(60);
+        frame_->database().execute("UPDATE 供应商 SET 名称 = ? WHERE 名称 = ?",
+                                   {QStringLiteral("上海科华生物工程股份有限公司体外诊断试剂分公司"), names.last()});
+        DrawWholeYearBySupplier(group);
+
+        auto* list = Child<ChartLegend>(*page_, qPrintable(legend));
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QAbstractItemView* view = list;  // the needs of a column's cells, as the view measures them
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QString heading = list->headerItem()->text(column);
+            const int width = list->columnWidth(column);
+            QVERIFY2(list->header()->sectionViewportPosition(column) + width <= list->viewport()->width(),
+                     qPrintable(heading));
+            QVERIFY2(view->sizeHintForColumn(column) <= width, qPrintable(heading));
+            QVERIFY2(list->header()->sectionSizeHint(column) <= width, qPrintable(heading));
+        }
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     // A sum that is no finite number (a quantity of 1e308 times its price) counts as 0: the pie
@@ -340,6 +363,20 @@ private slots:
     }
 
 private:
+    // The page's size in the main window on a 1366 x 768 screen.
+    static constexpr QSize kPageOnSmallestScreen{1346, 628};
+
+    // The bar chart (group 1) or the stock-in pie (group 2) of 2026 by supplier.
+    void DrawWholeYearBySupplier(int group) {
+        menu_->groupButton(group)->click();
+        if (group == 2) {
+            QListWidget* items = menu_->itemList(2);
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(0)).center());
+        }
+        period_->setCurrentIndexQuietly(group == 1 ? 6 : 12);  // 全年
+        generate_->click();
+    }
+
     // Suppliers "供应商01".. each with a stock-in in June 2026 of ten times its number.
     QStringList AddSuppliersWithStockIns(int count) {
         Database& db = frame_->database();

@@ -860,6 +860,45 @@ private slots:
         QCOMPARE(StockOf(*db_, astExpired_), 3.0);
         QVERIFY(focused() != static_cast<QWidget*>(off_->reasonBox()));  // OK only closes
     }
+
+    // A scanned barcode that finds nothing leaves no batch chosen: the amount preview of the
+    // batch before goes with its name and its row, whether or not the quantity changes.
+    void aBarcodeThatFindsNothingClearsTheAmount_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("quantity");  // before the scan, which proposes 1
+        QTest::addColumn<QString>("amount");    // shown before the scan
+        QTest::newRow("stock-out, one unit") << MovementKind::StockOut << "1" << QStringLiteral("￥12.50");
+        QTest::newRow("write-off, one unit") << MovementKind::WriteOff << "1" << QStringLiteral("￥12.50");
+        QTest::newRow("write-off, three units") << MovementKind::WriteOff << "3" << QStringLiteral("￥37.50");
+    }
+    void aBarcodeThatFindsNothingClearsTheAmount() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
+        StockOutPageBase& page = PageOf(kind);
+        const bool out = kind == MovementKind::StockOut;
+        auto* amountBox = page.findChild<QLineEdit*>(out ? "编辑框_出库价格显示" : "编辑框_报损价格显示");
+        auto* nameBox = page.findChild<QLineEdit*>(out ? "编辑框_出库试剂名称" : "编辑框_报损试剂名称");
+        QVERIFY(amountBox && nameBox);
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        page.findChild<QuantityBox*>()->setText(quantity);
+        QCOMPARE(amountBox->text(), amount);
+
+        page.searchBox()->setFocus(Qt::OtherFocusReason);
+        QString notice;
+        QVERIFY(ScanInOneBurst("6900000000000", [&] {
+            if (auto* window = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget())) {
+                notice = window->findChild<QLabel*>("标签1")->text();
+                window->findChild<QPushButton*>("按钮_确定")->click();
+            }
+        }));
+        QCOMPARE(notice, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！"));
+        QCOMPARE(page.searchGrid()->rows(), 1);
+        QCOMPARE(nameBox->text(), QString());
+        QCOMPARE(amountBox->text(), QString());
+        QCOMPARE(Count(*db_, "试剂变动"), 3);
+    }
 };
 
 QTEST_MAIN(StockOutPageTest)
