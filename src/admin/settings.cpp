@@ -27,12 +27,9 @@ SettingsOutcome SaveReminderDays(Database& db, const QString& typed) {
     // The number is stored as typed ("7.5", "08.0") and its whole days are in force, as the
     // login reads them. Less than one whole day would hide every near-expiry batch.
     const QString text = typed.trimmed();
-    double value = 0;
-    if (!ParseNumber(text, &value)) {
-        if (IsTooLargeNumber(text))
-            return {false, QStringLiteral("提醒天数太大，超出了能读取的范围!"), 64, kTipTitleAscii};
-        value = 0;  // a text that is no number counts as 0
-    }
+    double value = 0;  // a text that is no number counts as 0
+    if (!ParseNumber(text, &value) && IsTooLargeNumber(text))
+        return {false, QStringLiteral("提醒天数太大，超出了能读取的范围!"), 64, kTipTitleAscii};
     if (value <= 1e-7) return {false, QStringLiteral("提醒天数不能设置为空或者负数!"), 64, kTipTitleAscii};
     const int days = ReminderDaysFromText(text);
     if (days < 1) return {false, QStringLiteral("提醒天数不能少于1天!"), 64, kTipTitleAscii};

@@ -58,6 +58,7 @@ BaseFieldsWindow::BaseFieldsWindow(std::function<void()> reloadOpenerCombos, QWi
     QLabel* heading = MakeHeadingLabel(this, QStringLiteral("试剂基础字段设置"), 57);
     heading->setObjectName(QStringLiteral("标签15"));
     tree_->setObjectName(QStringLiteral("树型框_资料设置"));
+    tree_->setNodePictures(true);
     tree_->setFixedWidth(144);
     tree_->setMinimumHeight(360);
     caption_->setObjectName(QStringLiteral("标签_编辑提示信息"));
@@ -114,14 +115,13 @@ BaseFieldsWindow::BaseFieldsWindow(std::function<void()> reloadOpenerCombos, QWi
 BaseFieldsWindow::~BaseFieldsWindow() = default;
 
 void BaseFieldsWindow::LoadBaseFieldCategoryTree() {
-    const QIcon category = FolderPictures(*style());
     {
         const QSignalBlocker quiet(tree_);
         tree_->clear();
         QTreeWidgetItem* root = tree_->addItem(nullptr, QStringLiteral("试剂基础信息设置"), 0);
         root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
         const RowsRead<BaseFieldCategory> categories = ListBaseFieldCategories(*db_);
-        for (const BaseFieldCategory& c : categories) tree_->addItem(root, c.name, c.id)->setIcon(0, category);
+        for (const BaseFieldCategory& c : categories) tree_->addItem(root, c.name, c.id);
         root->setExpanded(true);
         if (ShowReadFailure(categories.failure, this)) return;
     }

@@ -44,6 +44,8 @@ public:
 
     // Whether the items addItem adds from now on show the closed and the open folder.
     void setNodePictures(bool on);
+    // The pictures addItem gives its items; null while the tree shows none.
+    const QIcon& nodePictures() const { return nodePictures_; }
 
     // The placeholder text addItem uses; kPlaceholder unless changed.
     void setPlaceholderText(const QString& text) { placeholder_ = text; }

@@ -312,6 +312,7 @@ void StockInPage::BuildDocumentArea() {
                                 QStringLiteral("按存放地点")});
     slipTree_ = new LazyTree(slipPanel_);
     slipTree_->setObjectName(QStringLiteral("树型框_入库单号扩展"));
+    slipTree_->setNodePictures(true);
     auto* head = new QHBoxLayout;
     head->setSpacing(3);
     head->addWidget(organisationLabel);

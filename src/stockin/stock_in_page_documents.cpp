@@ -20,10 +20,6 @@
 #include "ui/grid_widths.h"
 #include "ui/window_parts.h"
 
-namespace {
-
-}  // namespace
-
 void SetupStockInSlipColumns(DataGrid* grid) {
     const QSignalBlocker quiet(grid);
     grid->setRows(1);
@@ -68,13 +64,12 @@ void StockInPage::ToggleStockInSlipPanel() {
 
 void StockInPage::LoadStockInSlipTree() {
     const int mode = organisationBox_->currentIndex();
-    const QIcon icon = FolderPictures(*style());
     const QSignalBlocker quiet(slipTree_);
     slipTree_->clear();
     QTreeWidgetItem* root = slipTree_->addItem(nullptr, StockInTreeTitle(mode));
     root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
     const RowsRead<int> years = ListStockInYears(db());
-    for (int year : years) slipTree_->addItem(root, QString::number(year) + "年", year, true)->setIcon(0, icon);
+    for (int year : years) slipTree_->addItem(root, QString::number(year) + "年", year, true);
     root->setExpanded(true);
     ShowReadFailure(years.failure, window());
 }
@@ -82,18 +77,17 @@ void StockInPage::LoadStockInSlipTree() {
 void StockInPage::OnStockInSlipTreeExpanding(QTreeWidgetItem* item) {
     // The tree has removed the node's children already; they are loaded afresh.
     const int level = LazyTree::levelOf(item);
-    const QIcon icon = FolderPictures(*style());
     if (level == 2) {
         const int year = int(LazyTree::valueOf(item));
         const RowsRead<int> months = ListStockInMonths(db(), year);
-        for (int month : months) slipTree_->addItem(item, QString::number(month) + "月", month, true)->setIcon(0, icon);
+        for (int month : months) slipTree_->addItem(item, QString::number(month) + "月", month, true);
         ShowReadFailure(months.failure, window());
     } else if (level == 3) {
         const int year = int(LazyTree::valueOf(item->parent()));
         const int month = int(LazyTree::valueOf(item));
         const RowsRead<StockInTreeLeaf> leaves =
             ListStockInTreeLeaves(db(), organisationBox_->currentIndex(), year, month);
-        for (const StockInTreeLeaf& leaf : leaves) slipTree_->addItem(item, leaf.text, leaf.value)->setIcon(0, icon);
+        for (const StockInTreeLeaf& leaf : leaves) slipTree_->addItem(item, leaf.text, leaf.value);
         ShowReadFailure(leaves.failure, window());
     }
 }

@@ -56,13 +56,13 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     tree_ = new LazyTree(panel_);
     tree_->setObjectName(Named(kind, QStringLiteral("树型框_出库单号扩展"), QStringLiteral("树型框_报损单号扩展")));
     tree_->setUniformRowHeights(true);  // every item is one line: a month's thousand documents lay out at once
+    tree_->setNodePictures(true);
     grid_ = new DataGrid(page);
     grid_->setObjectName(Named(kind, QStringLiteral("高级表格_出库信息"), QStringLiteral("高级表格_报损信息")));
     export_ = new QPushButton(QStringLiteral("导出Excel"), page);
     export_->setObjectName(
         Named(kind, QStringLiteral("超级按钮_导出出库数据"), QStringLiteral("超级按钮_导出报损数据")));
 
-    nodePictures_ = FolderPictures(*page->style());
     SetupGrid();
     SaveWidthsOnUserResize(grid_, MovementGridLayout(kind).widthSection);
     connect(toggle_, &QPushButton::clicked, this, &MovementSlipView::OnToggleClicked);
@@ -145,7 +145,7 @@ bool MovementSlipView::panelOpen() const { return toggle_->text() == QLatin1Stri
 QTreeWidgetItem* MovementSlipView::NewNode(const QString& text, qint64 value, bool lazy) {
     auto* node = new QTreeWidgetItem(QStringList{text});
     if (value != 0) LazyTree::setValue(node, value);
-    node->setIcon(0, nodePictures_);
+    node->setIcon(0, tree_->nodePictures());
     if (lazy) tree_->addPlaceholder(node);
     return node;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -101,5 +100,4 @@ private:
     LazyTree* tree_ = nullptr;
     DataGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
-    QIcon nodePictures_;  // years, months and leaves
 };
