@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <tuple>
 
 #include "admin/rights.h"
 #include "app/globals.h"
@@ -238,16 +239,23 @@ QString MovementReportPeriod(const MovementQueryRequest& request) {
     return QStringLiteral("不限时间");
 }
 
-QString MovementReportFilters(const MovementQueryRequest& request) {
-    const std::pair<const MovementFilter*, const char*> parts[] = {
-        {&request.supplier, "〖供应商〗"},
-        {&request.group, " 〖组别〗"},
-        {&request.reagent, " 〖试剂名称〗"},
-        {&request.manufacturer, " 〖生产厂家〗"},
+QList<MovementFilterPiece> MovementReportFilterPieces(const MovementQueryRequest& request) {
+    const std::tuple<const MovementFilter*, const char*, int> parts[] = {
+        {&request.supplier, "〖供应商〗", 1},
+        {&request.group, " 〖组别〗", 3},
+        {&request.reagent, " 〖试剂名称〗", 0},
+        {&request.manufacturer, " 〖生产厂家〗", 2},
     };
+    QList<MovementFilterPiece> pieces;
+    for (const auto& [filter, label, rank] : parts)
+        pieces.append(
+            {QString::fromUtf8(label), filter->chosen ? filter->text : QStringLiteral("不限"), filter->chosen, rank});
+    return pieces;
+}
+
+QString MovementReportFilters(const MovementQueryRequest& request) {
     QString text;
-    for (const auto& [filter, label] : parts)
-        text += QString::fromUtf8(label) + (filter->chosen ? filter->text : QStringLiteral("不限"));
+    for (const MovementFilterPiece& piece : MovementReportFilterPieces(request)) text += piece.label + piece.value;
     return text;
 }
 

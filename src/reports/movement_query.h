@@ -89,6 +89,16 @@ QString MovementReportPeriod(const MovementQueryRequest& request);
 // The filters as the print's condition line names them: "〖供应商〗甲 〖组别〗不限 〖试剂名称〗不限
 // 〖生产厂家〗不限".
 QString MovementReportFilters(const MovementQueryRequest& request);
+// The same line piece by piece: each filter's label and the chosen name or "不限". Where the
+// line cannot be printed whole, the chosen names give way in the order of `yieldRank`: the
+// reagent's first, then the supplier's, the manufacturer's and the group's.
+struct MovementFilterPiece {
+    QString label;
+    QString value;
+    bool chosen = false;
+    int yieldRank = 0;
+};
+QList<MovementFilterPiece> MovementReportFilterPieces(const MovementQueryRequest& request);
 
 enum class MovementReportUse { Print, Export };
 struct MovementReportCheck {

@@ -46,8 +46,16 @@ void BuildMovementQueryPrintSheet(ReportGrid& sheet, const QList<QStringList>& g
     ReportSheet::Frame frame;
     frame.columns = int(kQueryColumns.size());
     frame.title = QueryReportName(basis) + PeriodInBrackets(basis);
-    frame.secondRow = QStringLiteral("打印时间：") + DateText(basis.printDay) + QStringLiteral("    查询条件:") +
-                      MovementReportFilters(basis.request);
+    ReportSheet::YieldingText conditions;
+    conditions.add(QStringLiteral("打印时间：") + DateText(basis.printDay) + QStringLiteral("    查询条件:"));
+    for (const MovementFilterPiece& piece : MovementReportFilterPieces(basis.request)) {
+        conditions.add(piece.label);
+        if (piece.chosen)
+            conditions.addYielding(piece.value, piece.yieldRank);
+        else
+            conditions.add(piece.value);
+    }
+    frame.setSecondRow(conditions);
     frame.widths = kQueryWidths;
     ReportSheet::Start(sheet, frame);
     ReportSheet::AppendRows(sheet, gridRows, kQueryColumns);
@@ -75,11 +83,17 @@ void BuildReagentLedgerPrintSheet(ReportGrid& sheet, const QList<QStringList>& l
     const LedgerReagentInfo& info = basis.info;
     ReportSheet::Frame frame;
     frame.columns = kLedgerSheetColumns;
-    frame.title = QStringLiteral("〖") + basis.reagentText + QStringLiteral("〗台账");
+    frame.setTitle(ReportSheet::YieldingText()
+                       .add(QStringLiteral("〖"))
+                       .addYielding(basis.reagentText)
+                       .add(QStringLiteral("〗台账")));
     frame.titleHeight = 50;
-    frame.secondRow = QStringLiteral("        试剂名称:") + info.name + QStringLiteral("       规格:") +
-                      info.packageSize + QStringLiteral("     单位:") + info.unit + QStringLiteral("   生产厂家:") +
-                      info.maker;
+    // The name gives way before what follows it, which is printed whole where it can be.
+    frame.setSecondRow(ReportSheet::YieldingText()
+                           .add(QStringLiteral("        试剂名称:"))
+                           .addYielding(info.name)
+                           .add(QStringLiteral("       规格:") + info.packageSize + QStringLiteral("     单位:") +
+                                info.unit + QStringLiteral("   生产厂家:") + info.maker));
     frame.secondRowFont = 20;
     frame.secondRowAlignment = ReportSheet::kLeft;
     frame.secondRowBold = true;

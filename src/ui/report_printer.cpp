@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -18,14 +19,17 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <map>
 #include <tuple>
 
+#include "app/globals.h"
 #include "data/figure_text.h"
 
 #include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "platform/pdf_text.h"
 #include "ui/print_font.h"
 
@@ -58,29 +62,79 @@ Qt::Alignment AlignmentOfCode(int code) {
     return horizontal[(code - 1) % 3] | vertical[(code - 1) / 3];
 }
 
+// A cell's text laid out in lines of its cell's width: broken between words, and inside a
+// word only where the word alone is wider than the line, so that every letter prints inside
+// the cell. The row fit, the cut of a row held to its page and the paint all lay lines out
+// here, so that a row is as tall as its printed lines.
+class CellLines {
+public:
+    CellLines(const QString& text, const QFont& font, const QPaintDevice* device, double width,
+              Qt::Alignment horizontal = Qt::AlignLeft)
+        : layout_(AsLaidOut(text), font, device) {
+        QTextOption option(horizontal);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        const double leading = std::max(0.0, QFontMetricsF(font, device).leading());
+        // Placed as QPainter places wrapped text: each line below the one above and its leading.
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(std::max(width, 1.0));
+            height_ += leading;
+            line.setPosition(QPointF(0, height_));
+            height_ += line.height();
+            starts_.push_back(line.textStart());
+        }
+        layout_.endLayout();
+    }
+
+    double height() const { return height_; }
+    const std::vector<int>& lineStarts() const { return starts_; }
+
+    // Draws the lines in `rect`, placed within it as `vertical` says (centred where the lines
+    // are taller than the rect, as QPainter does).
+    void draw(QPainter& painter, const QRectF& rect, Qt::Alignment vertical) {
+        double top = rect.top();
+        if (vertical & Qt::AlignBottom)
+            top = rect.bottom() - height_;
+        else if (vertical & Qt::AlignVCenter)
+            top = rect.top() + (rect.height() - height_) / 2;
+        layout_.draw(&painter, QPointF(rect.left(), top));
+    }
+
+private:
+    // As QPainter reads a text it wraps: a carriage return is a blank, a newline breaks the line.
+    static QString AsLaidOut(QString text) {
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        return text;
+    }
+
+    QTextLayout layout_;
+    double height_ = 0;
+    std::vector<int> starts_;  // where each line begins in the text
+};
+
+// Whether the text prints on one line of `width` at these metrics.
+bool OneLine(const QString& text, const QFontMetricsF& metrics, double width) {
+    return !text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width;
+}
+
 // The text as it prints wrapped within `room`: whole where it fits, otherwise the lines
 // that fit, the last of them ending in "…" so that the reader sees the text goes on.
 QString WrappedWithin(const QString& text, const QFont& font, const QPaintDevice* device, const QSizeF& room) {
     const QFontMetricsF metrics(font, device);
     auto fits = [&](const QString& shown) {
-        return metrics.boundingRect(QRectF(0, 0, room.width(), 1e9), Qt::TextWordWrap, shown).height() <= room.height();
+        return CellLines(shown, font, device, room.width()).height() <= room.height();
     };
     if (fits(text)) return text;
-    std::vector<int> starts;  // where each wrapped line begins
-    QTextLayout layout(text, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(room.width());
-        starts.push_back(line.textStart());
-    }
-    layout.endLayout();
+    const std::vector<int> starts = CellLines(text, font, device, room.width()).lineStarts();
     if (starts.empty()) return text;
     auto cutAfter = [&](size_t lines) {
         const int last = starts[lines - 1];
-        return text.left(last) + metrics.elidedText(text.mid(last), Qt::ElideRight, room.width());
+        QString rest = text.mid(last);
+        rest.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text.left(last) + metrics.elidedText(rest, Qt::ElideRight, room.width());
     };
     // A first guess from the line spacing, then line by line to the most that fit; a single
     // line, even too tall for the room, still shows where the text begins.
@@ -104,6 +158,7 @@ void ReportGrid::reset(int rows, int columns) {
     rowHeights_.clear();
     columnWidths_.clear();
     merges_.clear();
+    yielding_.clear();
     headRows_ = 0;
     setColumnCount(columns);
     setRowCount(rows);
@@ -115,6 +170,7 @@ void ReportGrid::setRowCount(int rows) {
     rowHeights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
     rows_ = rows;
     std::erase_if(merges_, [rows](const Range& m) { return m.bottom > rows; });
+    std::erase_if(yielding_, [rows](const auto& cell) { return cell.first.first > rows; });
 }
 
 void ReportGrid::setColumnCount(int columns) {
@@ -123,6 +179,7 @@ void ReportGrid::setColumnCount(int columns) {
     columnWidths_.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
     columns_ = columns;
     std::erase_if(merges_, [columns](const Range& m) { return m.right > columns; });
+    std::erase_if(yielding_, [columns](const auto& cell) { return cell.first.second > columns; });
 }
 
 int ReportGrid::appendRow() {
@@ -161,7 +218,22 @@ void ReportGrid::forRange(int top, int left, int bottom, int right, F apply) {
 }
 
 void ReportGrid::setText(int row, int column, const QString& text) {
-    if (validCell(row, column)) cell(row, column).text = text;
+    if (!validCell(row, column)) return;
+    cell(row, column).text = text;
+    if (!yielding_.empty()) yielding_.erase({row, column});
+}
+
+void ReportGrid::setYieldingParts(int row, int column, const std::vector<TextSpan>& parts) {
+    if (!validCell(row, column)) return;
+    if (parts.empty())
+        yielding_.erase({row, column});
+    else
+        yielding_[{row, column}] = parts;
+}
+
+std::vector<ReportGrid::TextSpan> ReportGrid::yieldingParts(int row, int column) const {
+    auto it = yielding_.find({row, column});
+    return it == yielding_.end() ? std::vector<TextSpan>{} : it->second;
 }
 
 QString ReportGrid::text(int row, int column) const { return cell(row, column).text; }
@@ -197,10 +269,8 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
                 font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
                 const QFontMetricsF metrics(font);
                 const double room = std::max(1.0, columnWidth(column) - 2 * kCellPaddingX);
-                const bool oneLine = IsFigureText(c.text) || metrics.horizontalAdvance(c.text) <= room;
-                const double text =
-                    oneLine ? metrics.height()
-                            : metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, c.text).height();
+                const bool oneLine = IsFigureText(c.text) || OneLine(c.text, metrics, room);
+                const double text = oneLine ? metrics.height() : CellLines(c.text, font, nullptr, room).height();
                 known = heights.insert(c.text, std::ceil(text) + 2 * kCellPaddingY + 2);
             }
             needed = std::max(needed, *known);
@@ -336,7 +406,10 @@ struct ReportPrinter::Geometry {
     // taller than a page's body.
     std::vector<double> widths, heights;
     std::vector<bool> cut;  // by row: held to a page's body, shorter than its texts need
+    // Texts that print with their yielding parts shortened, by (row, column).
+    std::map<std::pair<int, int>, QString> shortened;
     bool valid = false;
+    bool fitsPaper = false;  // valid, and the paper holds the sheet
 
     // Type size in points of a text of `units` grid units, never below the smallest type.
     double points(double units) const { return std::max(units * scale * 72.0 / dpi, kSmallestPrintedPoints); }
@@ -361,9 +434,26 @@ public:
     // The height of a text wrapped within `width` device pixels.
     double wrappedHeight(const QString& text, double points, bool bold, double width) {
         return cached(heights_[width], text, points, bold, [&](const QFontMetricsF& m) {
-            if (m.horizontalAdvance(text) <= width) return m.height();
-            return m.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e9), Qt::TextWordWrap, text).height();
+            if (OneLine(text, m, width)) return m.height();
+            return CellLines(text, ReportFont(points, bold), device_, width).height();
         });
+    }
+    // The height of one line.
+    double lineHeight(double points, bool bold) {
+        return cached(lines_, QString(), points, bold, [&](const QFontMetricsF& m) { return m.height(); });
+    }
+    // Whether every letter of the text fits within `width` device pixels, so that the text
+    // can be broken into lines that stay inside it.
+    bool lettersFit(const QString& text, double points, bool bold, double width) {
+        return cached(widestLetters_, text, points, bold, [&](const QFontMetricsF& m) {
+                   double widest = 0;
+                   for (int i = 0; i < text.size(); ++i) {
+                       const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                       widest = std::max(widest, m.horizontalAdvance(text.mid(i, length)));
+                       i += length - 1;
+                   }
+                   return widest;
+               }) <= width;
     }
 
 private:
@@ -376,7 +466,7 @@ private:
         return *it;
     }
     const QPaintDevice* device_;
-    Cache advances_, narrowest_;
+    Cache advances_, narrowest_, lines_, widestLetters_;
     std::map<double, Cache> heights_;  // by the width wrapped within
 };
 
@@ -459,9 +549,11 @@ ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
     g.valid = g.content.width() > 0 && g.content.height() > 0 && g.scale > 0;
     if (!g.valid) return g;
     TypeMeasure measure(&printer);
-    fitColumns(g, measure);
+    const bool figuresFit = fitColumns(g, measure);
     fitRows(g, measure);
-    holdRowsToPage(g);
+    g.cut.assign(g.heights.size(), false);
+    fitHeadRows(g, measure);
+    g.fitsPaper = holdRowsToPage(g, measure) && figuresFit;
     return g;
 }
 
@@ -482,8 +574,8 @@ namespace {
 
 // Every cell or merged range that shows a text, as its range (a cell is a range of one).
 template <typename Visit>
-void ForEachTextBlock(const ReportGrid& grid, Visit visit) {
-    for (int r = 1; r <= grid.rowCount(); ++r) {
+void ForEachTextBlock(const ReportGrid& grid, Visit visit, int firstRow = 1, int lastRow = INT_MAX) {
+    for (int r = std::max(firstRow, 1); r <= std::min(lastRow, grid.rowCount()); ++r) {
         for (int c = 1; c <= grid.columnCount(); ++c) {
             if (grid.text(r, c).isEmpty() || grid.fontSize(r, c) <= 0) continue;
             const ReportGrid::Range* m = grid.mergeAt(r, c);
@@ -499,17 +591,160 @@ double Sum(const std::vector<double>& values, int first, int last) {  // 1-based
     return sum;
 }
 
+// The text with its yielding parts kept to their first `keep[i]` characters, each part
+// shortened ending in "…". Parts outside the text or over an earlier part count as none.
+QString WithPartsKept(const QString& text, const std::vector<ReportGrid::TextSpan>& parts,
+                      const std::vector<int>& keep) {
+    std::vector<size_t> order(parts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parts[a].start < parts[b].start; });
+    QString shown;
+    int at = 0;
+    for (size_t i : order) {
+        const ReportGrid::TextSpan& part = parts[i];
+        if (part.start < at || part.length <= 0 || part.start + part.length > text.size()) continue;
+        shown += text.mid(at, part.start - at);
+        int kept = std::clamp(keep[i], 0, part.length);
+        if (kept == part.length) {
+            shown += text.mid(part.start, part.length);
+        } else {
+            if (kept > 0 && text.at(part.start + kept - 1).isHighSurrogate()) --kept;
+            shown += text.mid(part.start, kept) + QStringLiteral("…");
+        }
+        at = part.start + part.length;
+    }
+    return shown + text.mid(at);
+}
+
+// What head rows may take of a page: the rest is for the lines below them.
+constexpr double kHeadRowsShare = 0.5;
+
 }  // namespace
+
+// Head rows print on every page: each grows to hold its texts, together up to a share of the
+// page or the height the sheet gave them, where that is more. Beyond that the texts' yielding
+// parts give way (the upper rows keep the most of theirs), and what still does not fit is cut
+// after its last line that fits, the lower rows first.
+void ReportPrinter::fitHeadRows(Geometry& g, TypeMeasure& measure) const {
+    const int heads = std::clamp(grid_.headRowCount(), 0, grid_.rowCount());
+    if (heads == 0) return;
+    const std::vector<double> designed(g.heights.begin(), g.heights.begin() + heads);
+    const double limit = std::max(Sum(g.heights, 1, heads), g.content.height() / g.scale * kHeadRowsShare);
+
+    struct HeadText {
+        ReportGrid::Range block;
+        QString text;
+        double points;
+        bool bold;
+        double room;  // device pixels
+        std::vector<ReportGrid::TextSpan> parts;
+    };
+    // A row's height for a text: as it is while the text fits it, else the text's height.
+    auto heightFor = [&](const HeadText& t, const QString& shown, double height) {
+        const double needed = (IsFigureText(shown) ? measure.lineHeight(t.points, t.bold)
+                                                   : measure.wrappedHeight(shown, t.points, t.bold, t.room)) /
+                                  g.scale +
+                              2 * kCellPaddingY;
+        return needed > height + 1e-9 ? needed + 2 : height;
+    };
+    auto givenWay = [](const HeadText& t) {
+        return WithPartsKept(t.text, t.parts, std::vector<int>(t.parts.size(), 0));
+    };
+    // The text with the most of its parts that keeps its row within `room`: the first part
+    // gives way before the next, each to "…" at the least.
+    auto shortenedToFit = [&](const HeadText& t, double room, double height) {
+        std::vector<int> keep;
+        for (const ReportGrid::TextSpan& part : t.parts) keep.push_back(part.length);
+        auto fits = [&] { return heightFor(t, WithPartsKept(t.text, t.parts, keep), height) <= room + 1e-9; };
+        for (size_t i = 0; i < keep.size() && !fits(); ++i) {
+            int lo = 0, hi = keep[i] - 1;  // the most characters of part i that fit, if any
+            keep[i] = 0;
+            if (!fits()) continue;
+            while (lo < hi) {
+                const int mid = (lo + hi + 1) / 2;
+                keep[i] = mid;
+                if (fits())
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            keep[i] = lo;
+        }
+        return WithPartsKept(t.text, t.parts, keep);
+    };
+    std::vector<HeadText> texts, tall;
+    ForEachTextBlock(
+        grid_,
+        [&](const ReportGrid::Range& b) {
+            if (b.bottom > heads) return;
+            const HeadText t{
+                b,
+                grid_.text(b.top, b.left),
+                g.points(grid_.fontSize(b.top, b.left)),
+                grid_.bold(b.top, b.left),
+                std::max((Sum(g.widths, b.left, b.right) - 2 * kCellPaddingX) * g.scale, 1.0),
+                b.top == b.bottom ? grid_.yieldingParts(b.top, b.left) : std::vector<ReportGrid::TextSpan>{}};
+            (b.top == b.bottom ? texts : tall).push_back(t);
+        },
+        1, heads);
+
+    // Each row with its texts whole, and with their names given way.
+    std::vector<double> whole(designed), least(designed);
+    for (const HeadText& t : texts) {
+        const size_t row = static_cast<size_t>(t.block.top - 1);
+        whole[row] = std::max(whole[row], heightFor(t, t.text, designed[row]));
+        least[row] = std::max(least[row], heightFor(t, t.parts.empty() ? t.text : givenWay(t), designed[row]));
+    }
+    double total = 0;
+    for (double h : whole) total += h;
+    if (total <= limit) {
+        std::copy(whole.begin(), whole.end(), g.heights.begin());
+    } else {
+        double spare = limit;
+        for (double h : least) spare -= h;
+        for (size_t row = 0; row < designed.size(); ++row) {
+            const double room = least[row] + std::max(spare, 0.0);
+            double height = least[row];
+            for (const HeadText& t : texts) {
+                if (static_cast<size_t>(t.block.top - 1) != row || t.parts.empty()) continue;
+                const QString shown = shortenedToFit(t, room, designed[row]);
+                if (shown != t.text) g.shortened[{t.block.top, t.block.left}] = shown;
+                height = std::max(height, heightFor(t, shown, designed[row]));
+            }
+            spare -= height - least[row];
+            g.heights[row] = height;
+        }
+    }
+    // Texts merged over several head rows grow the last of them.
+    for (const HeadText& t : tall) {
+        const double others = Sum(g.heights, t.block.top, t.block.bottom - 1);
+        double& last = g.heights[static_cast<size_t>(t.block.bottom - 1)];
+        last = std::max(last, heightFor(t, t.text, others + last) - others);
+    }
+
+    double excess = Sum(g.heights, 1, heads) - limit;
+    for (int row = heads; row >= 1 && excess > 1e-9; --row) {
+        const size_t i = static_cast<size_t>(row - 1);
+        const double give = std::min(excess, g.heights[i] - designed[i]);
+        if (give <= 0) continue;
+        g.heights[i] -= give;
+        g.cut[i] = true;
+        excess -= give;
+    }
+}
 
 // A figure column too narrow for its widest figure at the smallest type takes the room it
 // lacks from the columns of texts: first what they have beyond their longest text (nothing
 // wraps), then what the columns of names have down to half the width the sheet gave them,
-// never below their widest unbreakable word (the names wrap). A column whose texts all fit
+// never below their widest word that fits the width the sheet gave them (the names wrap, and
+// a word wider than that breaks in any case). A column whose texts all fit
 // on one line as the sheet was laid out keeps them on one line. What the texts cannot give
 // widens the sheet, and the fit to the paper then narrows everything a little, so the
 // columns are measured again. Texts merged over several columns keep the room of their range.
-void ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
+bool ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
     const size_t columns = static_cast<size_t>(grid_.columnCount());
+    // By column: its widest figure at the smallest type, in device pixels, and its texts' largest type.
+    std::vector<double> figurePixels(columns, 0), textPoints(columns, 0);
     for (int round = 0; round < kWideningRounds; ++round) {
         std::vector<double> figure(columns, 0), oneLine(columns, 0), narrowest(columns, 0);
         std::vector<bool> figures(columns, false), texts(columns, false);
@@ -520,11 +755,13 @@ void ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
             const bool bold = grid_.bold(b.top, b.left);
             if (IsFigureText(text)) {
                 figures[i] = true;
-                const double wide = measure.advance(text, kSmallestPrintedPoints, bold) / kFigureShrinkRoom;
-                figure[i] = std::max(figure[i], wide / g.scale + 2 * kCellPaddingX);
+                const double pixels = measure.advance(text, kSmallestPrintedPoints, bold);
+                figurePixels[i] = std::max(figurePixels[i], pixels);
+                figure[i] = std::max(figure[i], pixels / kFigureShrinkRoom / g.scale + 2 * kCellPaddingX);
             } else {
                 texts[i] = true;
                 const double points = g.points(grid_.fontSize(b.top, b.left));
+                textPoints[i] = std::max(textPoints[i], points);
                 oneLine[i] = std::max(oneLine[i], measure.advance(text, points, bold) / g.scale + 2 * kCellPaddingX);
                 narrowest[i] =
                     std::max(narrowest[i], measure.narrowest(text, points, bold) / g.scale + 2 * kCellPaddingX);
@@ -545,13 +782,14 @@ void ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
                 need[i] = names ? 0 : keepLine;
                 lines[i] = std::max(0.0, g.widths[i] - keepLine);
                 if (names)
-                    wraps[i] = std::max(0.0, std::min(g.widths[i], keepLine) - std::max(narrowest[i], designed / 2));
+                    wraps[i] = std::max(0.0, std::min(g.widths[i], keepLine) -
+                                                 std::max(std::min(narrowest[i], designed), designed / 2));
                 spareLines += lines[i];
                 spareWraps += wraps[i];
             }
             lacking += std::max(0.0, need[i] - g.widths[i]);
         }
-        if (lacking < 1e-6) return;
+        if (lacking < 1e-6) return lettersFit(g, measure, figurePixels, textPoints);
         const double fromLines = std::min(lacking, spareLines);
         const double fromWraps = std::min(lacking - fromLines, spareWraps);
         for (size_t i = 0; i < columns; ++i) {
@@ -559,9 +797,42 @@ void ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
             if (spareLines > 0) g.widths[i] -= fromLines * lines[i] / spareLines;
             if (spareWraps > 0) g.widths[i] -= fromWraps * wraps[i] / spareWraps;
         }
-        if (lacking - fromLines - fromWraps < 1e-6) return;  // the sheet keeps its width, and so its scale
+        if (lacking - fromLines - fromWraps < 1e-6)  // the sheet keeps its width, and so its scale
+            return lettersFit(g, measure, figurePixels, textPoints);
         g.scale = scaleFor(g, Sum(g.widths, 1, int(columns)));
     }
+    return lettersFit(g, measure, figurePixels, textPoints);
+}
+
+// Each figure must fit its cell at the smallest type, and each letter of a text its cell at
+// the text's type, or the paper is too narrow for the sheet. Only columns narrower than one
+// and a half letters of their largest type, and merged ranges, need their texts' letters read.
+bool ReportPrinter::lettersFit(const Geometry& g, TypeMeasure& measure, const std::vector<double>& figurePixels,
+                               const std::vector<double>& textPoints) const {
+    const double pixelsPerPoint = g.dpi / 72.0;
+    std::vector<bool> narrow(figurePixels.size(), false);
+    bool anyNarrow = false;
+    for (size_t i = 0; i < figurePixels.size(); ++i) {
+        const double room = (g.widths[i] - 2 * kCellPaddingX) * g.scale;
+        if (figurePixels[i] > room) return false;
+        narrow[i] = room < 1.5 * textPoints[i] * pixelsPerPoint;
+        anyNarrow = anyNarrow || narrow[i];
+    }
+    auto fits = [&](const ReportGrid::Range& b) {
+        const QString text = grid_.text(b.top, b.left);
+        if (text.isEmpty() || grid_.fontSize(b.top, b.left) <= 0 || IsFigureText(text)) return true;
+        const double room = (Sum(g.widths, b.left, b.right) - 2 * kCellPaddingX) * g.scale;
+        return measure.lettersFit(text, g.points(grid_.fontSize(b.top, b.left)), grid_.bold(b.top, b.left), room);
+    };
+    for (const ReportGrid::Range& m : grid_.merges())
+        if (!fits(m)) return false;
+    bool fit = true;
+    if (anyNarrow) {
+        ForEachTextBlock(grid_, [&](const ReportGrid::Range& b) {
+            if (fit && b.left == b.right && narrow[static_cast<size_t>(b.left - 1)]) fit = fits(b);
+        });
+    }
+    return fit;
 }
 
 // Rows grow where a text wraps into more lines than the grid sized it for: in columns
@@ -594,17 +865,38 @@ void ReportPrinter::fitRows(Geometry& g, TypeMeasure& measure) const {
 }
 
 // The room a body row has is what the paginator gives one: the page's content less the head
-// rows repeated on it. Where the head rows take it all, no height would help, and rows keep theirs.
-void ReportPrinter::holdRowsToPage(Geometry& g) const {
+// rows repeated on it. A row held to less than one line of its type would print no line whole:
+// the paper is too small for the sheet.
+bool ReportPrinter::holdRowsToPage(Geometry& g, TypeMeasure& measure) const {
     const int headRows = std::clamp(grid_.headRowCount(), 0, grid_.rowCount());
     const double body = g.content.height() / g.scale - Sum(g.heights, 1, headRows);
-    g.cut.assign(g.heights.size(), false);
-    if (body <= 0) return;
+    if (headRows == grid_.rowCount()) return body > -1e-9;
+    if (body <= 0) return false;
+    bool fits = true;
     for (size_t i = static_cast<size_t>(headRows); i < g.heights.size(); ++i) {
         if (g.heights[i] <= body) continue;
+        if (fits) {
+            ForEachTextBlock(
+                grid_,
+                [&](const ReportGrid::Range& b) {
+                    const double line =
+                        measure.lineHeight(g.points(grid_.fontSize(b.top, b.left)), grid_.bold(b.top, b.left)) /
+                            g.scale +
+                        2 * kCellPaddingY;
+                    if (line > body) fits = false;
+                },
+                int(i) + 1, int(i) + 1);
+        }
         g.heights[i] = body;
         g.cut[i] = true;
     }
+    return fits;
+}
+
+bool ReportPrinter::fitsPaper(QPrinter& printer) const { return geometry(printer).fitsPaper; }
+
+QString PaperTooSmallText() {
+    return QStringLiteral("所选纸张太小，一页放不下本报表的表头和一行内容，不能打印！请选择更大的纸张或减小页边距。");
 }
 
 std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const {
@@ -628,15 +920,40 @@ std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer, const Geometr
     return pages;
 }
 
+namespace {
+
+// Whether the printer is painting the pages of a print preview rather than printing: the
+// preview lends it an engine that records pictures.
+bool PaintsPreview(QPrinter& printer) {
+    const QPaintEngine* engine = printer.paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
+}  // namespace
+
 bool ReportPrinter::render(QPrinter* printer) const {
     if (!printer) return false;
     const Geometry g = geometry(*printer);
-    const std::vector<ReportPage> pages = paginate(*printer, g);
-    if (!g.valid || pages.empty()) return false;
+    if (!g.fitsPaper && PaintsPreview(*printer)) {
+        // The preview says why there is nothing to print, on the paper chosen.
+        QPainter painter;
+        if (!painter.begin(printer)) return false;
+        painter.setFont(ReportFont(kPageNumberPoints));
+        painter.drawText(g.paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * g.paper.width() / 20),
+                         Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
+        painter.end();
+        return false;
+    }
+    return paint(*printer, g);
+}
+
+bool ReportPrinter::paint(QPrinter& printer, const Geometry& g) const {
+    const std::vector<ReportPage> pages = paginate(printer, g);
+    if (!g.fitsPaper || pages.empty()) return false;
     QPainter painter;
-    if (!painter.begin(printer)) return false;
+    if (!painter.begin(&printer)) return false;
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer->newPage()) break;
+        if (i > 0 && !printer.newPage()) break;
         paintPage(painter, g, pages[i]);
     }
     return painter.end();
@@ -728,7 +1045,7 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
         QFont font = ReportFont(g.points(grid_.fontSize(b.row, b.column)), grid_.bold(b.row, b.column));
         const QRectF inner = b.rect.adjusted(kCellPaddingX * g.scale, kCellPaddingY * g.scale, -kCellPaddingX * g.scale,
                                              -kCellPaddingY * g.scale);
-        int flags = static_cast<int>(AlignmentOfCode(grid_.alignment(b.row, b.column)));
+        const Qt::Alignment alignment = AlignmentOfCode(grid_.alignment(b.row, b.column));
         if (IsFigureText(text)) {
             // A figure on one line, whole: a smaller type where the cell is too narrow for it,
             // never below the smallest (its column was widened to hold it at that size).
@@ -736,14 +1053,20 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
             if (wide > inner.width() && inner.width() > 0)
                 font.setPointSizeF(
                     std::max(font.pointSizeF() * inner.width() / wide * kFigureShrinkRoom, kSmallestPrintedPoints));
-        } else {
-            flags |= Qt::TextWordWrap;
-            const bool cut = std::any_of(g.cut.begin() + (b.firstRow - 1), g.cut.begin() + b.lastRow,
-                                         [](bool rowCut) { return rowCut; });
-            if (cut) text = WrappedWithin(text, font, painter.device(), inner.size());
+            painter.setFont(font);
+            painter.drawText(inner, static_cast<int>(alignment), text);
+            continue;
         }
+        if (!g.shortened.empty()) {
+            auto it = g.shortened.find({b.row, b.column});
+            if (it != g.shortened.end()) text = it->second;
+        }
+        const bool cut = std::any_of(g.cut.begin() + (b.firstRow - 1), g.cut.begin() + b.lastRow,
+                                     [](bool rowCut) { return rowCut; });
+        if (cut) text = WrappedWithin(text, font, painter.device(), inner.size());
         painter.setFont(font);
-        painter.drawText(inner, flags, text);
+        CellLines(text, font, painter.device(), inner.width(), alignment & Qt::AlignHorizontal_Mask)
+            .draw(painter, inner, alignment & Qt::AlignVertical_Mask);
     }
 
     QPen pen(Qt::black);
@@ -809,13 +1132,17 @@ bool ReportPrinter::print(QWidget* parent) {
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
     if (dialog.exec() != QDialog::Accepted) return false;
-    return output(printer);
+    if (output(printer)) return true;
+    if (!fitsPaper(printer)) ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, parent);
+    return false;
 }
 
 bool ReportPrinter::output(QPrinter& printer) const {
+    const Geometry g = geometry(printer);
+    if (!g.fitsPaper) return false;  // before a file is made for it
     // A report printed to a file is the program's file: owner-only, as the others are.
     if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName())) return false;
-    if (!render(&printer)) return false;
+    if (!paint(printer, g)) return false;
     UnifyPrintedPdfText(printer);
     return true;
 }
@@ -869,7 +1196,11 @@ void ReportPrinter::showPreview(QWidget* parent) {
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->setWindowTitle(QStringLiteral("打印预览"));
     preview_->setWindowModality(Qt::NonModal);
-    connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { render(printer); });
+    connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        // Printed from the preview on a paper too small for the sheet, nothing is printed.
+        if (!render(printer) && !PaintsPreview(*printer) && !fitsPaper(*printer))
+            ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, preview_);
+    });
     // The preview's own print button ends the dialog accepted once its job is done; a PDF it
     // wrote reads back as written, as one printed any other way does.
     connect(preview_, &QDialog::accepted, this, [this] {

@@ -10,7 +10,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -50,8 +52,19 @@ public:
     void setColumnCount(int columns);  // new columns have default cells and width
     int appendRow();                   // returns the new row's number
 
+    // Forgets the parts that give way (below) of a text it replaces.
     void setText(int row, int column, const QString& text);
     QString text(int row, int column) const;
+
+    // Parts of a cell's text (names, as a rule) that give way where a head row cannot hold the
+    // text whole on the page: the first part is shortened, down to "…", before the next, so
+    // that the words around them still print.
+    struct TextSpan {
+        int start = 0, length = 0;
+        bool operator==(const TextSpan&) const = default;
+    };
+    void setYieldingParts(int row, int column, const std::vector<TextSpan>& parts);
+    std::vector<TextSpan> yieldingParts(int row, int column) const;
 
     void setRowHeight(int row, double height);
     void setRowHeights(int firstRow, int lastRow, double height);
@@ -121,6 +134,7 @@ private:
     std::vector<double> rowHeights_;
     std::vector<double> columnWidths_;
     std::vector<Range> merges_;
+    std::map<std::pair<int, int>, std::vector<TextSpan>> yielding_;  // by (row, column)
     int headRows_ = 0;
     PrintLayoutRecord record_;
 };
@@ -145,13 +159,21 @@ QString FreshPrintFileName(const QString& folder, const QString& title, const QD
 // sheet's name and text columns, which wrap.
 constexpr double kSmallestPrintedPoints = 6;
 
+// What a sheet whose paper is too small for it says instead of printing.
+QString PaperTooSmallText();
+
 // Prints a ReportGrid under its print record: pagination with head rows on every page,
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
-// A cell's text wraps within its cell; a figure (IsFigureText) never wraps and, where its
-// cell is too narrow for it, is printed whole in a smaller type, down to
-// kSmallestPrintedPoints. A body row is never taller than a page's body, so that all its
-// cells print on one page: a text that would wrap taller is cut after its last line that
-// fits, which ends in "…". The grid must outlive the printer.
+// A cell's text wraps within its cell, between words, and inside a word only where the word
+// alone is wider than the cell, so that every letter prints inside it; a figure
+// (IsFigureText) never wraps and, where its cell is too narrow for it, is printed whole in a
+// smaller type, down to kSmallestPrintedPoints. A head row grows to hold its text, the head
+// rows together up to half a page (or the height the sheet gave them, where that is more);
+// beyond that its yielding parts give way, and what still does not fit is cut after its last
+// line that fits, which ends in "…". A body row is never taller than a page's body, so that
+// all its cells print on one page, cut the same way. A paper too small for the head rows and
+// one line of any body row, or for the figures at the smallest type, prints nothing: its
+// preview shows PaperTooSmallText(). The grid must outlive the printer.
 class ReportPrinter : public QObject {
     Q_OBJECT
 public:
@@ -180,8 +202,11 @@ public:
     void proposeOutputFile(QPrinter& printer) const;
     // The pages the printer's current page layout gives.
     std::vector<ReportPage> paginate(QPrinter& printer) const;
-    // Paints all selected pages on the printer. False when nothing was painted.
+    // Paints all selected pages on the printer. False when nothing was painted; a preview of
+    // a sheet too large for its paper shows one page saying so.
     bool render(QPrinter* printer) const;
+    // Whether the printer's paper, under its page layout, holds the sheet.
+    bool fitsPaper(QPrinter& printer) const;
 
     // Where each cell or merged range is printed: its page (from 1), the cell whose text it
     // shows, and its box in points from the paper's top left corner.
@@ -200,10 +225,17 @@ private:
     std::vector<ReportPage> paginate(QPrinter& printer, const Geometry& g) const;
     // Device pixels per grid unit for a sheet `totalWidth` units wide under g's scaling word.
     static double scaleFor(const Geometry& g, double totalWidth);
-    void fitColumns(Geometry& g, TypeMeasure& measure) const;
+    // False where the figures or the letters do not fit their columns (lettersFit).
+    bool fitColumns(Geometry& g, TypeMeasure& measure) const;
+    bool lettersFit(const Geometry& g, TypeMeasure& measure, const std::vector<double>& figurePixels,
+                    const std::vector<double>& textPoints) const;
     void fitRows(Geometry& g, TypeMeasure& measure) const;
-    // Holds every body row to the height of a page's body, marking those it shortens.
-    void holdRowsToPage(Geometry& g) const;
+    void fitHeadRows(Geometry& g, TypeMeasure& measure) const;
+    // Holds every body row to the height of a page's body, marking those it shortens; false
+    // where that leaves a row no room for one line.
+    bool holdRowsToPage(Geometry& g, TypeMeasure& measure) const;
+    // Paints the pages of a sheet the paper holds; false when nothing was painted.
+    bool paint(QPrinter& printer, const Geometry& g) const;
     // render() for a real print or file, which is made owner-only before it is written.
     bool output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;

@@ -6,7 +6,28 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace ReportSheet {
+
+YieldingText& YieldingText::add(const QString& piece) {
+    text_ += piece;
+    return *this;
+}
+
+YieldingText& YieldingText::addYielding(const QString& piece, int rank) {
+    if (!piece.isEmpty()) parts_.push_back({rank, {int(text_.size()), int(piece.size())}});
+    text_ += piece;
+    return *this;
+}
+
+std::vector<ReportGrid::TextSpan> YieldingText::parts() const {
+    auto ranked = parts_;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ReportGrid::TextSpan> spans;
+    for (const auto& [rank, span] : ranked) spans.push_back(span);
+    return spans;
+}
 
 void Start(ReportGrid& sheet, const Frame& frame) {
     const int c = frame.columns;
@@ -14,6 +35,7 @@ void Start(ReportGrid& sheet, const Frame& frame) {
     sheet.mergeRow(1);
     sheet.setRowHeight(1, frame.titleHeight);
     sheet.setText(1, 1, frame.title);
+    sheet.setYieldingParts(1, 1, frame.titleYields);
     sheet.setFontSize(1, 1, 1, c, frame.titleFont);
     sheet.setBold(1, 1, 1, c, true);
     sheet.setAlignment(1, 1, 1, c, kCentred);
@@ -21,6 +43,7 @@ void Start(ReportGrid& sheet, const Frame& frame) {
     sheet.mergeRow(2);
     if (frame.secondRowHeight > 0) sheet.setRowHeight(2, frame.secondRowHeight);
     sheet.setText(2, 1, frame.secondRow);
+    sheet.setYieldingParts(2, 1, frame.secondRowYields);
     sheet.setFontSize(2, 1, 2, c, frame.secondRowFont);
     sheet.setBold(2, 1, 2, c, frame.secondRowBold);
     sheet.setAlignment(2, 1, 2, c, frame.secondRowAlignment);

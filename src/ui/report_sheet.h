@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-class ReportGrid;
+#include <utility>
+#include <vector>
+
+#include "ui/report_printer.h"
 
 // The steps every printed report sheet is built by, on the print data source's grid.
 // A sheet's own code gives the values; these give the shape: title row, second row,
@@ -17,17 +20,42 @@ constexpr int kRight = 6;
 constexpr int kLandscape = 1;
 constexpr int kPortrait = 2;
 
+// A head row's text put together piece by piece, where some pieces (names) give way when the
+// row cannot hold the whole text on the page: the lowest rank first, then in the order added.
+class YieldingText {
+public:
+    YieldingText& add(const QString& piece);
+    YieldingText& addYielding(const QString& piece, int rank = 0);
+    const QString& text() const { return text_; }
+    std::vector<ReportGrid::TextSpan> parts() const;  // in the order they give way
+
+private:
+    QString text_;
+    std::vector<std::pair<int, ReportGrid::TextSpan>> parts_;  // rank, span
+};
+
 struct Frame {
     int columns = 1;
     QString title;
+    std::vector<ReportGrid::TextSpan> titleYields;  // parts of the title that give way
     double titleHeight = 55;
     double titleFont = 35;
     QString secondRow;
+    std::vector<ReportGrid::TextSpan> secondRowYields;
     double secondRowHeight = 40;  // 0: the row keeps the grid's default height
     double secondRowFont = 25;
     int secondRowAlignment = kCentred;
     bool secondRowBold = false;
     QList<double> widths;  // one per column
+
+    void setTitle(const YieldingText& text) {
+        title = text.text();
+        titleYields = text.parts();
+    }
+    void setSecondRow(const YieldingText& text) {
+        secondRow = text.text();
+        secondRowYields = text.parts();
+    }
 };
 
 // Empties the grid and lays out rows 1 and 2 and the column widths.

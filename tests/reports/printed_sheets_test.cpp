@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -45,6 +46,11 @@ const QString kAllRights(33, u'1');
 const QDate kDay(2026, 5, 14);
 const QString kLongName = QStringLiteral("游离三碘甲状腺原氨酸检测试剂盒(磁微粒化学发光法)");
 const QString kOtherName = QStringLiteral("结核分枝杆菌抗体检测试剂盒(酶联免疫法)");
+// Names holding a word wider than any sheet's name column: a method's name, and a product code
+// of 120 letters. Such a word breaks inside its cell rather than spill out of both sides.
+const QString kMethodName = QStringLiteral("Electrochemiluminescence甲胎蛋白测定试剂盒");
+const QString kCodeName = QStringLiteral("ImmunoturbidimetricCRPReagentLotA").repeated(4).left(120);
+const QString kNames[] = {kLongName, kOtherName, kMethodName, kCodeName};
 const QString kStockInSlip = QStringLiteral("[入]20260514-001");
 const QString kStockOutSlip = QStringLiteral("[出]20260514-001");
 const QString kWriteOffSlip = QStringLiteral("[报]20260514-001");
@@ -60,7 +66,7 @@ qint64 Insert(Database& db, const char* sql, const QVariantList& values = {}) {
 void FillLongLines(Database& db) {
     const qint64 supplier = Insert(db, "INSERT INTO 供应商 (名称, 拼音代码) VALUES ('华晨医疗器械', 'HCYLQX')");
     const qint64 maker = Insert(db, "INSERT INTO 厂商 (名称, 拼音代码) VALUES ('海川生物技术', 'HCSWJS')");
-    for (const QString& name : {kLongName, kOtherName}) {
+    for (const QString& name : kNames) {
         const qint64 reagent = Insert(db,
                                       "INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 规格, 单位, 组别, 厂商ID, 停用) "
                                       "VALUES (?, 'YLSD', 'R1:2×60ml R2:1×30ml', '盒', '生化', ?, '1')",
@@ -142,7 +148,7 @@ const Sheet kSheets[] = {
          QStringList header;
          for (int c = 0; c < 15; ++c) header << QStringLiteral("列%1").arg(c);
          input.rows << header;
-         for (const QString& name : {kLongName, kOtherName}) {
+         for (const QString& name : kNames) {
              input.rows << QStringList{QStringLiteral("1"),
                                        name,
                                        QStringLiteral("R1:2×60ml R2:1×30ml"),
@@ -317,6 +323,24 @@ TEST_P(PrintedSheetsTest, EveryTextLiesWholeInsideItsCellInLegibleType) {
     }
 }
 
+// On a paper too small for its head rows and one line, no sheet prints pages without a line
+// (A8 used to give the stock-in sheet seven pages of its title and conditions, figures cut).
+TEST_P(PrintedSheetsTest, OnAPaperTooSmallForItNothingPrints) {
+    ReportGrid sheet;
+    GetParam().build(*db_, sheet);
+    ReportPrinter printer(sheet);
+    QPrinter probe(QPrinter::HighResolution);
+    printer.configurePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_TRUE(printer.fitsPaper(probe));
+    probe.setPageSize(QPageSize(QPageSize::A8));
+    EXPECT_FALSE(printer.fitsPaper(probe));
+    QTemporaryDir dir;
+    probe.setOutputFileName(dir.filePath(QStringLiteral("a8.pdf")));
+    EXPECT_FALSE(printer.render(&probe));
+    EXPECT_FALSE(QFileInfo::exists(probe.outputFileName()));
+}
+
 // A stock-in sheet whose second line names a reagent too long for a page: its name wrapped
 // would run past the page's foot, and the line's figures, centred in its row, off the paper.
 class PrintedLongNameTest : public ::testing::TestWithParam<int> {
@@ -325,10 +349,8 @@ protected:
     void TearDown() override { ReleasePrintLayout(); }
 };
 
-TEST_P(PrintedLongNameTest, TheRowHoldsToThePageWithEveryFigureAndItsNameEndsInAnEllipsis) {
-    QString name;
-    while (name.size() < GetParam()) name += kLongName;
-    name.truncate(GetParam());
+// A stock-in sheet of three lines, the second naming the reagent `name`.
+void StockInSheetWith(ReportGrid& sheet, const QString& name) {
     QList<StockInLine> lines(3);
     for (int i = 0; i < lines.size(); ++i) {
         StockInLine& l = lines[i];
@@ -347,9 +369,16 @@ TEST_P(PrintedLongNameTest, TheRowHoldsToThePageWithEveryFigureAndItsNameEndsInA
         l.supplier = QStringLiteral("华晨医疗器械");
         l.slipNumber = kStockInSlip;
     }
-    ReportGrid sheet;
     BuildSlipSheet(sheet, StockInSlipSheet(QList<QStringList>{StockInSlipHeaders()} + StockInGridRows(lines),
                                            {QString(), QStringLiteral("张三"), kDay}));
+}
+
+TEST_P(PrintedLongNameTest, TheRowHoldsToThePageWithEveryFigureAndItsNameEndsInAnEllipsis) {
+    QString name;
+    while (name.size() < GetParam()) name += kLongName;
+    name.truncate(GetParam());
+    ReportGrid sheet;
+    StockInSheetWith(sheet, name);
     const int longRow = sheet.headRowCount() + 2;
     ASSERT_EQ(sheet.text(longRow, 3), name);
     const ReadBackSheet read = PrintAndReadBack(sheet);
@@ -376,6 +405,178 @@ TEST_P(PrintedLongNameTest, TheRowHoldsToThePageWithEveryFigureAndItsNameEndsInA
 
 // 400 characters used to print 282 of them with nothing to say where they stopped.
 INSTANTIATE_TEST_SUITE_P(Lengths, PrintedLongNameTest, ::testing::Values(400, 10000));
+
+// A word wider than the name column breaks inside the cell: its first letters begin the
+// cell's first line, and every letter prints inside it (it used to print centred, clipped at
+// both of its column's lines, its start and end hidden under the neighbouring cells).
+class PrintedLongWordTest : public PrintedLongNameTest {};
+
+TEST_P(PrintedLongWordTest, TheWordBreaksInsideItsCellFromItsFirstLetter) {
+    const QString name = GetParam() == 0 ? kMethodName : kCodeName;
+    ReportGrid sheet;
+    StockInSheetWith(sheet, name);
+    const int row = sheet.headRowCount() + 2;
+    ASSERT_EQ(sheet.text(row, 3), name);
+    const ReadBackSheet read = PrintAndReadBack(sheet);  // every word inside its cell
+    bool seen = false;
+    for (size_t i = 0; i < read.cells.size(); ++i) {
+        const ReportPrinter::PrintedCell& cell = read.cells[i];
+        if (cell.row != row || cell.column != 3) continue;
+        seen = true;
+        const auto [whole, printed] = WholeAndRead(name, read.words[i]);
+        EXPECT_EQ(printed, whole);
+        const QStringList lines = LineByLine(read.words[i]);
+        ASSERT_GT(lines.size(), 1) << printed;
+        EXPECT_TRUE(lines.first().startsWith(name.left(6))) << printed;
+        for (const PdfWord& w : read.words[i])
+            if (w.text == lines.first())  // the first line fills the cell from its start
+                EXPECT_LT(w.box.left() - cell.rect.left(), TypeSize(w.box)) << w.box.left() << " " << cell.rect.left();
+    }
+    EXPECT_TRUE(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PrintedLongWordTest, ::testing::Values(0, 1));
+
+// The head rows of the reagent ledger (its title and the reagent's data) and of the movement
+// query (its conditions) hold every line inside them on every page: they grow, and where a
+// name would take more than the page allows, the name gives way, ending in "…", so that what
+// follows it still prints.
+enum class NameShown { Whole, Cut, WholeOrCut };
+struct HeadRowCase {
+    const char* label;
+    int nameLength;
+    QString packageSize;
+    QString maker;
+    NameShown name;
+};
+
+void PrintTo(const HeadRowCase& c, std::ostream* out) { *out << c.label; }
+
+const QString kLongPackage = QStringLiteral("R1:4×60ml R2:2×20ml 校准品:2×1ml 质控品:2×1ml（配套使用）");
+const QString kLongMaker = QStringLiteral("罗氏诊断产品（上海）有限公司 Roche Diagnostics GmbH Mannheim");
+
+// 400 characters fill the head rows as far as half a page (the ledger's second row gives way
+// to its title); 3,000 would take more than every page.
+const HeadRowCase kHeadRowCases[] = {
+    {"RealisticNameLongPackageAndMaker", 52, kLongPackage, kLongMaker, NameShown::Whole},
+    {"FourHundredCharacters", 400, kLongPackage, kLongMaker, NameShown::WholeOrCut},
+    {"ThreeThousandCharacters", 3000, kLongPackage, kLongMaker, NameShown::Cut},
+    {"ThreeThousandCharactersShortData", 3000, QStringLiteral("48人份/盒"), QStringLiteral("海川生物技术"),
+     NameShown::Cut},
+};
+
+QString NameOf(int length) {
+    QString name;
+    while (name.size() < length) name += kLongName + kMethodName;
+    return name.left(length);
+}
+
+class PrintedHeadRowsTest : public ::testing::TestWithParam<HeadRowCase> {
+protected:
+    void SetUp() override { CreatePrintLayout(); }
+    void TearDown() override { ReleasePrintLayout(); }
+
+    // Each page's cell at (row, 1) as read back without spaces.
+    static QStringList HeadTexts(const ReadBackSheet& read, int row) {
+        QStringList texts;
+        for (size_t i = 0; i < read.cells.size(); ++i)
+            if (read.cells[i].row == row && read.cells[i].column == 1)
+                texts << WithoutSpaces(LineByLine(read.words[i]).join(QString()));
+        return texts;
+    }
+    // The name as printed between `before` and `after`: whole, or its start ending in "…".
+    static void ExpectName(const QString& printed, const QString& before, const QString& name, const QString& after,
+                           NameShown expected) {
+        ASSERT_TRUE(printed.startsWith(before)) << printed.toStdString();
+        ASSERT_TRUE(printed.endsWith(after)) << printed.toStdString();
+        const QString shown = printed.mid(before.size(), printed.size() - before.size() - after.size());
+        if (expected == NameShown::Whole || (expected == NameShown::WholeOrCut && !shown.endsWith(u'…'))) {
+            EXPECT_EQ(shown.toStdString(), WithoutSpaces(name).toStdString());
+            return;
+        }
+        ASSERT_TRUE(shown.endsWith(u'…')) << printed.toStdString();
+        EXPECT_TRUE(WithoutSpaces(name).startsWith(shown.chopped(1))) << printed.toStdString();
+    }
+};
+
+TEST_P(PrintedHeadRowsTest, TheLedgerSheetsTitleAndReagentRowHoldTheirLines) {
+    const HeadRowCase& c = GetParam();
+    const QString name = NameOf(c.nameLength);
+    const QString f8 = QStringLiteral("15946.65");
+    QList<QStringList> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows << QStringList{QString::number(i),
+                            "2026年5月14日",
+                            "入库",
+                            kStockInSlip,
+                            name.left(30),
+                            "华晨医疗器械",
+                            "213",
+                            f8,
+                            "3396636.45",
+                            "",
+                            "",
+                            "",
+                            "",
+                            "",
+                            "",
+                            "213",
+                            f8,
+                            "3396636.45",
+                            "王颖军"};
+    rows << QStringList{"", "合计", "", "", "", "", "8520", "", "135866452", "", "", "", "", "", "", "", "", "", ""};
+    LedgerReagentInfo info;
+    info.name = name;
+    info.packageSize = c.packageSize;
+    info.unit = QStringLiteral("盒");
+    info.maker = c.maker;
+    ReportGrid sheet;
+    BuildReagentLedgerPrintSheet(sheet, rows, {name, info, false, QStringLiteral("张三"), kDay});
+    const ReadBackSheet read = PrintAndReadBack(sheet);  // every word inside its cell
+
+    const QStringList titles = HeadTexts(read, 1), data = HeadTexts(read, 2);
+    ASSERT_GT(titles.size(), 1);  // the head rows print on every page
+    ASSERT_EQ(data.size(), titles.size());
+    for (const QString& title : titles) ExpectName(title, "〖", name, "〗台账", c.name);
+    for (const QString& line : data)
+        ExpectName(line, "试剂名称:", name, WithoutSpaces("规格:" + c.packageSize + "单位:盒生产厂家:" + c.maker),
+                   c.name);
+}
+
+TEST_P(PrintedHeadRowsTest, TheMovementQuerySheetsConditionsHoldTheirLines) {
+    const HeadRowCase& c = GetParam();
+    const QString name = NameOf(c.nameLength);
+    MovementReportBasis basis{AllOf(MovementKind::StockIn), QString(), kDay};
+    basis.request.supplier = {true, 1, QStringLiteral("华晨医疗器械")};
+    basis.request.reagent = {true, 1, name};
+    basis.request.manufacturer = {true, 1, c.maker};
+    QStringList line(kMovementColumns);
+    line[1] = QStringLiteral("2026-05-14");
+    line[2] = name.left(30);
+    line[6] = QStringLiteral("213");
+    line[7] = QStringLiteral("15946.65");
+    line[9] = QStringLiteral("3396636.45");
+    line[14] = kStockInSlip;
+    QList<QStringList> rows{MovementHeaders(MovementKind::StockIn)};
+    for (int i = 1; i <= 40; ++i) {
+        line[0] = QString::number(i);
+        rows << line;
+    }
+    ReportGrid sheet;
+    BuildMovementQueryPrintSheet(sheet, rows, 0, basis);
+    const ReadBackSheet read = PrintAndReadBack(sheet);  // every word inside its cell
+
+    const QStringList conditions = HeadTexts(read, 2);
+    ASSERT_GT(conditions.size(), 1);
+    for (const QString& printed : conditions)
+        ExpectName(printed, "打印时间：2026年5月14日查询条件:〖供应商〗华晨医疗器械〖组别〗不限〖试剂名称〗", name,
+                   WithoutSpaces("〖生产厂家〗" + c.maker), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PrintedHeadRowsTest, ::testing::ValuesIn(kHeadRowCases),
+                         [](const ::testing::TestParamInfo<HeadRowCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sheets, PrintedSheetsTest, ::testing::ValuesIn(kSheets),
                          [](const ::testing::TestParamInfo<Sheet>& info) { return std::string(info.param.name); });

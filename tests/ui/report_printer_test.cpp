@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/message_box.h"
 #include "support/file_mode.h"
 #include "support/pdf_text.h"
 
@@ -587,6 +588,72 @@ private slots:
         taken.close();
         sheet.printer.showPreview(&sheet.owner);
         QCOMPARE(printer->outputFileName(), dir_.filePath(QStringLiteral("〖R1_R2〗台账 %1 (2).pdf").arg(day)));
+    }
+
+    // A sheet whose head rows and one line of its body cannot share a page, or whose figures
+    // do not fit across the paper at the smallest type, prints nothing: no page, no file.
+    void aPaperTooSmallPrintsNothing_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("paper");  // QPageSize::PageSizeId
+        QTest::addColumn<bool>("prints");
+        QTest::newRow("A4") << "requisition" << int(QPageSize::A4) << true;
+        QTest::newRow("A8") << "requisition" << int(QPageSize::A8) << false;
+        QTest::newRow("A6 holds it") << "requisition" << int(QPageSize::A6) << true;
+        QTest::newRow("head rows taller than A4") << "tall head" << int(QPageSize::A4) << false;
+        QTest::newRow("figures wider than A4") << "wide figures" << int(QPageSize::A4) << false;
+    }
+    void aPaperTooSmallPrintsNothing() {
+        QFETCH(QString, sheet);
+        QFETCH(int, paper);
+        QFETCH(bool, prints);
+        ReportGrid grid;
+        BuildSheet(grid, 30);
+        if (sheet == "tall head") grid.setRowHeight(2, 3000);
+        if (sheet == "wide figures") {
+            grid.setColumnCount(60);
+            for (int c = 10; c <= 60; ++c) grid.setText(4, c, QStringLiteral("-1594664.97"));
+        }
+        PrepareReportPrint(grid, 2);
+        ReportPrinter printer(grid);
+        QPrinter probe(QPrinter::HighResolution);
+        printer.configurePrinter(probe);
+        probe.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir_.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+        probe.setOutputFileName(pdf);
+        QCOMPARE(printer.fitsPaper(probe), prints);
+        QCOMPARE(printer.render(&probe), prints);
+        QCOMPARE(QFileInfo::exists(pdf), prints);
+        if (prints) QVERIFY(PageTexts(pdf).first().contains(QStringLiteral("12.50")));
+    }
+
+    // The preview of a sheet on a paper too small for it shows one page saying so; printed from
+    // there, nothing is printed and the user is told why.
+    void aPreviewOnAPaperTooSmallSaysSoAndPrintsNothing() {
+        PreviewSheet sheet;
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QVERIFY(dialog);
+        auto* view = dialog->findChild<QPrintPreviewWidget*>();
+        QVERIFY(view->pageCount() >= 1);
+        dialog->printer()->setPageSize(QPageSize(QPageSize::A8));  // as its page set-up does
+        view->updatePreview();
+        QCOMPARE(view->pageCount(), 1);  // not pages of head rows without a line of the sheet
+
+        MessageScript script;
+        const QString path = dir_.filePath(QStringLiteral("太小.pdf"));
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(path);
+        view->print();  // as the print dialog, accepted, does
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(script.texts(), QStringList{PaperTooSmallText()});
+
+        dialog->printer()->setPageSize(QPageSize(QPageSize::A4));
+        view->updatePreview();
+        QVERIFY(view->pageCount() >= 1);
+        view->print();
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(script.shown().size(), 1);
     }
 
     void freshPrintFileName_data() {
