@@ -211,6 +211,8 @@ BackupFolder BackupFolderInUse() {
         folder.problem = through;
     } else if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder())) {
         MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    } else if (const QString locked = NoEntryAboveReason(folder.path); !locked.isEmpty()) {
+        folder.problem = locked;
     } else {
         // A chosen folder that has gone most often lay on a disk that is not attached now
         // (an external disk, a share): a copy made in a folder of that name on the local

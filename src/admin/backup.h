@@ -29,8 +29,9 @@ struct BackupFolder {
 // folder only while no folder has been chosen. The default folder is made when it is
 // missing; a chosen folder that is missing (its disk not attached) is reported as such,
 // never made again on the local disk nor exchanged for another. A path that is a file, or
-// that runs through one, is told apart from a missing folder. The one place where the
-// button, the exit and the start learn whether and why the folder is unusable.
+// that runs through one, or that lies behind a folder the user may not enter, is told
+// apart from a missing folder. The one place where the button, the exit and the start
+// learn whether and why the folder is unusable.
 BackupFolder BackupFolderInUse();
 
 // The line under a failed backup's message: the folder and the reason.

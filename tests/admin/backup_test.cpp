@@ -13,6 +13,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "support/database_files.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -85,6 +86,11 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
     WriteBytes(program_.path("文件"), "text");
     const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
     const QString throughFile = "路径中的〖" + program_.path("文件") + "〗是文件，不是文件夹";
+    // Another account's folder that lets nobody else in, with the chosen folder inside it.
+    ASSERT_TRUE(QDir().mkpath(program_.path("锁住/备份")));
+    const ScopedMode locked(program_.path("锁住"), 0);
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
     const struct {
         QString key;
         QString path;
@@ -96,6 +102,8 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
         {program_.path("文件/备份"), program_.path("文件/备份"), true, throughFile},
         {program_.path("文件/备份/今年"), program_.path("文件/备份/今年"), true, throughFile},
         {program_.path("盘/备份"), program_.path("盘/备份"), true, missing},
+        {program_.path("锁住/备份"), program_.path("锁住/备份"), true,
+         "没有进入文件夹〖" + program_.path("锁住") + "〗的权限"},
         {program_.path("文件"), program_.path("文件"), true, "不是文件夹"},
         {good, good, true, ""},
         {fallback, fallback, true, ""},  // the default folder, as the reset names it, is made

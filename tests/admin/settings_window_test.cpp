@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 #include "admin/backup.h"
 #include "admin/exit_routine.h"
@@ -20,6 +21,7 @@
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/database_files.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 class SettingsWindowTest : public QObject {
@@ -188,32 +190,49 @@ private slots:
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
         QTest::addColumn<QString>("folder");  // relative to the program folder, or absolute
         QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
-        QTest::addColumn<QString>("reason");   // the end of the folder line; 〖文件〗 by its full path
+        QTest::addColumn<QString>("shut");     // a folder that lets nobody else in after the folder was chosen
+        QTest::addColumn<QString>("reason");  // the end of the folder line; 〖文件〗, 〖锁住〗 by their full paths
         const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
         QTest::newRow("below a file") << "文件/备份"
-                                      << "" << "路径中的〖文件〗是文件，不是文件夹";
+                                      << ""
+                                      << ""
+                                      << "路径中的〖文件〗是文件，不是文件夹";
         // Nobody, not even the system's administrator, writes there.
         QTest::newRow("not writable") << "/proc"
-                                      << "" << "";
+                                      << ""
+                                      << ""
+                                      << "";
         QTest::newRow("removed") << "移动硬盘/备份"
-                                 << "移动硬盘/备份" << missing;
+                                 << "移动硬盘/备份"
+                                 << "" << missing;
         QTest::newRow("removed with its parent") << "移动硬盘/备份"
-                                                 << "移动硬盘" << missing;
+                                                 << "移动硬盘"
+                                                 << "" << missing;
+        QTest::newRow("inside another account's folder") << "锁住/备份"
+                                                         << ""
+                                                         << "锁住"
+                                                         << "没有进入文件夹〖锁住〗的权限";
     }
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
         QFETCH(QString, folder);
         QFETCH(QString, removed);
+        QFETCH(QString, shut);
         QFETCH(QString, reason);
-        reason.replace("〖文件〗", "〖" + program_->path("文件") + "〗");
+        for (const QString name : {"文件", "锁住"})
+            reason.replace("〖" + name + "〗", "〖" + program_->path(name) + "〗");
         WriteBytes(program_->path("文件"), "text");
         const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
-        if (!removed.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        if (!removed.isEmpty() || !shut.isEmpty()) QVERIFY(QDir().mkpath(chosen));
         chosen_ = chosen;
         SettingsWindow w;
         MessageScript script;
         Click(w, "超级按钮_设置数据备份目录");
         QCOMPARE(ReadIni("数据备份目录", "路径"), chosen);
         if (!removed.isEmpty()) QVERIFY(QDir(program_->path(removed)).removeRecursively());
+        std::optional<ScopedMode> locked;
+        if (!shut.isEmpty()) locked.emplace(program_->path(shut), 0);
+        const PermissionsBind plain;
+        if (!shut.isEmpty() && !plain.binds()) QSKIP(PermissionsBind::kCannot);
         const QString parent = QFileInfo(chosen).absolutePath();
         const auto listings = [&] {
             return QList<QStringList>{FolderListing(home_.path()), FolderListing(program_->folder()),
