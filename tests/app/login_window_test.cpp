@@ -216,6 +216,20 @@ private slots:
         QVERIFY(script.last().text.contains("〖数据库升级〗"));
         QCOMPARE(login.findChild<ItemComboBox*>("组合框_用户名称")->currentText(), QString("管理员"));
     }
+
+    // The file goes while the advice is read, between the check and the first connection.
+    void aDatabaseGoneAfterTheCheckIsToldMissingOnce() {
+        auto program = Program();
+        const QString file = program->databasePath();
+        AlterDatabase(file, OlderReleaseStatements());
+        MessageScript script;
+        script.meanwhile([&] { QVERIFY(QFile::remove(file)); });
+        LoginWindow login;
+        QVERIFY(!login.Initialize());
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.last().text, "数据库文件〖" + file + "〗不存在。\n软件将退出。");
+        QCOMPARE(script.last().flags, 16);
+    }
 };
 
 QTEST_MAIN(LoginWindowTest)
