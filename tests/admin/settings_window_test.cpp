@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cerrno>
 #include <optional>
 
 #include "admin/backup.h"
@@ -255,27 +256,40 @@ private slots:
         QCOMPARE(listings(), before);
     }
 
-    void restoreRefusesFilesThatAreNoBackup() {
-        const QString text = program_->path("假的.bak");
-        QFile f(text);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a database");
-        f.close();
-        chosen_ = text;
+    void restoreRefusesWhatItCannotUse_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");  // 〖f〗 by the chosen file's full path; {denied} the system's refusal
+        QTest::newRow("no backup") << "text"
+                                   << "〖f〗不是本软件的备份数据,不能进行数据恢复!";
+        QTest::newRow("missing") << "missing"
+                                 << "〖f〗文件不存在,不能进行数据恢复!";
+        // A sound backup that this account may not read must not be called no backup.
+        QTest::newRow("unreadable backup") << "unreadable"
+                                           << "备份文件〖f〗不能读取：{denied}";
+    }
+    void restoreRefusesWhatItCannotUse() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString file = program_->path("选中的.bak");
+        if (kind == "text") WriteBytes(file, "not a database");
+        if (kind == "unreadable") QVERIFY(BackupDatabase(*program_->open(), file));
+        std::optional<ScopedMode> shut;
+        if (kind == "unreadable") shut.emplace(file, 0);
+        const PermissionsBind plain;
+        if (kind == "unreadable" && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+        chosen_ = file;
         SettingsWindow w;
+        const QByteArray live = ReadBytes(program_->databasePath());
         MessageScript script;
         Click(w, "超级按钮_选择数据恢复文件");
-        QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), text);
+        QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), file);
         Click(w, "超级按钮_数据恢复");
-        QCOMPARE(script.last().text, "〖" + text + "〗不是本软件的备份数据,不能进行数据恢复!");
+        QCOMPARE(script.shown().size(), 1);
+        message.replace("〖f〗", "〖" + file + "〗").replace("{denied}", qt_error_string(EACCES));
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(script.last().flags, 48);
         QVERIFY(!w.restored());
-        const QString missing = program_->path("已删除的.bak");
-        chosen_ = missing;
-        Click(w, "超级按钮_选择数据恢复文件");
-        Click(w, "超级按钮_数据恢复");
-        QCOMPARE(script.last().text, "〖" + missing + "〗文件不存在,不能进行数据恢复!");
-        QVERIFY(!w.restored());
-        QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);
+        QCOMPARE(ReadBytes(program_->databasePath()), live);
     }
 
     void restoreAsksThenReplacesAndEnds() {
