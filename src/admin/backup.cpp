@@ -35,6 +35,22 @@ bool Fail(QString* error, const QString& text) {
     return false;
 }
 
+// What each step of a restore could not do, naming the file or folder it concerns (%1)
+// before the system's or SQLite's reason (%2).
+const QString kCannotReadBackup = QStringLiteral("备份文件〖%1〗不能读取：%2");
+const QString kCannotCopyBackup = QStringLiteral("不能把备份复制到〖%1〗：%2");
+const QString kCannotReadDatabase = QStringLiteral("数据库文件〖%1〗不能读取：%2");
+const QString kCannotWriteSafetyCopy = QStringLiteral("不能在文件夹〖%1〗中写入恢复前数据的副本：%2");
+const QString kCannotReplaceDatabase = QStringLiteral("恢复的数据不能替换文件〖%1〗：%2");
+
+QString StepText(const QString& words, const QString& path, const QString& reason) {
+    return words.arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool StepFailed(QString* error, const QString& words, const QString& path, const QString& reason) {
+    return Fail(error, StepText(words, path, reason));
+}
+
 bool SyncFile(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
@@ -121,26 +137,28 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const 
     return true;
 }
 
-// Copies `from` byte for byte into a new owner-only file `to`, adding to `done` as it
-// goes; false when the report asks to stop (`stopped`) or a read or write fails.
+// Copies the backup file `from` byte for byte into a new owner-only file `to`, adding to
+// `done` as it goes; false when the report asks to stop (`stopped`) or a read or write
+// fails, which `error` tells apart.
 bool CopyBytes(const QString& from, const QString& to, qint64& done, qint64 total, const ProgressReport& progress,
                bool& stopped, QString* error) {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return Fail(error, in.errorString());
-    if (!PrepareOwnerOnlyFile(to, error)) return false;
+    if (!in.open(QIODevice::ReadOnly)) return StepFailed(error, kCannotReadBackup, from, in.errorString());
+    QString reason;
+    if (!PrepareOwnerOnlyFile(to, &reason)) return StepFailed(error, kCannotCopyBackup, to, reason);
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return Fail(error, out.errorString());
+    if (!out.open(QIODevice::WriteOnly)) return StepFailed(error, kCannotCopyBackup, to, out.errorString());
     QByteArray chunk;
     while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) return Fail(error, out.errorString());
+        if (out.write(chunk) != chunk.size()) return StepFailed(error, kCannotCopyBackup, to, out.errorString());
         done += chunk.size();
         if (progress && !progress(done, total)) {
             stopped = true;
             return false;
         }
     }
-    if (in.error() != QFileDevice::NoError) return Fail(error, in.errorString());
-    return out.flush() || Fail(error, out.errorString());
+    if (in.error() != QFileDevice::NoError) return StepFailed(error, kCannotReadBackup, from, in.errorString());
+    return out.flush() || StepFailed(error, kCannotCopyBackup, to, out.errorString());
 }
 
 const QString kSafetyCopyPrefix = QStringLiteral("恢复前的数据_");
@@ -211,6 +229,8 @@ BackupFolder BackupFolderInUse() {
         folder.problem = through;
     } else if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder())) {
         MakeOwnerOnlyFolder(folder.path, &folder.problem);
+    } else if (const QString locked = NoEntryAboveReason(folder.path); !locked.isEmpty()) {
+        folder.problem = locked;
     } else {
         // A chosen folder that has gone most often lay on a disk that is not attached now
         // (an external disk, a share): a copy made in a folder of that name on the local
@@ -334,7 +354,9 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
         check_ = CheckDatabaseFile(part_, integrity, progress);
     }
     if (check_.ok() && !folding.isEmpty()) check_ = {DatabaseProblem::Damaged, folding, false};
-    if (check_.ok() && !(SyncFile(part_, &error_) && MoveInto(part_, staged_, &error_))) check_ = {};
+    QString moving;
+    if (check_.ok() && SyncFile(part_, &error_) && !MoveInto(part_, staged_, &moving))
+        StepFailed(&error_, kCannotCopyBackup, staged_, moving);
     if (!check_.ok() || !error_.isEmpty()) {
         removeStaged();
         return false;
@@ -346,8 +368,10 @@ bool DatabaseRestore::makeSafetyCopy(const ProgressReport& progress) {
     error_.clear();
     safetyCopy_ = SafetyCopyPath(databaseFile_);
     SqliteFile source(databaseFile_, SqliteFile::Mode::ReadOnly);
-    if (!source.handle()) return Fail(&error_, source.error());
-    if (CopyDatabase(source.handle(), safetyCopy_, &error_, progress)) return true;
+    if (!source.handle()) return StepFailed(&error_, kCannotReadDatabase, databaseFile_, source.error());
+    QString reason;
+    if (CopyDatabase(source.handle(), safetyCopy_, &reason, progress)) return true;
+    StepFailed(&error_, kCannotWriteSafetyCopy, QFileInfo(safetyCopy_).absolutePath(), reason);
     safetyCopy_.clear();
     return false;
 }
@@ -361,11 +385,16 @@ bool DatabaseRestore::install() {
     // file, which the safety copy holds; a leftover log must not meet the new file.
     QFile::remove(databaseFile_ + QStringLiteral("-wal"));
     QFile::remove(databaseFile_ + QStringLiteral("-shm"));
-    if (!MoveInto(staged_, databaseFile_, &error_)) return false;
+    if (QString reason; !MoveInto(staged_, databaseFile_, &reason))
+        return StepFailed(&error_, kCannotReplaceDatabase, databaseFile_, reason);
     installed_ = true;
     SqliteFile restored(databaseFile_, SqliteFile::Mode::ReadWrite);
     restored.execute("DELETE FROM 运行信息");
     return true;
+}
+
+QString UnreadableBackupText(const QString& file, const QString& reason) {
+    return StepText(kCannotReadBackup, file, reason);
 }
 
 RestoreOutcome RestoreDatabase(const QString& backup, const QString& databaseFile) {

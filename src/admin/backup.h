@@ -29,8 +29,9 @@ struct BackupFolder {
 // folder only while no folder has been chosen. The default folder is made when it is
 // missing; a chosen folder that is missing (its disk not attached) is reported as such,
 // never made again on the local disk nor exchanged for another. A path that is a file, or
-// that runs through one, is told apart from a missing folder. The one place where the
-// button, the exit and the start learn whether and why the folder is unusable.
+// that runs through one, or that lies behind a folder the user may not enter, is told
+// apart from a missing folder. The one place where the button, the exit and the start
+// learn whether and why the folder is unusable.
 BackupFolder BackupFolderInUse();
 
 // The line under a failed backup's message: the folder and the reason.
@@ -90,13 +91,15 @@ public:
     // window) and then checked as any other. The chosen file is only read: nothing is
     // written into it or beside it. True when the copy passed; otherwise check() says
     // what is wrong with the file or that the report asked to stop, or error() why the
-    // copy could not be made.
+    // copy could not be made (which file could not be read or written, and the system's reason).
     bool stage(IntegrityCheck integrity, const ProgressReport& progress = {});
-    // Copies the current database aside (the safety copy); false with error().
+    // Copies the current database aside (the safety copy), into the database's folder;
+    // false with error(), which says whether the database could not be read or the folder
+    // not written, and why.
     bool makeSafetyCopy(const ProgressReport& progress = {});
     // Moves the checked copy over the database in one step and empties 运行信息 of the
     // restored file; the program's connections must have been closed first. On failure
-    // the database stays as it was.
+    // the database stays as it was, and error() names the file that could not be replaced.
     bool install();
 
     const DatabaseCheck& check() const { return check_; }
@@ -118,6 +121,10 @@ private:
     bool installed_ = false;
     bool upgraded_ = false;
 };
+
+// Why a chosen backup, or the log beside it, cannot be used: it may not be read, for the
+// system's `reason`.
+QString UnreadableBackupText(const QString& file, const QString& reason);
 
 struct RestoreOutcome {
     bool ok = false;

@@ -394,6 +394,9 @@ void SettingsWindow::OnRestoreClicked() {
         case DatabaseProblem::Missing:
             ShowMessage("〖" + file + QStringLiteral("〗文件不存在,不能进行数据恢复!"), kTipTitleAscii, 48, this);
             return;
+        case DatabaseProblem::Unreadable:  // a good backup, perhaps: the user must not be told to throw it away
+            ShowMessage(UnreadableBackupText(file, restore.check().detail), kTipTitleAscii, 48, this);
+            return;
         case DatabaseProblem::Damaged:
             ShowMessage("〖" + file + QStringLiteral("〗中的数据已损坏,不能进行数据恢复!"), kTipTitleAscii, 48, this);
             return;

@@ -117,7 +117,12 @@ bool LoginWindow::Initialize() {
         if (QFileInfo::exists(part)) PrepareOwnerOnlyFile(part);
     db_ = std::make_unique<Database>();
     if (!db_->open(file)) {
-        ShowMessage("数据库文件〖" + file + "〗打不开：" + db_->lastError(), kTipTitle, 16, this);
+        // A file gone since the check is told as the check tells it: the reason of the
+        // failed open would name the file a second time.
+        const QString text = QFileInfo(file).isFile()
+                                 ? "数据库文件〖" + file + "〗打不开：" + db_->lastError()
+                                 : DatabaseProblemText(file, {DatabaseProblem::Missing, {}, false});
+        ShowMessage(text, kTipTitle, 16, this);
         return false;
     }
     const QString readOnly = DatabaseWriteWarning(*db_, file);

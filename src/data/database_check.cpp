@@ -23,7 +23,7 @@ DatabaseCheck Problem(DatabaseProblem problem, const QString& detail = {}) { ret
 QString Names(const QStringList& names) { return names.join(QStringLiteral("、")); }
 
 // What a failed read of the file means: no database at all, or a damaged one.
-DatabaseCheck Unreadable(const SqliteFile& db) {
+DatabaseCheck ReadFailure(const SqliteFile& db) {
     return Problem(db.errorCode() == SQLITE_NOTADB ? DatabaseProblem::NotADatabase : DatabaseProblem::Damaged,
                    db.error());
 }
@@ -59,7 +59,7 @@ bool CompareColumns(SqliteFile& db, const TableDef& table, QStringList& differ, 
 DatabaseCheck CheckDatabaseHeader(const QString& file) {
     if (!QFileInfo::exists(file)) return Problem(DatabaseProblem::Missing);
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return Problem(DatabaseProblem::NotADatabase, f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) return Problem(DatabaseProblem::Unreadable, f.errorString());
     const QByteArray header = f.read(kSqliteHeader.size());
     if (header.isEmpty()) return Problem(DatabaseProblem::NotADatabase, QStringLiteral("空文件"));
     if (header != kSqliteHeader) return Problem(DatabaseProblem::NotADatabase);
@@ -72,7 +72,7 @@ namespace {
 // `integrity` asks.
 DatabaseCheck CheckContents(SqliteFile& db, IntegrityCheck integrity, const ProgressReport& progress) {
     QStringList tableNames;
-    if (!db.column("SELECT name FROM sqlite_master WHERE type = 'table'", tableNames)) return Unreadable(db);
+    if (!db.column("SELECT name FROM sqlite_master WHERE type = 'table'", tableNames)) return ReadFailure(db);
 
     const QSet<QString> present(tableNames.begin(), tableNames.end());
     QStringList missingTables;
@@ -82,14 +82,14 @@ DatabaseCheck CheckContents(SqliteFile& db, IntegrityCheck integrity, const Prog
         if (!present.contains(table.name))
             (AddedByUpgrade(table.name) ? older : missingTables).append(table.name);
         else if (!CompareColumns(db, table, differ, older))
-            return Unreadable(db);
+            return ReadFailure(db);
     }
     if (!missingTables.isEmpty()) return Problem(DatabaseProblem::TablesMissing, Names(missingTables));
     if (!differ.isEmpty()) return Problem(DatabaseProblem::ColumnsDiffer, Names(differ));
 
     QStringList administrators;
     if (!db.column("SELECT count(*) FROM 用户名称及权限 WHERE 用户 = ?", administrators, {kAdministratorName}))
-        return Unreadable(db);
+        return ReadFailure(db);
     if (administrators.value(0).toInt() < 1) return Problem(DatabaseProblem::NoAdministrator);
     if (!older.isEmpty()) return Problem(DatabaseProblem::OlderSchema, Names(older));
 
@@ -117,7 +117,7 @@ DatabaseCheck CheckContents(SqliteFile& db, IntegrityCheck integrity, const Prog
     running = false;
     if (watcher.joinable()) watcher.join();
     if (stopped) return {DatabaseProblem::None, {}, true};
-    if (!ran) return Unreadable(db);
+    if (!ran) return ReadFailure(db);
     if (result != QStringList{QStringLiteral("ok")}) return Problem(DatabaseProblem::Damaged, result.value(0));
     return {};
 }
@@ -151,6 +151,9 @@ QString DatabaseProblemText(const QString& file, const DatabaseCheck& check) {
                    QStringLiteral("。\n请由管理员在〖数据库升级〗窗口中完成升级后再使用。");
         case DatabaseProblem::Missing:
             return head + QStringLiteral("不存在。\n软件将退出。");
+        case DatabaseProblem::Unreadable:
+            return head + QStringLiteral("不能读取：") + check.detail +
+                   QStringLiteral("。\n软件将退出，该文件没有被改动。");
         case DatabaseProblem::NotADatabase:
             what = QStringLiteral("不是数据库文件");
             break;

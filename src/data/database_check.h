@@ -9,7 +9,8 @@
 enum class DatabaseProblem {
     None,
     Missing,          // no file at that path
-    NotADatabase,     // unreadable, empty, or no SQLite database
+    Unreadable,       // a file that may not be read (no rights to it): the system's reason
+    NotADatabase,     // empty, or no SQLite database
     TablesMissing,    // an SQLite database without this program's tables
     ColumnsDiffer,    // this program's table names with other columns
     NoAdministrator,  // no user row of the administrator: nobody could log in
@@ -31,8 +32,8 @@ struct DatabaseCheck {
 };
 
 // Whether `file` begins as an SQLite database does: Missing when there is no such file,
-// NotADatabase (with the reason: an empty or unreadable file) when it does not begin so.
-// Reads the first bytes only.
+// Unreadable (with the system's reason) when it cannot be opened to read, NotADatabase
+// (with the reason: an empty file) when it does not begin so. Reads the first bytes only.
 DatabaseCheck CheckDatabaseHeader(const QString& file);
 
 // Checks that `file` holds this program's tables with their columns and the

@@ -126,6 +126,22 @@ QString PathThroughFileReason(const QString& path) {
     return QStringLiteral("路径中的〖") + QDir::toNativeSeparators(above) + QStringLiteral("〗是文件，不是文件夹");
 }
 
+QString NoEntryAboveReason(const QString& path) {
+    const auto refused = [](const QString& probe) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(probe).constData(), &st) != 0 && errno == EACCES;
+    };
+    QString probe = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!refused(probe)) return {};
+    // The look-up is refused below the deepest folder that can itself be looked up.
+    do {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe) return {};
+        probe = parent;
+    } while (refused(probe));
+    return QStringLiteral("没有进入文件夹〖") + QDir::toNativeSeparators(probe) + QStringLiteral("〗的权限");
+}
+
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
     const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (const QString reason = PathThroughFileReason(target); !reason.isEmpty()) return Fail(error, reason);

@@ -40,6 +40,11 @@ bool MakeOwnerOnlyFolder(const QString& folder, QString* error = nullptr);
 // Empty when every part above `path` that exists is a folder.
 QString PathThroughFileReason(const QString& path);
 
+// Why nothing can be reached at `path` because a folder above it may not be entered (its
+// owner lets nobody else through), naming that folder: "没有进入文件夹〖…〗的权限". Empty when
+// `path` can be looked up, or fails to be for another reason (it is missing, say).
+QString NoEntryAboveReason(const QString& path);
+
 // Makes the file at `path` owner-only before a writer opens it: creates it empty when it
 // is missing, or takes away the rights of others when it exists. Writers that open a
 // file to write keep the rights it has, so this covers those that open the file

@@ -56,6 +56,8 @@ void MessageScript::answerInput(const QString& text) { inputs_.append({true, tex
 
 void MessageScript::cancelInput() { inputs_.append({false, QString()}); }
 
+void MessageScript::meanwhile(std::function<void()> action) { actions_.append(std::move(action)); }
+
 QStringList MessageScript::texts() const {
     QStringList out;
     for (const ShownMessage& m : shown_) out.append(m.text);
@@ -66,6 +68,7 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
     const QString caption = title.isEmpty() ? QStringLiteral("信息：") : title;
     if (MessageScript* script = ActiveScript()) {
         ShownMessage shown{text, caption, flags, false, true};
+        if (!script->actions_.isEmpty()) script->actions_.takeFirst()();
         int result = Mb::IdOk;
         if (Buttons(flags) != Mb::Ok) {
             if (script->answers_.isEmpty()) {

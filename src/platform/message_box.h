@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -45,6 +46,9 @@ public:
     void answer(int result);  // the next question's answer (Mb::IdYes ...)
     void answerInput(const QString& text);
     void cancelInput();
+    // Runs `action` while the next message is up, as someone at the machine
+    // may act meanwhile (remove a file, unplug a disk) before answering it.
+    void meanwhile(std::function<void()> action);
 
     const QList<ShownMessage>& shown() const { return shown_; }
     ShownMessage last() const { return shown_.isEmpty() ? ShownMessage{} : shown_.last(); }
@@ -58,6 +62,7 @@ private:
     friend bool AskInput(const QString&, const QString&, QString&, bool, QWidget*);
     QList<int> answers_;
     QList<std::pair<bool, QString>> inputs_;
+    QList<std::function<void()>> actions_;
     QList<ShownMessage> shown_;
     MessageScript* previous_ = nullptr;
 };

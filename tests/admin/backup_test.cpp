@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <optional>
 #include <thread>
 
 #include "admin/backup.h"
@@ -13,6 +15,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "support/database_files.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -85,6 +88,11 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
     WriteBytes(program_.path("文件"), "text");
     const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
     const QString throughFile = "路径中的〖" + program_.path("文件") + "〗是文件，不是文件夹";
+    // Another account's folder that lets nobody else in, with the chosen folder inside it.
+    ASSERT_TRUE(QDir().mkpath(program_.path("锁住/备份")));
+    const ScopedMode locked(program_.path("锁住"), 0);
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
     const struct {
         QString key;
         QString path;
@@ -96,6 +104,8 @@ TEST_F(BackupTest, BackupFolderIsTheChosenOneAndTheDefaultOnlyWhileNoneIsChosen)
         {program_.path("文件/备份"), program_.path("文件/备份"), true, throughFile},
         {program_.path("文件/备份/今年"), program_.path("文件/备份/今年"), true, throughFile},
         {program_.path("盘/备份"), program_.path("盘/备份"), true, missing},
+        {program_.path("锁住/备份"), program_.path("锁住/备份"), true,
+         "没有进入文件夹〖" + program_.path("锁住") + "〗的权限"},
         {program_.path("文件"), program_.path("文件"), true, "不是文件夹"},
         {good, good, true, ""},
         {fallback, fallback, true, ""},  // the default folder, as the reset names it, is made
@@ -186,6 +196,11 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     MakeForeignDatabase(file("foreign.bak"));
     MakeLookalikeDatabase(file("lookalike.bak"));
     copyOfBackup("no-administrator.bak", {"DELETE FROM 用户名称及权限 WHERE 用户 = '管理员'"});
+    // A sound backup that this account may not read: told apart from a file that is none.
+    QFile::copy(backup, file("unreadable.bak"));
+    const ScopedMode unreadable(file("unreadable.bak"), 0);
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
     copyOfBackup("damaged.bak", {ManyRows(400)});
     {
         QFile damaged(file("damaged.bak"));
@@ -207,6 +222,7 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
         {file("lookalike.bak"), DatabaseProblem::ColumnsDiffer},
         {file("no-administrator.bak"), DatabaseProblem::NoAdministrator},
         {file("damaged.bak"), DatabaseProblem::Damaged},
+        {file("unreadable.bak"), DatabaseProblem::Unreadable},
     };
     const QByteArray live = ReadBytes(program_.databasePath());
     const QStringList dateFolder = FolderListing(program_.path("date"));
@@ -390,6 +406,51 @@ TEST_F(BackupTest, AFailedInstallSaysWhyAndLeavesTheDatabaseAndItsConnectionsWho
         << db->lastError().toStdString();
     EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL
     EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
+}
+
+// Each step that fails for want of rights says what it could not do with which file or
+// folder, and the system's reason; the database stays as it was.
+TEST_F(BackupTest, AFailedRestoreStepNamesWhatItCouldNotDoAndLeavesTheDatabaseWhole) {
+    const QString backup = Backup();
+    const QString journal = backup + "-journal";
+    const QString date = program_.path("date");
+    const QString live = program_.databasePath();
+    const QString denied = qt_error_string(EACCES);
+    enum Step { Stage, SafetyCopy, Install };
+    const struct {
+        const char* what;
+        Step failing;
+        QString shut;  // given `mode` for the failing step
+        mode_t mode;
+        QString error;
+    } cases[] = {
+        {"the backup's journal is unreadable", Stage, journal, 0, "备份文件〖" + journal + "〗不能读取：" + denied},
+        {"the copy cannot be written", Stage, date, 0500, "不能把备份复制到〖" + live + ".restore.part〗：" + denied},
+        {"the database is unreadable", SafetyCopy, live, 0,
+         "数据库文件〖" + live + "〗不能读取：unable to open database file"},
+        {"the safety copy cannot be written", SafetyCopy, date, 0500,
+         "不能在文件夹〖" + date + "〗中写入恢复前数据的副本：" + denied},
+        {"the database cannot be replaced", Install, date, 0500, "恢复的数据不能替换文件〖" + live + "〗：" + denied},
+    };
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
+    for (const auto& c : cases) {
+        if (c.shut == journal) WriteBytes(journal, {});
+        const QByteArray before = ReadBytes(live);
+        DatabaseRestore restore(backup, live);
+        bool done = true;
+        for (int step = Stage; done && step <= c.failing; ++step) {
+            std::optional<ScopedMode> shut;
+            if (step == c.failing) shut.emplace(c.shut, c.mode);
+            done = step == Stage        ? restore.stage(IntegrityCheck::None)
+                   : step == SafetyCopy ? restore.makeSafetyCopy()
+                                        : restore.install();
+            EXPECT_EQ(done, step != c.failing) << c.what << ": " << restore.error().toStdString();
+        }
+        EXPECT_EQ(restore.error(), c.error) << c.what;
+        EXPECT_EQ(ReadBytes(live), before) << c.what;
+        QFile::remove(journal);
+    }
 }
 
 TEST_F(BackupTest, AnOlderReleasesBackupIsRestoredUpgradedWithItsRows) {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cerrno>
+#include <optional>
 
 #include "admin/backup.h"
 #include "admin/exit_routine.h"
@@ -20,6 +22,7 @@
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/database_files.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 class SettingsWindowTest : public QObject {
@@ -188,32 +191,49 @@ private slots:
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
         QTest::addColumn<QString>("folder");  // relative to the program folder, or absolute
         QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
-        QTest::addColumn<QString>("reason");   // the end of the folder line; 〖文件〗 by its full path
+        QTest::addColumn<QString>("shut");     // a folder that lets nobody else in after the folder was chosen
+        QTest::addColumn<QString>("reason");  // the end of the folder line; 〖文件〗, 〖锁住〗 by their full paths
         const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
         QTest::newRow("below a file") << "文件/备份"
-                                      << "" << "路径中的〖文件〗是文件，不是文件夹";
+                                      << ""
+                                      << ""
+                                      << "路径中的〖文件〗是文件，不是文件夹";
         // Nobody, not even the system's administrator, writes there.
         QTest::newRow("not writable") << "/proc"
-                                      << "" << "";
+                                      << ""
+                                      << ""
+                                      << "";
         QTest::newRow("removed") << "移动硬盘/备份"
-                                 << "移动硬盘/备份" << missing;
+                                 << "移动硬盘/备份"
+                                 << "" << missing;
         QTest::newRow("removed with its parent") << "移动硬盘/备份"
-                                                 << "移动硬盘" << missing;
+                                                 << "移动硬盘"
+                                                 << "" << missing;
+        QTest::newRow("inside another account's folder") << "锁住/备份"
+                                                         << ""
+                                                         << "锁住"
+                                                         << "没有进入文件夹〖锁住〗的权限";
     }
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
         QFETCH(QString, folder);
         QFETCH(QString, removed);
+        QFETCH(QString, shut);
         QFETCH(QString, reason);
-        reason.replace("〖文件〗", "〖" + program_->path("文件") + "〗");
+        for (const QString name : {"文件", "锁住"})
+            reason.replace("〖" + name + "〗", "〖" + program_->path(name) + "〗");
         WriteBytes(program_->path("文件"), "text");
         const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
-        if (!removed.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        if (!removed.isEmpty() || !shut.isEmpty()) QVERIFY(QDir().mkpath(chosen));
         chosen_ = chosen;
         SettingsWindow w;
         MessageScript script;
         Click(w, "超级按钮_设置数据备份目录");
         QCOMPARE(ReadIni("数据备份目录", "路径"), chosen);
         if (!removed.isEmpty()) QVERIFY(QDir(program_->path(removed)).removeRecursively());
+        std::optional<ScopedMode> locked;
+        if (!shut.isEmpty()) locked.emplace(program_->path(shut), 0);
+        const PermissionsBind plain;
+        if (!shut.isEmpty() && !plain.binds()) QSKIP(PermissionsBind::kCannot);
         const QString parent = QFileInfo(chosen).absolutePath();
         const auto listings = [&] {
             return QList<QStringList>{FolderListing(home_.path()), FolderListing(program_->folder()),
@@ -236,27 +256,40 @@ private slots:
         QCOMPARE(listings(), before);
     }
 
-    void restoreRefusesFilesThatAreNoBackup() {
-        const QString text = program_->path("假的.bak");
-        QFile f(text);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a database");
-        f.close();
-        chosen_ = text;
+    void restoreRefusesWhatItCannotUse_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");  // 〖f〗 by the chosen file's full path; {denied} the system's refusal
+        QTest::newRow("no backup") << "text"
+                                   << "〖f〗不是本软件的备份数据,不能进行数据恢复!";
+        QTest::newRow("missing") << "missing"
+                                 << "〖f〗文件不存在,不能进行数据恢复!";
+        // A sound backup that this account may not read must not be called no backup.
+        QTest::newRow("unreadable backup") << "unreadable"
+                                           << "备份文件〖f〗不能读取：{denied}";
+    }
+    void restoreRefusesWhatItCannotUse() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString file = program_->path("选中的.bak");
+        if (kind == "text") WriteBytes(file, "not a database");
+        if (kind == "unreadable") QVERIFY(BackupDatabase(*program_->open(), file));
+        std::optional<ScopedMode> shut;
+        if (kind == "unreadable") shut.emplace(file, 0);
+        const PermissionsBind plain;
+        if (kind == "unreadable" && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+        chosen_ = file;
         SettingsWindow w;
+        const QByteArray live = ReadBytes(program_->databasePath());
         MessageScript script;
         Click(w, "超级按钮_选择数据恢复文件");
-        QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), text);
+        QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), file);
         Click(w, "超级按钮_数据恢复");
-        QCOMPARE(script.last().text, "〖" + text + "〗不是本软件的备份数据,不能进行数据恢复!");
+        QCOMPARE(script.shown().size(), 1);
+        message.replace("〖f〗", "〖" + file + "〗").replace("{denied}", qt_error_string(EACCES));
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(script.last().flags, 48);
         QVERIFY(!w.restored());
-        const QString missing = program_->path("已删除的.bak");
-        chosen_ = missing;
-        Click(w, "超级按钮_选择数据恢复文件");
-        Click(w, "超级按钮_数据恢复");
-        QCOMPARE(script.last().text, "〖" + missing + "〗文件不存在,不能进行数据恢复!");
-        QVERIFY(!w.restored());
-        QCOMPARE(program_->open()->scalar("SELECT count(*) FROM 用户名称及权限").toInt(), 1);
+        QCOMPARE(ReadBytes(program_->databasePath()), live);
     }
 
     void restoreAsksThenReplacesAndEnds() {

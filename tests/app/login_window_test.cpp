@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cerrno>
+#include <optional>
 
 #include "app/globals.h"
 #include "app/login_window.h"
@@ -15,6 +17,7 @@
 #include "platform/password_hash.h"
 #include "app/program.h"
 #include "support/database_files.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 class LoginWindowTest : public QObject {
@@ -138,23 +141,25 @@ private slots:
 
     void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason");  // what the message says is wrong
-        QTest::newRow("empty") << "empty"
-                               << "不是数据库文件（空文件）";
-        QTest::newRow("text") << "text"
-                              << "不是数据库文件";
-        QTest::newRow("another program's") << "foreign"
-                                           << "缺少本软件的数据表：试剂信息表、";
+        // What the message says is wrong; {denied} is the system's refusal in the words of the
+        // language the started program shows.
+        QTest::addColumn<QString>("reason");
+        const QString unfit = "不是本软件可以使用的数据库：";
+        QTest::newRow("empty") << "empty" << unfit + "不是数据库文件（空文件）";
+        QTest::newRow("text") << "text" << unfit + "不是数据库文件";
+        QTest::newRow("another program's") << "foreign" << unfit + "缺少本软件的数据表：试剂信息表、";
         // Reading through the log makes SQLite's shared-memory file beside it.
-        QTest::newRow("another program's, with its log") << "foreign with log"
-                                                         << "缺少本软件的数据表：试剂信息表、";
-        QTest::newRow("no administrator") << "no administrator"
-                                          << "没有用户〖管理员〗，任何人都不能登陆";
+        QTest::newRow("another program's, with its log")
+            << "foreign with log" << unfit + "缺少本软件的数据表：试剂信息表、";
+        QTest::newRow("no administrator") << "no administrator" << unfit + "没有用户〖管理员〗，任何人都不能登陆";
+        // Its own database, which this account may not read.
+        QTest::newRow("unreadable") << "unreadable"
+                                    << "不能读取：{denied}。";
     }
     void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas() {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        auto program = Program(kind == "no administrator");
+        auto program = Program(kind == "no administrator" || kind == "unreadable");
         const QString file = program->databasePath();
         QDir().mkpath(program->path("date"));
         if (kind == "empty") WriteBytes(file, {});
@@ -178,10 +183,16 @@ private slots:
         const QFile::Permissions permissions = QFileInfo(file).permissions();
 
         MessageScript script;
-        QCOMPARE(RunProgram(*qApp), 1);
+        {
+            std::optional<ScopedMode> shut;
+            if (kind == "unreadable") shut.emplace(file, 0);
+            const PermissionsBind plain;
+            if (kind == "unreadable" && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+            QCOMPARE(RunProgram(*qApp), 1);
+        }
+        reason.replace("{denied}", qt_error_string(EACCES));
         QCOMPARE(script.shown().size(), 1);
-        QVERIFY2(script.last().text.startsWith("数据库文件〖" + file + "〗不是本软件可以使用的数据库：" + reason),
-                 qPrintable(script.last().text));
+        QVERIFY2(script.last().text.startsWith("数据库文件〖" + file + "〗" + reason), qPrintable(script.last().text));
         QCOMPARE(script.last().flags, 16);
         QCOMPARE(ReadBytes(file), bytes);
         QCOMPARE(FolderListing(program->path("date")), folder);
@@ -215,6 +226,20 @@ private slots:
         QVERIFY(script.last().text.contains("是本软件旧版本的数据库，缺少：试剂信息表（条码输出）、关联"));
         QVERIFY(script.last().text.contains("〖数据库升级〗"));
         QCOMPARE(login.findChild<ItemComboBox*>("组合框_用户名称")->currentText(), QString("管理员"));
+    }
+
+    // The file goes while the advice is read, between the check and the first connection.
+    void aDatabaseGoneAfterTheCheckIsToldMissingOnce() {
+        auto program = Program();
+        const QString file = program->databasePath();
+        AlterDatabase(file, OlderReleaseStatements());
+        MessageScript script;
+        script.meanwhile([&] { QVERIFY(QFile::remove(file)); });
+        LoginWindow login;
+        QVERIFY(!login.Initialize());
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.last().text, "数据库文件〖" + file + "〗不存在。\n软件将退出。");
+        QCOMPARE(script.last().flags, 16);
     }
 };
 

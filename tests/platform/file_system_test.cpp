@@ -149,6 +149,26 @@ TEST(OwnerOnly, FoldersAndFilesAreMadeForTheirOwnerAlone) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(PathReasons, APathBehindAFolderThatLetsNobodyInNamesThatFolder) {
+    QTemporaryDir dir;
+    const QString locked = dir.filePath("锁住");
+    ASSERT_TRUE(QDir().mkpath(locked + "/a/b"));
+    const ScopedMode shut(locked, 0);
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
+    const QString refused = "没有进入文件夹〖" + locked + "〗的权限";
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {locked + "/a", refused},
+        {locked + "/a/b/c", refused},  // however deep, and whether or not it is there
+        {locked, ""},                  // the folder itself can be looked up
+        {dir.filePath("没有"), ""},    // missing, not refused
+    };
+    for (const auto& c : cases) EXPECT_EQ(NoEntryAboveReason(c.path), c.reason) << c.path.toStdString();
+}
+
 TEST(OwnerOnly, TheProgramsMaskCoversWhatLibrariesWriteButNotWhatItStarts) {
     const ScopedFileMask loose(022);  // restored after the test: the mask is the process's
     RestrictNewFilesToOwner();

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
+#include <iterator>
 
 // The permission bits of a file or folder (0600, 0755, ...); -1 when it does not exist.
 inline int ModeOf(const QString& path) {
@@ -23,4 +28,55 @@ public:
 
 private:
     mode_t previous_;
+};
+
+// Gives `path` the permission bits `mode` for a scope, and its own bits back after it, so
+// that the temporary folders of a test that shut a file or folder can still be removed.
+class ScopedMode {
+public:
+    ScopedMode(const QString& path, mode_t mode) : path_(QFile::encodeName(path)), previous_(ModeOf(path)) {
+        ::chmod(path_.constData(), mode);
+    }
+    ~ScopedMode() {
+        if (previous_ >= 0) ::chmod(path_.constData(), static_cast<mode_t>(previous_));
+    }
+    ScopedMode(const ScopedMode&) = delete;
+    ScopedMode& operator=(const ScopedMode&) = delete;
+
+private:
+    QByteArray path_;
+    int previous_;
+};
+
+// Makes the permission bits of files and folders bind the calling thread for a scope as
+// they bind an ordinary account, also when the tests run as root: root reads, writes and
+// enters past them only through two capabilities, which are taken out of the thread's
+// effective set meanwhile (threads it starts meanwhile inherit that) and put back after.
+// So a file of mode 000 is refused with the system's own "permission denied", as it is to
+// a user who may not read another account's file. Checks made through access() (such as
+// QFileInfo::exists) are still judged with root's full rights, so a case must not hinge on
+// them. binds() is false where the capabilities could not be taken away.
+class PermissionsBind {
+public:
+    PermissionsBind() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct plain[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(saved_), std::end(saved_), std::begin(plain));
+        plain[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        binds_ = ::syscall(SYS_capset, &header_, plain) == 0;
+    }
+    ~PermissionsBind() {
+        if (binds_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+    bool binds() const { return binds_; }
+    static constexpr const char* kCannot =
+        "the permission bits cannot be made to bind this process (its capabilities cannot be lowered)";
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3]{};
+    bool binds_ = false;
 };
