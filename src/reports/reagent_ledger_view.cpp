@@ -32,7 +32,8 @@ const QString kWidthSection = QStringLiteral("试剂台账列宽");
 const QString kDefaultWidths = QStringLiteral("32,97,40,113,108,70,45,54,45,42,47,45,48,49,55,45,48,67,57");
 const QColor kTotalsBackground(255, 168, 255);
 
-QLabel* Named(QLabel* label, const char* name) {
+template <typename Label>
+Label* Named(Label* label, const char* name) {
     label->setObjectName(QString::fromUtf8(name));
     return label;
 }
@@ -65,8 +66,8 @@ ReagentLedgerSubPage::ReagentLedgerSubPage(MainFrame& frame, QTabWidget* owner)
         {"使用状态:", "标签_台账试剂使用状态"}, {"生产厂家:", "标签_台账试剂生产厂家"},
     };
     for (const auto& [caption, name] : rows) {
-        auto* value = Named(new QLabel(info), name);
-        value->setWordWrap(true);
+        // A value of any length keeps to its line, so that the buttons below stay in view.
+        auto* value = Named(new OneLineLabel(info), name);
         form->addRow(QString::fromUtf8(caption), value);
         infoLabels_.append(value);
     }
@@ -228,7 +229,7 @@ void ReagentLedgerSubPage::LoadLedger() {
 
 void ReagentLedgerSubPage::ShowInfo(const LedgerReagentInfo& info) {
     const QStringList values = {info.name, info.packageSize, info.unit, info.approval, info.state, info.maker};
-    for (int i = 0; i < values.size(); ++i) infoLabels_[i]->setText(values[i]);
+    for (int i = 0; i < values.size(); ++i) infoLabels_[i]->setWholeText(values[i]);
 }
 
 void ReagentLedgerSubPage::OnPrintReagentLedgerClicked() {

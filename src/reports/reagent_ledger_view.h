@@ -7,6 +7,7 @@
 class DataGrid;
 class LazyTree;
 class MainFrame;
+class OneLineLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -48,7 +49,7 @@ private:
     QComboBox* groups_;
     QComboBox* periods_;
     LazyTree* tree_;
-    QList<QLabel*> infoLabels_;
+    QList<OneLineLabel*> infoLabels_;
     QLabel* caption_;
     DataGrid* grid_;
     QPushButton* printButton_;

@@ -258,6 +258,7 @@ void StockOutPageBase::FillSearchGrid(const QList<StockBatch>& rows, bool batchM
     if (batchMode)
         for (int i = 0; i < rows.size(); ++i)
             if (rows[i].drawnOn) searchGrid_->setTextColorRect(i + 1, 1, i + 1, StockCol::SupplierId, kDrawnOnColour);
+    UpdateAmount();
 }
 
 void StockOutPageBase::ReleaseSearchRows() {
@@ -278,11 +279,13 @@ void StockOutPageBase::SearchStock(bool quickPath) {
     const QString typed = searchBox_->text();
     if (!IsStockSearch(typed)) return;
     ReleaseSearchRows();
+    // The batch before is no longer chosen: its quantity, unit and amount go with its name.
+    // Only a scan or the one batch of the exact name typed chooses a row of the new list;
+    // from any other list the user picks the batch, and nothing is proposed until then.
+    ClearPreview();
     const StockSearchResult found = SearchStockBatches(db(), typed);
     if (!found.queried || ShowReadFailure(found.failure, window())) return;
     FillSearchGrid(found.rows, false);
-    // Nothing found leaves no batch chosen: the amount of the last one must not stand beside it.
-    if (found.rows.isEmpty()) UpdateAmount();
     if (found.kind == StockInSearchKind::Barcode) {
         // The first batch in order, the reagent's earliest expiry, is the one scanned.
         searchGrid_->setCurrentCellAt(0, StockCol::Barcode);
@@ -338,7 +341,15 @@ void StockOutPageBase::OnSearchGridRowSelected() {
     quantityBox_->setText(quantity);
     quantityBox_->setRange(1, std::trunc(batch.stock));
     unitBox_->setText(batch.unit);
+    // A quantity the same as the last batch's changes no text, and so would leave its amount.
+    UpdateAmount();
     quantityBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void StockOutPageBase::ClearPreview() {
+    quantityBox_->clear();
+    unitBox_->clear();
+    UpdateAmount();
 }
 
 void StockOutPageBase::UpdateAmount() {

@@ -120,8 +120,8 @@ protected:
         return nullptr;
     }
 
-    // Shows the batches in the search grid, no row chosen; `batchMode` shows stock-in lines
-    // (those drawn on in red), a valid `colour` colours every row's text.
+    // Shows the batches in the search grid, no row chosen and so no amount; `batchMode` shows
+    // stock-in lines (those drawn on in red), a valid `colour` colours every row's text.
     void FillSearchGrid(const QList<StockBatch>& rows, bool batchMode, const QColor& colour = QColor());
     void SetupSearchGrid();
     void FocusSearchBox();
@@ -180,5 +180,7 @@ private:
     void OnQuantityEnter();
     // The amount preview: the quantity times the chosen batch's price, empty while no batch is chosen.
     void UpdateAmount();
+    // Empties the quantity, the unit and the amount, as while no batch is chosen.
+    void ClearPreview();
     void SetBackground(QWidget* box, bool focused);
 };

@@ -124,3 +124,41 @@ bool ShowReadFailure(const QString& failure, QWidget* parent) {
     ShowMessage(failure, kTipTitle, Mb::IconError, parent);
     return true;
 }
+
+OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void OneLineLabel::setWholeText(const QString& text) {
+    whole_ = text;
+    FitText();
+    updateGeometry();
+}
+
+QSize OneLineLabel::HintFor(const QString& text) const {
+    const QMargins edges = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(text) + edges.left() + edges.right() + 2 * margin(),
+                 fontMetrics().height() + edges.top() + edges.bottom() + 2 * margin());
+}
+
+QSize OneLineLabel::sizeHint() const { return HintFor(whole_); }
+
+QSize OneLineLabel::minimumSizeHint() const { return HintFor(QStringLiteral("…")); }
+
+void OneLineLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    FitText();
+}
+
+void OneLineLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitText();
+        updateGeometry();
+    }
+}
+
+void OneLineLabel::FitText() {
+    const QString shown =
+        fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(0, contentsRect().width() - 2 * margin()));
+    QLabel::setText(shown);
+    setToolTip(shown == whole_ ? QString() : whole_);
+}

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 
 #include "platform/query_rows.h"
 
 class ItemComboBox;
-class QLabel;
 class QScrollArea;
 class QWidget;
 
@@ -42,3 +42,29 @@ void FitWindowToScreen(QWidget& window);
 // places its controls by hand (in resizeEvent) sets the minimum size its controls need,
 // so that the area scrolls instead of cutting them off.
 QScrollArea* ScrollablePage(QWidget* page);
+
+// A label that keeps a value to one line in whatever width its layout gives it: the whole
+// text while it fits, otherwise cut short with "…" at its end and whole in the tooltip.
+// It fits the text again whenever its width or font changes. It asks for the room of the
+// whole text but makes do with the width of "…": a long value never forces its window wider
+// or taller. The text is shown as plain text.
+class OneLineLabel : public QLabel {
+public:
+    explicit OneLineLabel(QWidget* parent = nullptr);
+
+    void setWholeText(const QString& text);
+    const QString& wholeText() const { return whole_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FitText();
+    QSize HintFor(const QString& text) const;
+
+    QString whole_;
+};

@@ -9,16 +9,20 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
 #include "platform/clickable_label.h"
+#include "platform/database.h"
 #include "support/program_windows.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
@@ -53,6 +57,20 @@ QRect ShownPart(const QWidget* control) {
     return shown;
 }
 
+// Empty when the whole of `control` is shown on the screen's available area as its window
+// stands now; otherwise the control and where it stands.
+QString NotInView(const QWidget* control) {
+    // A one-pixel overhang, as of a caption button drawn one pixel above its bar, hinders nobody.
+    const QRect whole = QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).adjusted(1, 1, -1, -1);
+    if (ShownPart(control).contains(whole) && control->screen()->availableGeometry().contains(whole)) return {};
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName())
+        .arg(whole.x())
+        .arg(whole.y())
+        .arg(whole.width())
+        .arg(whole.height());
+}
+
 // The controls of `window` that a user cannot reach, each with where it stands.
 QStringList Unreachable(QWidget& window) {
     const QRect area = window.screen()->availableGeometry();
@@ -66,15 +84,7 @@ QStringList Unreachable(QWidget& window) {
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!IsControl(control) || !control->isVisibleTo(&window) || control->size().isEmpty()) continue;
         ScrollIntoView(control);
-        // A one-pixel overhang, as of a caption button drawn one pixel above its bar, hinders nobody.
-        const QRect whole = QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).adjusted(1, 1, -1, -1);
-        if (!ShownPart(control).contains(whole) || !area.contains(whole))
-            faults << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
-                          .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName())
-                          .arg(whole.x())
-                          .arg(whole.y())
-                          .arg(whole.width())
-                          .arg(whole.height());
+        if (const QString fault = NotInView(control); !fault.isEmpty()) faults << fault;
     }
     return faults;
 }
@@ -111,6 +121,92 @@ private slots:
         QApplication::processEvents();
         const QStringList faults = Unreachable(*window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A reagent whose every value runs far past the ledger view's panel: each value of
+    // 试剂基础信息 keeps to its line, cut with "…" and whole in its tooltip, and the kind
+    // choices, the panel's lists and the ledger's buttons stay in view without scrolling.
+    void aLongReagentLeavesTheLedgerViewInView() {
+        const QStringList values = {
+            QStringLiteral("超长名称测定试剂盒").repeated(50).left(400),
+            QStringLiteral("每盒含二十四支独立包装冻干粉及配套复溶液各一瓶"),
+            QStringLiteral("盒（内含二十四人份冻干粉及复溶液）"),
+            QStringLiteral("国食药监械（准）字2026第3400123号（更）"),
+            QStringLiteral("使用中"),
+            QStringLiteral("上海某某生物工程股份有限公司体外诊断试剂分公司"),
+        };
+        {
+            const std::unique_ptr<Database> db = program_->open();
+            QVERIFY(db->execute("INSERT INTO 厂商 (名称) VALUES (?)", {values[5]}));
+            const qint64 maker = db->lastInsertId();
+            QVERIFY(db->execute(
+                "INSERT INTO 试剂信息表 (试剂名称, 规格, 单位, 批准文号, 组别, 厂商ID, 停用) VALUES (?, ?, ?, ?, "
+                "'临检组', ?, '1')",
+                {values[0], values[1], values[2], values[3], maker}));
+            QVERIFY(
+                db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 数量, 单价) VALUES ('1', "
+                            "'D-1', ?, ?, 5, 2.5)",
+                            {QDate::currentDate().toString(Qt::ISODate), db->lastInsertId()}));
+        }
+        const std::unique_ptr<QWidget> window = OpenShown({"reagent ledger", OpensOnReportView(4), "标签_报表查询"});
+        QVERIFY(window);
+        auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("树型框_试剂台账"));
+        QVERIFY(tree && tree->isVisible());
+        tree->topLevelItem(0)->child(0)->setSelected(true);
+        QApplication::processEvents();
+
+        const char* labels[] = {"标签_台账试剂名称",     "标签_台账试剂规格",     "标签_台账试剂单位",
+                                "标签_台账试剂批准文号", "标签_台账试剂使用状态", "标签_台账试剂生产厂家"};
+        for (int i = 0; i < values.size(); ++i) {
+            auto* label = window->findChild<QLabel*>(QString::fromUtf8(labels[i]));
+            QVERIFY(label);
+            const bool cut = i != 4;  // only the state is short enough to read whole
+            QCOMPARE(label->text().endsWith(QStringLiteral("…")), cut);
+            QCOMPARE(label->text() == values[i], !cut);
+            QCOMPARE(label->toolTip(), cut ? values[i] : QString());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(), labels[i]);
+            QVERIFY2(NotInView(label).isEmpty(), qPrintable(NotInView(label)));
+        }
+        QList<QWidget*> controls;
+        for (const char* name : {"按钮_打印台账", "按钮_导出Excel", "组合框_试剂台账组别", "组合框_台账周期"})
+            controls.append(window->findChild<QWidget*>(QString::fromUtf8(name)));
+        for (QRadioButton* kind :
+             window->findChild<QWidget*>(QStringLiteral("外形框_查询类别"))->findChildren<QRadioButton*>())
+            controls.append(kind);
+        QCOMPARE(controls.size(), 4 + 7);
+        for (QWidget* control : controls) {
+            QVERIFY(control && control->isVisible());
+            QVERIFY2(NotInView(control).isEmpty(), qPrintable(NotInView(control)));
+        }
+    }
+
+    // A one-line label fits its text again whenever its width changes: whole and without a
+    // tooltip where it fits, cut with "…" and whole in its tooltip where it does not.
+    void oneLineLabelsFitTheirTextToTheirWidth_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("widened until the whole text fits") << 80 << 1000 << false;
+        QTest::newRow("narrowed below the text") << 1000 << 80 << true;
+    }
+    void oneLineLabelsFitTheirTextToTheirWidth() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, cut);
+        QWidget window;
+        auto* label = new OneLineLabel(&window);
+        window.resize(1100, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString whole = QStringLiteral("超长名称测定试剂盒").repeated(4);
+        label->resize(before, 24);
+        label->setWholeText(whole);
+        label->resize(after, 24);
+        QCOMPARE(label->wholeText(), whole);
+        QCOMPARE(label->text().endsWith(QStringLiteral("…")), cut);
+        QVERIFY(whole.startsWith(cut ? label->text().chopped(1) : label->text()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QCOMPARE(label->toolTip(), cut ? whole : QString());
     }
 
     // The shared fitting on windows made to overflow: a layout larger than the screen

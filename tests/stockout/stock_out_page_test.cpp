@@ -861,43 +861,117 @@ private slots:
         QVERIFY(focused() != static_cast<QWidget*>(off_->reasonBox()));  // OK only closes
     }
 
-    // A scanned barcode that finds nothing leaves no batch chosen: the amount preview of the
-    // batch before goes with its name and its row, whether or not the quantity changes.
-    void aBarcodeThatFindsNothingClearsTheAmount_data() {
+    // A search of the search box that chooses no batch leaves the one before unchosen: its
+    // name, quantity, unit and amount go with its row, whether a scanned barcode finds nothing
+    // (the scan still proposes its one unit) or a name lists batches and none is picked.
+    void aSearchThatChoosesNoBatchClearsThePreview_data() {
         QTest::addColumn<MovementKind>("kind");
-        QTest::addColumn<QString>("quantity");  // before the scan, which proposes 1
-        QTest::addColumn<QString>("amount");    // shown before the scan
-        QTest::newRow("stock-out, one unit") << MovementKind::StockOut << "1" << QStringLiteral("￥12.50");
-        QTest::newRow("write-off, one unit") << MovementKind::WriteOff << "1" << QStringLiteral("￥12.50");
-        QTest::newRow("write-off, three units") << MovementKind::WriteOff << "3" << QStringLiteral("￥37.50");
+        QTest::addColumn<QString>("quantity");  // typed before the search
+        QTest::addColumn<QString>("amount");    // shown before the search
+        QTest::addColumn<QString>("search");    // a barcode is scanned, a name typed
+        QTest::addColumn<int>("rows");          // the grid's rows after it, the title row included
+        QTest::addColumn<QString>("proposed");  // the quantity after it
+        const QString nowhere = QStringLiteral("6900000000000");
+        QTest::newRow("stock-out, one unit, barcode found nowhere")
+            << MovementKind::StockOut << "1" << QStringLiteral("￥12.50") << nowhere << 1 << "1";
+        QTest::newRow("write-off, one unit, barcode found nowhere")
+            << MovementKind::WriteOff << "1" << QStringLiteral("￥12.50") << nowhere << 1 << "1";
+        QTest::newRow("write-off, three units, barcode found nowhere")
+            << MovementKind::WriteOff << "3" << QStringLiteral("￥37.50") << nowhere << 1 << "1";
+        QTest::newRow("stock-out, name listing three batches")
+            << MovementKind::StockOut << "3" << QStringLiteral("￥37.50") << QStringLiteral("谷") << 4 << "";
+        QTest::newRow("write-off, name listing three batches")
+            << MovementKind::WriteOff << "2" << QStringLiteral("￥25.00") << QStringLiteral("谷") << 4 << "";
     }
-    void aBarcodeThatFindsNothingClearsTheAmount() {
+    void aSearchThatChoosesNoBatchClearsThePreview() {
         QFETCH(MovementKind, kind);
         QFETCH(QString, quantity);
         QFETCH(QString, amount);
+        QFETCH(QString, search);
+        QFETCH(int, rows);
+        QFETCH(QString, proposed);
         StockOutPageBase& page = PageOf(kind);
         const bool out = kind == MovementKind::StockOut;
-        auto* amountBox = page.findChild<QLineEdit*>(out ? "编辑框_出库价格显示" : "编辑框_报损价格显示");
         auto* nameBox = page.findChild<QLineEdit*>(out ? "编辑框_出库试剂名称" : "编辑框_报损试剂名称");
-        QVERIFY(amountBox && nameBox);
+        auto* quantityBox = page.findChild<QuantityBox*>();
+        auto* unitBox = page.findChild<QLineEdit*>(out ? "编辑框_出库单位" : "编辑框_报损单位");
+        auto* amountBox = page.findChild<QLineEdit*>(out ? "编辑框_出库价格显示" : "编辑框_报损价格显示");
+        QVERIFY(nameBox && quantityBox && unitBox && amountBox);
         page.searchBox()->setText("GBZ");
         ChooseRow(page.searchGrid(), 2);
-        page.findChild<QuantityBox*>()->setText(quantity);
+        quantityBox->setText(quantity);
+        QCOMPARE(unitBox->text(), QStringLiteral("盒"));
         QCOMPARE(amountBox->text(), amount);
 
-        page.searchBox()->setFocus(Qt::OtherFocusReason);
-        QString notice;
-        QVERIFY(ScanInOneBurst("6900000000000", [&] {
-            if (auto* window = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget())) {
-                notice = window->findChild<QLabel*>("标签1")->text();
-                window->findChild<QPushButton*>("按钮_确定")->click();
-            }
-        }));
-        QCOMPARE(notice, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！"));
-        QCOMPARE(page.searchGrid()->rows(), 1);
+        if (search.front().isDigit()) {
+            page.searchBox()->setFocus(Qt::OtherFocusReason);
+            QString notice;
+            QVERIFY(ScanInOneBurst(search, [&] {
+                if (auto* window = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget())) {
+                    notice = window->findChild<QLabel*>("标签1")->text();
+                    window->findChild<QPushButton*>("按钮_确定")->click();
+                }
+            }));
+            QCOMPARE(notice, QStringLiteral("出库检索表中目前没有可出库的库存试剂，请先入库试剂！"));
+        } else {
+            page.searchBox()->setText(search);
+        }
+        QCOMPARE(page.searchGrid()->rows(), rows);
+        QCOMPARE(page.searchGrid()->currentRowNumber(), 0);
         QCOMPARE(nameBox->text(), QString());
+        QCOMPARE(quantityBox->text(), proposed);
+        QCOMPARE(unitBox->text(), QString());
         QCOMPARE(amountBox->text(), QString());
         QCOMPARE(Count(*db_, "试剂变动"), 3);
+    }
+
+    // A list shown afresh has no batch chosen and so no amount beside the quantity: the
+    // expired stock's list, or the list shown again once a scanned batch is booked.
+    void aListShownAfreshShowsNoAmount_data() {
+        QTest::addColumn<bool>("scan");
+        QTest::newRow("the expired stock listed") << false;
+        QTest::newRow("a scanned expired batch booked") << true;
+    }
+    void aListShownAfreshShowsNoAmount() {
+        QFETCH(bool, scan);
+        StockOutPageBase& page = PageOf(MovementKind::WriteOff);
+        auto* amountBox = offEdit("编辑框_报损价格显示");
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        QCOMPARE(amountBox->text(), QStringLiteral("￥37.50"));
+        MessageScript script;
+        if (scan) {
+            page.searchBox()->setText(kAstCode);
+            QCOMPARE(StockOf(*db_, astExpired_), 3.0);
+        } else {
+            Child<QPushButton>(page, "超级按钮_检索已过期试剂1")->click();
+        }
+        QCOMPARE(page.searchGrid()->rows(), 2);
+        QCOMPARE(page.searchGrid()->currentRowNumber(), 0);
+        QCOMPARE(amountBox->text(), QString());
+    }
+
+    // Two batches with one stock: the second chosen after the first shows its own price's
+    // amount, though the quantity proposed reads the same.
+    void anotherBatchOfTheSameStockShowsItsOwnAmount_data() { recordedLineActions_data(); }
+    void anotherBatchOfTheSameStockShowsItsOwnAmount() {
+        QFETCH(MovementKind, kind);
+        BatchRow dearer;
+        dearer.reagent = alt_;
+        dearer.quantity = 3;
+        dearer.price = 20;
+        dearer.expiry = QDate::currentDate().addYears(3);
+        dearer.stockedIn = QDate::currentDate().addDays(-30);
+        AddBatch(*db_, dearer);
+        StockOutPageBase& page = PageOf(kind);
+        const char* amountName = kind == MovementKind::StockOut ? "编辑框_出库价格显示" : "编辑框_报损价格显示";
+        auto* amountBox = page.findChild<QLineEdit*>(amountName);
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        QCOMPARE(amountBox->text(), QStringLiteral("￥37.50"));
+        ChooseRow(page.searchGrid(), 3);
+        QCOMPARE(page.findChild<QuantityBox*>()->text(), QStringLiteral("3"));
+        QCOMPARE(amountBox->text(), QStringLiteral("￥60.00"));
     }
 };
 
