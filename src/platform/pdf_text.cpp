@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFileInfo>
 #include <QHash>
 #include <QRawFont>
 #include <QPrinter>
@@ -400,7 +401,8 @@ bool UnifyPdfText(const QString& path, QString* error) {
 }
 
 void UnifyPrintedPdfText(const QPrinter& printer) {
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
+    // A print that painted nothing (a paper too small for its sheet) left no file to read.
+    if (printer.outputFormat() != QPrinter::PdfFormat || !QFileInfo::exists(printer.outputFileName())) return;
     QString error;
     if (!UnifyPdfText(printer.outputFileName(), &error))
         qWarning().noquote() << "PDF text of" << printer.outputFileName() << "left as printed:" << error;

@@ -32,7 +32,7 @@ QByteArray UnifiedToUnicodeMap(const QByteArray& cmap);
 // reason, on failure.
 bool UnifyPdfText(const QString& path, QString* error = nullptr);
 
-// Called after a print job ends: when it went to a PDF file, that file's text is
+// Called after a print job ends: when it wrote a PDF file, that file's text is
 // unified (UnifyPdfText). The job's pages are whole either way, so a failure is only
 // reported as a warning in the log.
 void UnifyPrintedPdfText(const QPrinter& printer);

@@ -89,7 +89,8 @@ ReagentLedgerSubPage::ReagentLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     buttons->addWidget(exportButton_);
     left->addLayout(buttons);
 
-    caption_ = Named(new QLabel(this), "标签_试剂台账");
+    // The caption names the reagent too, and keeps to its line as the values do.
+    caption_ = Named(new OneLineLabel(this), "标签_试剂台账");
     caption_->setFixedHeight(30);
     caption_->setAlignment(Qt::AlignCenter);
     grid_ = new DataGrid(this);
@@ -216,7 +217,7 @@ void ReagentLedgerSubPage::LoadLedger() {
             grid_->scrollToTop();
             grid_->horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->minimum());
             ShowLedgerLooks(request.period != LedgerPeriod::SinceStart);
-            caption_->setText(ledger.caption);
+            caption_->setWholeText(ledger.caption);
             ShowInfo(ledger.info);
             reagentText_ = request.reagentText;
             info_ = ledger.info;

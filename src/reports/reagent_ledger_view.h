@@ -50,7 +50,7 @@ private:
     QComboBox* periods_;
     LazyTree* tree_;
     QList<OneLineLabel*> infoLabels_;
-    QLabel* caption_;
+    OneLineLabel* caption_;
     DataGrid* grid_;
     QPushButton* printButton_;
     QPushButton* exportButton_;

@@ -153,7 +153,16 @@ private slots:
         auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("树型框_试剂台账"));
         QVERIFY(tree && tree->isVisible());
         tree->topLevelItem(0)->child(0)->setSelected(true);
-        QApplication::processEvents();
+        QTest::qWait(100);  // the layouts settle after the ledger is shown
+
+        // The ledger's caption above the grid names the reagent too: one line, cut, whole as its tooltip.
+        auto* caption = window->findChild<QLabel*>(QStringLiteral("标签_试剂台账"));
+        QVERIFY(caption);
+        const QString wholeCaption = QStringLiteral("〖") + values[0] + QStringLiteral("〗台账");
+        QVERIFY2(caption->text().endsWith(QStringLiteral("…")), qPrintable(caption->text().left(40)));
+        QCOMPARE(caption->toolTip(), wholeCaption);
+        QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width());
+        QVERIFY2(NotInView(caption).isEmpty(), qPrintable(NotInView(caption)));
 
         const char* labels[] = {"标签_台账试剂名称",     "标签_台账试剂规格",     "标签_台账试剂单位",
                                 "标签_台账试剂批准文号", "标签_台账试剂使用状态", "标签_台账试剂生产厂家"};
