@@ -1,8 +1,8 @@
 #include "platform/pdf_text.h"
 
 #include <QFile>
-#include <QFont>
 #include <QFileInfo>
+#include <QFont>
 #include <QHash>
 #include <QRawFont>
 #include <QPrinter>

@@ -931,25 +931,26 @@ bool PaintsPreview(QPrinter& printer) {
 
 }  // namespace
 
-bool ReportPrinter::render(QPrinter* printer) const {
-    if (!printer) return false;
-    const Geometry g = geometry(*printer);
-    if (!g.fitsPaper && PaintsPreview(*printer)) {
+bool ReportPrinter::render(QPrinter* printer) const { return printer && renderPages(*printer) == Printed::Pages; }
+
+ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer) const {
+    const Geometry g = geometry(printer);
+    if (g.fitsPaper) return paint(printer, g) ? Printed::Pages : Printed::Nothing;
+    if (PaintsPreview(printer)) {
         // The preview says why there is nothing to print, on the paper chosen.
         QPainter painter;
-        if (!painter.begin(printer)) return false;
-        painter.setFont(ReportFont(kPageNumberPoints));
-        painter.drawText(g.paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * g.paper.width() / 20),
-                         Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
-        painter.end();
-        return false;
+        if (painter.begin(&printer)) {
+            painter.setFont(ReportFont(kPageNumberPoints));
+            painter.drawText(g.paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * g.paper.width() / 20),
+                             Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
+        }
     }
-    return paint(*printer, g);
+    return Printed::PaperTooSmall;
 }
 
 bool ReportPrinter::paint(QPrinter& printer, const Geometry& g) const {
     const std::vector<ReportPage> pages = paginate(printer, g);
-    if (!g.fitsPaper || pages.empty()) return false;
+    if (pages.empty()) return false;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -1113,7 +1114,7 @@ bool ReportPrinter::printToPdf(const QString& path) {
     configurePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return output(printer);
+    return output(printer) == Printed::Pages;
 }
 
 bool ReportPrinter::printDirect() {
@@ -1121,7 +1122,7 @@ bool ReportPrinter::printDirect() {
     if (r.printToFile && r.fileName.isEmpty()) return false;
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
-    return output(printer);
+    return output(printer) == Printed::Pages;
 }
 
 bool ReportPrinter::print(QWidget* parent) {
@@ -1132,19 +1133,19 @@ bool ReportPrinter::print(QWidget* parent) {
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (output(printer)) return true;
-    if (!fitsPaper(printer)) ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, parent);
-    return false;
+    const Printed printed = output(printer);
+    if (printed == Printed::PaperTooSmall) ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, parent);
+    return printed == Printed::Pages;
 }
 
-bool ReportPrinter::output(QPrinter& printer) const {
+ReportPrinter::Printed ReportPrinter::output(QPrinter& printer) const {
     const Geometry g = geometry(printer);
-    if (!g.fitsPaper) return false;  // before a file is made for it
+    if (!g.fitsPaper) return Printed::PaperTooSmall;  // before a file is made for it
     // A report printed to a file is the program's file: owner-only, as the others are.
-    if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName())) return false;
-    if (!paint(printer, g)) return false;
+    if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName())) return Printed::Nothing;
+    if (!paint(printer, g)) return Printed::Nothing;
     UnifyPrintedPdfText(printer);
-    return true;
+    return Printed::Pages;
 }
 
 QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data(); }
@@ -1198,7 +1199,7 @@ void ReportPrinter::showPreview(QWidget* parent) {
     preview_->setWindowModality(Qt::NonModal);
     connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         // Printed from the preview on a paper too small for the sheet, nothing is printed.
-        if (!render(printer) && !PaintsPreview(*printer) && !fitsPaper(*printer))
+        if (renderPages(*printer) == Printed::PaperTooSmall && !PaintsPreview(*printer))
             ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, preview_);
     });
     // The preview's own print button ends the dialog accepted once its job is done; a PDF it

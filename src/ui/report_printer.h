@@ -234,10 +234,15 @@ private:
     // Holds every body row to the height of a page's body, marking those it shortens; false
     // where that leaves a row no room for one line.
     bool holdRowsToPage(Geometry& g, TypeMeasure& measure) const;
-    // Paints the pages of a sheet the paper holds; false when nothing was painted.
+    // What a print came to: its pages, nothing (the printer failed), or nothing because the
+    // paper is too small for the sheet, which the caller tells the user.
+    enum class Printed { Pages, Nothing, PaperTooSmall };
+    // Paints the pages of a sheet the paper holds.
     bool paint(QPrinter& printer, const Geometry& g) const;
+    // render(), saying why nothing was painted; a preview's one page says the paper is too small.
+    Printed renderPages(QPrinter& printer) const;
     // render() for a real print or file, which is made owner-only before it is written.
-    bool output(QPrinter& printer) const;
+    Printed output(QPrinter& printer) const;
     Geometry geometry(QPrinter& printer) const;
     void paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const;
 
