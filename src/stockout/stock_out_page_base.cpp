@@ -399,6 +399,8 @@ bool StockOutPageBase::eventFilter(QObject* watched, QEvent* event) {
             }
             if (HandleComboKey(watched, key->key())) return true;
         }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == searchBox_) {
+        TakeSearchBoxAnew();
     } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const bool in = event->type() == QEvent::FocusIn;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -555,4 +557,10 @@ void StockOutPageBase::SelectScannedText() {
         searchBox_->setText(scanned);
     }
     searchBox_->selectAll();
+    scanLeft_ = scanned;
+}
+
+void StockOutPageBase::TakeSearchBoxAnew() {
+    // Without the focus the box empties anyway as it takes it.
+    if (searchBox_->hasFocus() && !scanLeft_.isEmpty() && searchBox_->text() == scanLeft_) searchBox_->clear();
 }

@@ -165,6 +165,7 @@ protected:
     DataGrid* searchGrid_ = nullptr;
     QString gridSection_;
     MovementSlipView* slipView_ = nullptr;
+    QString scanLeft_;  // the barcode a scan left in the search box, selected for the next scan
 
 private:
     const StockBatch* CurrentBatch() const;
@@ -176,6 +177,10 @@ private:
     // After a scan that booked nothing the barcode stays in the search box, selected and
     // with the focus, so that the next scan replaces it instead of running on behind it.
     void SelectScannedText();
+    // A click into the search box while it still holds the barcode a scan left there is the
+    // user taking the box anew, as coming back to it is: it empties, so that the next scan
+    // stands alone instead of running on behind the old one at the place clicked.
+    void TakeSearchBoxAnew();
     bool OnSearchKeyPressed(int key);
     void OnQuantityEnter();
     // The amount preview: the quantity times the chosen batch's price, empty while no batch is chosen.

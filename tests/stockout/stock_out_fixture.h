@@ -53,4 +53,7 @@ inline double StockOf(Database& db, qint64 stockInId) {
     return db.scalar("SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {stockInId}, -1).toDouble();
 }
 
+// The stock of every batch together.
+inline double StockTotal(Database& db) { return db.scalar("SELECT COALESCE(SUM(数量), 0) FROM 库存表", {}, 0).toDouble(); }
+
 }  // namespace stockout_test

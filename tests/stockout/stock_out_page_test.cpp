@@ -37,6 +37,10 @@ using namespace stockout_test;
 
 Q_DECLARE_METATYPE(MovementKind)
 
+// How the user comes back to the search box after answering a scan's notice.
+enum class ComeBack { Straight, ClickIntoBox, TabAwayAndBack, GridAndBack };
+Q_DECLARE_METATYPE(ComeBack)
+
 namespace {
 
 const QString kAlt = QStringLiteral("谷丙转氨酶测定试剂盒");
@@ -498,29 +502,49 @@ private slots:
         QCOMPARE(Count(*db_, "试剂变动"), 3);
     }
 
-    // A notice answered a second after the scan, as a person answers it: whatever it did, the
-    // next scan of another reagent, with its own Enter, books exactly one unit of that reagent.
+    // A notice answered a second after the scan, as a person answers it: whatever it did, and
+    // however the user comes back to the search box, the next scan of another reagent, with its
+    // own Enter, books exactly one unit of that reagent and leaves the first reagent's stock be.
     void theScanAfterAnAnsweredNoticeBooks_data() {
         QTest::addColumn<MovementKind>("kind");
         QTest::addColumn<QString>("barcode");
         QTest::addColumn<int>("answerKey");
         QTest::addColumn<int>("bookedByAnswer");
-        QTest::newRow("stock-out, expired, Enter on 确定")
-            << MovementKind::StockOut << kAstCode << int(Qt::Key_Return) << 1;
-        QTest::newRow("stock-out, expired, Escape") << MovementKind::StockOut << kAstCode << int(Qt::Key_Escape) << 0;
-        QTest::newRow("stock-out, more than stock") << MovementKind::StockOut << kAltCode << int(Qt::Key_Return) << 0;
-        QTest::newRow("write-off, more than stock") << MovementKind::WriteOff << kAltCode << int(Qt::Key_Return) << 0;
+        QTest::addColumn<ComeBack>("comeBack");
+        const QString unknownCode = QStringLiteral("6900000000000");
+        const auto stockOut = MovementKind::StockOut, writeOff = MovementKind::WriteOff;
+        const int enter = Qt::Key_Return, escape = Qt::Key_Escape;
+        QTest::newRow("stock-out, expired, Enter on 确定") << stockOut << kAstCode << enter << 1 << ComeBack::Straight;
+        QTest::newRow("stock-out, expired, Escape") << stockOut << kAstCode << escape << 0 << ComeBack::Straight;
+        QTest::newRow("stock-out, more than stock") << stockOut << kAltCode << enter << 0 << ComeBack::Straight;
+        QTest::newRow("write-off, more than stock") << writeOff << kAltCode << enter << 0 << ComeBack::Straight;
+        QTest::newRow("stock-out, expired, Escape, click into the box")
+            << stockOut << kAstCode << escape << 0 << ComeBack::ClickIntoBox;
+        QTest::newRow("stock-out, expired, Enter on 确定, click into the box")
+            << stockOut << kAstCode << enter << 1 << ComeBack::ClickIntoBox;
+        QTest::newRow("stock-out, nothing found, Enter, click into the box")
+            << stockOut << unknownCode << enter << 0 << ComeBack::ClickIntoBox;
+        QTest::newRow("write-off, more than stock, Escape, click into the box")
+            << writeOff << kAltCode << escape << 0 << ComeBack::ClickIntoBox;
+        QTest::newRow("write-off, nothing found, Enter, click into the box")
+            << writeOff << unknownCode << enter << 0 << ComeBack::ClickIntoBox;
+        QTest::newRow("stock-out, expired, Escape, Tab away and back")
+            << stockOut << kAstCode << escape << 0 << ComeBack::TabAwayAndBack;
+        QTest::newRow("write-off, more than stock, the grid and back")
+            << writeOff << kAltCode << enter << 0 << ComeBack::GridAndBack;
     }
     void theScanAfterAnAnsweredNoticeBooks() {
         QFETCH(MovementKind, kind);
         QFETCH(QString, barcode);
         QFETCH(int, answerKey);
         QFETCH(int, bookedByAnswer);
+        QFETCH(ComeBack, comeBack);
         const QString plainCode = QStringLiteral("6901234567861");
         const qint64 plain = AddReagent(*db_, {QStringLiteral("总蛋白测定试剂盒"), "ZDBCD", plainCode, maker_});
         const qint64 plainBatch = Batch(plain, 5, QDate::currentDate().addYears(1));
         StockOutPageBase& page = PageOf(kind);
         const int before = Count(*db_, "试剂变动");
+        const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
         QString shown;
         QVERIFY(ScanInOneBurst(barcode, [&] {
             auto* notice = qobject_cast<NoticeWindow*>(QApplication::activeModalWidget());
@@ -532,10 +556,31 @@ private slots:
         QVERIFY(!shown.isEmpty());
         QCOMPARE(Count(*db_, "试剂变动") - before, bookedByAnswer);
         Reactivate(&page);
+        QLineEdit* search = page.searchBox();
+        switch (comeBack) {
+            case ComeBack::Straight:
+                break;
+            case ComeBack::ClickIntoBox:
+                // Where people click: after the text, which leaves the caret behind the old barcode.
+                QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, QPoint(search->width() - 4, search->height() / 2));
+                break;
+            case ComeBack::TabAwayAndBack:
+                QTest::keyClick(search, Qt::Key_Tab);
+                QVERIFY(focused() != search);
+                QTest::keyClick(focused(), Qt::Key_Backtab);
+                break;
+            case ComeBack::GridAndBack:
+                QTest::mouseClick(page.searchGrid()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                QVERIFY(focused() != search);
+                QTest::mouseClick(search, Qt::LeftButton);
+                break;
+        }
+        QCOMPARE(focused(), static_cast<QWidget*>(search));
         QVERIFY(ScanInOneBurst(plainCode, [] {}));
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(StockOf(*db_, plainBatch), 4.0);
         QCOMPARE(Count(*db_, "试剂变动") - before, bookedByAnswer + 1);
+        QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore - bookedByAnswer);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
