@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The desktop's own programs and file associations.
 
 // The first of `candidates` found on PATH, or empty text.
@@ -15,6 +17,13 @@ QString DesktopTextEditor();
 // Starts a program detached; false when it cannot be started.
 bool StartDetached(const QString& program, const QStringList& arguments = {});
 
-// Opens a file with the program the desktop associates with its type; false when no
-// opener can be started.
-bool OpenWithDesktop(const QString& file);
+// Told why the desktop could not open a file, in the program's words.
+using OpenFailed = std::function<void(const QString& reason)>;
+
+// Opens a file with the program the desktop associates with its type. The desktop's opener
+// runs on while the program goes on: `failed` is called, later, when none can be started or
+// it ends saying that it could not open the file (no program for the type, say).
+void OpenWithDesktop(const QString& file, OpenFailed failed);
+
+// Why the desktop's opener could not open a file, from how it ended; empty when it ended well.
+QString DesktopOpenerReason(int exitCode, bool crashed);

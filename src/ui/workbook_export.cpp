@@ -5,7 +5,9 @@
 #include "platform/shell.h"
 #include "ui/workbook_writer.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace {
 
@@ -47,10 +49,18 @@ ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
         return ExportResult::Failed;
     }
     ShowMessage(job.successMessage, kExportTitle, 64, parent);
+    // The workbook stands saved whatever becomes of opening it: where the desktop cannot, the
+    // user is told where to find it.
+    const QPointer<QWidget> window(parent);
+    const OpenFailed failed = [window, path](const QString& reason) {
+        ShowMessage(QStringLiteral("工作簿已保存为文件〖") + QDir::toNativeSeparators(path) +
+                        QStringLiteral("〗，但不能打开：") + reason,
+                    kExportTitle, 48, window);
+    };
     WorkbookExportHooks& hooks = WorkbookExportService();
     if (hooks.openFile)
-        hooks.openFile(path);
+        hooks.openFile(path, failed);
     else
-        OpenWithDesktop(path);
+        OpenWithDesktop(path, failed);
     return ExportResult::Written;
 }

@@ -6,12 +6,15 @@
 
 #include <functional>
 
+#include "platform/shell.h"
+
 class QWidget;
 
 // One export of a report grid to an .xlsx workbook, as every export button of the program
 // runs it: the save dialog, the title merged over the first row, the grid's texts (its
 // title row first) from the second row on, each a bordered text cell, the success message
-// and the file opened in its associated program.
+// and the file opened in its associated program, or a message naming the saved file where
+// that cannot be done.
 struct WorkbookExport {
     QString defaultFileName;  // offered by the save dialog, made a plain file name
     QString sheetName;        // cleaned to the format's rules; the full text stands in the title
@@ -29,10 +32,10 @@ enum class ExportResult { Written, Cancelled, Failed };
 ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent);
 
 // Where tests stand in for the user and the desktop: the chooser returns the name the user
-// would pick (empty: cancelled), the opener receives the written file. Unset, the real save
-// dialog and the desktop's open action are used.
+// would pick (empty: cancelled), the opener receives the written file and is told where to
+// say that it could not open it. Unset, the real save dialog and the desktop's opener are used.
 struct WorkbookExportHooks {
     std::function<QString(const QString& defaultFileName)> chooseFile;
-    std::function<void(const QString& path)> openFile;
+    std::function<void(const QString& path, const OpenFailed& failed)> openFile;
 };
 WorkbookExportHooks& WorkbookExportService();

@@ -454,7 +454,7 @@ private slots:
             if (proposed != "市一医院试剂采购表") return QString();
             return file;
         };
-        WorkbookExportService().openFile = [&](const QString& path) { opened = path; };
+        WorkbookExportService().openFile = [&](const QString& path, const OpenFailed&) { opened = path; };
         MessageScript script;
         page_->OnExportPurchaseOrderClicked();
         QCOMPARE(script.last().text, "市一医院试剂采购表导出成功!");

@@ -237,7 +237,7 @@ private slots:
             offered = name;
             return program_->path("ledger");
         };
-        WorkbookExportService().openFile = [&opened](const QString& path) { opened = path; };
+        WorkbookExportService().openFile = [&opened](const QString& path, const OpenFailed&) { opened = path; };
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_导出总账查询表")->click();
         const QString title = QStringLiteral("试剂总账报表〖生化〗 时间:2025年12月1日－2026年1月10日");

@@ -285,7 +285,7 @@ private slots:
             offered = name;
             return program_->path("查询");
         };
-        WorkbookExportService().openFile = [&](const QString& path) { opened = path; };
+        WorkbookExportService().openFile = [&](const QString& path, const OpenFailed&) { opened = path; };
         Child<ItemComboBox>(*page_, "组合框_试剂供应商")->setCurrentIndex(1);  // 康泰: one line
         Child<QPushButton>(*page_, "按钮_确定查询")->click();
         MessageScript script;

@@ -209,7 +209,7 @@ private slots:
     void exportWritesTheLedgerWithoutTheOperator() {
         QString shown;
         WorkbookExportService().chooseFile = [this](const QString&) { return program_->path("ledger.xls"); };
-        WorkbookExportService().openFile = [&shown](const QString& path) { shown = path; };
+        WorkbookExportService().openFile = [&shown](const QString& path, const OpenFailed&) { shown = path; };
         periods_->setCurrentIndex(0);
         tree_->topLevelItem(0)->child(0)->setSelected(true);
         tree_->clearSelection();  // the workbook still names the reagent on display

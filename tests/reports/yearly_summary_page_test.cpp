@@ -144,7 +144,7 @@ private slots:
 
         QString written;
         WorkbookExportService().chooseFile = [&](const QString&) { return program_->path("totals.xlsx"); };
-        WorkbookExportService().openFile = [&written](const QString& path) { written = path; };
+        WorkbookExportService().openFile = [&written](const QString& path, const OpenFailed&) { written = path; };
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_导出总账查询报表")->click();
         const XlsxContents book = ReadXlsx(written);
@@ -259,7 +259,7 @@ private slots:
             offered = name;
             return program_->path("yearly.xls");
         };
-        WorkbookExportService().openFile = [&opened](const QString& path) { opened = path; };
+        WorkbookExportService().openFile = [&opened](const QString& path, const OpenFailed&) { opened = path; };
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_导出总账查询报表")->click();
         QCOMPARE(offered, QStringLiteral("试剂总账查询报表"));

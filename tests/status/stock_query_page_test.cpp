@@ -291,7 +291,7 @@ private slots:
             return dir.filePath("库存试剂报表");
         };
         QString shown;
-        WorkbookExportService().openFile = [&](const QString& path) { shown = path; };
+        WorkbookExportService().openFile = [&](const QString& path, const OpenFailed&) { shown = path; };
         MessageScript script;
         page_->OnExportStockReportClicked();
         QCOMPARE(script.last().text, "库存试剂查询报表〖全部库存试剂〗导出成功!");
@@ -312,7 +312,7 @@ private slots:
         QTemporaryDir dir;
         WorkbookExportService().chooseFile = [&](const QString&) { return dir.filePath("no such folder/a.xlsx"); };
         bool shown = false;
-        WorkbookExportService().openFile = [&](const QString&) { shown = true; };
+        WorkbookExportService().openFile = [&](const QString&, const OpenFailed&) { shown = true; };
         MessageScript script;
         page_->OnExportStockReportClicked();
         QVERIFY(script.last().text.startsWith("文件〖" + dir.filePath("no such folder/a.xlsx") + "〗不能写入"));

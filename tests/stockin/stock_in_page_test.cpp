@@ -518,7 +518,7 @@ private slots:
             offered = name;
             return program_->path("入库单");
         };
-        WorkbookExportService().openFile = [&](const QString& path) { opened = path; };
+        WorkbookExportService().openFile = [&](const QString& path, const OpenFailed&) { opened = path; };
         child<QPushButton>("超级按钮_导出入库数据")->click();
         const QString caption = child<QLabel>("标签_入库试剂信息")->text().trimmed();
         QVERIFY(caption.startsWith("入库单号〖[入]20260514-001〗共有2条"));

@@ -322,7 +322,7 @@ private slots:
         Host host(program_->databasePath(), MovementKind(kind));
         QString opened;
         WorkbookExportService().chooseFile = [this](const QString&) { return program_->path("单据"); };
-        WorkbookExportService().openFile = [&opened](const QString& path) { opened = path; };
+        WorkbookExportService().openFile = [&opened](const QString& path, const OpenFailed&) { opened = path; };
         MessageScript script;
         QTest::mouseClick(host.view->exportButton(), Qt::LeftButton);
         QCOMPARE(script.texts(), QStringList{"目前还没有可导出的试剂" + word + "信息！"});

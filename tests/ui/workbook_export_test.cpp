@@ -32,7 +32,7 @@ private slots:
             chosenFrom_ = defaultName;
             return answer_;
         };
-        WorkbookExportService().openFile = [this](const QString& path) { opened_ = path; };
+        WorkbookExportService().openFile = [this](const QString& path, const OpenFailed&) { opened_ = path; };
     }
     void cleanup() { WorkbookExportService() = {}; }
 
@@ -82,6 +82,50 @@ private slots:
             script.last().text.startsWith("文件〖" + dir.filePath("no such folder/a.xlsx") + "〗不能写入，导出失败！"));
         QCOMPARE(script.last().flags, 48);
         QVERIFY(opened_.isEmpty());
+    }
+
+    // The workbook is saved before it is opened: where the desktop cannot open it, the user is
+    // told so, with the reason and the saved file's name, after the export's own success.
+    void aWorkbookTheDesktopCannotOpenIsNamed_data() {
+        QTest::addColumn<QString>("opener");  // the desktop's opener as a script; empty: none installed
+        QTest::addColumn<QString>("reason");  // empty: opened, nothing more said
+        QTest::newRow("opened") << "exit 0" << QString();
+        QTest::newRow("no program for workbooks") << "exit 3" << "没有找到能打开这种文件的程序";
+        QTest::newRow("the program it started failed") << "exit 4" << "打开文件的程序没能打开它";
+        QTest::newRow("no opener on the desktop") << QString() << "没有找到打开文件的程序（xdg-open）";
+    }
+    void aWorkbookTheDesktopCannotOpenIsNamed() {
+        QFETCH(QString, opener);
+        QFETCH(QString, reason);
+        QTemporaryDir bin, dir;
+        const QString asked = dir.filePath("asked.txt");
+        if (!opener.isEmpty()) {
+            QFile script(bin.filePath("xdg-open"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + asked + "'\n" + opener + "\n").toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        WorkbookExportService().openFile = nullptr;  // the desktop's own opener
+        answer_ = dir.filePath("入库查询.xlsx");
+        MessageScript script;
+        QCOMPARE(RunWorkbookExport(QueryJob(), nullptr), ExportResult::Written);
+        qputenv("PATH", path);
+        QStringList expected{"导出成功!"};
+        if (!reason.isEmpty()) expected << "工作簿已保存为文件〖" + answer_ + "〗，但不能打开：" + reason;
+        if (!opener.isEmpty()) {
+            QTRY_VERIFY(QFile::exists(asked));
+            QFile file(asked);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(file.readAll()), answer_);
+        }
+        QTRY_COMPARE(script.texts(), expected);
+        QTest::qWait(200);  // and nothing after
+        QCOMPARE(script.texts(), expected);
+        QCOMPARE(script.last().flags, reason.isEmpty() ? 64 : 48);
+        QVERIFY(ReadXlsx(answer_).read);
     }
 
 private:
