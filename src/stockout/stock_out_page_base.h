@@ -165,7 +165,6 @@ protected:
     DataGrid* searchGrid_ = nullptr;
     QString gridSection_;
     MovementSlipView* slipView_ = nullptr;
-    QString scanLeft_;  // the barcode a scan left in the search box, selected for the next scan
 
 private:
     const StockBatch* CurrentBatch() const;
@@ -188,4 +187,6 @@ private:
     // Empties the quantity, the unit and the amount, as while no batch is chosen.
     void ClearPreview();
     void SetBackground(QWidget* box, bool focused);
+
+    QString scanLeft_;  // the barcode a scan left in the search box, selected for the next scan
 };
