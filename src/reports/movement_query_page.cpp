@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,12 +136,18 @@ QWidget* MovementQuerySubPage::BuildAdvancedPage() {
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
+    // The periods two by two, the custom period across both columns: the page keeps to the
+    // height of the main window at its original size.
+    auto* periods = new QGridLayout;
+    periods->setSpacing(2);
     for (const auto& [name, text] : kPeriodRadios) {
         auto* radio = new QRadioButton(QString::fromUtf8(text), options);
         radio->setObjectName(QString::fromUtf8(name));
-        column->addWidget(radio);
+        const int i = int(periods_.size());
+        periods->addWidget(radio, i / 2, i % 2, 1, i + 1 == int(std::size(kPeriodRadios)) ? 2 : 1);
         periods_.append(radio);
     }
+    column->addLayout(periods);
     periods_[static_cast<int>(MovementPeriod::ThisMonth)]->setChecked(true);
 
     auto* form = new QFormLayout;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,9 +45,15 @@ YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, QLabel& c
     printButton_ = Named(new QPushButton(QStringLiteral("打印总账报表"), this), "按钮_打印总账查询报表");
     exportButton_ = Named(new QPushButton(QStringLiteral("导出Excel"), this), "按钮_导出总账查询报表");
 
+    // The year beside its caption and the rows close together: the ledger view keeps to the
+    // height of the main window at its original size.
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("查询年度选择"), this));
-    layout->addWidget(years_);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    auto* year = new QHBoxLayout;
+    year->addWidget(new QLabel(QStringLiteral("查询年度选择"), this));
+    year->addWidget(years_, 1);
+    layout->addLayout(year);
     layout->addWidget(byMonth_);
     layout->addWidget(byDepartment_);
     layout->addWidget(byMonthAndDepartment_);

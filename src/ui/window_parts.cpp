@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "app/globals.h"
@@ -123,6 +124,18 @@ bool ShowReadFailure(const QString& failure, QWidget* parent) {
     if (failure.isEmpty()) return false;
     ShowMessage(failure, kTipTitle, Mb::IconError, parent);
     return true;
+}
+
+HiddenTabsWidget::HiddenTabsWidget(QWidget* parent) : QTabWidget(parent) {
+    tabBar()->hide();
+    setDocumentMode(true);  // no frame round the pages either
+}
+
+QSize HiddenTabsWidget::minimumSizeHint() const {
+    QSize needed(0, 0);
+    for (int i = 0; i < count(); ++i)
+        needed = needed.expandedTo(widget(i)->minimumSizeHint()).expandedTo(widget(i)->minimumSize());
+    return needed;
 }
 
 OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QTabWidget>
 
 #include "platform/query_rows.h"
 
@@ -42,6 +43,17 @@ void FitWindowToScreen(QWidget& window);
 // places its controls by hand (in resizeEvent) sets the minimum size its controls need,
 // so that the area scrolls instead of cutting them off.
 QScrollArea* ScrollablePage(QWidget* page);
+
+// A page control whose row of tabs stays hidden, its pages turned by the program. It asks
+// for the room its pages need and no more: a QTabWidget counts its tab row even while the
+// row is hidden, which would make a window at its smallest size scroll for nothing.
+class HiddenTabsWidget : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit HiddenTabsWidget(QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+};
 
 // A label that keeps a value to one line in whatever width its layout gives it: the whole
 // text while it fits, otherwise cut short with "…" at its end and whole in the tooltip.

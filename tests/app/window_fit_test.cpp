@@ -1,6 +1,7 @@
-// Every window and work page on a 1366 x 768 screen: the window lies on the screen's
-// available area and every button and input can be reached, scrolled into view where a
-// scroll area holds it.
+// Every window and work page on a 1366 x 768 screen, in the program's own font: the window
+// lies on the screen's available area and every button and input can be reached, scrolled
+// into view where a scroll area of a window holds it; the main window's pages and views,
+// at the screen's size and at its original 1000 x 640, lie whole inside it without scrolling.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -71,7 +74,24 @@ QString NotInView(const QWidget* control) {
         .arg(whole.height());
 }
 
-// The controls of `window` that a user cannot reach, each with where it stands.
+// Empty when the main window's current page fits the room it is shown in; otherwise how
+// much larger it is.
+QString PageScrolls(QWidget& window) {
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+    auto* area = pages ? qobject_cast<QScrollArea*>(pages->currentWidget()) : nullptr;
+    if (!area || !area->widget()) return {};
+    const QSize page = area->widget()->size(), room = area->viewport()->size();
+    if (page.width() <= room.width() && page.height() <= room.height()) return {};
+    return QStringLiteral("the page %1 (%2x%3) in a room of %4x%5")
+        .arg(area->widget()->objectName())
+        .arg(page.width())
+        .arg(page.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+// The controls of `window` that a user cannot reach, each with where it stands. A window
+// may scroll a control into view; the main window's pages may not: each lies whole inside it.
 QStringList Unreachable(QWidget& window) {
     const QRect area = window.screen()->availableGeometry();
     QStringList faults;
@@ -81,12 +101,24 @@ QStringList Unreachable(QWidget& window) {
                       .arg(window.frameGeometry().y())
                       .arg(window.frameGeometry().width())
                       .arg(window.frameGeometry().height());
+    const bool mayScroll = !qobject_cast<MainWindow*>(&window);
+    if (const QString fault = mayScroll ? QString() : PageScrolls(window); !fault.isEmpty()) faults << fault;
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!IsControl(control) || !control->isVisibleTo(&window) || control->size().isEmpty()) continue;
-        ScrollIntoView(control);
+        if (mayScroll) ScrollIntoView(control);
         if (const QString fault = NotInView(control); !fault.isEmpty()) faults << fault;
     }
     return faults;
+}
+
+// The tab controls inside the main window's current page, whose every tab the user may open.
+QList<QTabWidget*> InnerTabs(QWidget& window) {
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+    if (!pages || !pages->currentWidget()) return {};
+    QList<QTabWidget*> tabs;
+    for (QTabWidget* tab : pages->currentWidget()->findChildren<QTabWidget*>())
+        if (tab->tabBar()->isVisible()) tabs.append(tab);
+    return tabs;
 }
 
 }  // namespace
@@ -98,7 +130,7 @@ class WindowFitTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));  // as the program sets it
         CreateBarcodeControls();
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
     }
@@ -119,7 +151,14 @@ private slots:
         const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
         QVERIFY(window);
         QApplication::processEvents();
-        const QStringList faults = Unreachable(*window);
+        QStringList faults = Unreachable(*window);
+        for (QTabWidget* tabs : InnerTabs(*window))
+            for (int i = 1; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                for (const QString& fault : Unreachable(*window))
+                    faults << tabs->tabText(i) + QStringLiteral(": ") + fault;
+            }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
