@@ -32,7 +32,7 @@ T* Named(T* control, const char* name) {
 
 }  // namespace
 
-YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, QLabel& caption, QWidget* parent)
+YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, OneLineLabel& caption, QWidget* parent)
     : QGroupBox(QStringLiteral("年度部门试剂总账"), parent), frame_(frame), grid_(grid), caption_(caption) {
     setObjectName(QStringLiteral("外形框_按组别查询库存1"));
     years_ = Named(new QComboBox(this), "组合框_查询年度");
@@ -146,7 +146,7 @@ void YearlyLedgerPanel::ShowTable(const YearlyLedgerTable& table) {
     grid_.setAlignmentRect(0, 0, grid_.rows() - 1, columns - 1, Qt::AlignCenter);
     for (const QRect& cells : table.merges) grid_.mergeCells(cells.top(), cells.left(), cells.bottom(), cells.right());
     if (table.totalsRowHeight > 0) grid_.setRowHeightPx(grid_.rows() - 1, table.totalsRowHeight);
-    caption_.setText(table.caption);
+    caption_.setWholeText(table.caption);
     shown_ = Shown{table.grouping, table.year, table.headers, grid_.rows()};
     ShowReadFailure(table.failure, MessageParent());
 }
