@@ -102,7 +102,8 @@ PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& re
     }
     proposal.outcome.ok = true;
     proposal.total = PurchaseLinesTotal(proposal.lines);
-    proposal.caption = "  [ " + request.module.name + " ]" + request.personsText + "人需采购" +
-                       QString::number(proposal.lines.size()) + "种试剂，金额合计：￥" + MoneyText(proposal.total);
+    proposal.captionFigures =
+        QString::number(proposal.lines.size()) + "种试剂，金额合计：￥" + MoneyText(proposal.total);
+    proposal.caption = "  [ " + request.module.name + " ]" + request.personsText + "人需采购" + proposal.captionFigures;
     return proposal;
 }

@@ -7,13 +7,14 @@
 
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
+#include "ui/window_parts.h"
 
 namespace {
 
 constexpr int kFactsHeight = 125;
 
-QLabel* FactLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+OneLineLabel* FactLabel(QWidget* parent, const char* name) {
+    auto* label = new OneLineLabel(parent);
     label->setObjectName(QString::fromUtf8(name));
     return label;
 }
@@ -42,7 +43,7 @@ OrderListSubPage::OrderListSubPage(QWidget* parent)
     auto* facts = new QVBoxLayout(factsFrame_);
     facts->setContentsMargins(6, 4, 6, 4);
     facts->setSpacing(2);
-    for (QLabel* label : {title_, creator_, time_, approver_, approvalTime_}) facts->addWidget(label);
+    for (OneLineLabel* label : {title_, creator_, time_, approver_, approvalTime_}) facts->addWidget(label);
     facts->addStretch();
 
     auto* choice = new QHBoxLayout;
@@ -65,9 +66,9 @@ QString OrderListSubPage::orderKind() const {
 
 void OrderListSubPage::ShowFacts(const QString& title, const QString& creator, const QString& time,
                                  const QString& approver, const QString& approvalTime) {
-    title_->setText(title);
-    creator_->setText(creator);
-    time_->setText(time);
-    approver_->setText(approver);
-    approvalTime_->setText(approvalTime);
+    title_->setWholeText(title);
+    creator_->setWholeText(creator);
+    time_->setWholeText(time);
+    approver_->setWholeText(approver);
+    approvalTime_->setWholeText(approvalTime);
 }

@@ -4,8 +4,8 @@
 
 class ItemComboBox;
 class LazyTree;
+class OneLineLabel;
 class QFrame;
-class QLabel;
 
 // The purchase page's tab "采购订单列表": the saved orders of one kind by year and month,
 // the display mode choosing the kind, and the facts of the order shown. It holds the
@@ -25,16 +25,17 @@ public:
 
     ItemComboBox* displayBox() const { return displayBox_; }
     LazyTree* orderTree() const { return orderTree_; }
-    QLabel* approverLabel() const { return approver_; }
-    QLabel* approvalTimeLabel() const { return approvalTime_; }
+    OneLineLabel* approverLabel() const { return approver_; }
+    OneLineLabel* approvalTimeLabel() const { return approvalTime_; }
 
 private:
     ItemComboBox* displayBox_;
     LazyTree* orderTree_;
     QFrame* factsFrame_;
-    QLabel* title_;
-    QLabel* creator_;
-    QLabel* time_;
-    QLabel* approver_;
-    QLabel* approvalTime_;
+    // Each fact keeps to its line, so that a long order number leaves the tree its height.
+    OneLineLabel* title_;
+    OneLineLabel* creator_;
+    OneLineLabel* time_;
+    OneLineLabel* approver_;
+    OneLineLabel* approvalTime_;
 };

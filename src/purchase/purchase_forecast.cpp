@@ -89,11 +89,14 @@ QString ForecastLinesSql(const QString& condition, bool withSupplier) {
            (withSupplier ? " LEFT JOIN 供应商 g ON g.供应商ID = d.新供应商" : QString()) + " ORDER BY r.试剂ID";
 }
 
+QString ForecastCaptionFigures(double total) { return "共计:" + MoneyText(total); }
+
 QString ForecastCaption(const ForecastRequest& request, double total) {
     const QString days = QString::number(request.cycleDays);
     if (request.kind == OrderSourceKind::Supplier)
-        return " 在未来〖" + days + "〗天内应向〖" + request.source.name + "〗采购如下,共计:" + MoneyText(total);
-    return " 在未来〖" + days + "〗天内〖" + request.source.name + "〗应采购如下,共计:" + MoneyText(total);
+        return " 在未来〖" + days + "〗天内应向〖" + request.source.name + "〗采购如下," +
+               ForecastCaptionFigures(total);
+    return " 在未来〖" + days + "〗天内〖" + request.source.name + "〗应采购如下," + ForecastCaptionFigures(total);
 }
 
 // "-1.#IND" for 0 / 0 and "1.#INF" for a division by zero, as the tips pane's help explains.
@@ -243,6 +246,7 @@ PurchaseProposal GenerateForecastOrder(Database& db, const ForecastRequest& requ
     proposal.outcome.ok = true;
     proposal.total = PurchaseLinesTotal(proposal.lines);
     proposal.caption = ForecastCaption(request, proposal.total);
+    proposal.captionFigures = ForecastCaptionFigures(proposal.total);
     return proposal;
 }
 

@@ -55,8 +55,9 @@ struct PurchaseProposal {
     PurchaseOutcome outcome;  // ok, or why nothing was generated (message to show)
     QList<PurchaseLine> lines;
     double total = 0;
-    QString caption;  // for "标签_采购信息"
-    QString failure;  // the lines could not all be read: none is proposed, and why
+    QString caption;         // for "标签_采购信息"
+    QString captionFigures;  // the total (and count) that end the caption, kept in view before the names
+    QString failure;         // the lines could not all be read: none is proposed, and why
 };
 
 // The generator's refusal when the user lacks right 9; ok when granted.

@@ -134,14 +134,19 @@ PurchaseOutcome ReadPurchaseLines(const QList<QStringList>& rows, QList<Purchase
 }
 
 QString OrderListCaption(const QString& orderNumber, int lineCount, double total) {
-    return "  定单号为〖" + orderNumber + "〗采购订单有" + QString::number(lineCount) + "条试剂信息,合计金额：￥" +
-           MoneyText(total);
+    return "  定单号为〖" + orderNumber + "〗" + OrderListCaptionFigures(lineCount, total);
 }
 
 QString GenerationCaption(int cycleDays, const QString& sourceName, double total) {
-    return " 在未来〖" + QString::number(cycleDays) + "〗天内应向〖" + sourceName + "〗采购如下,共计：￥" +
-           MoneyText(total);
+    return " 在未来〖" + QString::number(cycleDays) + "〗天内应向〖" + sourceName + "〗采购如下," +
+           GenerationCaptionFigures(total);
 }
+
+QString OrderListCaptionFigures(int lineCount, double total) {
+    return "采购订单有" + QString::number(lineCount) + "条试剂信息,合计金额：￥" + MoneyText(total);
+}
+
+QString GenerationCaptionFigures(double total) { return "共计：￥" + MoneyText(total); }
 
 double PurchaseLinesTotal(const QList<PurchaseLine>& lines) {
     QList<double> amounts;

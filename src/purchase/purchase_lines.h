@@ -86,6 +86,10 @@ PurchaseOutcome ReadPurchaseLines(const QList<QStringList>& rows, QList<Purchase
 QString OrderListCaption(const QString& orderNumber, int lineCount, double total);
 // Generation page: " 在未来〖30〗天内应向〖source〗采购如下,共计：￥1,234.50".
 QString GenerationCaption(int cycleDays, const QString& sourceName, double total);
+// The ends of these captions that stay in view before the names in them: "采购订单有n条试剂
+// 信息,合计金额：￥1,234.50" and "共计：￥1,234.50".
+QString OrderListCaptionFigures(int lineCount, double total);
+QString GenerationCaptionFigures(double total);
 
 // The sum of the lines' amounts as shown.
 double PurchaseLinesTotal(const QList<PurchaseLine>& lines);

@@ -18,6 +18,7 @@
 #include "purchase/order_list_sub_page.h"
 #include "purchase/purchase_page_parts.h"
 #include "ui/grid_widths.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ PurchasePage::PurchasePage(MainFrame& frame, QWidget* parent)
       orderTabs_(new QTabWidget(leftFrame_)),
       generation_(new OrderGenerationSubPage(orderTabs_)),
       orderList_(new OrderListSubPage(orderTabs_)),
-      caption_(new QLabel(this)),
+      caption_(new OneLineLabel(this)),
       grid_(new DataGrid(this)),
       buttonPanel_(new QFrame(this)) {
     setObjectName(QStringLiteral("PurchasePage"));
@@ -119,9 +120,9 @@ void PurchasePage::BuildButtonPanel() {
     for (const char* name :
          {"标签_采购小贴士", "标签_订单试剂名称", "标签_订单试剂起用时间", "标签_订单试剂总量", "标签_总金额",
           "标签_月均用量", "标签_平均价格", "标签_月需金额", "标签_库存情况", "标签_库存测试"}) {
-        auto* label = new QLabel(tipsFrame_);
+        // A tip of any length keeps to its line, so that the tips below it stay in view.
+        auto* label = new OneLineLabel(tipsFrame_);
         label->setObjectName(QString::fromUtf8(name));
-        label->setWordWrap(true);
         tips->addWidget(label);
         tipLabels_.append(label);
     }
@@ -209,7 +210,7 @@ void PurchasePage::ApplySubPageButtons(bool generationPage) {
 bool PurchasePage::onOrderList() const { return orderTabs_->currentIndex() == 1; }
 
 void PurchasePage::ClearUsageTips() {
-    for (QLabel* label : tipLabels_) label->clear();
+    for (OneLineLabel* label : tipLabels_) label->setWholeText(QString());
 }
 
 // --- The grid

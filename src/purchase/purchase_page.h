@@ -13,10 +13,10 @@ struct PurchaseProposal;
 struct PurchaseSheetInput;
 class Database;
 class MainFrame;
+class OneLineLabel;
 class OrderGenerationSubPage;
 class OrderListSubPage;
 class QFrame;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidgetItem;
@@ -117,11 +117,11 @@ private:
     QTabWidget* orderTabs_;  // 高级选择夹_采购订单
     OrderGenerationSubPage* generation_;
     OrderListSubPage* orderList_;
-    QLabel* caption_;              // 标签_采购信息
+    OneLineLabel* caption_;        // 标签_采购信息
     DataGrid* grid_;               // 高级表格_试剂采购
     QFrame* buttonPanel_;          // 外形框_试剂信息牌
     QFrame* tipsFrame_ = nullptr;  // 外形框_采购试剂信息显示
-    QList<QLabel*> tipLabels_;
+    QList<OneLineLabel*> tipLabels_;
     QPushButton* saveButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QPushButton* deleteLineButton_ = nullptr;

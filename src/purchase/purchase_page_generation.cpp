@@ -132,7 +132,7 @@ void PurchasePage::ShowProposal(const PurchaseProposal& proposal, int lastCentre
     if (!proposal.failure.isEmpty()) {
         // No line and no total: a part of the proposal would read as the whole.
         grid_->setRows(1);
-        caption_->clear();
+        caption_->setWholeText(QString());
         ShowReadFailure(proposal.failure, window());
         return;
     }
@@ -142,7 +142,7 @@ void PurchasePage::ShowProposal(const PurchaseProposal& proposal, int lastCentre
     }
     FillPurchaseGrid(proposal.lines);
     for (int col = 0; col <= lastCentredColumn; ++col) grid_->setColumnAlignment(col, Qt::AlignCenter);
-    caption_->setText(proposal.caption);
+    caption_->setWholeText(proposal.caption, proposal.captionFigures);
 }
 
 void PurchasePage::FillPurchaseGrid(const QList<PurchaseLine>& lines) {

@@ -144,7 +144,7 @@ void PurchasePage::LoadPurchaseOrder() {
         facts.failure = lines.failure;
     if (!facts.failure.isEmpty()) {
         // No count, total or order facts stand for what was not read.
-        caption_->clear();
+        caption_->setWholeText(QString());
         ClearUsageTips();
         orderList_->ClearFacts();
         ShowReadFailure(facts.failure, window());
@@ -154,8 +154,8 @@ void PurchasePage::LoadPurchaseOrder() {
     // A state other than approved or not leaves the approval labels as they stand.
     const bool known = facts.approved() || facts.approval == QLatin1String("0");
     orderList_->ShowFacts(facts.infoLabel, facts.creatorLabel, facts.timeLabel,
-                          known ? facts.approverLabel : orderList_->approverLabel()->text(),
-                          known ? facts.approvalTimeLabel : orderList_->approvalTimeLabel()->text());
+                          known ? facts.approverLabel : orderList_->approverLabel()->wholeText(),
+                          known ? facts.approvalTimeLabel : orderList_->approvalTimeLabel()->wholeText());
     if (facts.approved() && grid_->rows() > 1)
         grid_->setTextColorRect(1, 1, grid_->rows() - 1, grid_->cols() - 1, QColor(255, 0, 0));
 }
@@ -165,9 +165,11 @@ void PurchasePage::UpdateOrderSummaryLabel() {
     const int lines = grid_->rows() - 1;
     if (onOrderList()) {
         const QTreeWidgetItem* node = orderList_->orderTree()->currentItem();
-        caption_->setText(OrderListCaption(node ? node->text(0) : QString(), lines, total));
+        caption_->setWholeText(OrderListCaption(node ? node->text(0) : QString(), lines, total),
+                               OrderListCaptionFigures(lines, total));
     } else {
-        caption_->setText(GenerationCaption(generation_->cycleDays(), currentSourceName(), total));
+        caption_->setWholeText(GenerationCaption(generation_->cycleDays(), currentSourceName(), total),
+                               GenerationCaptionFigures(total));
     }
 }
 

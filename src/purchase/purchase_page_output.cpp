@@ -136,7 +136,7 @@ void PurchasePage::ShowOrderReagentUsageTips() {
     }
     const QStringList texts = {tips.heading,    tips.name,         tips.firstUse,     tips.totalUsed, tips.totalMoney,
                                tips.monthlyUse, tips.averagePrice, tips.monthlyMoney, tips.stock,     tips.stockTests};
-    for (int i = 0; i < tipLabels_.size(); ++i) tipLabels_[i]->setText(texts.value(i));
+    for (int i = 0; i < tipLabels_.size(); ++i) tipLabels_[i]->setWholeText(texts.value(i));
 }
 
 // --- The purchasing windows

@@ -74,7 +74,8 @@ GeneralLedgerSubPage::GeneralLedgerSubPage(MainFrame& frame, QTabWidget* owner)
     for (QPushButton* button : {runButton_, printButton_, exportButton_}) left->addWidget(button);
     left->addSpacing(8);
 
-    caption_ = new QLabel(kFirstCaption, this);
+    caption_ = new OneLineLabel(this);
+    caption_->setWholeText(kFirstCaption);
     caption_->setObjectName(QStringLiteral("标签_查询总账信息"));
     caption_->setFixedHeight(30);
     grid_ = new DataGrid(this);
@@ -155,7 +156,7 @@ void GeneralLedgerSubPage::OnGeneralLedgerQueryClicked() {
     for (int i = 0; i < kGeneralLedgerFigureCount; ++i)
         grid_->setColumnNumbers(kGeneralLedgerFigureColumns[i], ledger.figures[i]);
     scope_ = ledger.scope;
-    caption_->setText(ledger.failure.isEmpty() ? GeneralLedgerCaption(scope_) : QString());
+    caption_->setWholeText(ledger.failure.isEmpty() ? GeneralLedgerCaption(scope_) : QString());
     wait.reset();
     ShowReadFailure(ledger.failure, window());
 }

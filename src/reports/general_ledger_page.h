@@ -8,7 +8,7 @@ class DataGrid;
 class DateBox;
 class ItemComboBox;
 class MainFrame;
-class QLabel;
+class OneLineLabel;
 class QPushButton;
 class QTabWidget;
 class ReportGrid;
@@ -31,7 +31,7 @@ public:
     void OnExportGeneralLedgerClicked();
 
     DataGrid* grid() const { return grid_; }
-    QLabel* caption() const { return caption_; }
+    OneLineLabel* caption() const { return caption_; }
 
 private:
     void SetupGeneralLedgerGrid();
@@ -48,7 +48,7 @@ private:
     QPushButton* printButton_;
     QPushButton* exportButton_;
     YearlyLedgerPanel* yearly_;  // 外形框_按组别查询库存1
-    QLabel* caption_;
+    OneLineLabel* caption_;
     DataGrid* grid_;
     // What the period ledger on display covers; its print and workbook name it, whatever
     // the boxes say since.

@@ -205,8 +205,12 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
 }
 
 QString MovementCaption(const QString& description, int lineCount, double total) {
-    return QStringLiteral("  ") + description + QStringLiteral("试剂记录共：") + QString::number(lineCount) +
-           QStringLiteral("条，合计金额：￥") + MoneyText(total);
+    return QStringLiteral("  ") + description + MovementCaptionFigures(lineCount, total);
+}
+
+QString MovementCaptionFigures(int lineCount, double total) {
+    return QStringLiteral("试剂记录共：") + QString::number(lineCount) + QStringLiteral("条，合计金额：￥") +
+           MoneyText(total);
 }
 
 QString MovementCaption(const MovementQueryResult& result) {

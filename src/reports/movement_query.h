@@ -77,6 +77,9 @@ MovementQueryResult RunMovementQuery(Database& db, const MovementQueryRequest& r
 // "  〖…〗…入库试剂记录共：N条，合计金额：￥1,234.50".
 QString MovementCaption(const QString& description, int lineCount, double total);
 QString MovementCaption(const MovementQueryResult& result);
+// The caption's end that the user asked for, kept in view before the description:
+// "试剂记录共：N条，合计金额：￥1,234.50".
+QString MovementCaptionFigures(int lineCount, double total);
 
 // --- The query's printed report and workbook
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ MovementQuerySubPage::MovementQuerySubPage(MainFrame& frame, QWidget* parent)
     : QWidget(parent),
       frame_(frame),
       tabs_(new QTabWidget(this)),
-      caption_(new QLabel(kFirstCaption, this)),
+      caption_(new OneLineLabel(this)),
       grid_(new DataGrid(this)) {
     setObjectName(QStringLiteral("MovementQuerySubPage"));
     tabs_->setObjectName(QStringLiteral("高级选择夹_出入库查询"));
@@ -84,6 +85,7 @@ MovementQuerySubPage::MovementQuerySubPage(MainFrame& frame, QWidget* parent)
     tabs_->addTab(BuildAdvancedPage(), QStringLiteral("高级查询"));
     caption_->setObjectName(QStringLiteral("标签_查询信息"));
     caption_->setFixedHeight(30);
+    caption_->setWholeText(kFirstCaption);
     grid_->setObjectName(QStringLiteral("高级表格_出入库查询"));
     SetupMovementQueryGrid();
 
@@ -135,12 +137,18 @@ QWidget* MovementQuerySubPage::BuildAdvancedPage() {
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
+    // The periods two by two, the custom period across both columns: the page keeps to the
+    // height of the main window at its original size.
+    auto* periods = new QGridLayout;
+    periods->setSpacing(2);
     for (const auto& [name, text] : kPeriodRadios) {
         auto* radio = new QRadioButton(QString::fromUtf8(text), options);
         radio->setObjectName(QString::fromUtf8(name));
-        column->addWidget(radio);
+        const int i = int(periods_.size());
+        periods->addWidget(radio, i / 2, i % 2, 1, i + 1 == int(std::size(kPeriodRadios)) ? 2 : 1);
         periods_.append(radio);
     }
+    column->addLayout(periods);
     periods_[static_cast<int>(MovementPeriod::ThisMonth)]->setChecked(true);
 
     auto* form = new QFormLayout;
@@ -184,7 +192,7 @@ void MovementQuerySubPage::SelectKind(MovementKind kind) {
     kind_ = kind;
     gridHoldsQuery_ = false;
     grid_->setRows(1);
-    caption_->setText(kKindCaption);
+    caption_->setWholeText(kKindCaption);
 }
 
 void MovementQuerySubPage::SetupQueryTree(MovementKind kind) {
@@ -258,7 +266,7 @@ void MovementQuerySubPage::OnMovementQueryTreeSelected() {
     const MovementTreeList list =
         ListMovementTreeNode(frame_.database(), kind_, groupingBox_->currentIndex(), node, LazyTree::valueOf(item));
     grid_->fillRows(list.rows);
-    caption_->setText(list.caption);
+    caption_->setWholeText(list.caption, list.captionFigures);
     wait.reset();
     ShowReadFailure(list.failure, window());
 }
@@ -309,7 +317,7 @@ void MovementQuerySubPage::OnRunMovementQueryClicked() {
     result_ = RunMovementQuery(frame_.database(), query_);
     if (!result_.failure.isEmpty()) {
         gridHoldsQuery_ = false;
-        caption_->setText(kFirstCaption);
+        caption_->setWholeText(kFirstCaption);
         wait.reset();
         ShowReadFailure(result_.failure, window());
         return;
@@ -317,7 +325,10 @@ void MovementQuerySubPage::OnRunMovementQueryClicked() {
     grid_->fillRows(result_.lines);
     grid_->setColumnNumbers(kMovementAmountColumn, result_.amounts);
     gridHoldsQuery_ = true;
-    caption_->setText(MovementCaption(result_.description, grid_->rows() - 1, GridAmountTotal()));
+    const int lineCount = grid_->rows() - 1;
+    const double total = GridAmountTotal();
+    caption_->setWholeText(MovementCaption(result_.description, lineCount, total),
+                           MovementCaptionFigures(lineCount, total));
 }
 
 double MovementQuerySubPage::GridAmountTotal() const { return SumAsShown(grid_->columnNumbers(kMovementAmountColumn)); }

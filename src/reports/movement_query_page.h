@@ -12,6 +12,7 @@ class LazyTree;
 class QComboBox;
 class QTreeWidgetItem;
 class MainFrame;
+class OneLineLabel;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -83,7 +84,7 @@ private:
     QPushButton* runButton_;
     QPushButton* printButton_;
     QPushButton* exportButton_;
-    QLabel* caption_;
+    OneLineLabel* caption_;
     DataGrid* grid_;
     MovementQueryResult result_;
     MovementQueryRequest query_;   // what filled the grid, while gridHoldsQuery_

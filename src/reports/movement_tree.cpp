@@ -51,9 +51,14 @@ MovementTreeList ListMovementTreeNode(Database& db, MovementKind kind, int group
             ListStockInLinesOfNode(db, grouping, node.level, {node.text, leafValue}, node.year, node.month);
         if (!lines.ok()) return {{}, StockInNodeCaption(grouping, 1, 0, 0, {}, {}), lines.failure};
         return {StockInGridRows(lines.rows),
-                StockInNodeCaption(grouping, node.level, node.year, node.month, node.text, lines.rows)};
+                StockInNodeCaption(grouping, node.level, node.year, node.month, node.text, lines.rows),
+                {},
+                StockInNodeFigures(node.level, lines.rows)};
     }
     const RowsRead<MovementLine> lines = ListMovementLinesOfNode(db, kind, grouping, node);
     if (!lines.ok()) return {{}, MovementNodeCaption(kind, grouping, {1}, {}), lines.failure};
-    return {MovementGridRows(kind, lines.rows), MovementNodeCaption(kind, grouping, node, lines.rows)};
+    return {MovementGridRows(kind, lines.rows),
+            MovementNodeCaption(kind, grouping, node, lines.rows),
+            {},
+            MovementNodeFigures(kind, node.level, lines.rows)};
 }

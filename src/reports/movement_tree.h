@@ -42,7 +42,8 @@ inline constexpr int kMovementTreeAmountColumn = 10;
 struct MovementTreeList {
     QList<QStringList> rows;
     QString caption;
-    QString failure;  // empty when every line was read
+    QString failure;         // empty when every line was read
+    QString captionFigures;  // the count and total that end the caption
 };
 MovementTreeList ListMovementTreeNode(Database& db, MovementKind kind, int grouping, const MovementTreeNode& node,
                                       qint64 leafValue);

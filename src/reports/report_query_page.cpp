@@ -13,9 +13,10 @@
 #include "reports/movement_query_page.h"
 #include "reports/reagent_ledger_view.h"
 #include "status/stock_views.h"
+#include "ui/window_parts.h"
 
 ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
-    : QWidget(parent), frame_(frame), views_(new QTabWidget(this)) {
+    : QWidget(parent), frame_(frame), views_(new HiddenTabsWidget(this)) {
     setObjectName(QStringLiteral("ReportQueryPage"));
 
     auto* kinds = new QFrame(this);
@@ -45,8 +46,6 @@ ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
     stockInRadio_->setChecked(true);
 
     views_->setObjectName(QStringLiteral("高级选择夹_查询"));
-    views_->tabBar()->hide();
-    views_->setDocumentMode(true);
     movementQuery_ = new MovementQuerySubPage(frame_, views_);
     stockQuery_ = new StockQuerySubPage(frame_, views_);
     charts_ = new ChartReportSubPage(frame_, views_);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,7 +32,7 @@ T* Named(T* control, const char* name) {
 
 }  // namespace
 
-YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, QLabel& caption, QWidget* parent)
+YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, OneLineLabel& caption, QWidget* parent)
     : QGroupBox(QStringLiteral("年度部门试剂总账"), parent), frame_(frame), grid_(grid), caption_(caption) {
     setObjectName(QStringLiteral("外形框_按组别查询库存1"));
     years_ = Named(new QComboBox(this), "组合框_查询年度");
@@ -44,9 +45,15 @@ YearlyLedgerPanel::YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, QLabel& c
     printButton_ = Named(new QPushButton(QStringLiteral("打印总账报表"), this), "按钮_打印总账查询报表");
     exportButton_ = Named(new QPushButton(QStringLiteral("导出Excel"), this), "按钮_导出总账查询报表");
 
+    // The year beside its caption and the rows close together: the ledger view keeps to the
+    // height of the main window at its original size.
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("查询年度选择"), this));
-    layout->addWidget(years_);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    auto* year = new QHBoxLayout;
+    year->addWidget(new QLabel(QStringLiteral("查询年度选择"), this));
+    year->addWidget(years_, 1);
+    layout->addLayout(year);
     layout->addWidget(byMonth_);
     layout->addWidget(byDepartment_);
     layout->addWidget(byMonthAndDepartment_);
@@ -139,7 +146,7 @@ void YearlyLedgerPanel::ShowTable(const YearlyLedgerTable& table) {
     grid_.setAlignmentRect(0, 0, grid_.rows() - 1, columns - 1, Qt::AlignCenter);
     for (const QRect& cells : table.merges) grid_.mergeCells(cells.top(), cells.left(), cells.bottom(), cells.right());
     if (table.totalsRowHeight > 0) grid_.setRowHeightPx(grid_.rows() - 1, table.totalsRowHeight);
-    caption_.setText(table.caption);
+    caption_.setWholeText(table.caption);
     shown_ = Shown{table.grouping, table.year, table.headers, grid_.rows()};
     ShowReadFailure(table.failure, MessageParent());
 }

@@ -7,8 +7,8 @@
 
 class DataGrid;
 class MainFrame;
+class OneLineLabel;
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -18,7 +18,7 @@ class QRadioButton;
 class YearlyLedgerPanel : public QGroupBox {
     Q_OBJECT
 public:
-    YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, QLabel& caption, QWidget* parent = nullptr);
+    YearlyLedgerPanel(MainFrame& frame, DataGrid& grid, OneLineLabel& caption, QWidget* parent = nullptr);
 
     // The years with movements, newest first, the newest chosen; none without movements.
     void FillLedgerYearCombo();
@@ -52,9 +52,9 @@ private:
     };
 
     MainFrame& frame_;
-    DataGrid& grid_;    // 高级表格_总账查询
-    QLabel& caption_;   // 标签_查询总账信息
-    QComboBox* years_;  // 组合框_查询年度
+    DataGrid& grid_;         // 高级表格_总账查询
+    OneLineLabel& caption_;  // 标签_查询总账信息
+    QComboBox* years_;       // 组合框_查询年度
     QRadioButton* byMonth_;
     QRadioButton* byDepartment_;
     QRadioButton* byMonthAndDepartment_;

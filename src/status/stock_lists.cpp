@@ -311,7 +311,8 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
         out.rows.reserve(reagents.size());
         for (int i = 0; i < reagents.size(); ++i)
             out.rows.append(StockReagentCells(reagents[i], i + 1, selection.kind));
-        out.caption = wording.captionHead + QString::number(reagents.size()) + wording.captionTail;
+        out.captionFigures = QString::number(reagents.size()) + wording.captionTail;
+        out.caption = wording.captionHead + out.captionFigures;
         return out;
     }
     const RowsRead<StockBatchRow> batches = ListStockBatches(db, selection, context.today, context.reminderDays);
@@ -328,8 +329,9 @@ StockListOutcome RunStockList(Database& db, const StockSelection& selection, con
         out.amounts.append(StockBatchAmount(batches[i]));
     }
     const double total = StockBatchTotal(batches);
-    out.caption = wording.captionHead + QString::number(batches.size()) + wording.captionTail +
-                  (wording.separators ? MoneyText(total) : TwoDecimalText(total));
+    out.captionFigures = QString::number(batches.size()) + wording.captionTail +
+                         (wording.separators ? MoneyText(total) : TwoDecimalText(total));
+    out.caption = wording.captionHead + out.captionFigures;
     return out;
 }
 

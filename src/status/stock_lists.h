@@ -143,6 +143,7 @@ struct StockListOutcome {
     QString condition;  // what the list shows, for the report and the workbook
     QString mode;       // kBatchListMode or kReagentListMode
     QString caption;
+    QString captionFigures;  // the count (and total) that end the caption, kept in view before the names
     StockListTint tint = StockListTint::None;
     QStringList headers;
     QList<QStringList> rows;  // the cells of each data row, the row number first

@@ -55,7 +55,7 @@ StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner)
       tree_(new LazyTree(control_)),
       printButton_(new QPushButton(QStringLiteral("打印报表"), control_)),
       exportButton_(new QPushButton(QStringLiteral("导出Excel"), control_)),
-      caption_(new QLabel(kFirstCaption, this)),
+      caption_(new OneLineLabel(this)),
       grid_(new DataGrid(this)),
       listMode_(kBatchListMode) {
     setObjectName(QStringLiteral("StockQuerySubPage"));
@@ -78,6 +78,7 @@ StockQuerySubPage::StockQuerySubPage(MainFrame& frame, QTabWidget* owner)
     printButton_->move(2, 0);
     exportButton_->move(102, 0);
     caption_->setObjectName(QStringLiteral("标签_查询库存信息"));
+    caption_->setWholeText(kFirstCaption);
     grid_->setObjectName(QStringLiteral("高级表格_库存查询"));
     SetupGrid(StockListHeaders(StockListKind::All), kBatchListMode);
 
@@ -187,7 +188,7 @@ void StockQuerySubPage::RunList(const StockSelection& selection) {
         listMode_ = list.mode;
         StockReportMode = list.mode;
         FillGrid(list);
-        caption_->setText(list.caption);
+        caption_->setWholeText(list.caption, list.captionFigures);
     }
     ShowReadFailure(list.failure, window());
 }

@@ -8,7 +8,7 @@ class DataGrid;
 class LazyTree;
 class MainFrame;
 class QFrame;
-class QLabel;
+class OneLineLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidgetItem;
@@ -64,7 +64,7 @@ private:
     LazyTree* tree_;
     QPushButton* printButton_;
     QPushButton* exportButton_;
-    QLabel* caption_;
+    OneLineLabel* caption_;
     DataGrid* grid_;
     QString condition_;
     QString listMode_;  // the layout of the list on display

@@ -190,22 +190,27 @@ QList<QStringList> StockInGridRows(const QList<StockInLine>& lines) {
 
 QString StockInNodeCaption(int mode, int level, int year, int month, const QString& leafText,
                            const QList<StockInLine>& lines) {
-    const QString count = QString::number(lines.size());
-    const QString total = MoneyText(StockInLinesTotal(lines));
     const QString yearText = QString::number(year) + "年";
     switch (level) {
         case 4: {
             static const char* const kinds[] = {"月入库单号〖", "月供应商〖", "月发票号〖", "月存放地点〖"};
-            return yearText + QString::number(month) + QString::fromUtf8(kinds[qBound(0, mode, 3)]) + leafText +
-                   "〗共有" + count + "条试剂信息,金额总计：￥" + total;
+            return yearText + QString::number(month) + QString::fromUtf8(kinds[qBound(0, mode, 3)]) + leafText + "〗" +
+                   StockInNodeFigures(level, lines);
         }
         case 3:
-            return yearText + QString::number(month) + "月共有" + count + "条试剂入库信息,金额总计：￥" + total;
+            return yearText + QString::number(month) + "月" + StockInNodeFigures(level, lines);
         case 2:
-            return yearText + "共有" + count + "条试剂入库信息,金额总计：￥" + total;
+            return yearText + StockInNodeFigures(level, lines);
         default:
             return QStringLiteral(" 请选择入库查询条件");
     }
+}
+
+QString StockInNodeFigures(int level, const QList<StockInLine>& lines) {
+    if (level < 2) return {};
+    return "共有" + QString::number(lines.size()) +
+           (level == 4 ? "条试剂信息,金额总计：￥" : "条试剂入库信息,金额总计：￥") +
+           MoneyText(StockInLinesTotal(lines));
 }
 
 double StockInLinesTotal(const QList<StockInLine>& lines) {

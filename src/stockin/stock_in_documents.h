@@ -71,6 +71,10 @@ QList<QStringList> StockInGridRows(const QList<StockInLine>& lines);
 // with its text); the root's prompt at level 1 or below.
 QString StockInNodeCaption(int mode, int level, int year, int month, const QString& leafText,
                            const QList<StockInLine>& lines);
+// The count and total that end such a caption, kept in view before the names in it: "共有N条
+// 试剂信息,金额总计：￥T" for a leaf's or a document's lines (level 4), with "试剂入库信息" for
+// a year's or a month's; empty for the root's prompt.
+QString StockInNodeFigures(int level, const QList<StockInLine>& lines);
 
 // The lines under a history-tree node: a leaf's (level 4), a month's (3) or a year's (2).
 RowsRead<StockInLine> ListStockInLinesOfNode(Database& db, int mode, int level, const StockInTreeLeaf& leaf, int year,

@@ -123,7 +123,7 @@ StockInPage::StockInPage(MainFrame& frame, QWidget* parent)
     SetupStockInSearchGrid();
     SetupStockInSlipGrid();
     ApplySlipPanelWidth();
-    searchCaption_->setText(
+    searchCaption_->setWholeText(
         QStringLiteral(" 试剂入库准备就绪，选择相应供应商后在试剂名称中输入代码，软件将为你智能检索入库信息。"));
 }
 
@@ -264,9 +264,8 @@ void StockInPage::BuildSearchPane() {
     auto* strip = new QFrame(searchPane_);
     strip->setObjectName(QStringLiteral("外形框_试剂检索显示"));
     strip->setFixedHeight(30);
-    searchCaption_ = new QLabel(strip);
+    searchCaption_ = new OneLineLabel(strip);
     searchCaption_->setObjectName(QStringLiteral("标签_试剂信息"));
-    searchCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     groupButton_ = new QPushButton(QStringLiteral("试剂组别选择"), strip);
     groupButton_->setObjectName(QStringLiteral("按钮_选择组别试剂"));
     groupButton_->setFixedSize(95, 30);
@@ -292,10 +291,9 @@ void StockInPage::BuildDocumentArea() {
     toggleButton_ = new QPushButton(QStringLiteral(">>"), this);
     toggleButton_->setObjectName(QStringLiteral("按钮_入库扩展收缩"));
     toggleButton_->setFixedSize(25, 25);
-    slipCaption_ = new QLabel(this);
+    slipCaption_ = new OneLineLabel(this);
     slipCaption_->setObjectName(QStringLiteral("标签_入库试剂信息"));
     slipCaption_->setFixedHeight(25);
-    slipCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     exportButton_ = new QPushButton(QStringLiteral("导出Excel"), this);
     exportButton_->setObjectName(QStringLiteral("超级按钮_导出入库数据"));
     exportButton_->setFixedSize(75, 25);
@@ -637,7 +635,7 @@ void StockInPage::OnStockInSlipGridDoubleClicked() {
 void StockInPage::OnPrintStockInSlipClicked() { PrintStockInSlip(db(), *slipGrid_, window()); }
 
 void StockInPage::OnExportStockInSlipClicked() {
-    ExportSlipGrid(MovementKind::StockIn, *slipGrid_, slipCaption_->text(), window());
+    ExportSlipGrid(MovementKind::StockIn, *slipGrid_, slipCaption_->wholeText(), window());
 }
 
 // --- Help tips

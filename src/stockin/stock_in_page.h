@@ -15,10 +15,10 @@ class FocusHighlighter;
 class ItemComboBox;
 class LazyTree;
 class MainFrame;
+class OneLineLabel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -106,7 +106,6 @@ private:
     void FillStockInSlipGrid(const QList<StockInLine>& lines);
     qint64 CurrentSlipMovementId() const;
     QString CurrentSlipReagentName() const;
-    QString TotalCaption(const QList<StockInLine>& lines) const;
 
     // The main window's connection, which it opens after building its pages.
     Database& db() const;
@@ -150,14 +149,14 @@ private:
 
     // Search pane
     QFrame* searchPane_ = nullptr;
-    QLabel* searchCaption_ = nullptr;
+    OneLineLabel* searchCaption_ = nullptr;
     QPushButton* groupButton_ = nullptr;
     DataGrid* searchGrid_ = nullptr;
     QListWidget* groupList_ = nullptr;
 
     // Document area
     QPushButton* toggleButton_ = nullptr;
-    QLabel* slipCaption_ = nullptr;
+    OneLineLabel* slipCaption_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QFrame* slipPanel_ = nullptr;
     QComboBox* organisationBox_ = nullptr;

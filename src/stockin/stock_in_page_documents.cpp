@@ -37,16 +37,13 @@ void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
     slipGrid_->fillRows(StockInGridRows(lines));
 }
 
-QString StockInPage::TotalCaption(const QList<StockInLine>& lines) const {
-    return "共有" + QString::number(lines.size()) + "条试剂信息,金额总计：￥" + MoneyText(StockInLinesTotal(lines));
-}
-
 void StockInPage::LoadStockInSlip() {
     const QString number = slipBox_->text();
     SetupStockInSlipGrid();
     const RowsRead<StockInLine> lines = ListStockInSlipLines(db(), number);
     FillStockInSlipGrid(lines.rows);
-    slipCaption_->setText(lines.ok() ? "入库单号〖" + number + "〗" + TotalCaption(lines.rows) : QString());
+    const QString figures = StockInNodeFigures(4, lines.rows);
+    slipCaption_->setWholeText(lines.ok() ? "入库单号〖" + number + "〗" + figures : QString(), figures);
     ShowReadFailure(lines.failure, window());
 }
 
@@ -99,7 +96,7 @@ void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
     }
     const int level = LazyTree::levelOf(item);
     if (level <= 1) {
-        slipCaption_->setText(QStringLiteral(" 请选择入库查询条件"));
+        slipCaption_->setWholeText(QStringLiteral(" 请选择入库查询条件"));
         return;
     }
     // The year and month of the node, read from it and its ancestors.
@@ -123,8 +120,11 @@ void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
     const RowsRead<StockInLine> lines = ListStockInLinesOfNode(db(), mode, level, leaf, year, month);
     FillStockInSlipGrid(lines.rows);
     // A list that could not be read whole is not counted: the caption asks for a choice again.
-    slipCaption_->setText(lines.ok() ? StockInNodeCaption(mode, level, year, month, leaf.text, lines.rows)
-                                     : StockInNodeCaption(mode, 1, 0, 0, {}, {}));
+    if (lines.ok())
+        slipCaption_->setWholeText(StockInNodeCaption(mode, level, year, month, leaf.text, lines.rows),
+                                   StockInNodeFigures(level, lines.rows));
+    else
+        slipCaption_->setWholeText(StockInNodeCaption(mode, 1, 0, 0, {}, {}));
     QApplication::restoreOverrideCursor();
     ShowReadFailure(lines.failure, window());
 }

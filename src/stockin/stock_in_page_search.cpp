@@ -48,12 +48,13 @@ void StockInPage::SearchReagentsForStockIn() {
     const StockInSearchResult result = ::SearchReagentsForStockIn(db(), typed, limited, supplier, QDate::currentDate());
     if (!result.queried) return;
     if (!result.failure.isEmpty()) {  // the grid stays empty and nothing is counted
-        searchCaption_->clear();
+        searchCaption_->setWholeText(QString());
         ShowReadFailure(result.failure, window());
         return;
     }
     FillStockInSearchGrid(result.rows);
-    searchCaption_->setText(" 检索到含有[" + typed + "]的试剂信共有" + QString::number(result.rows.size()) + "条。");
+    searchCaption_->setWholeText(" 检索到含有[" + typed + "]的试剂信共有" + QString::number(result.rows.size()) +
+                                 "条。");
 
     if (result.kind == StockInSearchKind::All) return;
     // A single candidate equal to the typed text is taken over at once.
@@ -64,8 +65,9 @@ void StockInPage::SearchReagentsForStockIn() {
         return;
     }
     if (result.kind == StockInSearchKind::Name && !limited)
-        searchCaption_->setText("试剂名称含有〖" + result.stripped + "〗的试剂共有" +
-                                QString::number(result.rows.size()) + "条试剂信息，选择试剂信息编辑可以增加试剂信息。");
+        searchCaption_->setWholeText("试剂名称含有〖" + result.stripped + "〗的试剂共有" +
+                                     QString::number(result.rows.size()) +
+                                     "条试剂信息，选择试剂信息编辑可以增加试剂信息。");
 }
 
 void StockInPage::SearchReagentsBySupplierHistory() {
@@ -75,9 +77,9 @@ void StockInPage::SearchReagentsBySupplierHistory() {
     SetupStockInSearchGrid();
     const RowsRead<StockInCandidate> rows = ListSupplierReagentsForStockIn(db(), supplier, QDate::currentDate());
     FillStockInSearchGrid(rows.rows);
-    searchCaption_->setText(rows.ok() ? "供应商为〖" + (index >= 0 ? supplierBox_->itemText(index) : QString()) +
-                                            "〗的试剂信息共" + QString::number(rows.size()) + "条。"
-                                      : QString());
+    searchCaption_->setWholeText(rows.ok() ? "供应商为〖" + (index >= 0 ? supplierBox_->itemText(index) : QString()) +
+                                                 "〗的试剂信息共" + QString::number(rows.size()) + "条。"
+                                           : QString());
     ShowReadFailure(rows.failure, window());
 }
 
@@ -135,6 +137,7 @@ void StockInPage::OnStockInGroupListSelected(QListWidgetItem* item) {
     SetupStockInSearchGrid();
     const RowsRead<StockInCandidate> rows = ListGroupReagentsForStockIn(db(), group);
     FillStockInSearchGrid(rows.rows);
-    searchCaption_->setText(rows.ok() ? " " + group + "共有" + QString::number(rows.size()) + "试剂记录。" : QString());
+    searchCaption_->setWholeText(rows.ok() ? " " + group + "共有" + QString::number(rows.size()) + "试剂记录。"
+                                           : QString());
     ShowReadFailure(rows.failure, window());
 }

@@ -1,7 +1,5 @@
 #include "stockout/movement_actions.h"
 
-#include <QLabel>
-
 #include "admin/password_reask.h"
 #include "app/globals.h"
 #include "app/main_frame.h"
@@ -14,6 +12,7 @@
 #include "stockout/movement_edit_window.h"
 #include "stockout/movement_slip_view.h"
 #include "stockout/movement_undo.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ void CorrectMovementLine(MainFrame& frame, MovementSlipView& view, QWidget* pare
     if (kind == MovementKind::WriteOff) grid.setCell(row, LineCol::Reason, stored.reason);
 }
 
-bool CorrectStockInLine(Database& db, DataGrid& grid, QLabel& caption, const QString& slipNumber,
+bool CorrectStockInLine(Database& db, DataGrid& grid, OneLineLabel& caption, const QString& slipNumber,
                         CorrectionTrigger trigger, QWidget* parent) {
     const int row = grid.currentRowNumber();
     const ChosenLine line = CurrentLine(grid, SlipCol::MovementId, SlipCol::Name);
@@ -105,6 +104,6 @@ bool CorrectStockInLine(Database& db, DataGrid& grid, QLabel& caption, const QSt
     grid.setCell(row, SlipCol::Place, v.place);
     grid.setCell(row, SlipCol::Supplier, v.supplierName);
     grid.setCell(row, SlipCol::Invoice, v.invoice);
-    caption.setText(StockInCaption(grid, slipNumber));
+    caption.setWholeText(StockInCaption(grid, slipNumber));
     return true;
 }

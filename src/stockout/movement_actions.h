@@ -9,7 +9,7 @@ class DataGrid;
 class Database;
 class MainFrame;
 class MovementSlipView;
-class QLabel;
+class OneLineLabel;
 class QWidget;
 
 // What the buttons and grids of the work pages run to undo or correct a recorded line.
@@ -29,5 +29,5 @@ void CorrectMovementLine(MainFrame& frame, MovementSlipView& view, QWidget* pare
 // The same for the current line of the stock-in page's document grid; after a save the
 // grid line and the caption show the corrected line. `slipNumber` is the page's document
 // number, which the caption names. True when a correction was stored.
-bool CorrectStockInLine(Database& db, DataGrid& grid, QLabel& caption, const QString& slipNumber,
+bool CorrectStockInLine(Database& db, DataGrid& grid, OneLineLabel& caption, const QString& slipNumber,
                         CorrectionTrigger trigger, QWidget* parent);

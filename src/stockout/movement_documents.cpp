@@ -220,14 +220,12 @@ double MovementLinesTotal(const QList<MovementLine>& lines) {
 }
 
 QString MovementSlipCaption(MovementKind kind, const QString& slipNumber, const QList<MovementLine>& lines) {
-    return Named(kind, "出库单号〖", "报损单号〖") + slipNumber + "〗" +
-           CountAndTotal(lines, QStringLiteral("条试剂信息,金额总计：￥"));
+    return Named(kind, "出库单号〖", "报损单号〖") + slipNumber + "〗" + MovementNodeFigures(kind, 4, lines);
 }
 
 QString MovementNodeCaption(MovementKind kind, int mode, const MovementTreeNode& node,
                             const QList<MovementLine>& lines) {
     const QString year = QString::number(node.year) + "年";
-    const QString kindWords = Named(kind, "条试剂出库信息,金额总计：￥", "条试剂报损信息,金额总计：￥");
     switch (node.level) {
         case 4: {
             static const char* const stockOut[] = {"月出库单号为〖", "月领取部门为〖", "月领取人为〖"};
@@ -236,13 +234,19 @@ QString MovementNodeCaption(MovementKind kind, int mode, const MovementTreeNode&
             const int m = qBound(0, mode, ModeCount(kind) - 1);
             return year + QString::number(node.month) +
                    QString::fromUtf8(IsWriteOff(kind) ? writeOff[m] : stockOut[m]) + node.text + "〗" +
-                   CountAndTotal(lines, QStringLiteral("条试剂信息,金额总计：￥"));
+                   MovementNodeFigures(kind, node.level, lines);
         }
         case 3:
-            return year + QString::number(node.month) + "月" + CountAndTotal(lines, kindWords);
+            return year + QString::number(node.month) + "月" + MovementNodeFigures(kind, node.level, lines);
         case 2:
-            return year + CountAndTotal(lines, kindWords);
+            return year + MovementNodeFigures(kind, node.level, lines);
         default:
             return Named(kind, " 请选择出库查询条件", " 请选择报损查询条件");
     }
+}
+
+QString MovementNodeFigures(MovementKind kind, int level, const QList<MovementLine>& lines) {
+    if (level < 2) return {};
+    return CountAndTotal(lines, level == 4 ? QStringLiteral("条试剂信息,金额总计：￥")
+                                           : Named(kind, "条试剂出库信息,金额总计：￥", "条试剂报损信息,金额总计：￥"));
 }

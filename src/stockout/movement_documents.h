@@ -112,3 +112,6 @@ QString MovementSlipCaption(MovementKind kind, const QString& slipNumber, const 
 // The caption after a tree item was chosen; the root's prompt at level 1.
 QString MovementNodeCaption(MovementKind kind, int mode, const MovementTreeNode& node,
                             const QList<MovementLine>& lines);
+// The count and total that end these captions at a node's level (4 for a document's lines),
+// kept in view before the names in them; empty for the root's prompt.
+QString MovementNodeFigures(MovementKind kind, int level, const QList<MovementLine>& lines);

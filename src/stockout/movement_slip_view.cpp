@@ -40,7 +40,7 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     : QObject(page), frame_(frame), kind_(kind), page_(page), slipNumberBox_(slipNumberBox), dateBox_(dateBox) {
     toggle_ = new QPushButton(QStringLiteral(">>"), page);
     toggle_->setObjectName(Named(kind, QStringLiteral("按钮_出库扩展收缩"), QStringLiteral("按钮_报损扩展收缩")));
-    caption_ = new QLabel(page);
+    caption_ = new OneLineLabel(page);
     caption_->setObjectName(Named(kind, QStringLiteral("标签_出库试剂信息"), QStringLiteral("标签_报损试剂信息")));
     panel_ = new QFrame(page);
     panel_->setObjectName(Named(kind, QStringLiteral("外形框_出库单号控制"), QStringLiteral("外形框_报损单号控制")));
@@ -70,7 +70,7 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
     connect(tree_, &LazyTree::expanding, this, &MovementSlipView::OnTreeExpanding);
     connect(tree_, &LazyTree::selectionMoved, this, &MovementSlipView::OnTreeSelected);
     connect(export_, &QPushButton::clicked, this,
-            [this] { ExportSlipGrid(kind_, *grid_, caption_->text(), page_->window()); });
+            [this] { ExportSlipGrid(kind_, *grid_, caption_->wholeText(), page_->window()); });
 }
 
 MovementSlipView::~MovementSlipView() = default;
@@ -78,7 +78,7 @@ MovementSlipView::~MovementSlipView() = default;
 void MovementSlipView::Layout(int top, int width, int height, int exportRight) {
     place_ = {top, width, height, exportRight};
     toggle_->setGeometry(2, top, 25, 25);
-    caption_->setGeometry(28, top, width, 25);
+    caption_->setGeometry(28, top, std::max(0, width - 28), 25);
     const int panelTop = top + 25;
     const int panelWidth = panelOpen() ? kPanelWidth : 0;
     const int panelHeight = std::max(0, height - panelTop);
@@ -118,7 +118,8 @@ void MovementSlipView::LoadSlip() {
     ClearGrid();
     const RowsRead<MovementLine> lines = ListMovementSlipLines(frame_.database(), kind_, number);
     FillGrid(lines.rows);
-    caption_->setText(lines.ok() ? MovementSlipCaption(kind_, number, lines.rows) : QString());
+    caption_->setWholeText(lines.ok() ? MovementSlipCaption(kind_, number, lines.rows) : QString(),
+                           MovementNodeFigures(kind_, 4, lines.rows));
     ShowReadFailure(lines.failure, page_->window());
 }
 
@@ -219,8 +220,11 @@ void MovementSlipView::OnTreeSelected(QTreeWidgetItem* item) {
     const RowsRead<MovementLine> lines = ListMovementLinesOfNode(frame_.database(), kind_, mode, node);
     FillGrid(lines.rows);
     // A list that could not be read whole is not counted: the caption asks for a choice again.
-    caption_->setText(lines.ok() ? MovementNodeCaption(kind_, mode, node, lines.rows)
-                                 : MovementNodeCaption(kind_, mode, {1}, {}));
+    if (lines.ok())
+        caption_->setWholeText(MovementNodeCaption(kind_, mode, node, lines.rows),
+                               MovementNodeFigures(kind_, node.level, lines.rows));
+    else
+        caption_->setWholeText(MovementNodeCaption(kind_, mode, {1}, {}));
     QApplication::restoreOverrideCursor();
     ShowReadFailure(lines.failure, page_->window());
 }

@@ -7,6 +7,7 @@ class DataGrid;
 class DateBox;
 class LazyTree;
 class MainFrame;
+class OneLineLabel;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -64,7 +65,7 @@ public:
     DataGrid* grid() const { return grid_; }
     LazyTree* tree() const { return tree_; }
     QPushButton* toggleButton() const { return toggle_; }
-    QLabel* caption() const { return caption_; }
+    OneLineLabel* caption() const { return caption_; }
     QComboBox* organisationBox() const { return organisation_; }
     QPushButton* exportButton() const { return export_; }
 
@@ -89,7 +90,7 @@ private:
     QLineEdit* slipNumberBox_;
     DateBox* dateBox_;
     QPushButton* toggle_ = nullptr;
-    QLabel* caption_ = nullptr;
+    OneLineLabel* caption_ = nullptr;
     QFrame* panel_ = nullptr;
     QLabel* organisationLabel_ = nullptr;
     QComboBox* organisation_ = nullptr;

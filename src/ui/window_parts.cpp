@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "app/globals.h"
@@ -125,10 +126,36 @@ bool ShowReadFailure(const QString& failure, QWidget* parent) {
     return true;
 }
 
+namespace {
+
+// The text on one line: each line break, CR LF counted as one, becomes a blank.
+QString OnOneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar lineBreak :
+         {QChar(u'\n'), QChar(u'\r'), QChar(u'\v'), QChar(u'\f'), QChar(0x0085), QChar(0x2028), QChar(0x2029)})
+        text.replace(lineBreak, QLatin1Char(' '));
+    return text;
+}
+
+}  // namespace
+
+HiddenTabsWidget::HiddenTabsWidget(QWidget* parent) : QTabWidget(parent) {
+    tabBar()->hide();
+    setDocumentMode(true);  // no frame round the pages either
+}
+
+QSize HiddenTabsWidget::minimumSizeHint() const {
+    QSize needed(0, 0);
+    for (int i = 0; i < count(); ++i)
+        needed = needed.expandedTo(widget(i)->minimumSizeHint()).expandedTo(widget(i)->minimumSize());
+    return needed;
+}
+
 OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
-void OneLineLabel::setWholeText(const QString& text) {
+void OneLineLabel::setWholeText(const QString& text, const QString& kept) {
     whole_ = text;
+    keptLength_ = text.endsWith(kept) ? kept.size() : 0;
     FitText();
     updateGeometry();
 }
@@ -139,7 +166,7 @@ QSize OneLineLabel::HintFor(const QString& text) const {
                  fontMetrics().height() + edges.top() + edges.bottom() + 2 * margin());
 }
 
-QSize OneLineLabel::sizeHint() const { return HintFor(whole_); }
+QSize OneLineLabel::sizeHint() const { return HintFor(OnOneLine(whole_)); }
 
 QSize OneLineLabel::minimumSizeHint() const { return HintFor(QStringLiteral("…")); }
 
@@ -157,8 +184,21 @@ void OneLineLabel::changeEvent(QEvent* event) {
 }
 
 void OneLineLabel::FitText() {
-    const QString shown =
-        fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(0, contentsRect().width() - 2 * margin()));
+    const QFontMetrics metrics = fontMetrics();
+    const int room = std::max(0, contentsRect().width() - 2 * margin());
+    const QString lead = OnOneLine(whole_.chopped(keptLength_));
+    const QString kept = OnOneLine(whole_.right(keptLength_));
+    QString shown = lead + kept;
+    if (metrics.horizontalAdvance(shown) > room) {
+        // The lead gives way to the kept end; where not even that end fits, both are cut.
+        const int keptWidth = metrics.horizontalAdvance(kept);
+        QString cut = kept.isEmpty() ? QString() : metrics.elidedText(lead, Qt::ElideRight, room - keptWidth);
+        if (cut.isEmpty()) cut = QStringLiteral("…");
+        if (!kept.isEmpty() && metrics.horizontalAdvance(cut + kept) <= room)
+            shown = cut + kept;
+        else
+            shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    }
     QLabel::setText(shown);
     setToolTip(shown == whole_ ? QString() : whole_);
 }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QTabWidget>
 
 #include "platform/query_rows.h"
 
@@ -43,16 +44,31 @@ void FitWindowToScreen(QWidget& window);
 // so that the area scrolls instead of cutting them off.
 QScrollArea* ScrollablePage(QWidget* page);
 
+// A page control whose row of tabs stays hidden, its pages turned by the program. It asks
+// for the room its pages need and no more: a QTabWidget counts its tab row even while the
+// row is hidden, which would make a window at its smallest size scroll for nothing.
+class HiddenTabsWidget : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit HiddenTabsWidget(QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+};
+
 // A label that keeps a value to one line in whatever width its layout gives it: the whole
-// text while it fits, otherwise cut short with "…" at its end and whole in the tooltip.
+// text while it fits, otherwise cut short with "…" and whole in the tooltip. Line breaks
+// stored in the text (CR, LF, U+2028...) show as blanks; the tooltip holds the stored text
+// whenever the shown one differs from it. `kept`, the end of the text (a caption's count and
+// total), stays whole while the label has room for it: the text before it gives way first.
 // It fits the text again whenever its width or font changes. It asks for the room of the
 // whole text but makes do with the width of "…": a long value never forces its window wider
 // or taller. The text is shown as plain text.
 class OneLineLabel : public QLabel {
+    Q_OBJECT
 public:
     explicit OneLineLabel(QWidget* parent = nullptr);
 
-    void setWholeText(const QString& text);
+    void setWholeText(const QString& text, const QString& kept = QString());
     const QString& wholeText() const { return whole_; }
 
     QSize sizeHint() const override;
@@ -67,4 +83,5 @@ private:
     QSize HintFor(const QString& text) const;
 
     QString whole_;
+    qsizetype keptLength_ = 0;  // of whole_'s end, kept whole
 };

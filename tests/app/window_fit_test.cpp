@@ -1,6 +1,7 @@
-// Every window and work page on a 1366 x 768 screen: the window lies on the screen's
-// available area and every button and input can be reached, scrolled into view where a
-// scroll area holds it.
+// Every window and work page on a 1366 x 768 screen, in the program's own font: the window
+// lies on the screen's available area and every button and input can be reached, scrolled
+// into view where a scroll area of a window holds it; the main window's pages and views,
+// at the screen's size and at its original 1000 x 640, lie whole inside it without scrolling.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -22,6 +25,7 @@
 #include <memory>
 
 #include "platform/clickable_label.h"
+#include "platform/data_grid.h"
 #include "platform/database.h"
 #include "support/program_windows.h"
 #include "support/temp_program.h"
@@ -71,7 +75,24 @@ QString NotInView(const QWidget* control) {
         .arg(whole.height());
 }
 
-// The controls of `window` that a user cannot reach, each with where it stands.
+// Empty when the main window's current page fits the room it is shown in; otherwise how
+// much larger it is.
+QString PageScrolls(QWidget& window) {
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+    auto* area = pages ? qobject_cast<QScrollArea*>(pages->currentWidget()) : nullptr;
+    if (!area || !area->widget()) return {};
+    const QSize page = area->widget()->size(), room = area->viewport()->size();
+    if (page.width() <= room.width() && page.height() <= room.height()) return {};
+    return QStringLiteral("the page %1 (%2x%3) in a room of %4x%5")
+        .arg(area->widget()->objectName())
+        .arg(page.width())
+        .arg(page.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+// The controls of `window` that a user cannot reach, each with where it stands. A window
+// may scroll a control into view; the main window's pages may not: each lies whole inside it.
 QStringList Unreachable(QWidget& window) {
     const QRect area = window.screen()->availableGeometry();
     QStringList faults;
@@ -81,13 +102,35 @@ QStringList Unreachable(QWidget& window) {
                       .arg(window.frameGeometry().y())
                       .arg(window.frameGeometry().width())
                       .arg(window.frameGeometry().height());
+    const bool mayScroll = !qobject_cast<MainWindow*>(&window);
+    if (const QString fault = mayScroll ? QString() : PageScrolls(window); !fault.isEmpty()) faults << fault;
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!IsControl(control) || !control->isVisibleTo(&window) || control->size().isEmpty()) continue;
-        ScrollIntoView(control);
+        if (mayScroll) ScrollIntoView(control);
         if (const QString fault = NotInView(control); !fault.isEmpty()) faults << fault;
     }
     return faults;
 }
+
+// The tab controls inside the main window's current page, whose every tab the user may open.
+QList<QTabWidget*> InnerTabs(QWidget& window) {
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+    if (!pages || !pages->currentWidget()) return {};
+    QList<QTabWidget*> tabs;
+    for (QTabWidget* tab : pages->currentWidget()->findChildren<QTabWidget*>())
+        if (tab->tabBar()->isVisible()) tabs.append(tab);
+    return tabs;
+}
+
+// A one-line label on a window of its own, shown at the width of a page.
+struct LabelOnWindow {
+    QWidget window;
+    OneLineLabel* label = new OneLineLabel(&window);
+    LabelOnWindow() {
+        window.resize(1100, 40);
+        window.show();
+    }
+};
 
 }  // namespace
 
@@ -98,7 +141,7 @@ class WindowFitTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));  // as the program sets it
         CreateBarcodeControls();
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
     }
@@ -119,7 +162,14 @@ private slots:
         const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
         QVERIFY(window);
         QApplication::processEvents();
-        const QStringList faults = Unreachable(*window);
+        QStringList faults = Unreachable(*window);
+        for (QTabWidget* tabs : InnerTabs(*window))
+            for (int i = 1; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                for (const QString& fault : Unreachable(*window))
+                    faults << tabs->tabText(i) + QStringLiteral(": ") + fault;
+            }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
@@ -189,6 +239,116 @@ private slots:
         }
     }
 
+    // A stock-in query whose supplier, manufacturer and reagent carry long names: the caption
+    // keeps to one line inside the window, the description giving way to the count and total
+    // the user asked for, and the page stays as wide as the window, for this view and the others.
+    void aLongQueryCaptionLeavesTheReportPageInView_data() {
+        QTest::addColumn<QString>("reagent");
+        QTest::newRow("a realistic name")
+            << QStringLiteral("甲胎蛋白(AFP)测定试剂盒(电化学发光法)Elecsys AFP 100 tests cobas e");
+        QTest::newRow("a name of 10,000 characters") << QStringLiteral("超长名称测定试剂盒").repeated(1112).left(10000);
+    }
+    void aLongQueryCaptionLeavesTheReportPageInView() {
+        QFETCH(QString, reagent);
+        const QString supplier = QStringLiteral("国药集团上海医疗器械有限公司");
+        const QString maker = QStringLiteral("罗氏诊断产品（上海）有限公司");
+        {
+            const std::unique_ptr<Database> db = program_->open();
+            QVERIFY(db->execute("INSERT INTO 供应商 (名称) VALUES (?)", {supplier}));
+            const qint64 supplierId = db->lastInsertId();
+            QVERIFY(db->execute("INSERT INTO 厂商 (名称) VALUES (?)", {maker}));
+            const qint64 makerId = db->lastInsertId();
+            QVERIFY(db->execute("INSERT INTO 试剂信息表 (试剂名称, 组别, 厂商ID, 停用) VALUES (?, '免疫组', ?, '1')",
+                                {reagent, makerId}));
+            const qint64 reagentId = db->lastInsertId();
+            for (const auto& [quantity, price] : {std::pair{2.0, 1234.56}, {1.0, 100.0}, {10.0, 0.5}})
+                QVERIFY(
+                    db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 数量, 单价, 供应商ID, 厂家ID) "
+                                "VALUES ('1', 'D-1', '2025-03-04', ?, ?, ?, ?, ?)",
+                                {reagentId, quantity, price, supplierId, makerId}));
+        }
+        const std::unique_ptr<QWidget> window = OpenShown({"report page", OpensOnReportView(1), "标签_报表查询"});
+        QVERIFY(window);
+        window->findChild<QTabWidget*>(QStringLiteral("高级选择夹_出入库查询"))->setCurrentIndex(1);
+        window->findChild<QRadioButton*>(QStringLiteral("单选框_不限时间"))->click();
+        const std::pair<const char*, QString> choices[] = {
+            {"组合框_试剂供应商", supplier}, {"组合框_试剂生产厂家", maker}, {"组合框_试剂名称", reagent}};
+        for (const auto& [name, text] : choices) {
+            auto* box = window->findChild<QComboBox*>(QString::fromUtf8(name));
+            QVERIFY(box && box->findText(text) > 0);
+            box->setCurrentIndex(box->findText(text));
+        }
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("按钮_确定查询")), Qt::LeftButton);
+        QTest::qWait(100);  // the layouts settle after the caption is written
+
+        auto* caption = window->findChild<QLabel*>(QStringLiteral("标签_查询信息"));
+        QVERIFY(caption);
+        QStringList faults = Unreachable(*window);
+        if (const QString fault = NotInView(caption); !fault.isEmpty()) faults << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        const QString figures = QStringLiteral("试剂记录共：3条，合计金额：￥2,574.12");
+        QVERIFY2(caption->text().endsWith(QStringLiteral("…") + figures), qPrintable(caption->text().right(80)));
+        QVERIFY(caption->toolTip().contains(reagent) && caption->toolTip().endsWith(figures));
+        QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width());
+
+        for (const char* view :
+             {"单选框_图文报表", "单选框_试剂台账", "单选框_库存查询", "单选框_总账查询", "单选框_入库查询"}) {
+            window->findChild<QRadioButton*>(QString::fromUtf8(view))->click();
+            QTest::qWait(100);
+            for (const QString& fault : Unreachable(*window)) faults << QString::fromUtf8(view) + ": " + fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A purchase line whose reagent has a long name: each usage tip keeps to its line, cut
+    // with "…" and whole in its tooltip, and the tips below the name, the generation options
+    // and the grid stay inside the window.
+    void aLongReagentLeavesThePurchaseTipsInView_data() {
+        QTest::addColumn<QString>("reagent");
+        QTest::newRow("400 characters") << QStringLiteral("超长名称测定试剂盒").repeated(45).left(400);
+        QTest::newRow("a long name stored with a line break") << QStringLiteral("超长名称测定试剂盒").repeated(5) +
+                                                                     QStringLiteral("\r\n") +
+                                                                     QStringLiteral("第二行名称").repeated(10);
+    }
+    void aLongReagentLeavesThePurchaseTipsInView() {
+        QFETCH(QString, reagent);
+        qint64 reagentId = 0;
+        {
+            const std::unique_ptr<Database> db = program_->open();
+            QVERIFY(db->execute("INSERT INTO 试剂信息表 (试剂名称, 组别, 单位, 停用) VALUES (?, '免疫组', '盒', '1')",
+                                {reagent}));
+            reagentId = db->lastInsertId();
+            for (const char* day : {"2025-03-04", "2025-06-04"})
+                QVERIFY(
+                    db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 数量, 单价) "
+                                "VALUES ('2', 'C-1', ?, ?, 3, 12.5)",
+                                {QString::fromLatin1(day), reagentId}));
+        }
+        const std::unique_ptr<QWidget> window = OpenShown({"purchase page", Opens<MainWindow>(), "标签_试剂采购"});
+        QVERIFY(window);
+        auto* grid = window->findChild<DataGrid*>(QStringLiteral("高级表格_试剂采购"));
+        QVERIFY(grid);
+        grid->setRows(2);
+        grid->setCell(1, PurchaseColumn::Name, reagent);
+        grid->setCell(1, PurchaseColumn::ReagentId, QString::number(reagentId));
+        grid->setCurrentCellAt(1, PurchaseColumn::Quantity);
+        QTest::qWait(100);  // the layouts settle after the tips are written
+
+        QStringList faults = Unreachable(*window);
+        for (QLabel* tip :
+             window->findChild<QWidget*>(QStringLiteral("外形框_采购试剂信息显示"))->findChildren<QLabel*>()) {
+            if (const QString fault = NotInView(tip); !fault.isEmpty()) faults << fault;
+            if (tip->fontMetrics().horizontalAdvance(tip->text()) > tip->contentsRect().width())
+                faults << tip->objectName() + QStringLiteral(" wider than its room");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        auto* name = window->findChild<QLabel*>(QStringLiteral("标签_订单试剂名称"));
+        QVERIFY(name);
+        QVERIFY2(name->text().endsWith(QStringLiteral("…")), qPrintable(name->text()));
+        QVERIFY(!name->text().contains(u'\n') && !name->text().contains(u'\r'));
+        QCOMPARE(name->toolTip(), QStringLiteral("试剂名称：") + reagent);
+    }
+
     // A one-line label fits its text again whenever its width changes: whole and without a
     // tooltip where it fits, cut with "…" and whole in its tooltip where it does not.
     void oneLineLabelsFitTheirTextToTheirWidth_data() {
@@ -202,11 +362,9 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, after);
         QFETCH(bool, cut);
-        QWidget window;
-        auto* label = new OneLineLabel(&window);
-        window.resize(1100, 40);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LabelOnWindow on;
+        QVERIFY(QTest::qWaitForWindowExposed(&on.window));
+        OneLineLabel* label = on.label;
         const QString whole = QStringLiteral("超长名称测定试剂盒").repeated(4);
         label->resize(before, 24);
         label->setWholeText(whole);
@@ -216,6 +374,48 @@ private slots:
         QVERIFY(whole.startsWith(cut ? label->text().chopped(1) : label->text()));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
         QCOMPARE(label->toolTip(), cut ? whole : QString());
+    }
+
+    // What a one-line label shows of a text in the width of what it should show: line breaks
+    // as blanks, the kept end whole while the text before it gives way, and the stored text
+    // as the tooltip whenever the shown one differs.
+    void oneLineLabelsShowTheirTextOnOneLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << "试剂A" << QString() << "试剂A";
+        QTest::newRow("line feed") << "a\nb" << QString() << "a b";
+        QTest::newRow("carriage return and line feed") << "a\r\nb" << QString() << "a b";
+        QTest::newRow("carriage return") << "a\rb" << QString() << "a b";
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QString() << "a b";
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QString() << "a b";
+        QTest::newRow("cut at its end") << "由某某公司提供的试剂入库" << QString() << "由某某公…";
+        QTest::newRow("the description gives way to the kept end") << "由某某公司提供的试剂入库共：3条"
+                                                                   << "共：3条"
+                                                                   << "由某某…共：3条";
+        QTest::newRow("a kept end with a line break") << "由某某公司\n提供的试剂共：\n3条"
+                                                      << "共：\n3条"
+                                                      << "由某…共： 3条";
+        QTest::newRow("a kept end wider than the room") << "入库共：3条，合计金额：￥2,574.12"
+                                                        << "共：3条，合计金额：￥2,574.12"
+                                                        << "入库共：3…";
+        QTest::newRow("a kept end that does not end the text") << "试剂共：3条"
+                                                               << "3"
+                                                               << "试剂共：3条";
+    }
+    void oneLineLabelsShowTheirTextOnOneLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(QString, shown);
+        LabelOnWindow on;
+        QVERIFY(QTest::qWaitForWindowExposed(&on.window));
+        OneLineLabel* label = on.label;
+        // One pixel more than the text's advance: the cut is measured in fractions of a pixel.
+        label->resize(label->fontMetrics().horizontalAdvance(shown) + 1, 24);
+        label->setWholeText(text, kept);
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(label->wholeText(), text);
+        QCOMPARE(label->toolTip(), shown == text ? QString() : text);
     }
 
     // The shared fitting on windows made to overflow: a layout larger than the screen

@@ -68,7 +68,7 @@ class PurchasePageTest : public QObject {
     DataGrid* grid() { return page_->grid(); }
     QTabWidget* tabs() { return page_->findChild<QTabWidget*>(QStringLiteral("高级选择夹_采购订单")); }
     QPushButton* button(const char* name) { return page_->findChild<QPushButton*>(QString::fromUtf8(name)); }
-    QString label(const char* name) { return page_->findChild<QLabel*>(QString::fromUtf8(name))->text(); }
+    QString label(const char* name) { return page_->findChild<OneLineLabel*>(QString::fromUtf8(name))->wholeText(); }
     LazyTree* sourceTree() { return page_->generation()->sourceTree(); }
     LazyTree* orderTree() { return page_->orderList()->orderTree(); }
 

@@ -25,6 +25,7 @@
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
 #include "ui/workbook_writer.h"
+#include "ui/window_parts.h"
 
 using namespace reports_test;
 
@@ -62,7 +63,7 @@ private slots:
         auto* years = Child<QComboBox>(*page_, "组合框_查询年度");
         QCOMPARE(years->count(), 3);
         QCOMPARE(years->currentText(), QStringLiteral("2026"));
-        QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(),
+        QCOMPARE(Child<OneLineLabel>(*page_, "标签_查询总账信息")->wholeText(),
                  QStringLiteral("  请选择查询条件后单击“查询数据”！"));
         QVERIFY(groups_->toolTip().isEmpty());
 
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(grid_->cellNumber(1, 8).value_or(-1), 1.5);
         QCOMPARE(grid_->cellNumber(3, 13).value_or(-1), 0.38);
         QCOMPARE(grid_->cellAlignment(2, 4) & Qt::AlignHCenter, Qt::AlignHCenter);
-        QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(),
+        QCOMPARE(Child<OneLineLabel>(*page_, "标签_查询总账信息")->wholeText(),
                  QStringLiteral("  2025年12月1日至2026年1月10日试剂出入库及库存情况表〖全部组别试剂〗"));
     }
 

@@ -23,6 +23,7 @@
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
+#include "ui/window_parts.h"
 #include "yearly_fixture.h"
 
 using namespace reports_test;
@@ -92,7 +93,7 @@ private slots:
         QCOMPARE(grid_->cellNumber(1, 2).value_or(-1), 10.83);
         QCOMPARE(grid_->cellAlignment(7, 3), Qt::AlignCenter);
         QCOMPARE(grid_->columnWidthPx(1), 130);
-        QCOMPARE(Child<QLabel>(*page_, "标签_查询总账信息")->text(),
+        QCOMPARE(Child<OneLineLabel>(*page_, "标签_查询总账信息")->wholeText(),
                  QStringLiteral("  2026年试剂出库及报损情况汇总表〖按月份汇总〗"));
     }
 

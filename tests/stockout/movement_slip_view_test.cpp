@@ -18,6 +18,7 @@
 #include "support/grid_fit.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
+#include "ui/window_parts.h"
 #include "ui/workbook_export.h"
 
 using namespace slip_test;

@@ -25,13 +25,11 @@ class StockOutWindowTest : public QObject {
     std::unique_ptr<TempProgram> program_;
     std::unique_ptr<MainWindow> window_;
 
-    // Every visible control of the page lies inside it (the document caption line is given
-    // the page's width from its indent on and is cut off at the edge).
+    // Every visible control of the page lies inside it, the document caption line too.
     static void ExpectInside(StockOutPageBase* page) {
         const QRect area = page->rect();
         for (QWidget* w : page->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(page) || w->isWindow() || w->width() == 0) continue;
-            if (w == page->slipView()->caption()) continue;
             const QRect place(w->mapTo(page, QPoint(0, 0)), w->size());
             QVERIFY2(area.contains(place), qPrintable(w->objectName()));
         }
