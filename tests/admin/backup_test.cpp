@@ -223,6 +223,7 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     const struct {
         QString file;
         DatabaseProblem expected;
+        QString lockedFolder = {};  // the folder the reason names, for a file behind one
     } cases[] = {
         {file("text.bak"), DatabaseProblem::NotADatabase},
         {file("empty.bak"), DatabaseProblem::NotADatabase},
@@ -234,8 +235,8 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
         {file("no-administrator.bak"), DatabaseProblem::NoAdministrator},
         {file("damaged.bak"), DatabaseProblem::Damaged},
         {file("unreadable.bak"), DatabaseProblem::Unreadable},
-        {file("olocked/inside.bak"), DatabaseProblem::Unreadable},
-        {file("own/inside.bak"), DatabaseProblem::Unreadable},
+        {file("olocked/inside.bak"), DatabaseProblem::Unreadable, file("olocked")},
+        {file("own/inside.bak"), DatabaseProblem::Unreadable, file("own")},
     };
     const QByteArray live = ReadBytes(program_.databasePath());
     const QStringList dateFolder = FolderListing(program_.path("date"));
@@ -245,6 +246,9 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
         const RestoreOutcome out = RestoreDatabase(c.file, program_.databasePath());
         EXPECT_FALSE(out.ok) << c.file.toStdString();
         EXPECT_EQ(out.check.problem, c.expected) << c.file.toStdString();
+        if (!c.lockedFolder.isEmpty()) {
+            EXPECT_EQ(out.check.detail, "没有进入文件夹〖" + c.lockedFolder + "〗的权限") << c.file.toStdString();
+        }
         EXPECT_EQ(ReadBytes(program_.databasePath()), live) << c.file.toStdString();
         EXPECT_EQ(FolderListing(program_.path("date")), dateFolder) << c.file.toStdString();
         EXPECT_EQ(FolderListing(offered), offeredFolder) << c.file.toStdString();
