@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QFile>
 #include <cerrno>
 
 #include "platform/file_system.h"
@@ -32,7 +33,7 @@ bool IsFileStep(lxw_error result) {
 
 }  // namespace
 
-WorkbookWriter::WorkbookWriter(const QString& path) {
+WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
     // The library writes the file under the rights it finds, so the file is made
     // owner-only before; without it the workbook is not written at all.
     if (PrepareOwnerOnlyFile(path, &prepareError_)) workbook_ = workbook_new(path.toUtf8().constData());
@@ -92,8 +93,12 @@ bool WorkbookWriter::close(QString* error) {
     const int cause = errno;
     workbook_ = nullptr;
     sheet_ = nullptr;
-    if (result != LXW_NO_ERROR && error)
-        *error = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
+        // What the library wrote before it failed is no workbook.
+        QFile::remove(path_);
+    }
     return result == LXW_NO_ERROR && !failed_;
 }
 

@@ -126,6 +126,7 @@ private slots:
             QVERIFY(!workbook.close(&error));
         }
         QCOMPARE(error, reason);
+        QVERIFY(!QFile::exists(dir.filePath(name)));  // no broken workbook under the chosen name
     }
 };
 
