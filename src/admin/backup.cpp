@@ -9,9 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 #include "admin/database_upgrade.h"
 #include "app/login.h"
@@ -20,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/sqlite_file.h"
+#include "platform/system_reason.h"
 
 namespace {
 
@@ -58,13 +57,7 @@ bool SyncFile(const QString& path, QString* error) {
     if (fd >= 0) ::close(fd);
     return synced ? true
                   : Fail(error, QStringLiteral("文件〖%1〗不能写入磁盘：%2")
-                                    .arg(QDir::toNativeSeparators(path), qt_error_string(reason)));
-}
-
-bool MoveInto(const QString& from, const QString& to, QString* error) {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    return ec ? Fail(error, QString::fromStdString(ec.message())) : true;
+                                    .arg(QDir::toNativeSeparators(path), SystemReason(reason)));
 }
 
 void RemoveWithLogs(const QString& file) {
@@ -126,11 +119,11 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const 
             if (held) sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
             // A copy of a database in write-ahead-log mode is marked so too; a backup is one
             // self-contained file, whatever opens it later.
-            if (rc == SQLITE_OK && !stopped && !dest.execute("PRAGMA journal_mode=DELETE")) rc = SQLITE_ERROR;
-            if (rc != SQLITE_OK) text = QString::fromUtf8(sqlite3_errstr(rc));
+            if (rc == SQLITE_OK && !stopped && !dest.execute("PRAGMA journal_mode=DELETE")) rc = dest.errorCode();
+            if (rc != SQLITE_OK) text = SqliteFailureReason(dest.handle(), rc);
         }
     }
-    if (stopped || rc != SQLITE_OK || !SyncFile(part, &text) || !MoveInto(part, target, &text)) {
+    if (stopped || rc != SQLITE_OK || !SyncFile(part, &text) || !MoveFile(part, target, &text)) {
         QFile::remove(part);
         return Fail(error, stopped ? QStringLiteral("已取消") : text);
     }
@@ -142,23 +135,22 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const 
 // fails, which `error` tells apart.
 bool CopyBytes(const QString& from, const QString& to, qint64& done, qint64 total, const ProgressReport& progress,
                bool& stopped, QString* error) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return StepFailed(error, kCannotReadBackup, from, in.errorString());
-    QString reason;
-    if (!PrepareOwnerOnlyFile(to, &reason)) return StepFailed(error, kCannotCopyBackup, to, reason);
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return StepFailed(error, kCannotCopyBackup, to, out.errorString());
-    QByteArray chunk;
-    while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) return StepFailed(error, kCannotCopyBackup, to, out.errorString());
-        done += chunk.size();
+    SystemFile in;
+    if (!in.openToRead(from)) return StepFailed(error, kCannotReadBackup, from, in.reason());
+    SystemFile out;
+    if (!out.openToWrite(to)) return StepFailed(error, kCannotCopyBackup, to, out.reason());
+    QByteArray chunk(kCopyChunk, Qt::Uninitialized);
+    for (qint64 got; (got = in.read(chunk.data(), chunk.size())) != 0;) {
+        if (got < 0) return StepFailed(error, kCannotReadBackup, from, in.reason());
+        if (!out.write(QByteArrayView(chunk.constData(), got)))
+            return StepFailed(error, kCannotCopyBackup, to, out.reason());
+        done += got;
         if (progress && !progress(done, total)) {
             stopped = true;
             return false;
         }
     }
-    if (in.error() != QFileDevice::NoError) return StepFailed(error, kCannotReadBackup, from, in.errorString());
-    return out.flush() || StepFailed(error, kCannotCopyBackup, to, out.errorString());
+    return out.close() || StepFailed(error, kCannotCopyBackup, to, out.reason());
 }
 
 const QString kSafetyCopyPrefix = QStringLiteral("恢复前的数据_");
@@ -355,7 +347,7 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
     }
     if (check_.ok() && !folding.isEmpty()) check_ = {DatabaseProblem::Damaged, folding, false};
     QString moving;
-    if (check_.ok() && SyncFile(part_, &error_) && !MoveInto(part_, staged_, &moving))
+    if (check_.ok() && SyncFile(part_, &error_) && !MoveFile(part_, staged_, &moving))
         StepFailed(&error_, kCannotCopyBackup, staged_, moving);
     if (!check_.ok() || !error_.isEmpty()) {
         removeStaged();
@@ -385,7 +377,7 @@ bool DatabaseRestore::install() {
     // file, which the safety copy holds; a leftover log must not meet the new file.
     QFile::remove(databaseFile_ + QStringLiteral("-wal"));
     QFile::remove(databaseFile_ + QStringLiteral("-shm"));
-    if (QString reason; !MoveInto(staged_, databaseFile_, &reason))
+    if (QString reason; !MoveFile(staged_, databaseFile_, &reason))
         return StepFailed(&error_, kCannotReplaceDatabase, databaseFile_, reason);
     installed_ = true;
     SqliteFile restored(databaseFile_, SqliteFile::Mode::ReadWrite);

@@ -117,11 +117,12 @@ bool LoginWindow::Initialize() {
         if (QFileInfo::exists(part)) PrepareOwnerOnlyFile(part);
     db_ = std::make_unique<Database>();
     if (!db_->open(file)) {
-        // A file gone since the check is told as the check tells it: the reason of the
-        // failed open would name the file a second time.
-        const QString text = QFileInfo(file).isFile()
-                                 ? "数据库文件〖" + file + "〗打不开：" + db_->lastError()
-                                 : DatabaseProblemText(file, {DatabaseProblem::Missing, {}, false});
+        // A file gone or out of reach since the check is told as the check tells it: the
+        // reason of the failed open would name the file a second time.
+        const DatabaseCheck header = CheckDatabaseHeader(file);
+        const QString text = header.problem == DatabaseProblem::Missing || header.problem == DatabaseProblem::Unreadable
+                                 ? DatabaseProblemText(file, header)
+                                 : "数据库文件〖" + file + "〗打不开：" + db_->lastError();
         ShowMessage(text, kTipTitle, 16, this);
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QFile>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -12,6 +11,7 @@
 
 #include "app/globals.h"
 #include "data/schema.h"
+#include "platform/file_system.h"
 #include "platform/sqlite_file.h"
 
 namespace {
@@ -57,10 +57,16 @@ bool CompareColumns(SqliteFile& db, const TableDef& table, QStringList& differ, 
 }  // namespace
 
 DatabaseCheck CheckDatabaseHeader(const QString& file) {
-    if (!QFileInfo::exists(file)) return Problem(DatabaseProblem::Missing);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return Problem(DatabaseProblem::Unreadable, f.errorString());
-    const QByteArray header = f.read(kSqliteHeader.size());
+    const PathLookup found = LookUpPath(file);
+    if (found.kind == PathLookup::Missing) return Problem(DatabaseProblem::Missing);
+    // A file behind a folder the user may not enter may well be there: it cannot be read.
+    if (found.kind == PathLookup::Unknown) return Problem(DatabaseProblem::Unreadable, found.reason);
+    SystemFile f;
+    if (!f.openToRead(file)) return Problem(DatabaseProblem::Unreadable, f.reason());
+    QByteArray header(kSqliteHeader.size(), Qt::Uninitialized);
+    const qint64 read = f.read(header.data(), header.size());
+    if (read < 0) return Problem(DatabaseProblem::Unreadable, f.reason());
+    header.truncate(read);
     if (header.isEmpty()) return Problem(DatabaseProblem::NotADatabase, QStringLiteral("空文件"));
     if (header != kSqliteHeader) return Problem(DatabaseProblem::NotADatabase);
     return {};

@@ -9,7 +9,8 @@
 enum class DatabaseProblem {
     None,
     Missing,          // no file at that path
-    Unreadable,       // a file that may not be read (no rights to it): the system's reason
+    Unreadable,       // a file that may not be read (no rights to it, or behind a folder that may not be
+                      // entered): the reason, naming that folder
     NotADatabase,     // empty, or no SQLite database
     TablesMissing,    // an SQLite database without this program's tables
     ColumnsDiffer,    // this program's table names with other columns
@@ -32,7 +33,7 @@ struct DatabaseCheck {
 };
 
 // Whether `file` begins as an SQLite database does: Missing when there is no such file,
-// Unreadable (with the system's reason) when it cannot be opened to read, NotADatabase
+// Unreadable (with the reason) when it cannot be looked up or opened to read, NotADatabase
 // (with the reason: an empty file) when it does not begin so. Reads the first bytes only.
 DatabaseCheck CheckDatabaseHeader(const QString& file);
 

@@ -247,15 +247,17 @@ bool EnsureSchemaIndexes(Database& db, QString* error) {
 }
 
 bool EnsureDatabaseFile(const QString& path, QString* error) {
-    if (QFileInfo::exists(path)) return true;
+    // A file that cannot be looked up (behind a folder the user may not enter) may well be
+    // there: it is left to the check that follows, which says why it cannot be read.
+    if (LookUpPath(path).kind != PathLookup::Missing) return true;
     const QFileInfo info(path);
     if (!MakeOwnerOnlyFolder(info.absolutePath(), error)) return false;
     const QString building = path + ".new";
     QFile::remove(building);
     {
-        QFile touch(building);
-        if (!touch.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return Fail(error, "不能建立文件〖" + QDir::toNativeSeparators(building) + "〗：" + touch.errorString());
+        SystemFile touch;
+        if (!touch.openToWrite(building) || !touch.close())
+            return Fail(error, "不能建立文件〖" + QDir::toNativeSeparators(building) + "〗：" + touch.reason());
     }
     bool built;
     {

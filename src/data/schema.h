@@ -50,7 +50,8 @@ bool CreateSchema(Database& db, QString* error = nullptr);
 // Adds the indexes of the schema that a database made by an older build lacks.
 bool EnsureSchemaIndexes(Database& db, QString* error = nullptr);
 
-// Makes the database file with the whole schema when it does not exist yet. The file
-// is built under a temporary name and moved into place complete, so the program never
-// finds a half-made database; it is readable and writable by its owner only.
+// Makes the database file with the whole schema when the system says there is none (a
+// file that cannot be looked up is left alone). The file is built under a temporary name
+// and moved into place complete, so the program never finds a half-made database; it is
+// readable and writable by its owner only.
 bool EnsureDatabaseFile(const QString& path, QString* error = nullptr);

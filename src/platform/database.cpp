@@ -14,6 +14,7 @@
 
 #include "data/number_text.h"
 #include "platform/file_system.h"
+#include "platform/system_reason.h"
 
 namespace {
 
@@ -22,15 +23,24 @@ QString NextConnectionName() {
     return QStringLiteral("reagent-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-QString ErrorText(const QSqlError& error) {
-    QString text = error.text().trimmed();
+sqlite3* SqliteHandleOf(const QSqlDatabase& db);
+
+// The words of a failure on `db`, as Qt's driver gives them; where the system caused it (a
+// full disk, a file that could not be read), its reason takes the place of SQLite's words.
+QString ErrorText(const QSqlError& error, const QSqlDatabase& db) {
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const QString engine = numeric && db.driverName() == QLatin1String("QSQLITE")
+                               ? SqliteFailureReason(SqliteHandleOf(db), code, error.databaseText())
+                               : error.databaseText();
+    const QString text = QStringList{engine, error.driverText()}.join(QLatin1Char(' ')).trimmed();
     return text.isEmpty() ? QStringLiteral("数据库出错，原因不明") : text;
 }
 
-bool Prepare(QSqlQuery& q, const QString& sql, const QVariantList& params, QString& error) {
+bool Prepare(QSqlQuery& q, const QSqlDatabase& db, const QString& sql, const QVariantList& params, QString& error) {
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        error = ErrorText(q.lastError());
+        error = ErrorText(q.lastError(), db);
         return false;
     }
     for (const QVariant& p : params) q.addBindValue(p);
@@ -71,9 +81,9 @@ bool BindsNull(const QVariant& p) {
     return false;
 }
 
-// What the program was doing, in its own words, and SQLite's reason as SQLite gives it.
+// What the program was doing, in its own words, and the reason of its failure.
 QString SqliteReason(sqlite3* db, const QString& action) {
-    return action + QStringLiteral("：") + QString::fromUtf8(sqlite3_errmsg(db));
+    return action + QStringLiteral("：") + SqliteFailureReason(db, sqlite3_extended_errcode(db));
 }
 
 const QString kCannotExecute = QStringLiteral("不能执行语句");
@@ -230,12 +240,15 @@ sqlite3* SqliteHandleOf(const QSqlDatabase& db) {
 // is opened, the first time and again after the file was replaced or restored.
 bool OpenConnection(QSqlDatabase& db, QString& error) {
     const QString file = db.databaseName();
-    if (!QFileInfo(file).isFile()) {  // SQLite would make an empty database there
-        error = QStringLiteral("数据库文件〖%1〗不存在").arg(QDir::toNativeSeparators(file));
+    if (const PathLookup found = LookUpPath(file); found.kind != PathLookup::File) {
+        // SQLite would make an empty database where there is none.
+        error = found.kind == PathLookup::Unknown
+                    ? QStringLiteral("数据库文件〖%1〗不能读取：%2").arg(QDir::toNativeSeparators(file), found.reason)
+                    : QStringLiteral("数据库文件〖%1〗不存在").arg(QDir::toNativeSeparators(file));
         return false;
     }
     if (!db.open()) {
-        error = ErrorText(db.lastError());
+        error = ErrorText(db.lastError(), db);
         return false;
     }
     // WAL lets the windows' connections read while one of them writes. It needs
@@ -247,7 +260,7 @@ bool OpenConnection(QSqlDatabase& db, QString& error) {
     pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // A plain probe tells a file that is no database from one that is.
     if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        error = ErrorText(pragma.lastError());
+        error = ErrorText(pragma.lastError(), db);
         db.close();
         return false;
     }
@@ -343,8 +356,8 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
         return rs;
     }
     QSqlQuery q(db_);
-    if (!Prepare(q, sql, params, rs.error_) || !q.exec()) {
-        if (rs.error_.isEmpty()) rs.error_ = ErrorText(q.lastError());
+    if (!Prepare(q, db_, sql, params, rs.error_) || !q.exec()) {
+        if (rs.error_.isEmpty()) rs.error_ = ErrorText(q.lastError(), db_);
         lastError_ = rs.error_;
         return rs;
     }
@@ -356,7 +369,7 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
         ++rs.rowCount_;
     }
     if (q.lastError().isValid()) {
-        rs.error_ = ErrorText(q.lastError());
+        rs.error_ = ErrorText(q.lastError(), db_);
         rs.close();
     }
     lastError_ = rs.error_;
@@ -379,13 +392,13 @@ bool Database::eachRow(const QString& sql, const QVariantList& params,
     }
     QSqlQuery q(db_);
     QString error;
-    if (!Prepare(q, sql, params, error) || !q.exec()) {
-        lastError_ = error.isEmpty() ? ErrorText(q.lastError()) : error;
+    if (!Prepare(q, db_, sql, params, error) || !q.exec()) {
+        lastError_ = error.isEmpty() ? ErrorText(q.lastError(), db_) : error;
         return false;
     }
     const RowCursor cursor(q);
     while (q.next()) read(cursor);
-    lastError_ = q.lastError().isValid() ? ErrorText(q.lastError()) : QString();
+    lastError_ = q.lastError().isValid() ? ErrorText(q.lastError(), db_) : QString();
     q.finish();
     return lastError_.isEmpty();
 }
@@ -460,8 +473,8 @@ bool Database::execute(const QString& sql, const QVariantList& params) {
     if (refuseWhenAbandoned()) return false;
     QSqlQuery q(db_);
     QString error;
-    if (!Prepare(q, sql, params, error) || !q.exec()) {
-        lastError_ = error.isEmpty() ? ErrorText(q.lastError()) : error;
+    if (!Prepare(q, db_, sql, params, error) || !q.exec()) {
+        lastError_ = error.isEmpty() ? ErrorText(q.lastError(), db_) : error;
         return false;
     }
     lastInsertId_ = q.lastInsertId().toLongLong();
@@ -522,10 +535,10 @@ bool Database::beginTransaction() {
         // snapshot that another connection has overtaken meanwhile.
         QSqlQuery q(db_);
         ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!ok) lastError_ = ErrorText(q.lastError());
+        if (!ok) lastError_ = ErrorText(q.lastError(), db_);
     } else {
         ok = db_.transaction();
-        if (!ok) lastError_ = ErrorText(db_.lastError());
+        if (!ok) lastError_ = ErrorText(db_.lastError(), db_);
     }
     if (!ok) {
         abandon(lastError_);
@@ -552,12 +565,12 @@ bool Database::commit() {
         QSqlQuery q(db_);
         ok = q.exec(QStringLiteral("COMMIT"));
         if (!ok) {
-            lastError_ = ErrorText(q.lastError());
+            lastError_ = ErrorText(q.lastError(), db_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
     } else {
         ok = db_.commit();
-        if (!ok) lastError_ = ErrorText(db_.lastError());
+        if (!ok) lastError_ = ErrorText(db_.lastError(), db_);
     }
     return ok;
 }

@@ -1,11 +1,15 @@
 #include "platform/file_system.h"
 
 #include "platform/program_folder.h"
+#include "platform/system_reason.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +99,24 @@ QString CutToBytes(const QString& text, qsizetype bytes) {
 
 bool IsDotOrBlank(QChar c) { return c == QLatin1Char('.') || c.isSpace(); }
 
+// Opens `path` to write with `flags` added, owner-only: made so when it is missing, and
+// the rights of others taken away when it exists. The descriptor, or -1 with the reason.
+int OpenOwnerOnly(const QString& path, int flags, QString* error) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        Fail(error, PathFailureReason(path, errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return fd;
+    if (st.st_mode != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0) return fd;
+    Fail(error, QStringLiteral("不能把〖%1〗设为只有本用户可以读写：%2")
+                    .arg(QDir::toNativeSeparators(path), SystemReason(errno)));
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
 bool IsNetworkFileSystemType(const QString& type) {
@@ -142,12 +164,33 @@ QString NoEntryAboveReason(const QString& path) {
     return QStringLiteral("没有进入文件夹〖") + QDir::toNativeSeparators(probe) + QStringLiteral("〗的权限");
 }
 
+QString PathFailureReason(const QString& path, int error) {
+    if (error == EACCES)
+        if (const QString locked = NoEntryAboveReason(path); !locked.isEmpty()) return locked;
+    return SystemReason(error);
+}
+
+PathLookup LookUpPath(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) return {PathLookup::File, {}};
+        return {S_ISDIR(st.st_mode) ? PathLookup::Folder : PathLookup::Other, {}};
+    }
+    const int error = errno;
+    // Nothing there, or a part above that is no folder: nothing can be there.
+    if (error == ENOENT || error == ENOTDIR) return {PathLookup::Missing, {}};
+    return {PathLookup::Unknown, PathFailureReason(path, error)};
+}
+
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
     const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (const QString reason = PathThroughFileReason(target); !reason.isEmpty()) return Fail(error, reason);
     QStringList missing;
-    QString probe = target;
-    while (!QFileInfo::exists(probe)) {
+    for (QString probe = target;;) {
+        const PathLookup found = LookUpPath(probe);
+        // A folder that cannot be looked up may well be there: it is not made again.
+        if (found.kind == PathLookup::Unknown) return Fail(error, found.reason);
+        if (found.kind != PathLookup::Missing) break;
         missing.prepend(probe);
         const QString parent = QFileInfo(probe).absolutePath();
         if (parent == probe) break;
@@ -158,7 +201,7 @@ bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
         const int reason = errno;
         if (!QFileInfo(path).isDir())  // unless another process made it meanwhile
             return Fail(error, QStringLiteral("不能建立文件夹〖%1〗：%2")
-                                   .arg(QDir::toNativeSeparators(path), qt_error_string(reason)));
+                                   .arg(QDir::toNativeSeparators(path), PathFailureReason(path, reason)));
     }
     return QFileInfo(target).isDir()
                ? true
@@ -166,15 +209,91 @@ bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
 }
 
 bool PrepareOwnerOnlyFile(const QString& path, QString* error) {
-    QFile file(path);
-    // Append creates a missing file with the given rights and leaves an existing one whole.
-    if (!file.open(QIODevice::Append, kOwnerOnly)) return Fail(error, file.errorString());
-    struct stat st {};
-    if (::fstat(file.handle(), &st) != 0) return Fail(error, qt_error_string(errno));
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
-        return Fail(error, QStringLiteral("不能把〖%1〗设为只有本用户可以读写：%2")
-                               .arg(QDir::toNativeSeparators(path), qt_error_string(errno)));
+    // Appending leaves an existing file whole.
+    const int fd = OpenOwnerOnly(path, O_APPEND, error);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
+}
+
+SystemFile::~SystemFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool SystemFile::fail(int error) {
+    reason_ = PathFailureReason(path_, error);
+    return false;
+}
+
+bool SystemFile::openToRead(const QString& path) {
+    path_ = path;
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail(errno);
+    return !S_ISDIR(st.st_mode) || fail(EISDIR);
+}
+
+bool SystemFile::openToWrite(const QString& path) {
+    path_ = path;
+    fd_ = OpenOwnerOnly(path, O_TRUNC, &reason_);
+    return fd_ >= 0;
+}
+
+qint64 SystemFile::read(char* data, qint64 size) {
+    ssize_t got;
+    do got = ::read(fd_, data, static_cast<size_t>(size));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) fail(errno);
+    return got;
+}
+
+bool SystemFile::write(QByteArrayView bytes) {
+    const int error = WriteAll(fd_, bytes.data(), bytes.size());
+    return error == 0 || fail(error);
+}
+
+bool SystemFile::close() {
+    if (fd_ < 0) return true;
+    // The descriptor is released even when closing reports a failure.
+    return ::close(std::exchange(fd_, -1)) == 0 || errno == EINTR || fail(errno);
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error) {
+    SystemFile file;
+    if (!file.openToRead(path)) return Fail(error, file.reason());
+    bytes.clear();
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = file.read(chunk.data(), chunk.size())) != 0;) {
+        if (got < 0) return Fail(error, file.reason());
+        bytes.append(chunk.constData(), got);
+    }
+    return true;
+}
+
+bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
+    SystemFile file;
+    if (!file.openToWrite(path)) return Fail(error, file.reason());
+    if (file.write(bytes) && file.close()) return true;
+    QFile::remove(path);
+    return Fail(error, file.reason());
+}
+
+int WriteAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;  // no progress and no reason: the device took nothing
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+bool MoveFile(const QString& from, const QString& to, QString* error) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+    return Fail(error, PathFailureReason(to, errno));
 }
 
 QString FileNameFromData(const QString& head, const QString& data, const QString& tail, int maxBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
 
@@ -45,11 +46,80 @@ QString PathThroughFileReason(const QString& path);
 // `path` can be looked up, or fails to be for another reason (it is missing, say).
 QString NoEntryAboveReason(const QString& path);
 
+// Why `path` could not be opened, looked up or made, for the system's error number
+// `error`: a refusal that comes from a folder above it that may not be entered names that
+// folder (NoEntryAboveReason); any other cause is the system's reason (SystemReason).
+QString PathFailureReason(const QString& path, int error);
+
+// What is at a path, as far as the user may look.
+struct PathLookup {
+    enum Kind { Missing, File, Folder, Other, Unknown };
+    Kind kind = Missing;
+    QString reason;  // Unknown: why the path cannot be looked up (PathFailureReason)
+};
+
+// Looks `path` up. Missing only when the system says that nothing is there; a look-up that
+// is refused (a folder above that may not be entered) or fails otherwise is Unknown, so
+// that a file the user cannot reach is never taken for one that is gone.
+PathLookup LookUpPath(const QString& path);
+
 // Makes the file at `path` owner-only before a writer opens it: creates it empty when it
 // is missing, or takes away the rights of others when it exists. Writers that open a
 // file to write keep the rights it has, so this covers those that open the file
 // themselves (libraries, QSaveFile) as well. False, with the reason, when it cannot.
 bool PrepareOwnerOnlyFile(const QString& path, QString* error = nullptr);
+
+// A file read or written through the system's own calls, so that every failure keeps its
+// cause and is told in the users' words: QFile words most causes in English and takes a
+// write that comes up short (the disk filling up) for no failure at all ("未知错误").
+// Closed when it goes.
+class SystemFile {
+public:
+    SystemFile() = default;
+    ~SystemFile();
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+
+    // Opens the file at `path` to read; a folder there is refused as one.
+    bool openToRead(const QString& path);
+    // Opens the file at `path` to write it anew, owner-only: a missing file is made so, an
+    // existing one is emptied and loses the rights of others.
+    bool openToWrite(const QString& path);
+    // Reads up to `size` bytes into `data`: how many it read, 0 at the end, -1 on a failure.
+    qint64 read(char* data, qint64 size);
+    // Writes all of `bytes`, going on after a write that comes up short: a disk that fills
+    // up says so only in the write that follows.
+    bool write(QByteArrayView bytes);
+    // Closes the file; false when closing reports a failure of the writes before it, as
+    // network file systems may.
+    bool close();
+
+    // Why the last step failed (PathFailureReason).
+    const QString& reason() const { return reason_; }
+
+private:
+    bool fail(int error);
+
+    QString path_;
+    int fd_ = -1;
+    QString reason_;
+};
+
+// Reads the whole file at `path` into `bytes` (SystemFile). False, with the reason, on failure.
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
+
+// Writes `bytes` as the whole of the owner-only file at `path` (SystemFile::openToWrite).
+// A write that fails removes the file, so that no part of it is taken for the whole.
+// False, with the reason, on failure.
+bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+// Writes all `size` bytes at `data` into the open file `fd`, going on after a write that
+// comes up short. 0 when they all went, otherwise the system's error number.
+int WriteAll(int fd, const char* data, qint64 size);
+
+// Moves the file `from` to `to` in one step, replacing a file of that name. False, with
+// the system's reason, on failure.
+bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // --- File names
 

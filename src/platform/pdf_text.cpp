@@ -1,6 +1,5 @@
 #include "platform/pdf_text.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -9,6 +8,9 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QtDebug>
+
+#include "platform/file_system.h"
+#include "platform/system_reason.h"
 
 // qpdf's own smart pointer is not wanted; std::shared_ptr only.
 #define POINTERHOLDER_TRANSITION 4
@@ -354,20 +356,13 @@ QByteArray UnifiedToUnicodeMap(const QByteArray& cmap) {
     return out + cmap.mid(from);
 }
 
-bool UnifyPdfText(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Fail(error, file.errorString());
-    const QByteArray original = file.readAll();
-    file.close();
-
-    std::shared_ptr<Buffer> written;
+std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error) {
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        const QByteArray name = path.toUtf8();
-        pdf.processMemoryFile(name.constData(), original.constData(), static_cast<size_t>(original.size()));
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processMemoryFile("printed.pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
         bool changed = false;
-        for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        for (QPDFObjectHandle object : document.getAllObjects()) {
             if (!object.isDictionary()) continue;
             QPDFObjectHandle map = object.getKey("/ToUnicode");
             if (!map.isStream()) continue;
@@ -379,25 +374,33 @@ bool UnifyPdfText(const QString& path, QString* error) {
             map.replaceStreamData(unified.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
             changed = true;
         }
-        if (!changed) return true;
-        QPDFWriter writer(pdf);
+        if (!changed) return pdf;
+        QPDFWriter writer(document);
         writer.setOutputMemory();
         // Everything but the maps goes out as Qt wrote it.
         writer.setStreamDataMode(qpdf_s_preserve);
         writer.write();
-        written = writer.getBufferSharedPointer();
+        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
+                          static_cast<qsizetype>(written->getSize()));
     } catch (const std::exception& e) {
-        return Fail(error, QString::fromLocal8Bit(e.what()));
+        Fail(error, QString::fromLocal8Bit(e.what()));
+        return std::nullopt;
     }
+}
 
+bool UnifyPdfText(const QString& path, QString* error) {
+    QByteArray original;
+    if (!ReadWholeFile(path, original, error)) return false;
+    const std::optional<QByteArray> unified = UnifiedPdfText(original, error);
+    if (!unified) return false;
+    if (*unified == original) return true;
     // QSaveFile replaces the file only once the whole text is written, and keeps its rights.
     QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) ||
-        save.write(reinterpret_cast<const char*>(written->getBuffer()), static_cast<qint64>(written->getSize())) !=
-            static_cast<qint64>(written->getSize()) ||
-        !save.commit())
-        return Fail(error, save.errorString());
-    return true;
+    if (!save.open(QIODevice::WriteOnly)) return Fail(error, save.errorString());
+    if (const int failure = WriteAll(save.handle(), unified->constData(), unified->size()); failure != 0)
+        return Fail(error, SystemReason(failure));
+    return save.commit() || Fail(error, save.errorString());
 }
 
 void UnifyPrintedPdfText(const QPrinter& printer) {

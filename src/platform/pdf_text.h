@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QPrinter;
 
@@ -26,6 +27,10 @@ char32_t PrintedIdeograph(char32_t character);
 // that maps consecutive characters becomes a list where one of them changes; the codes
 // and everything else stay as they are. Text that is not a CMap comes back unchanged.
 QByteArray UnifiedToUnicodeMap(const QByteArray& cmap);
+
+// The PDF `pdf` with unified ToUnicode maps, or the same bytes when no map changes.
+// Nothing, with the reason, when they cannot be read as a PDF.
+std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error = nullptr);
 
 // Rewrites the PDF at `path` with unified ToUnicode maps. The file keeps its rights; a
 // file that cannot be read as a PDF or written back stays as it was. False, with the

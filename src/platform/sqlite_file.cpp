@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include "platform/system_reason.h"
+
 namespace {
 
 // SQLite's unix locks of the shared-memory file: SQLITE_SHM_NLOCK bytes from byte 120,
@@ -49,7 +51,7 @@ SqliteFile::SqliteFile(const QString& path, Mode mode) {
     }
     if (const int rc = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr); rc != SQLITE_OK) {
         code_ = rc & 0xFF;
-        error_ = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        error_ = SqliteFailureReason(db_, rc);
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -62,7 +64,7 @@ bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& pa
     sqlite3_stmt* stmt = nullptr;
     if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr); rc != SQLITE_OK) {
         code_ = rc & 0xFF;
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        error_ = SqliteFailureReason(db_, rc);
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
@@ -74,7 +76,7 @@ bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& pa
         out.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
     if (rc != SQLITE_DONE) {
         code_ = rc & 0xFF;
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        error_ = SqliteFailureReason(db_, rc);
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
@@ -82,13 +84,11 @@ bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& pa
 
 bool SqliteFile::execute(const char* sql) {
     if (!db_) return false;
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         code_ = rc & 0xFF;
-        error_ = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        error_ = SqliteFailureReason(db_, rc);
     }
-    sqlite3_free(message);
     return rc == SQLITE_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "stockin/barcode_print_page.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -65,6 +67,8 @@ constexpr int kMostBarsGiven = 10;
 
 // The label paper and where the board lands on it, in millimetres.
 const QSizeF kLabelPaper(48, 25);
+// The resolution a label PDF is drawn at, a printer's high resolution.
+constexpr int kLabelPdfResolution = 1200;
 const QRectF kBoardOnPaper(0.3, 0.5, 48, 25);
 // Where the board's texts may put ink: below the bars, and above the strip of the board that
 // falls below the paper's lower edge.
@@ -408,49 +412,67 @@ void BarcodePrintPage::RenderBoard(QPainter& painter, const QRectF& target) {
     painter.restore();
 }
 
-bool BarcodePrintPage::PrintBoardJob(const QString& printerName, QString& error) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (printerName == kPdfPrinter) {
-        const QString folder = LabelPdfFolder();
-        QString reason;
-        if (!MakeOwnerOnlyFolder(folder, &reason)) {
-            error =
-                QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QStringLiteral("]：") + reason;
-            return false;
-        }
-        const QString file = NextPdfLabelPath(folder);
-        if (!PrepareOwnerOnlyFile(file, &reason)) {
-            error = QStringLiteral("不能写入文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]：") + reason;
-            return false;
-        }
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    } else {
-        if (QPrinterInfo::printerInfo(printerName).isNull()) {
-            error = QStringLiteral("打印机[") + printerName + QStringLiteral("]不存在");
-            return false;
-        }
-        printer.setPrinterName(printerName);
-    }
-    printer.setDocName(kJobName);
-    printer.setCopyCount(1);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(kLabelPaper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-
+bool BarcodePrintPage::PaintLabelPage(QPagedPaintDevice& device, QString& error) {
+    device.setPageSize(QPageSize(kLabelPaper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&device)) {
         error = QStringLiteral("打印作业不能开始");
         return false;
     }
-    const double perMm = printer.resolution() / 25.4;
+    const double perMm = device.logicalDpiX() / 25.4;
     RenderBoard(painter, QRectF(kBoardOnPaper.topLeft() * perMm, kBoardOnPaper.size() * perMm));
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+    if (!painter.end()) {
         error = QStringLiteral("打印作业未能完成");
         return false;
     }
-    UnifyPrintedPdfText(printer);
+    return true;
+}
+
+bool BarcodePrintPage::PrintBoardJob(const QString& printerName, QString& error) {
+    if (printerName == kPdfPrinter) return WriteLabelPdf(error);
+    if (QPrinterInfo::printerInfo(printerName).isNull()) {
+        error = QStringLiteral("打印机[") + printerName + QStringLiteral("]不存在");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    printer.setDocName(kJobName);
+    printer.setCopyCount(1);
+    printer.setFullPage(true);
+    if (!PaintLabelPage(printer, error)) return false;
+    if (printer.printerState() == QPrinter::Error) {
+        error = QStringLiteral("打印作业未能完成");
+        return false;
+    }
+    return true;
+}
+
+bool BarcodePrintPage::WriteLabelPdf(QString& error) {
+    const QString folder = LabelPdfFolder();
+    QString reason;
+    if (!MakeOwnerOnlyFolder(folder, &reason)) {
+        error = QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QStringLiteral("]：") + reason;
+        return false;
+    }
+    // Qt's PDF writer takes a file it could not write whole (a full disk) for a printed
+    // page: the page is made in memory, and the program writes the file and says why it
+    // could not.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(kJobName);
+        writer.setResolution(kLabelPdfResolution);
+        if (!PaintLabelPage(writer, error)) return false;
+    }
+    const std::optional<QByteArray> readable = UnifiedPdfText(pdf.data());
+    const QString file = NextPdfLabelPath(folder);
+    if (!WriteWholeFile(file, readable.value_or(pdf.data()), &reason)) {
+        error = QStringLiteral("不能写入文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]：") + reason;
+        return false;
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@ class LabelBoard;
 class LazyTree;
 class MainFrame;
 class QComboBox;
+class QPagedPaintDevice;
 class QPainter;
 class QPushButton;
 class QRectF;
@@ -67,6 +68,11 @@ private:
     void RenderBoard(QPainter& painter, const QRectF& target);
     // One print job of the board on `printer`; false (with the reason) when it failed.
     bool PrintBoardJob(const QString& printer, QString& error);
+    // One label page of the board on `device`; false (with the reason) when it failed.
+    bool PaintLabelPage(QPagedPaintDevice& device, QString& error);
+    // The board as one PDF file in the label folder; false (with the reason) when it
+    // could not be written whole.
+    bool WriteLabelPdf(QString& error);
 
     MainFrame& frame_;
     QComboBox* modeCombo_;

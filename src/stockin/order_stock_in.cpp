@@ -1,7 +1,6 @@
 #include "stockin/order_stock_in.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include "app/globals.h"
@@ -393,11 +392,7 @@ TransferReport WriteTransferReport(const QString& programFolder, const QDateTime
             "导入情况报告无法保存，不能建立文件夹〖" + QDir::toNativeSeparators(folder) + "〗！\n原因：" + reason;
         return report;
     }
-    QFile file(report.path);
-    const QByteArray bytes = logText.toUtf8();
-    if (!PrepareOwnerOnlyFile(report.path, &reason) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        if (reason.isEmpty()) reason = file.errorString();
+    if (!WriteWholeFile(report.path, logText.toUtf8(), &reason)) {
         report.warning = "导入情况报告〖" + QDir::toNativeSeparators(report.path) + "〗无法保存：" + reason;
         return report;
     }

@@ -2,7 +2,11 @@
 
 #include <xlsxwriter.h>
 
+#include <QFile>
+#include <cerrno>
+
 #include "platform/file_system.h"
+#include "platform/system_reason.h"
 
 namespace {
 
@@ -12,9 +16,24 @@ const QString kExtension = QStringLiteral(".xlsx");
 // Every value this writer stores is text; "@" keeps a spreadsheet from reading it as a number.
 void MakeText(lxw_format* format) { format_set_num_format(format, "@"); }
 
+// Whether the library failed at a step of the file system (the workbook's file or its
+// temporary files), whose cause it leaves in errno, as its own report of it reads it.
+bool IsFileStep(lxw_error result) {
+    switch (result) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_CLOSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-WorkbookWriter::WorkbookWriter(const QString& path) {
+WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
     // The library writes the file under the rights it finds, so the file is made
     // owner-only before; without it the workbook is not written at all.
     if (PrepareOwnerOnlyFile(path, &prepareError_)) workbook_ = workbook_new(path.toUtf8().constData());
@@ -69,10 +88,17 @@ bool WorkbookWriter::close(QString* error) {
         if (error) *error = prepareError_.isEmpty() ? QStringLiteral("不能建立工作簿") : prepareError_;
         return false;
     }
+    errno = 0;
     const lxw_error result = workbook_close(workbook_);
+    const int cause = errno;
     workbook_ = nullptr;
     sheet_ = nullptr;
-    if (result != LXW_NO_ERROR && error) *error = QString::fromUtf8(lxw_strerror(result));
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
+        // What the library wrote before it failed is no workbook.
+        QFile::remove(path_);
+    }
     return result == LXW_NO_ERROR && !failed_;
 }
 

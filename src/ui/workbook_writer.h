@@ -29,10 +29,13 @@ public:
     // Writes rows of text cells from `firstRow` on, `columns` cells each (missing ones empty).
     void writeTextRows(int firstRow, const QList<QStringList>& rows, int columns);
 
-    // Writes the file. False (with the library's reason in `error`) when it cannot be written.
+    // Writes the file. False when it cannot be written, with the reason in `error`: the
+    // system's where the file system failed (a full disk), otherwise the library's; what
+    // the library wrote of the file before it failed is removed.
     bool close(QString* error = nullptr);
 
 private:
+    QString path_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* title_ = nullptr;

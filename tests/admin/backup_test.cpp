@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <unistd.h>
+
 #include <atomic>
-#include <cerrno>
 #include <optional>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "support/database_files.h"
+#include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -199,6 +201,15 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     // A sound backup that this account may not read: told apart from a file that is none.
     QFile::copy(backup, file("unreadable.bak"));
     const ScopedMode unreadable(file("unreadable.bak"), 0);
+    // Sound backups in a folder this account may not enter, never told as missing: another
+    // account's folder that lets only that account in, and the user's own folder at 0600.
+    for (const char* folder : {"olocked", "own"}) {
+        ASSERT_TRUE(QDir(offered).mkdir(folder));
+        ASSERT_TRUE(QFile::copy(backup, file(folder) + "/inside.bak"));
+    }
+    const bool foreign = ::chown(QFile::encodeName(file("olocked")).constData(), 65534, 65534) == 0;
+    const ScopedMode othersFolder(file("olocked"), foreign ? 0700 : 0);
+    const ScopedMode ownFolder(file("own"), 0600);
     const PermissionsBind plain;
     if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
     copyOfBackup("damaged.bak", {ManyRows(400)});
@@ -212,6 +223,7 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
     const struct {
         QString file;
         DatabaseProblem expected;
+        QString lockedFolder = {};  // the folder the reason names, for a file behind one
     } cases[] = {
         {file("text.bak"), DatabaseProblem::NotADatabase},
         {file("empty.bak"), DatabaseProblem::NotADatabase},
@@ -223,6 +235,8 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
         {file("no-administrator.bak"), DatabaseProblem::NoAdministrator},
         {file("damaged.bak"), DatabaseProblem::Damaged},
         {file("unreadable.bak"), DatabaseProblem::Unreadable},
+        {file("olocked/inside.bak"), DatabaseProblem::Unreadable, file("olocked")},
+        {file("own/inside.bak"), DatabaseProblem::Unreadable, file("own")},
     };
     const QByteArray live = ReadBytes(program_.databasePath());
     const QStringList dateFolder = FolderListing(program_.path("date"));
@@ -232,6 +246,9 @@ TEST_F(BackupTest, OnlyABackupOfThisProgramIsRestoredAndARefusalTouchesNothing) 
         const RestoreOutcome out = RestoreDatabase(c.file, program_.databasePath());
         EXPECT_FALSE(out.ok) << c.file.toStdString();
         EXPECT_EQ(out.check.problem, c.expected) << c.file.toStdString();
+        if (!c.lockedFolder.isEmpty()) {
+            EXPECT_EQ(out.check.detail, "没有进入文件夹〖" + c.lockedFolder + "〗的权限") << c.file.toStdString();
+        }
         EXPECT_EQ(ReadBytes(program_.databasePath()), live) << c.file.toStdString();
         EXPECT_EQ(FolderListing(program_.path("date")), dateFolder) << c.file.toStdString();
         EXPECT_EQ(FolderListing(offered), offeredFolder) << c.file.toStdString();
@@ -408,48 +425,132 @@ TEST_F(BackupTest, AFailedInstallSaysWhyAndLeavesTheDatabaseAndItsConnectionsWho
     EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
 }
 
-// Each step that fails for want of rights says what it could not do with which file or
-// folder, and the system's reason; the database stays as it was.
+// Each step that fails says what it could not do with which file or folder, and the
+// system's reason in the users' words: one cause reads alike at every step. The database
+// stays as it was.
 TEST_F(BackupTest, AFailedRestoreStepNamesWhatItCouldNotDoAndLeavesTheDatabaseWhole) {
     const QString backup = Backup();
+    {
+        // The database grows beyond its backup, so that a limit on the size of files can
+        // let the copy of the backup through and stop the safety copy.
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute(ManyRows(2000)));
+    }
+    const qint64 backupSize = QFileInfo(backup).size();
+    const qint64 liveSize = QFileInfo(program_.databasePath()).size();
+    ASSERT_GT(liveSize, 2 * backupSize);
     const QString journal = backup + "-journal";
     const QString date = program_.path("date");
     const QString live = program_.databasePath();
-    const QString denied = qt_error_string(EACCES);
     enum Step { Stage, SafetyCopy, Install };
+    enum Cause { Denied, FolderInTheWay, RunsOutOfRoom };
+    // In the users' words whatever the desktop's language: the same for every step.
+    const QString reasons[] = {"权限被拒绝", "是文件夹，不是文件", "文件太大"};
     const struct {
         const char* what;
         Step failing;
-        QString shut;  // given `mode` for the failing step
+        Cause cause;
+        QString path;  // Denied: shut by `mode`; FolderInTheWay: a folder made there
         mode_t mode;
-        QString error;
+        qint64 room;    // RunsOutOfRoom: the most a file may grow to
+        QString error;  // what the step says before the reason
     } cases[] = {
-        {"the backup's journal is unreadable", Stage, journal, 0, "备份文件〖" + journal + "〗不能读取：" + denied},
-        {"the copy cannot be written", Stage, date, 0500, "不能把备份复制到〖" + live + ".restore.part〗：" + denied},
-        {"the database is unreadable", SafetyCopy, live, 0,
-         "数据库文件〖" + live + "〗不能读取：unable to open database file"},
-        {"the safety copy cannot be written", SafetyCopy, date, 0500,
-         "不能在文件夹〖" + date + "〗中写入恢复前数据的副本：" + denied},
-        {"the database cannot be replaced", Install, date, 0500, "恢复的数据不能替换文件〖" + live + "〗：" + denied},
+        {"the backup's journal is unreadable", Stage, Denied, journal, 0, 0, "备份文件〖" + journal + "〗不能读取："},
+        {"the copy cannot be written", Stage, Denied, date, 0500, 0, "不能把备份复制到〖" + live + ".restore.part〗："},
+        {"a folder where the copy goes", Stage, FolderInTheWay, live + ".restore.part", 0, 0,
+         "不能把备份复制到〖" + live + ".restore.part〗："},
+        {"a folder where the checked copy goes", Stage, FolderInTheWay, live + ".restore", 0, 0,
+         "不能把备份复制到〖" + live + ".restore〗："},
+        {"the copy runs out of room", Stage, RunsOutOfRoom, {}, 0, backupSize / 2,
+         "不能把备份复制到〖" + live + ".restore.part〗："},
+        {"the database is unreadable", SafetyCopy, Denied, live, 0, 0, "数据库文件〖" + live + "〗不能读取："},
+        {"the safety copy cannot be written", SafetyCopy, Denied, date, 0500, 0,
+         "不能在文件夹〖" + date + "〗中写入恢复前数据的副本："},
+        {"the safety copy runs out of room", SafetyCopy, RunsOutOfRoom, {}, 0, (backupSize + liveSize) / 2,
+         "不能在文件夹〖" + date + "〗中写入恢复前数据的副本："},
+        {"the database cannot be replaced", Install, Denied, date, 0500, 0, "恢复的数据不能替换文件〖" + live + "〗："},
     };
     const PermissionsBind plain;
     if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
     for (const auto& c : cases) {
-        if (c.shut == journal) WriteBytes(journal, {});
-        const QByteArray before = ReadBytes(live);
-        DatabaseRestore restore(backup, live);
-        bool done = true;
-        for (int step = Stage; done && step <= c.failing; ++step) {
-            std::optional<ScopedMode> shut;
-            if (step == c.failing) shut.emplace(c.shut, c.mode);
-            done = step == Stage        ? restore.stage(IntegrityCheck::None)
-                   : step == SafetyCopy ? restore.makeSafetyCopy()
-                                        : restore.install();
-            EXPECT_EQ(done, step != c.failing) << c.what << ": " << restore.error().toStdString();
+        if (c.path == journal) WriteBytes(journal, {});
+        if (c.cause == FolderInTheWay) {
+            ASSERT_TRUE(QDir().mkdir(c.path)) << c.what;
         }
-        EXPECT_EQ(restore.error(), c.error) << c.what;
+        const QByteArray before = ReadBytes(live);
+        {
+            DatabaseRestore restore(backup, live);
+            bool done = true;
+            for (int step = Stage; done && step <= c.failing; ++step) {
+                std::optional<ScopedMode> shut;
+                std::optional<FileSizeLimit> room;
+                if (step == c.failing && c.cause == Denied) shut.emplace(c.path, c.mode);
+                if (step == c.failing && c.cause == RunsOutOfRoom) room.emplace(c.room);
+                done = step == Stage        ? restore.stage(IntegrityCheck::None)
+                       : step == SafetyCopy ? restore.makeSafetyCopy()
+                                            : restore.install();
+                EXPECT_EQ(done, step != c.failing) << c.what << ": " << restore.error().toStdString();
+            }
+            EXPECT_EQ(restore.error(), c.error + reasons[c.cause]) << c.what << ": " << restore.error().toStdString();
+        }
         EXPECT_EQ(ReadBytes(live), before) << c.what;
         QFile::remove(journal);
+        if (c.cause == FolderInTheWay) QDir().rmdir(c.path);
+    }
+}
+
+// A disk that fills up is told by the system's reason at every copy: the backup, the copy
+// of the chosen backup beside the database and the safety copy.
+TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
+    const QString small = Backup();
+    {
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute(ManyRows(2000)));
+    }
+    const QString big = program_.path("big.bak");
+    ASSERT_TRUE(BackupDatabase(*program_.open(), big));
+    const qint64 smallSize = QFileInfo(small).size();
+    const qint64 bigSize = QFileInfo(big).size();
+    constexpr qint64 kSpare = 64 << 10;
+    ASSERT_GT(bigSize, smallSize + 2 * kSpare);
+    const QString noSpace = "设备中已没有剩余空间";
+    enum Copy { IntoBackup, RestoreCopy, SafetyCopy };
+    const struct {
+        const char* what;
+        Copy copy;
+        qint64 diskSize;
+        QString database;  // the database on the small disk, copied from this file
+        QString chosen;    // the backup restored
+    } cases[] = {
+        {"backup", IntoBackup, kSpare, {}, {}},
+        {"copy of the chosen backup", RestoreCopy, smallSize + kSpare, small, big},
+        {"safety copy", SafetyCopy, bigSize + smallSize + kSpare, big, small},
+    };
+    for (const auto& c : cases) {
+        const SmallDisk disk(c.diskSize);
+        if (!disk.mounted()) GTEST_SKIP() << SmallDisk::kCannot;
+        QString error;
+        if (c.copy == IntoBackup) {
+            EXPECT_FALSE(BackupDatabase(*program_.open(), disk.path("full.bak"), &error));
+            EXPECT_EQ(error, noSpace) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(disk.path("full.bak.part"))) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkdir(disk.path("date")));
+        const QString live = disk.path("date/qksjk.mdb");
+        ASSERT_TRUE(QFile::copy(c.database, live));
+        const QByteArray before = ReadBytes(live);
+        DatabaseRestore restore(c.chosen, live);
+        const bool staged = restore.stage(IntegrityCheck::None);
+        EXPECT_EQ(staged, c.copy != RestoreCopy) << c.what << ": " << restore.error().toStdString();
+        if (staged) {
+            EXPECT_FALSE(restore.makeSafetyCopy()) << c.what;
+        }
+        const QString where = c.copy == RestoreCopy
+                                  ? "不能把备份复制到〖" + live + ".restore.part〗："
+                                  : "不能在文件夹〖" + disk.path("date") + "〗中写入恢复前数据的副本：";
+        EXPECT_EQ(restore.error(), where + noSpace) << c.what << ": " << restore.error().toStdString();
+        EXPECT_EQ(ReadBytes(live), before) << c.what;
     }
 }
 

@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <cerrno>
+#include <unistd.h>
+
 #include <optional>
 
 #include "admin/backup.h"
@@ -258,25 +259,38 @@ private slots:
 
     void restoreRefusesWhatItCannotUse_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");  // 〖f〗 by the chosen file's full path; {denied} the system's refusal
+        QTest::addColumn<QString>("message");  // 〖f〗 by the chosen file's full path, 〖d〗 by its folder's
         QTest::newRow("no backup") << "text"
                                    << "〖f〗不是本软件的备份数据,不能进行数据恢复!";
         QTest::newRow("missing") << "missing"
                                  << "〖f〗文件不存在,不能进行数据恢复!";
-        // A sound backup that this account may not read must not be called no backup.
+        // A sound backup that this account may not read must not be called no backup; the
+        // reason is in the users' words whatever the desktop's language.
         QTest::newRow("unreadable backup") << "unreadable"
-                                           << "备份文件〖f〗不能读取：{denied}";
+                                           << "备份文件〖f〗不能读取：权限被拒绝";
+        // Nor one in a folder it may not enter (a disk mounted for another account) missing.
+        QTest::newRow("in another account's folder") << "foreign folder"
+                                                     << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限";
+        QTest::newRow("in the user's folder at 0600") << "shut folder"
+                                                      << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限";
     }
     void restoreRefusesWhatItCannotUse() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        const QString file = program_->path("选中的.bak");
+        const bool inFolder = kind.endsWith("folder");
+        const QString folder = inFolder ? program_->path("锁住") : program_->folder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/选中的.bak";
         if (kind == "text") WriteBytes(file, "not a database");
-        if (kind == "unreadable") QVERIFY(BackupDatabase(*program_->open(), file));
+        if (kind == "unreadable" || inFolder) QVERIFY(BackupDatabase(*program_->open(), file));
         std::optional<ScopedMode> shut;
         if (kind == "unreadable") shut.emplace(file, 0);
+        // Another account's folder lets only that account in.
+        if (kind == "foreign folder")
+            shut.emplace(folder, ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0 ? 0700 : 0);
+        if (kind == "shut folder") shut.emplace(folder, 0600);
         const PermissionsBind plain;
-        if (kind == "unreadable" && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+        if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
         chosen_ = file;
         SettingsWindow w;
         const QByteArray live = ReadBytes(program_->databasePath());
@@ -285,7 +299,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), file);
         Click(w, "超级按钮_数据恢复");
         QCOMPARE(script.shown().size(), 1);
-        message.replace("〖f〗", "〖" + file + "〗").replace("{denied}", qt_error_string(EACCES));
+        message.replace("〖f〗", "〖" + file + "〗").replace("〖d〗", "〖" + folder + "〗");
         QCOMPARE(script.last().text, message);
         QCOMPARE(script.last().flags, 48);
         QVERIFY(!w.restored());

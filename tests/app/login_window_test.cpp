@@ -4,7 +4,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cerrno>
+#include <unistd.h>
+
 #include <optional>
 
 #include "app/globals.h"
@@ -141,8 +142,7 @@ private slots:
 
     void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas_data() {
         QTest::addColumn<QString>("kind");
-        // What the message says is wrong; {denied} is the system's refusal in the words of the
-        // language the started program shows.
+        // What the message says is wrong; {date} is the database's folder.
         QTest::addColumn<QString>("reason");
         const QString unfit = "不是本软件可以使用的数据库：";
         QTest::newRow("empty") << "empty" << unfit + "不是数据库文件（空文件）";
@@ -154,12 +154,18 @@ private slots:
         QTest::newRow("no administrator") << "no administrator" << unfit + "没有用户〖管理员〗，任何人都不能登陆";
         // Its own database, which this account may not read.
         QTest::newRow("unreadable") << "unreadable"
-                                    << "不能读取：{denied}。";
+                                    << "不能读取：权限被拒绝。";
+        // Its database in a folder this account may not enter: no missing file to make anew.
+        QTest::newRow("in another account's folder") << "foreign folder"
+                                                     << "不能读取：没有进入文件夹〖{date}〗的权限。";
+        QTest::newRow("in the user's folder at 0600") << "shut folder"
+                                                      << "不能读取：没有进入文件夹〖{date}〗的权限。";
     }
     void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas() {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        auto program = Program(kind == "no administrator" || kind == "unreadable");
+        const bool inFolder = kind.endsWith("folder");
+        auto program = Program(kind == "no administrator" || kind == "unreadable" || inFolder);
         const QString file = program->databasePath();
         QDir().mkpath(program->path("date"));
         if (kind == "empty") WriteBytes(file, {});
@@ -184,13 +190,18 @@ private slots:
 
         MessageScript script;
         {
+            const QString date = program->path("date");
             std::optional<ScopedMode> shut;
             if (kind == "unreadable") shut.emplace(file, 0);
+            // Another account's folder lets only that account in.
+            if (kind == "foreign folder")
+                shut.emplace(date, ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0 ? 0700 : 0);
+            if (kind == "shut folder") shut.emplace(date, 0600);
             const PermissionsBind plain;
-            if (kind == "unreadable" && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+            if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
             QCOMPARE(RunProgram(*qApp), 1);
         }
-        reason.replace("{denied}", qt_error_string(EACCES));
+        reason.replace("{date}", program->path("date"));
         QCOMPARE(script.shown().size(), 1);
         QVERIFY2(script.last().text.startsWith("数据库文件〖" + file + "〗" + reason), qPrintable(script.last().text));
         QCOMPARE(script.last().flags, 16);

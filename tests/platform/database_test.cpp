@@ -15,6 +15,8 @@
 #include "platform/query_rows.h"
 #include "platform/sqlite_file.h"
 #include "support/broken_reads.h"
+#include "support/disk_space.h"
+#include "support/file_mode.h"
 #include "support/temp_program.h"
 
 TEST(Database, ReadsRowsByNameAndNumberWithNullsAsEmpty) {
@@ -180,6 +182,29 @@ TEST(Database, ErrorsAreReportedNotThrown) {
     Database missing;
     EXPECT_FALSE(missing.open(program.path("date/none.mdb")));
     EXPECT_EQ(missing.lastError(), "数据库文件〖" + program.path("date/none.mdb") + "〗不存在");
+}
+
+// Where the system stopped SQLite (a disk that fills up, a database that may not be
+// reached), the reason is the system's in the users' words, as every file step gives it.
+TEST(Database, AFailureTheSystemCausedGivesTheSystemsReason) {
+    TempProgram program;
+    auto db = program.open();
+    {
+        // The log may grow no larger than the database is.
+        const FileSizeLimit room(QFileInfo(program.databasePath()).size());
+        EXPECT_FALSE(db->execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+            "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n"));
+        EXPECT_TRUE(db->lastError().startsWith("文件太大")) << db->lastError().toStdString();
+    }
+    const QString date = program.path("date");
+    const ScopedMode shut(date, 0600);
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
+    Database locked;
+    EXPECT_FALSE(locked.open(program.databasePath()));
+    EXPECT_EQ(locked.lastError(),
+              "数据库文件〖" + program.databasePath() + "〗不能读取：没有进入文件夹〖" + date + "〗的权限");
 }
 
 // A list read row by row that stops at its third row gives none of the two before, and the

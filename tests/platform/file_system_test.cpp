@@ -160,13 +160,19 @@ TEST(PathReasons, APathBehindAFolderThatLetsNobodyInNamesThatFolder) {
     const struct {
         QString path;
         QString reason;
+        PathLookup::Kind found;  // a path that cannot be looked up is never called missing
     } cases[] = {
-        {locked + "/a", refused},
-        {locked + "/a/b/c", refused},  // however deep, and whether or not it is there
-        {locked, ""},                  // the folder itself can be looked up
-        {dir.filePath("没有"), ""},    // missing, not refused
+        {locked + "/a", refused, PathLookup::Unknown},
+        {locked + "/a/b/c", refused, PathLookup::Unknown},  // however deep, and whether or not it is there
+        {locked, "", PathLookup::Folder},                   // the folder itself can be looked up
+        {dir.filePath("没有"), "", PathLookup::Missing},    // missing, not refused
     };
-    for (const auto& c : cases) EXPECT_EQ(NoEntryAboveReason(c.path), c.reason) << c.path.toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(NoEntryAboveReason(c.path), c.reason) << c.path.toStdString();
+        const PathLookup lookup = LookUpPath(c.path);
+        EXPECT_EQ(lookup.kind, c.found) << c.path.toStdString();
+        EXPECT_EQ(lookup.reason, c.reason) << c.path.toStdString();
+    }
 }
 
 TEST(OwnerOnly, TheProgramsMaskCoversWhatLibrariesWriteButNotWhatItStarts) {

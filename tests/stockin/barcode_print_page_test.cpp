@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <optional>
 
 #include "app/globals.h"
 #include "app/main_frame.h"
@@ -19,6 +20,7 @@
 #include "platform/message_box.h"
 #include "stockin/barcode_print_page.h"
 #include "support/controls.h"
+#include "support/disk_space.h"
 #include "support/fake_frame.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
@@ -441,21 +443,41 @@ private slots:
         QVERIFY(LogItems().isEmpty());
     }
 
-    void failedJobIsReportedAndNotLogged() {
+    void failedJobIsReportedAndNotLogged_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");  // what the message says went wrong; {folder} is the label folder
         // A file where the label folder should be: no PDF can be written.
-        QFile blocker(BarcodePrintPage::LabelPdfFolder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QTest::newRow("a file for the folder") << "file"
+                                               << "（不能建立文件夹[{folder}]：〖{folder}〗不是文件夹）";
+        // A disk that fills up while the PDF is written: the system's reason, not a label
+        // taken for printed.
+        QTest::newRow("a disk that fills up") << "full"
+                                              << ".pdf]：文件太大）";
+    }
+    void failedJobIsReportedAndNotLogged() {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        if (obstacle == "file") {
+            QFile blocker(BarcodePrintPage::LabelPdfFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
         OnlyFirstLine("2");
         MessageScript script;
         script.answer(Mb::IdOk);
-        Click("按钮_打印条码");
+        {
+            std::optional<FileSizeLimit> room;
+            if (obstacle == "full") room.emplace(2000);
+            Click("按钮_打印条码");
+        }
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.last().flags, 48);
         QVERIFY2(script.last().text.startsWith("试剂[乙肝表面抗原]的第[ 1/2 ]份条码打印失败"),
                  qPrintable(script.last().text));
+        reason.replace("{folder}", QDir::toNativeSeparators(BarcodePrintPage::LabelPdfFolder()));
+        QVERIFY2(script.last().text.contains(reason), qPrintable(script.last().text));
         QVERIFY(script.last().text.contains("本次已打印[ 0 ]份，其余[ 2 ]份没有打印"));
         QVERIFY(LogItems().isEmpty());
+        if (obstacle == "full") QCOMPARE(PdfFiles(), QStringList());
     }
 
     void labelPrinterIsStoredOnlyWhenItExists() {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "app/globals.h"
 #include "data/date_text.h"
@@ -9,6 +10,7 @@
 #include "stock_in_fixture.h"
 #include "stockin/order_stock_in.h"
 #include "stockin/stock_in.h"
+#include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -384,6 +386,41 @@ TEST_F(OrderStockInTest, ReportFolderIsMadeTheNameIsPlainAndAFailedWriteIsReport
     EXPECT_FALSE(failed.written);
     EXPECT_TRUE(failed.warning.endsWith("原因：路径中的〖" + blocked.path("ddzrk") + "〗是文件，不是文件夹"))
         << failed.warning.toStdString();
+}
+
+// A report that cannot be saved says why: a report folder that may well be there behind a
+// folder that may not be entered is not made again, and a disk that fills up is told by the
+// system's reason, with no part of the report left behind.
+TEST_F(OrderStockInTest, AReportThatCannotBeSavedSaysWhy) {
+    const struct {
+        const char* what;
+        bool locked;  // ddzrk may not be entered; otherwise the disk fills up
+        QString reason;
+    } cases[] = {
+        {"a folder that may not be entered", true, "原因：没有进入文件夹〖{ddzrk}〗的权限"},
+        {"a disk that fills up", false, "无法保存：文件太大"},
+    };
+    for (const auto& c : cases) {
+        TempProgram program(false);
+        const QString ddzrk = program.path("ddzrk");
+        ASSERT_TRUE(QDir().mkpath(ddzrk + "/cg"));
+        TransferReport report;
+        {
+            std::optional<ScopedMode> shut;
+            std::optional<FileSizeLimit> room;
+            if (c.locked)
+                shut.emplace(ddzrk, 0600);
+            else
+                room.emplace(4);
+            const PermissionsBind plain;
+            if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
+            report = WriteTransferReport(program.folder(), kNow, "[入]1", "[甲]入库成功！\r\n", false);
+        }
+        EXPECT_FALSE(report.written) << c.what;
+        EXPECT_TRUE(report.warning.endsWith(QString(c.reason).replace("{ddzrk}", ddzrk)))
+            << c.what << ": " << report.warning.toStdString();
+        EXPECT_EQ(QDir(ddzrk + "/cg").entryList(QDir::Files), QStringList()) << c.what;
+    }
 }
 
 TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFigures) {

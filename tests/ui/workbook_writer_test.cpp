@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
+#include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/xlsx_contents.h"
 
@@ -100,14 +102,31 @@ private slots:
         QCOMPARE(ModeOf(path), 0600);
     }
 
+    // The reason is the system's, in the users' words: also for a disk that fills up while
+    // the library writes the file.
+    void reportsAFileItCannotWrite_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("room");  // the most a file may grow to; 0: no limit
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such folder") << "no such folder/a.xlsx" << qint64(0) << "此文件或目录不存在";
+        QTest::newRow("a disk that fills up") << "a.xlsx" << qint64(1000) << "文件太大";
+    }
     void reportsAFileItCannotWrite() {
+        QFETCH(QString, name);
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        WorkbookWriter workbook(dir.filePath("no such folder/a.xlsx"));
+        WorkbookWriter workbook(dir.filePath(name));
         workbook.addSheet("a");
-        workbook.writeTextCell(0, 0, "x");
+        for (int row = 0; row < 200; ++row) workbook.writeTextCell(row, 0, "检验科试剂库存");
         QString error;
-        QVERIFY(!workbook.close(&error));
-        QVERIFY(!error.isEmpty());
+        {
+            std::optional<FileSizeLimit> limit;
+            if (room > 0) limit.emplace(room);
+            QVERIFY(!workbook.close(&error));
+        }
+        QCOMPARE(error, reason);
+        QVERIFY(!QFile::exists(dir.filePath(name)));  // no broken workbook under the chosen name
     }
 };
 

@@ -1,0 +1,117 @@
+#include "platform/system_reason.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+
+namespace {
+
+// The causes a file, folder or database step meets. The words of Qt's own Chinese
+// catalogue where it has them (权限被拒绝, 此文件或目录不存在, 设备中已没有剩余空间, 打开的文件太多),
+// so that a reason Qt words elsewhere reads the same.
+const char* ChineseWords(int error) {
+    switch (error) {
+        case EPERM:
+            return "不允许的操作";
+        case ENOENT:
+            return "此文件或目录不存在";
+        case EINTR:
+            return "操作被中断";
+        case EIO:
+            return "输入/输出错误";
+        case ENXIO:
+            return "设备或地址不存在";
+        case EBADF:
+            return "文件描述符无效";
+        case EAGAIN:
+            return "资源暂时不可用";
+        case ENOMEM:
+            return "内存不足";
+        case EACCES:
+            return "权限被拒绝";
+        case EBUSY:
+            return "设备或资源忙";
+        case EEXIST:
+            return "文件已存在";
+        case EXDEV:
+            return "不能在两个文件系统之间移动";
+        case ENODEV:
+            return "设备不存在";
+        case ENOTDIR:
+            return "不是文件夹";
+        case EISDIR:
+            return "是文件夹，不是文件";
+        case EINVAL:
+            return "参数无效";
+        case ENFILE:
+            return "系统中打开的文件太多";
+        case EMFILE:
+            return "打开的文件太多";
+        case ETXTBSY:
+            return "文件正在使用";
+        case EFBIG:
+            return "文件太大";
+        case ENOSPC:
+            return "设备中已没有剩余空间";
+        case ESPIPE:
+            return "不能在该文件中定位";
+        case EROFS:
+            return "只读文件系统";
+        case EMLINK:
+            return "链接太多";
+        case ENAMETOOLONG:
+            return "文件名太长";
+        case ENOLCK:
+            return "没有可用的锁";
+        case ENOSYS:
+            return "系统不支持该功能";
+        case ENOTEMPTY:
+            return "文件夹不是空的";
+        case ELOOP:
+            return "符号链接的层次太多";
+        case EOVERFLOW:
+            return "数值太大，超出了能表示的范围";
+        case EOPNOTSUPP:
+            return "不支持该操作";
+        case ENOTCONN:
+            return "网络连接已断开";
+        case ETIMEDOUT:
+            return "连接超时";
+        case EHOSTDOWN:
+            return "主机已关闭";
+        case EHOSTUNREACH:
+            return "无法连接到主机";
+        case ESTALE:
+            return "网络文件句柄已失效";
+        case EDQUOT:
+            return "超出磁盘配额";
+        case ECANCELED:
+            return "操作已取消";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+QString SystemReason(int error) {
+    if (const char* words = ChineseWords(error)) return QString::fromUtf8(words);
+    // A cause no file step is known to meet: its number, and the system's own words.
+    return QStringLiteral("系统错误 %1：%2").arg(error).arg(qt_error_string(error));
+}
+
+QString SqliteFailureReason(sqlite3* db, int code, const QString& sqliteWords) {
+    switch (code & 0xFF) {
+        case SQLITE_FULL:  // SQLite keeps no error number for a full disk
+            return SystemReason(ENOSPC);
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) return SystemReason(error);
+            break;
+        default:
+            break;
+    }
+    if (!sqliteWords.isEmpty()) return sqliteWords;
+    if (db && (sqlite3_errcode(db) & 0xFF) == (code & 0xFF)) return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(code));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <csignal>
+
+// Lets no file of the process grow beyond `bytes` for a scope: a write past that point
+// comes up short and the next one fails with the system's "file too large" (EFBIG), as a
+// write onto a disk that fills up does with "no space left" (ENOSPC). Needs no rights of
+// root; the limit holds for every thread of the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limit{bytes, previous_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int);
+};
+
+// A file system of its own, `bytes` large, in a temporary folder, so that a write there
+// meets a disk that is full. Mounting needs the rights of root (CI runs so); mounted() is
+// false where it cannot be made.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes) {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        mounted_ = dir_.isValid() &&
+                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+
+    static constexpr const char* kCannot = "no file system of its own can be mounted here (it needs root's rights)";
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
