@@ -3,7 +3,7 @@
 #include <QLabel>
 
 // A label that reports presses and double clicks (navigation labels, title strips,
-// status-line labels).
+// status-line labels). Where a double click is listened to, its second click is no press.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:

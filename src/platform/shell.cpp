@@ -48,11 +48,16 @@ QString DesktopOpenerReason(int exitCode, bool crashed) {
     if (crashed) return QStringLiteral("打开文件的程序异常终止");
     // The exit codes the desktop's opener documents.
     switch (exitCode) {
-        case 0: return {};
-        case 2: return QStringLiteral("打开文件的程序找不到这个文件");
-        case 3: return QStringLiteral("没有找到能打开这种文件的程序");
-        case 4: return QStringLiteral("打开文件的程序没能打开它");
-        default: return QStringLiteral("打开文件的程序出错（返回值%1）").arg(exitCode);
+        case 0:
+            return {};
+        case 2:
+            return QStringLiteral("打开文件的程序找不到这个文件");
+        case 3:
+            return QStringLiteral("没有找到能打开这种文件的程序");
+        case 4:
+            return QStringLiteral("打开文件的程序没能打开它");
+        default:
+            return QStringLiteral("打开文件的程序出错（返回值%1）").arg(exitCode);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <QLineEdit>
 
+#include "platform/clickable_label.h"
 #include "platform/data_grid.h"
 #include "platform/date_box.h"
 #include "platform/focus_highlight.h"
@@ -42,6 +43,33 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton b
 class WidgetsTest : public QObject {
     Q_OBJECT
 private slots:
+    // A double click comes as press, release, double click, release. A label that answers
+    // double clicks (the title strip) takes the second click as that alone; another label sees
+    // two presses, as two clicks.
+    void aDoubleClickIsOnePressWhereItIsAnswered_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("doubleClicks");
+        QTest::newRow("answered") << true << 1 << 1;
+        QTest::newRow("not answered") << false << 2 << 0;
+    }
+    void aDoubleClickIsOnePressWhereItIsAnswered() {
+        QFETCH(bool, answered);
+        QFETCH(int, presses);
+        QFETCH(int, doubleClicks);
+        ClickableLabel label(QStringLiteral("检验科试剂管理系统"));
+        int pressed = 0, doubled = 0;
+        connect(&label, &ClickableLabel::pressed, &label, [&pressed] { ++pressed; });
+        if (answered) connect(&label, &ClickableLabel::doubleClicked, &label, [&doubled] { ++doubled; });
+        const QPoint at(5, 5);
+        SendMouse(&label, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&label, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        SendMouse(&label, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&label, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(pressed, presses);
+        QCOMPARE(doubled, doubleClicks);
+    }
+
     void gridNumbersTitleRowAsRowZero() {
         DataGrid grid;
         Fill(grid, 2);

@@ -54,6 +54,8 @@ inline double StockOf(Database& db, qint64 stockInId) {
 }
 
 // The stock of every batch together.
-inline double StockTotal(Database& db) { return db.scalar("SELECT COALESCE(SUM(数量), 0) FROM 库存表", {}, 0).toDouble(); }
+inline double StockTotal(Database& db) {
+    return db.scalar("SELECT COALESCE(SUM(数量), 0) FROM 库存表", {}, 0).toDouble();
+}
 
 }  // namespace stockout_test

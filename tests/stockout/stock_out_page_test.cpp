@@ -562,7 +562,8 @@ private slots:
                 break;
             case ComeBack::ClickIntoBox:
                 // Where people click: after the text, which leaves the caret behind the old barcode.
-                QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, QPoint(search->width() - 4, search->height() / 2));
+                QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(search->width() - 4, search->height() / 2));
                 break;
             case ComeBack::TabAwayAndBack:
                 QTest::keyClick(search, Qt::Key_Tab);

@@ -90,8 +90,10 @@ private slots:
         QTest::addColumn<QString>("opener");  // the desktop's opener as a script; empty: none installed
         QTest::addColumn<QString>("reason");  // empty: opened, nothing more said
         QTest::newRow("opened") << "exit 0" << QString();
-        QTest::newRow("no program for workbooks") << "exit 3" << "没有找到能打开这种文件的程序";
-        QTest::newRow("the program it started failed") << "exit 4" << "打开文件的程序没能打开它";
+        QTest::newRow("no program for workbooks") << "exit 3"
+                                                  << "没有找到能打开这种文件的程序";
+        QTest::newRow("the program it started failed") << "exit 4"
+                                                       << "打开文件的程序没能打开它";
         QTest::newRow("no opener on the desktop") << QString() << "没有找到打开文件的程序（xdg-open）";
     }
     void aWorkbookTheDesktopCannotOpenIsNamed() {
