@@ -10,6 +10,11 @@ class QWidget;
 struct FileChoosers {
     std::function<QString(QWidget* parent, const QString& prompt)> folder;
     std::function<QString(QWidget* parent, const QString& title, const QString& start, const QString& filter)> openFile;
+    // As openFile, but the dialog hands over whatever name the user gives without looking it
+    // up, for a caller that tells itself why it cannot use the file: the dialog's own look-up
+    // would call a file behind a folder the user may not enter "not found".
+    std::function<QString(QWidget* parent, const QString& title, const QString& start, const QString& filter)>
+        openNamedFile;
     std::function<QString(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)>
         saveFile;
 };

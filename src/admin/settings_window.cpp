@@ -366,9 +366,10 @@ void SettingsWindow::OnBackupClicked() {
 }
 
 void SettingsWindow::OnChooseRestoreFileClicked() {
-    restoreFile_->setText(FileDialogs().openFile(this, QStringLiteral("请选择你要恢复的备份数据："),
-                                                 ReadIni(kBackupSection, QStringLiteral("路径")),
-                                                 QStringLiteral("备份数据 (*.bak)")));
+    // The restore tells why a backup cannot be used (a folder the user may not enter, say).
+    restoreFile_->setText(FileDialogs().openNamedFile(this, QStringLiteral("请选择你要恢复的备份数据："),
+                                                      ReadIni(kBackupSection, QStringLiteral("路径")),
+                                                      QStringLiteral("备份数据 (*.bak)")));
 }
 
 void SettingsWindow::OnRestoreClicked() {
@@ -412,8 +413,8 @@ void SettingsWindow::OnRestoreClicked() {
     }
     const QString older =
         restore.upgraded() ? QStringLiteral("\n所选的备份数据来自本软件的旧版本，已升级到当前版本。") : QString();
-    if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？") + older, kTipTitle,
-                    36, this) != Mb::IdYes)
+    if (ShowMessage(QStringLiteral("恢复后当前的全部软件数据将被所选的备份数据替换，你确定要恢复吗？") + older,
+                    kTipTitle, 36, this) != Mb::IdYes)
         return;
     bool copied = false;
     if (!RunWithProgressDialog(this, QStringLiteral("正在保存当前的数据,请稍候..."),

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <unistd.h>
@@ -45,6 +47,7 @@ private slots:
         saved_ = FileDialogs();
         FileDialogs().folder = [this](QWidget*, const QString&) { return chosen_; };
         FileDialogs().openFile = [this](QWidget*, const QString&, const QString&, const QString&) { return chosen_; };
+        FileDialogs().openNamedFile = FileDialogs().openFile;
     }
     void cleanupTestCase() { FileDialogs() = saved_; }
     void init() {
@@ -190,7 +193,7 @@ private slots:
     // A chosen folder that cannot take the backup: the backup fails naming it, from the
     // button and at exit alike, and nothing is made in its place, nor at the next start.
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
-        QTest::addColumn<QString>("folder");  // relative to the program folder, or absolute
+        QTest::addColumn<QString>("folder");   // relative to the program folder, or absolute
         QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
         QTest::addColumn<QString>("shut");     // a folder that lets nobody else in after the folder was chosen
         QTest::addColumn<QString>("reason");  // the end of the folder line; 〖文件〗, 〖锁住〗 by their full paths
@@ -304,6 +307,45 @@ private slots:
         QCOMPARE(script.last().flags, 48);
         QVERIFY(!w.restored());
         QCOMPARE(ReadBytes(program_->databasePath()), live);
+    }
+
+    // The dialog that chooses a backup hands over the name the user gives, so that the restore
+    // can tell why it cannot use the file; its own look-up would call a backup behind a folder
+    // the user may not enter "not found".
+    void theBackupChooserHandsOverWhatItCannotLookUp_data() {
+        QTest::addColumn<bool>("shut");
+        QTest::newRow("no such file") << false;
+        QTest::newRow("behind a folder that may not be entered") << true;
+    }
+    void theBackupChooserHandsOverWhatItCannotLookUp() {
+        QFETCH(bool, shut);
+        const QString folder = program_->path("锁住");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/选中的.bak";
+        if (shut) QVERIFY(BackupDatabase(*program_->open(), file));
+        std::optional<ScopedMode> locked;
+        if (shut) locked.emplace(folder, 0);
+        const PermissionsBind plain;
+        if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+        bool refused = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(file);
+            // A dialog that looks the name up says it is not there and stays open.
+            QTimer::singleShot(300, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refused = true;
+                    box->reject();
+                }
+                if (dialog->isVisible()) dialog->reject();
+            });
+            static_cast<QDialog*>(dialog)->accept();  // as the dialog's 打开 button does
+        });
+        const QString chosen =
+            saved_.openNamedFile(nullptr, "请选择你要恢复的备份数据：", program_->folder(), "备份数据 (*.bak)");
+        QVERIFY(!refused);
+        QCOMPARE(chosen, file);
     }
 
     void restoreAsksThenReplacesAndEnds() {
