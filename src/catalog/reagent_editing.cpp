@@ -487,24 +487,26 @@ void ReagentEditorWindow::OnPrintReagentBarcodeClicked() {
     if (!accepted) return;  // nothing printed, nothing logged
     label();
 
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowMessage(QStringLiteral("条形码打印失败，请检查打印机！"), kTipTitle, 16, this);
-        return;
-    }
     // The board goes on the label at 0.3 mm, 0.5 mm, 48 x 25 mm. A picture plays back scaled
     // from the resolution it was recorded at to the printer's, which the last scale undoes.
-    const double perMm = printer.resolution() / 25.4;
-    painter.translate(0.3 * perMm, 0.5 * perMm);
-    painter.scale(48 * perMm / board_->width(), 25 * perMm / board_->height());
-    const double playback = double(printer.logicalDpiX()) / picture.logicalDpiX();
-    painter.scale(1 / playback, 1 / playback);
-    painter.drawPicture(0, 0, picture);
-    if (!painter.end()) {
-        ShowMessage(QStringLiteral("条形码打印失败，请检查打印机！"), kTipTitle, 16, this);
+    const auto paint = [&](QPaintDevice& device) {
+        QPainter painter;
+        if (!painter.begin(&device)) return false;
+        const double perMm = device.logicalDpiX() / 25.4;
+        painter.translate(0.3 * perMm, 0.5 * perMm);
+        painter.scale(48 * perMm / board_->width(), 25 * perMm / board_->height());
+        const double playback = double(device.logicalDpiX()) / picture.logicalDpiX();
+        painter.scale(1 / playback, 1 / playback);
+        painter.drawPicture(0, 0, picture);
+        return painter.end();
+    };
+    QString failure;
+    const bool printed = PrintsToPdfFile(printer) ? PrintToPdfFile(printer, paint, &failure) : paint(printer);
+    if (!printed) {
+        ShowMessage(failure.isEmpty() ? QStringLiteral("条形码打印失败，请检查打印机！") : failure, kTipTitle,
+                    failure.isEmpty() ? 16 : 48, this);
         return;
     }
-    UnifyPrintedPdfText(printer);
     WriteUsageLog(*db_, QStringLiteral("试剂编辑"), "打印[" + name_->text() + "]");
 }
 

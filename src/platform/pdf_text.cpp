@@ -1,16 +1,15 @@
 #include "platform/pdf_text.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QDir>
 #include <QFont>
 #include <QHash>
+#include <QPdfWriter>
 #include <QRawFont>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringEncoder>
-#include <QtDebug>
 
 #include "platform/file_system.h"
-#include "platform/system_reason.h"
 
 // qpdf's own smart pointer is not wanted; std::shared_ptr only.
 #define POINTERHOLDER_TRANSITION 4
@@ -389,24 +388,40 @@ std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error) 
     }
 }
 
-bool UnifyPdfText(const QString& path, QString* error) {
-    QByteArray original;
-    if (!ReadWholeFile(path, original, error)) return false;
-    const std::optional<QByteArray> unified = UnifiedPdfText(original, error);
-    if (!unified) return false;
-    if (*unified == original) return true;
-    // QSaveFile replaces the file only once the whole text is written, and keeps its rights.
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly)) return Fail(error, save.errorString());
-    if (const int failure = WriteAll(save.handle(), unified->constData(), unified->size()); failure != 0)
-        return Fail(error, SystemReason(failure));
-    return save.commit() || Fail(error, save.errorString());
+bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        if (!paint(writer)) return false;
+    }
+    const std::optional<QByteArray> readable = UnifiedPdfText(pdf.data());
+    return WriteWholeFile(path, readable.value_or(pdf.data()), reason);
 }
 
-void UnifyPrintedPdfText(const QPrinter& printer) {
-    // A print that painted nothing (a paper too small for its sheet) left no file to read.
-    if (printer.outputFormat() != QPrinter::PdfFormat || !QFileInfo::exists(printer.outputFileName())) return;
-    QString error;
-    if (!UnifyPdfText(printer.outputFileName(), &error))
-        qWarning().noquote() << "PDF text of" << printer.outputFileName() << "left as printed:" << error;
+bool PrintsToPdfFile(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+bool PrintToPdfFile(const QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint, QString* failure) {
+    bool painted = false;
+    QString reason;
+    const bool written = WritePdfFile(
+        printer.outputFileName(),
+        [&](QPdfWriter& writer) {
+            writer.setPdfVersion(printer.pdfVersion());
+            writer.setResolution(printer.resolution());
+            writer.setPageLayout(printer.pageLayout());
+            writer.setTitle(printer.docName());
+            writer.setCreator(printer.creator());
+            return painted = paint(writer);
+        },
+        &reason);
+    if (!written && painted && failure) *failure = PdfNotWrittenText(printer.outputFileName(), reason);
+    return written;
+}
+
+QString PdfNotWrittenText(const QString& path, const QString& reason) {
+    return QStringLiteral("文件〖") + QDir::toNativeSeparators(path) +
+           QStringLiteral("〗不能写入，打印失败！\n原因：") + reason;
 }

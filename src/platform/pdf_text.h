@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 // Text that a PDF reader copies, searches or extracts from the program's printed PDFs.
@@ -32,12 +35,25 @@ QByteArray UnifiedToUnicodeMap(const QByteArray& cmap);
 // Nothing, with the reason, when they cannot be read as a PDF.
 std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error = nullptr);
 
-// Rewrites the PDF at `path` with unified ToUnicode maps. The file keeps its rights; a
-// file that cannot be read as a PDF or written back stays as it was. False, with the
-// reason, on failure.
-bool UnifyPdfText(const QString& path, QString* error = nullptr);
+// Makes a PDF in memory with `paint`, which sets up the writer it is given, paints the pages
+// and says whether it did, and writes it with unified text (UnifiedPdfText) as the whole of
+// the owner-only file `path` (WriteWholeFile). Qt's PDF writer takes a file it could not write
+// whole (a full disk) for a written one; made in memory, the file is written whole or not at
+// all, and a failure is told with the system's reason. Nothing painted writes no file. False
+// when nothing was painted or the file could not be written; only the latter gives `reason`.
+bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason = nullptr);
 
-// Called after a print job ends: when it wrote a PDF file, that file's text is
-// unified (UnifyPdfText). The job's pages are whole either way, so a failure is only
-// reported as a warning in the log.
-void UnifyPrintedPdfText(const QPrinter& printer);
+// Whether a print job on `printer` goes to a PDF file rather than to a printer.
+bool PrintsToPdfFile(const QPrinter& printer);
+
+// Prints a job bound for the PDF file of `printer` (PrintsToPdfFile) through WritePdfFile, its
+// pages made as the printer would make them: its page layout, resolution, title, creator and
+// PDF version. `paint` paints the pages on the device it is given and says whether it did.
+// False when nothing was painted or the file could not be written; for the latter `failure`
+// tells the user which file and why (PdfNotWrittenText), and is left empty otherwise.
+bool PrintToPdfFile(const QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint,
+                    QString* failure = nullptr);
+
+// What the user is told of a print whose PDF file `path` could not be written for `reason`:
+// "文件〖<path>〗不能写入，打印失败！\n原因：<reason>".
+QString PdfNotWrittenText(const QString& path, const QString& reason);

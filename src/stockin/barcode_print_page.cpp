@@ -1,6 +1,5 @@
 #include "stockin/barcode_print_page.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -456,24 +455,19 @@ bool BarcodePrintPage::WriteLabelPdf(QString& error) {
         error = QStringLiteral("不能建立文件夹[") + QDir::toNativeSeparators(folder) + QStringLiteral("]：") + reason;
         return false;
     }
-    // Qt's PDF writer takes a file it could not write whole (a full disk) for a printed
-    // page: the page is made in memory, and the program writes the file and says why it
-    // could not.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setTitle(kJobName);
-        writer.setResolution(kLabelPdfResolution);
-        if (!PaintLabelPage(writer, error)) return false;
-    }
-    const std::optional<QByteArray> readable = UnifiedPdfText(pdf.data());
     const QString file = NextPdfLabelPath(folder);
-    if (!WriteWholeFile(file, readable.value_or(pdf.data()), &reason)) {
+    bool painted = false;
+    const bool written = WritePdfFile(
+        file,
+        [&](QPdfWriter& writer) {
+            writer.setTitle(kJobName);
+            writer.setResolution(kLabelPdfResolution);
+            return painted = PaintLabelPage(writer, error);
+        },
+        &reason);
+    if (!written && painted)
         error = QStringLiteral("不能写入文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]：") + reason;
-        return false;
-    }
-    return true;
+    return written;
 }
 
 void BarcodePrintPage::OnPrintBarcodeLabelsClicked() {

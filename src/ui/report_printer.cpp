@@ -410,6 +410,8 @@ struct ReportPrinter::Geometry {
     std::map<std::pair<int, int>, QString> shortened;
     bool valid = false;
     bool fitsPaper = false;  // valid, and the paper holds the sheet
+    // Colours are painted as their grey, as a printer set to print in grey paints them.
+    bool grey = false;
 
     // Type size in points of a text of `units` grid units, never below the smallest type.
     double points(double units) const { return std::max(units * scale * 72.0 / dpi, kSmallestPrintedPoints); }
@@ -933,28 +935,48 @@ bool PaintsPreview(QPrinter& printer) {
 
 bool ReportPrinter::render(QPrinter* printer) const { return printer && renderPages(*printer) == Printed::Pages; }
 
-ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer) const {
-    const Geometry g = geometry(printer);
-    if (g.fitsPaper) return paint(printer, g) ? Printed::Pages : Printed::Nothing;
-    if (PaintsPreview(printer)) {
-        // The preview says why there is nothing to print, on the paper chosen.
-        QPainter painter;
-        if (painter.begin(&printer)) {
-            painter.setFont(ReportFont(kPageNumberPoints));
-            painter.drawText(g.paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * g.paper.width() / 20),
-                             Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
+ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* told) const {
+    Geometry g = geometry(printer);
+    const bool preview = PaintsPreview(printer);
+    if (!g.fitsPaper) {
+        if (preview) {
+            // The preview says why there is nothing to print, on the paper chosen.
+            QPainter painter;
+            if (painter.begin(&printer)) {
+                painter.setFont(ReportFont(kPageNumberPoints));
+                painter.drawText(g.paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * g.paper.width() / 20),
+                                 Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
+            }
+        } else if (told) {
+            *told = PaperTooSmallText();
         }
+        return Printed::PaperTooSmall;
     }
-    return Printed::PaperTooSmall;
+    if (preview) return paint(printer, printer, g) ? Printed::Pages : Printed::Nothing;
+    if (!PrintsToPdfFile(printer)) {
+        // A report printed to a file is the program's file: owner-only, as the others are.
+        if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName()))
+            return Printed::Nothing;
+        return paint(printer, printer, g) ? Printed::Pages : Printed::Nothing;
+    }
+    // The PDF made in memory has no grey mode of its own: a sheet to print in grey paints its
+    // colours grey itself, as the printer would have.
+    g.grey = printer.colorMode() == QPrinter::GrayScale;
+    QString failure;
+    if (PrintToPdfFile(
+            printer, [&](QPagedPaintDevice& device) { return paint(printer, device, g); }, &failure))
+        return Printed::Pages;
+    if (told) *told = failure;
+    return Printed::Nothing;
 }
 
-bool ReportPrinter::paint(QPrinter& printer, const Geometry& g) const {
+bool ReportPrinter::paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const {
     const std::vector<ReportPage> pages = paginate(printer, g);
     if (pages.empty()) return false;
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&device)) return false;
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer.newPage()) break;
+        if (i > 0 && !device.newPage()) break;
         paintPage(painter, g, pages[i]);
     }
     return painter.end();
@@ -1035,7 +1057,11 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
     painter.setClipRect(g.content.adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth));
 
     for (const Block& b : blocks) {
-        const QColor colour = grid_.background(b.row, b.column);
+        QColor colour = grid_.background(b.row, b.column);
+        if (g.grey && colour.isValid()) {
+            const int grey = qGray(colour.rgb());
+            colour.setRgb(grey, grey, grey, colour.alpha());
+        }
         if (colour.isValid()) painter.fillRect(b.rect, colour);
     }
 
@@ -1109,20 +1135,20 @@ void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const Report
 // ---------------------------------------------------------------------------------------------
 // Output
 
-bool ReportPrinter::printToPdf(const QString& path) {
+bool ReportPrinter::printToPdf(const QString& path, QString* failure) {
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return output(printer) == Printed::Pages;
+    return renderPages(printer, failure) == Printed::Pages;
 }
 
-bool ReportPrinter::printDirect() {
+bool ReportPrinter::printDirect(QString* failure) {
     const ResolvedPrintLayout r = ResolvePrintLayout(grid_.printRecord());
     if (r.printToFile && r.fileName.isEmpty()) return false;
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
-    return output(printer) == Printed::Pages;
+    return renderPages(printer, failure) == Printed::Pages;
 }
 
 bool ReportPrinter::print(QWidget* parent) {
@@ -1133,19 +1159,10 @@ bool ReportPrinter::print(QWidget* parent) {
     const int pages = static_cast<int>(paginate(printer).size());
     dialog.setMinMax(1, std::max(pages, 1));
     if (dialog.exec() != QDialog::Accepted) return false;
-    const Printed printed = output(printer);
-    if (printed == Printed::PaperTooSmall) ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, parent);
+    QString told;
+    const Printed printed = renderPages(printer, &told);
+    if (!told.isEmpty()) ShowMessage(told, kTipTitle, Mb::IconWarning, parent);
     return printed == Printed::Pages;
-}
-
-ReportPrinter::Printed ReportPrinter::output(QPrinter& printer) const {
-    const Geometry g = geometry(printer);
-    if (!g.fitsPaper) return Printed::PaperTooSmall;  // before a file is made for it
-    // A report printed to a file is the program's file: owner-only, as the others are.
-    if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName())) return Printed::Nothing;
-    if (!paint(printer, g)) return Printed::Nothing;
-    UnifyPrintedPdfText(printer);
-    return Printed::Pages;
 }
 
 QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data(); }
@@ -1197,15 +1214,11 @@ void ReportPrinter::showPreview(QWidget* parent) {
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->setWindowTitle(QStringLiteral("打印预览"));
     preview_->setWindowModality(Qt::NonModal);
+    // The preview's own print button prints here too: what went wrong is told over the preview.
     connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        // Printed from the preview on a paper too small for the sheet, nothing is printed.
-        if (renderPages(*printer) == Printed::PaperTooSmall && !PaintsPreview(*printer))
-            ShowMessage(PaperTooSmallText(), kTipTitle, Mb::IconWarning, preview_);
-    });
-    // The preview's own print button ends the dialog accepted once its job is done; a PDF it
-    // wrote reads back as written, as one printed any other way does.
-    connect(preview_, &QDialog::accepted, this, [this] {
-        if (previewPrinter_) UnifyPrintedPdfText(*previewPrinter_);
+        QString told;
+        renderPages(*printer, &told);
+        if (!told.isEmpty()) ShowMessage(told, kTipTitle, Mb::IconWarning, preview_);
     });
     AddPreviewClosing(*preview_);
     ShowPreviewWindow(*preview_);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
@@ -181,12 +182,15 @@ public:
     ~ReportPrinter() override;
 
     // Writes the report as a PDF file (whatever words 9 and 10 say). False when the file
-    // cannot be written or no page is selected.
-    bool printToPdf(const QString& path);
+    // cannot be written whole (none is left), the paper is too small or no page is selected;
+    // `failure` then gets what to tell the user, where there is something to tell: which file
+    // could not be written and the system's reason (PdfNotWrittenText), or PaperTooSmallText().
+    bool printToPdf(const QString& path, QString* failure = nullptr);
     // Prints without asking: to word 10's file as PDF when word 9 is set, otherwise to the
-    // system's default printer.
-    bool printDirect();
-    // Asks for the printer in a print dialog, then prints. False when cancelled.
+    // system's default printer. False as printToPdf, with its `failure`.
+    bool printDirect(QString* failure = nullptr);
+    // Asks for the printer in a print dialog, then prints. False when cancelled or nothing was
+    // printed, which the user is told over `parent` as printToPdf words it.
     bool print(QWidget* parent = nullptr);
 
     // Shows the print preview window: titled "打印预览", maximised, not modal. Asked for
@@ -202,8 +206,9 @@ public:
     void proposeOutputFile(QPrinter& printer) const;
     // The pages the printer's current page layout gives.
     std::vector<ReportPage> paginate(QPrinter& printer) const;
-    // Paints all selected pages on the printer. False when nothing was painted; a preview of
-    // a sheet too large for its paper shows one page saying so.
+    // Paints all selected pages on the printer, or writes them to its PDF file as printToPdf
+    // does. False when nothing was painted; a preview of a sheet too large for its paper shows
+    // one page saying so.
     bool render(QPrinter* printer) const;
     // Whether the printer's paper, under its page layout, holds the sheet.
     bool fitsPaper(QPrinter& printer) const;
@@ -234,15 +239,15 @@ private:
     // Holds every body row to the height of a page's body, marking those it shortens; false
     // where that leaves a row no room for one line.
     bool holdRowsToPage(Geometry& g, TypeMeasure& measure) const;
-    // What a print came to: its pages, nothing (the printer failed), or nothing because the
-    // paper is too small for the sheet, which the caller tells the user.
+    // What a print came to: its pages, nothing (the printer failed, the file could not be
+    // written), or nothing because the paper is too small for the sheet.
     enum class Printed { Pages, Nothing, PaperTooSmall };
-    // Paints the pages of a sheet the paper holds.
-    bool paint(QPrinter& printer, const Geometry& g) const;
-    // render(), saying why nothing was painted; a preview's one page says the paper is too small.
-    Printed renderPages(QPrinter& printer) const;
-    // render() for a real print or file, which is made owner-only before it is written.
-    Printed output(QPrinter& printer) const;
+    // Paints the pages of a sheet the paper holds on `device`: the printer, or the PDF made in
+    // its stead; the printer's page range selects them.
+    bool paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const;
+    // render(), saying why nothing was painted: a preview's one page says the paper is too
+    // small; a print gives `told` what to tell the user (printToPdf's `failure`).
+    Printed renderPages(QPrinter& printer, QString* told = nullptr) const;
     Geometry geometry(QPrinter& printer) const;
     void paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const;
 

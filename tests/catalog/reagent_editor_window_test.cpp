@@ -28,6 +28,7 @@
 #include "platform/focus_highlight.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "support/disk_space.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
@@ -624,6 +625,30 @@ private slots:
         QCOMPARE(Child<QLineEdit>(window, "编辑框_条形码")->text(), grid->cell(grid->currentRowNumber(), 3).left(12));
         QCOMPARE(ReadReagent(*db_, antigen_).value->barcode, ReagentBarcodeOf(33333));
         QCOMPARE(LogCount(QStringLiteral("批量定义试剂条码信息")), 1);
+    }
+
+    // A label whose PDF file cannot be written whole is told, not logged as printed, and leaves
+    // no cut-short file.
+    void aLabelPdfTheDiskCannotHoldIsTold() {
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        MessageScript script;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("label.pdf");
+        AskBarcodePrinter = [&pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        {
+            const FileSizeLimit room(2000);
+            Child<QPushButton>(window, "超级按钮_打印当前条码")->click();
+        }
+        QCOMPARE(script.texts(), QStringList{"文件〖" + pdf + "〗不能写入，打印失败！\n原因：文件太大"});
+        QCOMPARE(script.last().flags, 48);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 0);
     }
 
     void printRepairAndPictures() {

@@ -131,29 +131,22 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("label.pdf")));
-        QPainter painter(&printer);
-        painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
-        painter.drawText(QPointF(100, 300), kLine);
-        painter.setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 12, QFont::Bold));
-        painter.drawText(QPointF(100, 600), QStringLiteral("日月用户"));
-        QVERIFY(painter.end());
-        UnifyPrintedPdfText(printer);
+        QVERIFY(PrintsToPdfFile(printer));
+        QVERIFY(PrintToPdfFile(printer, [](QPagedPaintDevice& device) {
+            QPainter painter(&device);
+            painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+            painter.drawText(QPointF(100, 300), kLine);
+            painter.setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 12, QFont::Bold));
+            painter.drawText(QPointF(100, 600), QStringLiteral("日月用户"));
+            return painter.end();
+        }));
         QCOMPARE(PdfText(printer.outputFileName()), kLine + QStringLiteral(" 日月用户"));
     }
 
-    void fileThatIsNoPdf() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("note.pdf"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a PDF");
-        file.close();
+    void textThatIsNoPdf() {
         QString error;
-        QVERIFY(!UnifyPdfText(path, &error));
+        QVERIFY(!UnifiedPdfText("not a PDF", &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("not a PDF"));
-        QVERIFY(!UnifyPdfText(dir.filePath(QStringLiteral("missing.pdf"))));
     }
 };
 

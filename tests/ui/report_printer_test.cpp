@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QToolButton>
 #include <QPrintPreviewWidget>
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/globals.h"
 #include "platform/message_box.h"
+#include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/pdf_text.h"
 
@@ -557,6 +560,68 @@ private slots:
         dialog->accept();
         const QString text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("青霉素皮试液001")), qPrintable(text.left(300)));
+    }
+
+    // A sheet whose PDF file cannot be written whole is not taken for printed: whichever way it
+    // was printed, the user is told which file and the system's reason, and no cut-short file
+    // is left under that name.
+    void aPdfTheDiskCannotHoldIsToldAndLeftNone_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        for (const char* way : {"to a file", "without asking", "print dialog", "preview"}) {
+            QTest::addRow("%s, file size limit", way) << way << "limit" << QStringLiteral("文件太大");
+            QTest::addRow("%s, full disk", way) << way << "disk" << QStringLiteral("设备中已没有剩余空间");
+        }
+    }
+    void aPdfTheDiskCannotHoldIsToldAndLeftNone() {
+        QFETCH(QString, way);
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        const SmallDisk disk(8192);
+        if (cause == "disk" && !disk.mounted()) QSKIP(SmallDisk::kCannot);
+        const QString path =
+            cause == "disk" ? disk.path(QStringLiteral("报表.pdf")) : dir_.filePath(QStringLiteral("报表.pdf"));
+        PreviewSheet sheet;
+        PrintLayoutRecord record = sheet.grid.printRecord();
+        record.setWord(PrintWord::PrintToFile, 1);
+        record.fileName = path;
+        sheet.grid.setPrintRecord(record);
+        if (way == "preview") {
+            sheet.printer.showPreview(&sheet.owner);
+            QVERIFY(sheet.printer.previewDialog());
+        }
+
+        MessageScript script;
+        QString failure;
+        bool printed = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (cause == "limit") limit.emplace(2000);
+            if (way == "to a file") {
+                printed = sheet.printer.printToPdf(path, &failure);
+            } else if (way == "without asking") {
+                printed = sheet.printer.printDirect(&failure);
+            } else if (way == "print dialog") {
+                QTimer::singleShot(0, [] {
+                    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
+                });
+                printed = sheet.printer.print(&sheet.owner);
+            } else {
+                sheet.printer.previewDialog()->findChild<QPrintPreviewWidget*>()->print();
+            }
+        }
+        const QString told = QStringLiteral("文件〖%1〗不能写入，打印失败！\n原因：%2").arg(path, reason);
+        if (way == "to a file" || way == "without asking") {
+            QCOMPARE(failure, told);
+            QVERIFY(script.shown().isEmpty());  // the caller tells it
+        } else {
+            QCOMPARE(script.texts(), QStringList{told});
+            QCOMPARE(script.last().title, kTipTitle);
+            QCOMPARE(script.last().flags, 48);
+        }
+        QVERIFY(!printed);
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // Printing to a file offers each new sheet a file of its own, named by its title and the
