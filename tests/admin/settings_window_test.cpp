@@ -333,7 +333,7 @@ private slots:
             QVERIFY(dialog);
             dialog->selectFile(file);
             // A dialog that looks the name up says it is not there and stays open.
-            QTimer::singleShot(300, [&] {
+            QTimer::singleShot(300, dialog, [&refused, dialog] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     refused = true;
                     box->reject();
