@@ -249,8 +249,16 @@ qint64 SystemFile::read(char* data, qint64 size) {
 }
 
 bool SystemFile::write(QByteArrayView bytes) {
-    const int error = WriteAll(fd_, bytes.data(), bytes.size());
-    return error == 0 || fail(error);
+    const char* data = bytes.data();
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const ssize_t written = ::write(fd_, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return fail(errno);
+        if (written == 0) return fail(EIO);  // no progress and no reason: the device took nothing
+        data += written;
+        left -= written;
+    }
+    return true;
 }
 
 bool SystemFile::close() {
@@ -277,18 +285,6 @@ bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
     if (file.write(bytes) && file.close()) return true;
     QFile::remove(path);
     return Fail(error, file.reason());
-}
-
-int WriteAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return EIO;  // no progress and no reason: the device took nothing
-        data += written;
-        size -= written;
-    }
-    return 0;
 }
 
 bool MoveFile(const QString& from, const QString& to, QString* error) {

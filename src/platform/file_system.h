@@ -113,10 +113,6 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = null
 // False, with the reason, on failure.
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
-// Writes all `size` bytes at `data` into the open file `fd`, going on after a write that
-// comes up short. 0 when they all went, otherwise the system's error number.
-int WriteAll(int fd, const char* data, qint64 size);
-
 // Moves the file `from` to `to` in one step, replacing a file of that name. False, with
 // the system's reason, on failure.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
