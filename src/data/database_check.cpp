@@ -100,6 +100,9 @@ DatabaseCheck CheckContents(SqliteFile& db, IntegrityCheck integrity, const Prog
     if (!older.isEmpty()) return Problem(DatabaseProblem::OlderSchema, Names(older));
 
     if (integrity == IntegrityCheck::None) return {};
+    // Asked once before the check starts, so that a stop meant for it is heard even where
+    // the check ends before the watcher first asks.
+    if (progress && !progress(0, 0)) return {DatabaseProblem::None, {}, true};
     // The check is one long step of the engine: a watcher asks the report meanwhile and
     // stops the check when it says so.
     std::atomic<bool> running = true;
