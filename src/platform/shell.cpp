@@ -18,6 +18,24 @@ QStringList WithUsualRights(const QString& found, const QStringList& arguments) 
     return QStringList{"-c", script, found} + arguments;
 }
 
+// Why the desktop's opener could not open a file, from how it ended; empty when it ended well.
+QString DesktopOpenerReason(int exitCode, bool crashed) {
+    if (crashed) return QStringLiteral("打开文件的程序异常终止");
+    // The exit codes the desktop's opener documents.
+    switch (exitCode) {
+        case 0:
+            return {};
+        case 2:
+            return QStringLiteral("打开文件的程序找不到这个文件");
+        case 3:
+            return QStringLiteral("没有找到能打开这种文件的程序");
+        case 4:
+            return QStringLiteral("打开文件的程序没能打开它");
+        default:
+            return QStringLiteral("打开文件的程序出错（返回值%1）").arg(exitCode);
+    }
+}
+
 }  // namespace
 
 QString FindDesktopProgram(const QStringList& candidates) {
@@ -42,23 +60,6 @@ bool StartDetached(const QString& program, const QStringList& arguments) {
     const QString found = program.isEmpty() ? QString() : QStandardPaths::findExecutable(program);
     if (found.isEmpty()) return false;
     return QProcess::startDetached(QStringLiteral("/bin/sh"), WithUsualRights(found, arguments));
-}
-
-QString DesktopOpenerReason(int exitCode, bool crashed) {
-    if (crashed) return QStringLiteral("打开文件的程序异常终止");
-    // The exit codes the desktop's opener documents.
-    switch (exitCode) {
-        case 0:
-            return {};
-        case 2:
-            return QStringLiteral("打开文件的程序找不到这个文件");
-        case 3:
-            return QStringLiteral("没有找到能打开这种文件的程序");
-        case 4:
-            return QStringLiteral("打开文件的程序没能打开它");
-        default:
-            return QStringLiteral("打开文件的程序出错（返回值%1）").arg(exitCode);
-    }
 }
 
 void OpenWithDesktop(const QString& file, OpenFailed failed) {

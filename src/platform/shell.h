@@ -25,5 +25,3 @@ using OpenFailed = std::function<void(const QString& reason)>;
 // it ends saying that it could not open the file (no program for the type, say).
 void OpenWithDesktop(const QString& file, OpenFailed failed);
 
-// Why the desktop's opener could not open a file, from how it ended; empty when it ended well.
-QString DesktopOpenerReason(int exitCode, bool crashed);
