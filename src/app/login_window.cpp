@@ -94,7 +94,8 @@ LoginWindow::LoginWindow(QWidget* parent)
 LoginWindow::~LoginWindow() { delete main_; }
 
 bool LoginWindow::Initialize() {
-    PrepareStartupSettings();
+    // The database is checked before anything else is written: a start it refuses leaves
+    // everything as it was, with no settings file and no backup folder made.
     const QString file = DatabaseFilePath();
     QString error;
     if (!EnsureDatabaseFile(file, &error)) {
@@ -126,6 +127,7 @@ bool LoginWindow::Initialize() {
         ShowMessage(text, kTipTitle, 16, this);
         return false;
     }
+    PrepareStartupSettings();
     const QString readOnly = DatabaseWriteWarning(*db_, file);
     if (!readOnly.isEmpty()) ShowMessage(readOnly, kTipTitle, 48, this);
     EnsureSchemaIndexes(*db_);  // databases made by earlier builds gain the newer indexes
