@@ -91,7 +91,9 @@ public:
     // window) and then checked as any other. The chosen file is only read: nothing is
     // written into it or beside it. True when the copy passed; otherwise check() says
     // what is wrong with the file or that the report asked to stop, or error() why the
-    // copy could not be made (which file could not be read or written, and the system's reason).
+    // copy could not be made, its log folded into it or its upgrade completed (which file
+    // could not be read or written, and the system's reason): a backup is called damaged
+    // only where SQLite finds it so, never for a disk that is full.
     bool stage(IntegrityCheck integrity, const ProgressReport& progress = {});
     // Copies the current database aside (the safety copy), into the database's folder;
     // false with error(), which says whether the database could not be read or the folder

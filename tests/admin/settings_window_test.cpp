@@ -23,8 +23,10 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/program_folder.h"
 #include "support/controls.h"
 #include "support/database_files.h"
+#include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -262,30 +264,74 @@ private slots:
 
     void restoreRefusesWhatItCannotUse_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");  // 〖f〗 by the chosen file's full path, 〖d〗 by its folder's
+        // 〖f〗 by the chosen file's full path, 〖d〗 by its folder's, 〖c〗 by the copy beside the database
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("flags");
         QTest::newRow("no backup") << "text"
-                                   << "〖f〗不是本软件的备份数据,不能进行数据恢复!";
+                                   << "〖f〗不是本软件的备份数据,不能进行数据恢复!" << 48;
         QTest::newRow("missing") << "missing"
-                                 << "〖f〗文件不存在,不能进行数据恢复!";
+                                 << "〖f〗文件不存在,不能进行数据恢复!" << 48;
         // A sound backup that this account may not read must not be called no backup; the
         // reason is in the users' words whatever the desktop's language.
         QTest::newRow("unreadable backup") << "unreadable"
-                                           << "备份文件〖f〗不能读取：权限被拒绝";
+                                           << "备份文件〖f〗不能读取：权限被拒绝" << 48;
         // Nor one in a folder it may not enter (a disk mounted for another account) missing.
         QTest::newRow("in another account's folder") << "foreign folder"
-                                                     << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限";
+                                                     << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限" << 48;
         QTest::newRow("in the user's folder at 0600") << "shut folder"
-                                                      << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限";
+                                                      << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限" << 48;
+        // Sound backups on a database's disk that is nearly full: never called damaged, nor a
+        // failed upgrade of the backup.
+        QTest::newRow("its log cannot be folded in, the disk is full")
+            << "logged, full disk"
+            << "数据恢复失败!\n不能把备份复制到〖c〗：设备中已没有剩余空间" << 64;
+        QTest::newRow("an older release's, which the full disk cannot upgrade")
+            << "older, full disk"
+            << "数据恢复失败!\n旧版本的备份不能在副本〖c〗上升级：设备中已没有剩余空间" << 64;
     }
     void restoreRefusesWhatItCannotUse() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
+        QFETCH(int, flags);
         const bool inFolder = kind.endsWith("folder");
         const QString folder = inFolder ? program_->path("锁住") : program_->folder();
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + "/选中的.bak";
         if (kind == "text") WriteBytes(file, "not a database");
         if (kind == "unreadable" || inFolder) QVERIFY(BackupDatabase(*program_->open(), file));
+        std::optional<SmallDisk> disk;
+        if (kind.endsWith("full disk")) {
+            QVERIFY(BackupDatabase(*program_->open(), file));
+            if (kind.startsWith("logged")) {
+                // Copied with its log while the program held the newest rows there.
+                QVERIFY(QFile::copy(file, file + ".before"));
+                Database db;
+                QVERIFY(db.open(file));
+                QVERIFY(db.execute("PRAGMA wal_autocheckpoint = 0"));
+                QVERIFY(
+                    db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n"));
+                QVERIFY(QFile::copy(file + "-wal", file + ".log"));
+                db.close();
+                QVERIFY(QFile::remove(file));
+                QVERIFY(QFile::rename(file + ".before", file));
+                QVERIFY(QFile::rename(file + ".log", file + "-wal"));
+            } else {
+                // Its order lines lack 审核, which the upgrade adds and writes into every line.
+                AlterDatabase(file, QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 2000) INSERT INTO 订单明细 (订单号) "
+                                                "SELECT printf('%.300d', i) FROM n",
+                                                "ALTER TABLE 订单明细 DROP COLUMN 审核", "VACUUM"} +
+                                        OlderReleaseStatements());
+            }
+            // The program folder on a disk with room for the database and the backup's copy.
+            const qint64 live = QFileInfo(program_->databasePath()).size();
+            disk.emplace(live + QFileInfo(file).size() + QFileInfo(file + "-wal").size() + (64 << 10));
+            if (!disk->mounted()) QSKIP(SmallDisk::kCannot);
+            QVERIFY(QDir().mkdir(disk->path("date")));
+            QVERIFY(QFile::copy(program_->databasePath(), disk->path("date/qksjk.mdb")));
+            SetProgramFolder(disk->path("."));
+        }
         std::optional<ScopedMode> shut;
         if (kind == "unreadable") shut.emplace(file, 0);
         // Another account's folder lets only that account in.
@@ -296,17 +342,24 @@ private slots:
         if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
         chosen_ = file;
         SettingsWindow w;
-        const QByteArray live = ReadBytes(program_->databasePath());
+        const QByteArray live = ReadBytes(DatabaseFilePath());
+        const QString date = QFileInfo(DatabaseFilePath()).absolutePath();
+        const QStringList dateFolder = FolderListing(date);
         MessageScript script;
         Click(w, "超级按钮_选择数据恢复文件");
         QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), file);
         Click(w, "超级按钮_数据恢复");
         QCOMPARE(script.shown().size(), 1);
-        message.replace("〖f〗", "〖" + file + "〗").replace("〖d〗", "〖" + folder + "〗");
-        QCOMPARE(script.last().text, message);
-        QCOMPARE(script.last().flags, 48);
+        message.replace("〖f〗", "〖" + file + "〗")
+            .replace("〖d〗", "〖" + folder + "〗")
+            .replace("〖c〗", "〖" + DatabaseFilePath() + ".restore.part〗");
+        // The upgrade's statements add the database's own words after the reason.
+        const QString said = kind.startsWith("older") ? script.last().text.left(message.size()) : script.last().text;
+        QCOMPARE(said, message);
+        QCOMPARE(script.last().flags, flags);
         QVERIFY(!w.restored());
-        QCOMPARE(ReadBytes(program_->databasePath()), live);
+        QCOMPARE(ReadBytes(DatabaseFilePath()), live);
+        QCOMPARE(FolderListing(date), dateFolder);
     }
 
     // The dialog that chooses a backup hands over the name the user gives, so that the restore
