@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -247,7 +249,10 @@ BackupFolder BackupFolderInUse() {
     return folder;
 }
 
-QString BackupFailureLine(const QString& folder, const QString& reason) {
+QString BackupFailureLine(const QString& folder, const QString& reason, const QString& inTheWay) {
+    if (!inTheWay.isEmpty())
+        return QStringLiteral("备份文件〖") + QDir::toNativeSeparators(inTheWay) + QStringLiteral("〗不能写入：") +
+               reason;
     return QStringLiteral("备份文件夹〖") + QDir::toNativeSeparators(folder) + QStringLiteral("〗不能使用：") + reason;
 }
 
@@ -256,15 +261,22 @@ QString BackupDoneLine(const QString& file) {
            QStringLiteral("〗。");
 }
 
-bool BackupDatabase(Database& db, const QString& target, QString* error) {
+bool BackupDatabase(Database& db, const QString& target, QString* error, QString* inTheWay) {
     sqlite3* source = db.sqliteHandle();
     if (!source) return Fail(error, QStringLiteral("数据库没有打开，不能备份"));
+    // A folder at the backup's name, or at its copy's, would refuse the copy only after it
+    // was made; the line then names that folder, not the folder the backup goes to.
+    for (const QString& own : {target + kPart, target}) {
+        if (LookUpPath(own).kind != PathLookup::Folder) continue;
+        if (inTheWay) *inTheWay = own;
+        return Fail(error, SystemReason(EISDIR));
+    }
     RemoveStaleBackupParts(QFileInfo(target).absolutePath());
     return CopyDatabase(source, target, error);
 }
 
-bool BackupAndRecordTime(Database& db, const QString& target, QString* error) {
-    if (!BackupDatabase(db, target, error)) return false;
+bool BackupAndRecordTime(Database& db, const QString& target, QString* error, QString* inTheWay) {
+    if (!BackupDatabase(db, target, error, inTheWay)) return false;
     WriteIni(QStringLiteral("数据备份目录"), QStringLiteral("最后备份时间"),
              FullDateTimeText(QDateTime::currentDateTime()));
     return true;
@@ -275,8 +287,9 @@ BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user) {
     BackupOutcome out;
     out.file = QDir(folder.path).filePath(BackupFileName(user, QDateTime::currentDateTime()));
     QString reason = folder.problem;
-    out.ok = folder.usable() && BackupAndRecordTime(db, out.file, &reason);
-    out.line = out.ok ? BackupDoneLine(out.file) : BackupFailureLine(folder.path, reason);
+    QString inTheWay;
+    out.ok = folder.usable() && BackupAndRecordTime(db, out.file, &reason, &inTheWay);
+    out.line = out.ok ? BackupDoneLine(out.file) : BackupFailureLine(folder.path, reason, inTheWay);
     return out;
 }
 

@@ -199,37 +199,59 @@ private slots:
         QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
         QTest::addColumn<QString>("shut");     // a folder that lets nobody else in after the folder was chosen
         QTest::addColumn<QString>("reason");  // the end of the folder line; 〖文件〗, 〖锁住〗 by their full paths
+        // A folder made in the chosen folder at the backup's name, with this ending after
+        // "备份.bak"; the line then names it, not the chosen folder.
+        QTest::addColumn<QString>("inTheWay");
         const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
         QTest::newRow("below a file") << "文件/备份"
                                       << ""
                                       << ""
-                                      << "路径中的〖文件〗是文件，不是文件夹";
+                                      << "路径中的〖文件〗是文件，不是文件夹"
+                                      << "";
         // Nobody, not even the system's administrator, writes there.
         QTest::newRow("not writable") << "/proc"
+                                      << ""
                                       << ""
                                       << ""
                                       << "";
         QTest::newRow("removed") << "移动硬盘/备份"
                                  << "移动硬盘/备份"
-                                 << "" << missing;
+                                 << "" << missing << "";
         QTest::newRow("removed with its parent") << "移动硬盘/备份"
                                                  << "移动硬盘"
-                                                 << "" << missing;
+                                                 << "" << missing << "";
         QTest::newRow("inside another account's folder") << "锁住/备份"
                                                          << ""
                                                          << "锁住"
-                                                         << "没有进入文件夹〖锁住〗的权限";
+                                                         << "没有进入文件夹〖锁住〗的权限"
+                                                         << "";
+        QTest::newRow("a folder at the backup's name") << "备份"
+                                                       << ""
+                                                       << ""
+                                                       << "是文件夹，不是文件"
+                                                       << "〗";
+        QTest::newRow("a folder at its copy's name") << "备份"
+                                                     << ""
+                                                     << ""
+                                                     << "是文件夹，不是文件"
+                                                     << ".part〗";
     }
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
         QFETCH(QString, folder);
         QFETCH(QString, removed);
         QFETCH(QString, shut);
         QFETCH(QString, reason);
+        QFETCH(QString, inTheWay);
         for (const QString name : {"文件", "锁住"})
             reason.replace("〖" + name + "〗", "〖" + program_->path(name) + "〗");
         WriteBytes(program_->path("文件"), "text");
         const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
-        if (!removed.isEmpty() || !shut.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        if (!removed.isEmpty() || !shut.isEmpty() || !inTheWay.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        // The backup is named after the second it starts in: folders stand at the names of
+        // the next minute.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = 0; !inTheWay.isEmpty() && second < 60; ++second)
+            QVERIFY(QDir(chosen).mkdir(BackupFileName("张三", now.addSecs(second)) + inTheWay.chopped(1)));
         chosen_ = chosen;
         SettingsWindow w;
         MessageScript script;
@@ -249,7 +271,9 @@ private slots:
         const QByteArray ini = program_->readIni();
 
         Click(w, "超级按钮_数据备份");
-        const QString line = "备份文件夹〖" + chosen + "〗不能使用：";
+        const QString line =
+            inTheWay.isEmpty() ? "备份文件夹〖" + chosen + "〗不能使用：" : "备份文件〖" + chosen + "/4.2版张三于";
+        if (!inTheWay.isEmpty()) reason = "备份.bak" + inTheWay + "不能写入：" + reason;
         QVERIFY2(script.last().text.startsWith("数据备份失败!\n" + line), qPrintable(script.last().text));
         QVERIFY2(script.last().text.endsWith(reason), qPrintable(script.last().text));
         auto db = program_->open();
