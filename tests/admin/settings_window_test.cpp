@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include "support/controls.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
+#include "support/file_dialog.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -48,8 +47,9 @@ private slots:
         qputenv("HOME", home_.path().toUtf8());
         saved_ = FileDialogs();
         FileDialogs().folder = [this](QWidget*, const QString&) { return chosen_; };
-        FileDialogs().openFile = [this](QWidget*, const QString&, const QString&, const QString&) { return chosen_; };
-        FileDialogs().openNamedFile = FileDialogs().openFile;
+        FileDialogs().openNamedFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return chosen_;
+        };
     }
     void cleanupTestCase() { FileDialogs() = saved_; }
     void init() {
@@ -390,39 +390,30 @@ private slots:
     // can tell why it cannot use the file; its own look-up would call a backup behind a folder
     // the user may not enter "not found".
     void theBackupChooserHandsOverWhatItCannotLookUp_data() {
+        QTest::addColumn<bool>("backupFolder");  // the folder chooser of the backup; else the restore's file
         QTest::addColumn<bool>("shut");
-        QTest::newRow("no such file") << false;
-        QTest::newRow("behind a folder that may not be entered") << true;
+        QTest::newRow("a backup, no such file") << false << false;
+        QTest::newRow("a backup behind a folder that may not be entered") << false << true;
+        QTest::newRow("a backup folder behind a folder that may not be entered") << true << true;
     }
     void theBackupChooserHandsOverWhatItCannotLookUp() {
+        QFETCH(bool, backupFolder);
         QFETCH(bool, shut);
         const QString folder = program_->path("锁住");
         QVERIFY(QDir().mkpath(folder));
-        const QString file = folder + "/选中的.bak";
-        if (shut) QVERIFY(BackupDatabase(*program_->open(), file));
+        const QString name = folder + (backupFolder ? "/备份" : "/选中的.bak");
+        if (shut && backupFolder) QVERIFY(QDir().mkdir(name));
+        if (shut && !backupFolder) QVERIFY(BackupDatabase(*program_->open(), name));
         std::optional<ScopedMode> locked;
         if (shut) locked.emplace(folder, 0);
         const PermissionsBind plain;
         if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
-        bool refused = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->selectFile(file);
-            // A dialog that looks the name up says it is not there and stays open.
-            QTimer::singleShot(300, dialog, [&refused, dialog] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    refused = true;
-                    box->reject();
-                }
-                if (dialog->isVisible()) dialog->reject();
-            });
-            static_cast<QDialog*>(dialog)->accept();  // as the dialog's 打开 button does
-        });
-        const QString chosen =
-            saved_.openNamedFile(nullptr, "请选择你要恢复的备份数据：", program_->folder(), "备份数据 (*.bak)");
-        QVERIFY(!refused);
-        QCOMPARE(chosen, file);
+        const FileDialogAnswer answer(name);
+        const QString chosen = backupFolder ? saved_.folder(nullptr, "请选择你要保存备份数据的文件夹:")
+                                            : saved_.openNamedFile(nullptr, "请选择你要恢复的备份数据：",
+                                                                   program_->folder(), "备份数据 (*.bak)");
+        QVERIFY(!answer.refused());
+        QCOMPARE(chosen, name);
     }
 
     void restoreAsksThenReplacesAndEnds() {
