@@ -172,6 +172,9 @@ private slots:
         // A first start whose new database the disk cannot take: not even its folder stays.
         QTest::newRow("a new database that cannot be written") << "cannot build"
                                                                << "数据库文件〖{file}〗无法建立：";
+        // A disk too full for the database's log files: the files the failed open made go again.
+        QTest::newRow("a database whose log files cannot be written") << "cannot open"
+                                                                      << "数据库文件〖{file}〗打不开：文件太大";
         // A program folder the lock file cannot be made in is no other copy running.
         QTest::newRow("a lock file that cannot be made") << "no lock"
                                                          << "运行锁文件〖{lock}〗不能使用：权限被拒绝。\n软件将退出。";
@@ -183,7 +186,8 @@ private slots:
         Database other;  // another program's, open on its own file
         // No settings file, so that a start that went on would write one and make the
         // default backup folder in the home folder.
-        TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock");
+        TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock" ||
+                            kind == "cannot open");
         const QString file = program.databasePath();
         const QString date = program.path("date");
         if (kind != "cannot build") QDir().mkpath(date);
@@ -220,7 +224,7 @@ private slots:
             if (kind == "shut folder") shut.emplace(date, 0600);
             if (kind == "no lock") shut.emplace(program.folder(), 0500);
             std::optional<FileSizeLimit> room;
-            if (kind == "cannot build") room.emplace(0);
+            if (kind == "cannot build" || kind == "cannot open") room.emplace(0);
             const PermissionsBind plain;
             if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
             QCOMPARE(RunProgram(*qApp), 1);
