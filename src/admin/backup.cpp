@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,7 @@ const QString kCannotCopyBackup = QStringLiteral("不能把备份复制到〖%1�
 const QString kCannotReadDatabase = QStringLiteral("数据库文件〖%1〗不能读取：%2");
 const QString kCannotWriteSafetyCopy = QStringLiteral("不能在文件夹〖%1〗中写入恢复前数据的副本：%2");
 const QString kCannotReplaceDatabase = QStringLiteral("恢复的数据不能替换文件〖%1〗：%2");
+const QString kCannotUpgradeCopy = QStringLiteral("旧版本的备份不能在副本〖%1〗上升级：%2");
 
 QString StepText(const QString& words, const QString& path, const QString& reason) {
     return words.arg(QDir::toNativeSeparators(path), reason);
@@ -185,17 +188,31 @@ bool IsHalfMadeBackup(const QString& name) {
     return at.isValid() && BackupFileName(parts.captured(1), at) + kPart == name;
 }
 
-// Reading a database once takes in its log; the journal mode makes it one file. Empty
-// when that worked, otherwise SQLite's reason.
-QString FoldIntoOneFile(const QString& file) {
+// Reading a database once takes in its log; the journal mode makes it one file.
+struct Folding {
+    int code = SQLITE_OK;  // SQLite's primary result code
+    QString reason;        // why it failed: SQLite's or the system's words
+
+    bool ok() const { return code == SQLITE_OK; }
+    // Only SQLite's own finding of a damaged file says so; a disk that is full or cannot
+    // be read or written is the system's reason, not the backup's fault.
+    bool damaged() const { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+};
+
+Folding FoldIntoOneFile(const QString& file) {
     SqliteFile copy(file, SqliteFile::Mode::ReadWrite);
-    return copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE") ? QString() : copy.error();
+    if (copy.execute("SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE")) return {};
+    return {copy.errorCode(), copy.error()};
 }
 
 // Runs every step of the upgrade on `file`, through a connection of this thread's own.
-void UpgradeToCurrentSchema(const QString& file) {
+// Empty when every step ran; otherwise why the first step that failed did.
+QString UpgradeToCurrentSchema(const QString& file) {
     Database db;
-    if (db.open(file)) DatabaseUpgrade(db).UpgradeOneClick(OlderRelease::UpTo32);
+    if (!db.open(file)) return db.lastError();
+    DatabaseUpgrade upgrade(db);
+    upgrade.UpgradeOneClick(OlderRelease::UpTo32);
+    return upgrade.failure();
 }
 
 }  // namespace
@@ -232,7 +249,10 @@ BackupFolder BackupFolderInUse() {
     return folder;
 }
 
-QString BackupFailureLine(const QString& folder, const QString& reason) {
+QString BackupFailureLine(const QString& folder, const QString& reason, const QString& inTheWay) {
+    if (!inTheWay.isEmpty())
+        return QStringLiteral("备份文件〖") + QDir::toNativeSeparators(inTheWay) + QStringLiteral("〗不能写入：") +
+               reason;
     return QStringLiteral("备份文件夹〖") + QDir::toNativeSeparators(folder) + QStringLiteral("〗不能使用：") + reason;
 }
 
@@ -241,15 +261,22 @@ QString BackupDoneLine(const QString& file) {
            QStringLiteral("〗。");
 }
 
-bool BackupDatabase(Database& db, const QString& target, QString* error) {
+bool BackupDatabase(Database& db, const QString& target, QString* error, QString* inTheWay) {
     sqlite3* source = db.sqliteHandle();
     if (!source) return Fail(error, QStringLiteral("数据库没有打开，不能备份"));
+    // A folder at the backup's name, or at its copy's, would refuse the copy only after it
+    // was made; the line then names that folder, not the folder the backup goes to.
+    for (const QString& own : {target + kPart, target}) {
+        if (LookUpPath(own).kind != PathLookup::Folder) continue;
+        if (inTheWay) *inTheWay = own;
+        return Fail(error, SystemReason(EISDIR));
+    }
     RemoveStaleBackupParts(QFileInfo(target).absolutePath());
     return CopyDatabase(source, target, error);
 }
 
-bool BackupAndRecordTime(Database& db, const QString& target, QString* error) {
-    if (!BackupDatabase(db, target, error)) return false;
+bool BackupAndRecordTime(Database& db, const QString& target, QString* error, QString* inTheWay) {
+    if (!BackupDatabase(db, target, error, inTheWay)) return false;
     WriteIni(QStringLiteral("数据备份目录"), QStringLiteral("最后备份时间"),
              FullDateTimeText(QDateTime::currentDateTime()));
     return true;
@@ -260,8 +287,9 @@ BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user) {
     BackupOutcome out;
     out.file = QDir(folder.path).filePath(BackupFileName(user, QDateTime::currentDateTime()));
     QString reason = folder.problem;
-    out.ok = folder.usable() && BackupAndRecordTime(db, out.file, &reason);
-    out.line = out.ok ? BackupDoneLine(out.file) : BackupFailureLine(folder.path, reason);
+    QString inTheWay;
+    out.ok = folder.usable() && BackupAndRecordTime(db, out.file, &reason, &inTheWay);
+    out.line = out.ok ? BackupDoneLine(out.file) : BackupFailureLine(folder.path, reason, inTheWay);
     return out;
 }
 
@@ -335,19 +363,32 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
         removeStaged();
         return false;
     }
-    QString folding = FoldIntoOneFile(part_);
+    Folding folding = FoldIntoOneFile(part_);
     check_ = CheckDatabaseFile(part_, integrity, progress);
-    if (check_.problem == DatabaseProblem::OlderSchema && folding.isEmpty()) {
+    if (check_.problem == DatabaseProblem::OlderSchema && folding.ok()) {
         // An older release's backup is brought to the current schema here, on the copy, so
         // that the database it replaces is one the program can use at once.
-        UpgradeToCurrentSchema(part_);
+        const QString failure = UpgradeToCurrentSchema(part_);
         upgraded_ = true;
         folding = FoldIntoOneFile(part_);
         check_ = CheckDatabaseFile(part_, integrity, progress);
+        // What the upgrade could not add for want of room (say) is no fault of the backup's.
+        if (check_.problem == DatabaseProblem::OlderSchema && !failure.isEmpty()) {
+            StepFailed(&error_, kCannotUpgradeCopy, part_, failure);
+            check_ = {};
+        }
     }
-    if (check_.ok() && !folding.isEmpty()) check_ = {DatabaseProblem::Damaged, folding, false};
+    const bool fit = check_.ok() || check_.problem == DatabaseProblem::OlderSchema;
+    if (fit && error_.isEmpty() && !folding.ok()) {
+        if (folding.damaged()) {
+            check_ = {DatabaseProblem::Damaged, folding.reason, false};
+        } else {
+            StepFailed(&error_, kCannotCopyBackup, part_, folding.reason);
+            check_ = {};
+        }
+    }
     QString moving;
-    if (check_.ok() && SyncFile(part_, &error_) && !MoveFile(part_, staged_, &moving))
+    if (check_.ok() && error_.isEmpty() && SyncFile(part_, &error_) && !MoveFile(part_, staged_, &moving))
         StepFailed(&error_, kCannotCopyBackup, staged_, moving);
     if (!check_.ok() || !error_.isEmpty()) {
         removeStaged();

@@ -34,8 +34,9 @@ struct BackupFolder {
 // learn whether and why the folder is unusable.
 BackupFolder BackupFolderInUse();
 
-// The line under a failed backup's message: the folder and the reason.
-QString BackupFailureLine(const QString& folder, const QString& reason);
+// The line under a failed backup's message: the folder and the reason; or, where an entry
+// at the backup's own name stood in the way (BackupDatabase's `inTheWay`), that entry.
+QString BackupFailureLine(const QString& folder, const QString& reason, const QString& inTheWay = {});
 // The line under a successful backup's message: the folder the file went to.
 QString BackupDoneLine(const QString& file);
 
@@ -44,11 +45,13 @@ QString BackupDoneLine(const QString& file);
 // (target + ".part") and moved into place complete, replacing a file of that name;
 // half-made copies that an earlier backup left in that folder are removed first.
 // `error` says why a copy failed, in the users' words where the reason is the folder's.
-bool BackupDatabase(Database& db, const QString& target, QString* error = nullptr);
+// A folder standing at the target's name or at its copy's refuses the backup before it
+// is copied; `inTheWay` then names that folder.
+bool BackupDatabase(Database& db, const QString& target, QString* error = nullptr, QString* inTheWay = nullptr);
 
 // A backup of the program's own: BackupDatabase, and on success the time of the last
 // backup (qkpz.ini 数据备份目录/最后备份时间) := the full date-time text of now.
-bool BackupAndRecordTime(Database& db, const QString& target, QString* error = nullptr);
+bool BackupAndRecordTime(Database& db, const QString& target, QString* error = nullptr, QString* inTheWay = nullptr);
 
 struct BackupOutcome {
     bool ok = false;
@@ -91,7 +94,9 @@ public:
     // window) and then checked as any other. The chosen file is only read: nothing is
     // written into it or beside it. True when the copy passed; otherwise check() says
     // what is wrong with the file or that the report asked to stop, or error() why the
-    // copy could not be made (which file could not be read or written, and the system's reason).
+    // copy could not be made, its log folded into it or its upgrade completed (which file
+    // could not be read or written, and the system's reason): a backup is called damaged
+    // only where SQLite finds it so, never for a disk that is full.
     bool stage(IntegrityCheck integrity, const ProgressReport& progress = {});
     // Copies the current database aside (the safety copy), into the database's folder;
     // false with error(), which says whether the database could not be read or the folder

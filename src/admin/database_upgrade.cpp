@@ -23,6 +23,11 @@ QString Empty(const QString& column) { return " WHERE (" + column + " IS NULL OR
 void DatabaseUpgrade::clear() {
     lines_.clear();
     messages_.clear();
+    failure_.clear();
+}
+
+void DatabaseUpgrade::NoteFailure() {
+    if (failure_.isEmpty()) failure_ = db_.lastError();
 }
 
 void DatabaseUpgrade::Message(const QString& text, int flags, bool asciiTitle) {
@@ -71,6 +76,7 @@ void DatabaseUpgrade::AddColumn(const QString& table, const QString& column, con
                                        {fill->value});
         done = done && tx.commit();
     }
+    if (!done) NoteFailure();
     if (!exists) Line(Head(table, column) + (done ? QStringLiteral("添加成功") : QStringLiteral("添加失败")));
     for (const ColumnFill* fill : due) Line(done ? fill->success : fill->failure);
 }
@@ -146,6 +152,7 @@ void DatabaseUpgrade::UpgradeBaseFieldOrderColumn() {
         done = done && tx.commit();
     }
     if (!done) {
+        NoteFailure();
         if (!exists) Line(head + QStringLiteral("升级失败"));
         Line(head + QStringLiteral("赋值失败"));
         Message(QStringLiteral("数据库基础设置数据表升级失败！"), 16, true);
@@ -164,6 +171,7 @@ void DatabaseUpgrade::CreateTable(const QString& table, const QString& caption) 
         return;
     }
     if (!db_.execute(CreateTableSql(*FindSchemaTable(table), db_.isSqlite()))) {
+        NoteFailure();
         Line(head + QStringLiteral("创建升级失败！"));
         Message(caption + QStringLiteral("创建失败！"), 16, true);
         return;
@@ -182,6 +190,7 @@ void DatabaseUpgrade::GrantAdministratorAllRights() {
     const bool granted =
         db_.execute("UPDATE 用户名称及权限 SET 权限 = ? WHERE ID = 1", {QString(kRightsLength, '1')}) &&
         db_.rowsAffected() == 1;
+    if (!granted) NoteFailure();
     Line(granted ? QStringLiteral("[管理员权限]升级成功！") : QStringLiteral("[管理员权限]升级失败！"));
 }
 

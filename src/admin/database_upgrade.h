@@ -55,6 +55,9 @@ public:
 
     const QString& lines() const { return lines_; }
     const QList<UpgradeMessage>& messages() const { return messages_; }
+    // Why the first step that failed did, in the database's words; empty while none has
+    // failed for a reason the database gave.
+    const QString& failure() const { return failure_; }
     // Hands over what the steps reported so far and starts afresh.
     void clear();
 
@@ -78,10 +81,12 @@ private:
     void CreateTable(const QString& table, const QString& caption);
     void Line(const QString& text) { lines_ += text + QStringLiteral("\r\n"); }
     void Message(const QString& text, int flags, bool asciiTitle);
+    void NoteFailure();
 
     Database& db_;
     QString lines_;
     QList<UpgradeMessage> messages_;
+    QString failure_;
 };
 
 // Adds 试剂信息表.测试 when an older file lacks it, and reports nothing: the reagent

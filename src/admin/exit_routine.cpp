@@ -38,13 +38,14 @@ bool ExitOnClient(Database& db, QWidget* parent) {
     }
     bool backedUp;
     QString reason;
+    QString inTheWay;
     {
         WaitCursor wait;
-        backedUp = BackupAndRecordTime(db, file, &reason);
+        backedUp = BackupAndRecordTime(db, file, &reason, &inTheWay);
     }
     if (!backedUp) {
         ShowMessage(QStringLiteral("软件数据备份失败,强烈建议在主机服务器中备份软件数据!\n") +
-                        BackupFailureLine(QFileInfo(file).absolutePath(), reason),
+                        BackupFailureLine(QFileInfo(file).absolutePath(), reason, inTheWay),
                     kTipTitleAscii, 64, parent);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "platform/sqlite_file.h"
 #include "ui/window_parts.h"
 
 namespace {
@@ -35,6 +37,16 @@ QLabel* Caption(QWidget* parent, const QString& text, const QRect& at) {
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("color: #184d8f;"));
     return label;
+}
+
+// Removes the log files that a connection which failed to open made beside `database`
+// (a disk too full for them, say), so that a start that ends leaves nothing behind: the
+// shared-memory file when no connection uses it, and then the log while it holds nothing.
+void RemoveLogFilesOfAFailedOpen(const QString& database, bool logBefore, bool sharedMemoryBefore) {
+    if (sharedMemoryBefore) return;
+    const QString log = database + "-wal";
+    if (QFileInfo::exists(database + "-shm") && !RemoveUnusedSharedMemoryFile(database)) return;
+    if (!logBefore && QFileInfo::exists(log) && QFileInfo(log).size() == 0) QFile::remove(log);
 }
 
 }  // namespace
@@ -94,7 +106,8 @@ LoginWindow::LoginWindow(QWidget* parent)
 LoginWindow::~LoginWindow() { delete main_; }
 
 bool LoginWindow::Initialize() {
-    PrepareStartupSettings();
+    // The database is checked before anything else is written: a start it refuses leaves
+    // everything as it was, with no settings file and no backup folder made.
     const QString file = DatabaseFilePath();
     QString error;
     if (!EnsureDatabaseFile(file, &error)) {
@@ -115,17 +128,23 @@ bool LoginWindow::Initialize() {
     // it holds the laboratory's data and the users' password hashes.
     for (const QString& part : {file, file + "-wal", file + "-shm"})
         if (QFileInfo::exists(part)) PrepareOwnerOnlyFile(part);
+    const bool logBefore = QFileInfo::exists(file + "-wal");
+    const bool sharedMemoryBefore = QFileInfo::exists(file + "-shm");
     db_ = std::make_unique<Database>();
     if (!db_->open(file)) {
+        const QString reason = db_->lastError();
+        db_.reset();
+        RemoveLogFilesOfAFailedOpen(file, logBefore, sharedMemoryBefore);
         // A file gone or out of reach since the check is told as the check tells it: the
         // reason of the failed open would name the file a second time.
         const DatabaseCheck header = CheckDatabaseHeader(file);
         const QString text = header.problem == DatabaseProblem::Missing || header.problem == DatabaseProblem::Unreadable
                                  ? DatabaseProblemText(file, header)
-                                 : "数据库文件〖" + file + "〗打不开：" + db_->lastError();
+                                 : "数据库文件〖" + file + "〗打不开：" + reason;
         ShowMessage(text, kTipTitle, 16, this);
         return false;
     }
+    PrepareStartupSettings();
     const QString readOnly = DatabaseWriteWarning(*db_, file);
     if (!readOnly.isEmpty()) ShowMessage(readOnly, kTipTitle, 48, this);
     EnsureSchemaIndexes(*db_);  // databases made by earlier builds gain the newer indexes

@@ -19,9 +19,10 @@ public:
     explicit LoginWindow(QWidget* parent = nullptr);
     ~LoginWindow() override;
 
-    // Makes sure of the backup folder and the database, opens the window's connection,
-    // lists the users and reads the laboratory's settings. False, with a message
-    // shown, when the database cannot be made or opened.
+    // Makes sure of the database and opens the window's connection, then of the backup
+    // folder (PrepareStartupSettings), lists the users and reads the laboratory's settings.
+    // False, with a message shown, when the database cannot be made or opened; nothing is
+    // then written anywhere.
     bool Initialize();
 
     void OnLoginClicked();

@@ -48,11 +48,18 @@ int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& after
     InitRandomSeed();
 
     SingleInstance instance(ProgramFolder());
-    if (!instance.acquire()) {
-        ShowMessage(QStringLiteral("《") + kProgramTitle + QStringLiteral("》已运行，请在托盘区将其激活!"), kTipTitle,
-                    64);
-        ReleaseGlobalObjects();
-        return 0;
+    switch (instance.acquire()) {
+        case SingleInstance::Lock::Taken:
+            break;
+        case SingleInstance::Lock::HeldByAnotherCopy:
+            ShowMessage(QStringLiteral("《") + kProgramTitle + QStringLiteral("》已运行，请在托盘区将其激活!"),
+                        kTipTitle, 64);
+            ReleaseGlobalObjects();
+            return 0;
+        case SingleInstance::Lock::Refused:
+            ShowMessage(LockRefusedText(instance), kTipTitle, 16);
+            ReleaseGlobalObjects();
+            return 1;
     }
 
     LoginWindow login;

@@ -1,12 +1,16 @@
 #include "catalog/certificate_preview.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "platform/file_system.h"
 #include "ui/window_parts.h"
 
 namespace {
@@ -92,4 +96,27 @@ void CertificatePreviewWindow::showEvent(QShowEvent* event) {
 void ShowCertificatePreview(QWidget* owner) {
     CertificatePreviewWindow window(owner);
     window.exec();
+}
+
+QImage ReadCertificatePicture(const QString& path, QString* problem) {
+    if (path.isEmpty()) return {};
+    // Read through the program's own file layer, so that a file that cannot be read says
+    // why; the picture's kind is told by its bytes.
+    QByteArray bytes;
+    QString reason;
+    if (!ReadWholeFile(path, bytes, &reason)) {
+        if (problem) *problem = reason;
+        return {};
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull() && problem) *problem = QStringLiteral("不是可以读取的图片文件");
+    return image;
+}
+
+QString UnreadablePictureText(const QString& path, const QString& problem) {
+    return QStringLiteral("图片文件〖") + QDir::toNativeSeparators(path) + QStringLiteral("〗不能读取：") + problem +
+           QStringLiteral("，请选择其他图片！");
 }

@@ -39,6 +39,15 @@ QRect PreviewWindowGeometry(const QRect& screen, const QRect& workArea);
 // else shrunk by the smaller of the width and height ratios and centred; never enlarged.
 QRect FitPictureRect(const QSize& image, const QRect& area);
 
+// Reads the certificate picture in the file at `path`, turned as the camera recorded it. A
+// null image when it cannot, with `problem` saying why: the system's reason when the file
+// cannot be read (a folder above it that may not be entered is named), or that the file
+// holds no picture the program can read. An empty path reads as no picture, with no problem.
+QImage ReadCertificatePicture(const QString& path, QString* problem = nullptr);
+
+// The message for a picture the user chose that cannot be read (ReadCertificatePicture).
+QString UnreadablePictureText(const QString& path, const QString& problem);
+
 // Desktops that place windows themselves (Wayland) ignore a requested position; the
 // preview opens maximised there.
 bool DesktopIgnoresWindowPositions();

@@ -1,16 +1,15 @@
 #include "catalog/merchant_editor_window.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "admin/file_choosers.h"
 #include "admin/rights_check.h"
 #include "app/globals.h"
 #include "catalog/certificate_preview.h"
@@ -32,13 +31,6 @@ const QDate kNoDate(1900, 1, 1);
 void SetBoxDate(DateBox* box, const QDate& date) { box->setDateQuietly(date.isValid() ? date : kNoDate); }
 
 QDate BoxDate(const DateBox* box) { return box->date() == kNoDate ? QDate() : box->date(); }
-
-QImage ReadImage(const QString& path) {
-    if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 struct CertificateControls {
     const char* label;
@@ -202,7 +194,8 @@ MerchantEditorWindow::MerchantEditorWindow(MerchantMode mode, std::function<void
         connect(box, &ClickableLabel::pressed, this, [this, i] { OnPicturePressed(i); });
         connect(clear, &QPushButton::clicked, this, [this, i] { ClearPicture(i); });
         connect(import, &QPushButton::clicked, this, [this, i] {
-            const QString path = QFileDialog::getOpenFileName(
+            // The dialog hands over the name given; the import says why it cannot read the file.
+            const QString path = FileDialogs().openNamedFile(
                 this, QString(), QString(), QStringLiteral("图片文件 (*.jpg *.bmp *.ico *.gif *.bng *.png)"));
             if (!path.isEmpty()) ImportPicture(i, path);  // Cancel changes nothing
         });
@@ -285,7 +278,7 @@ void MerchantEditorWindow::ShowMerchant(const MerchantRecord& r) {
     fullName_->setText(r.fullName);
     state_->setCurrentIndex(state_->findText(r.state, Qt::MatchExactly));
     for (int i = 0; i < kCertificateCount; ++i) {
-        SetPicture(i, ReadImage(r.picturePaths[i]));  // a missing or unreadable file leaves the box empty
+        SetPicture(i, ReadCertificatePicture(r.picturePaths[i]));  // a missing or unreadable file leaves the box empty
         SetBoxDate(dates_[i], r.expiryDates[i]);
         paths_[i] = r.picturePaths[i];
     }
@@ -359,9 +352,10 @@ void MerchantEditorWindow::OnDeleteClicked() {
 }
 
 bool MerchantEditorWindow::ImportPicture(int index, const QString& path) {
-    const QImage image = ReadImage(path);
+    QString problem;
+    const QImage image = ReadCertificatePicture(path, &problem);
     if (image.isNull()) {
-        ShowMessage(QStringLiteral("所选文件不是可以读取的图片文件，请重新选择！"), kTipTitle, 48, this);
+        ShowMessage(UnreadablePictureText(path, problem), kTipTitle, 48, this);
         return false;
     }
     SetPicture(index, image);

@@ -4,7 +4,6 @@
 #include "catalog/reagent_editor_window.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -17,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
+#include "admin/file_choosers.h"
 #include "admin/rights_check.h"
 #include "app/globals.h"
 #include "catalog/barcode_numbers.h"
@@ -372,15 +372,14 @@ void ReagentEditorWindow::OnOpenManufacturerEditorClicked() {
 // ---- Certificate pictures ----
 
 void ReagentEditorWindow::OnImportPictureClicked(Picture which) {
-    const QString path =
-        ChooseCertificatePicture
-            ? ChooseCertificatePicture(this)
-            : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                           QStringLiteral("图片文件 (*.jpg *.bmp *.ico *.gif *.bng *.png)"));
+    // The dialog hands over the name given; the import says why it cannot read the file.
+    const QString path = FileDialogs().openNamedFile(this, QString(), QString(),
+                                                     QStringLiteral("图片文件 (*.jpg *.bmp *.ico *.gif *.bng *.png)"));
     if (path.isEmpty()) return;  // cancelled: picture and path stay as they were
-    const QImage image(path);
+    QString problem;
+    const QImage image = ReadCertificatePicture(path, &problem);
     if (image.isNull()) {
-        ShowMessage("无法读取图片文件〖" + path + "〗，请选择其他图片！", kTipTitle, 16, this);
+        ShowMessage(UnreadablePictureText(path, problem), kTipTitle, 16, this);
         return;
     }
     SetPicture(which, image, path);

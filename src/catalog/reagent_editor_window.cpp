@@ -23,6 +23,7 @@
 #include "admin/rights_check.h"
 #include "app/globals.h"
 #include "data/number_text.h"
+#include "catalog/certificate_preview.h"
 #include "catalog/pinyin.h"
 #include "platform/clickable_label.h"
 #include "platform/data_grid.h"
@@ -806,9 +807,8 @@ void ReagentEditorWindow::ShowReagent(const ReagentRow& r) {
     testUnit_->setText(QStringLiteral("测试/") + r.unit);
     certificatePath_ = r.certificatePath;
     formPath_ = r.formPath;
-    SetPicture(Picture::Certificate, r.certificatePath.isEmpty() ? QImage() : QImage(r.certificatePath),
-               r.certificatePath);
-    SetPicture(Picture::Form, r.formPath.isEmpty() ? QImage() : QImage(r.formPath), r.formPath);
+    SetPicture(Picture::Certificate, ReadCertificatePicture(r.certificatePath), r.certificatePath);
+    SetPicture(Picture::Form, ReadCertificatePicture(r.formPath), r.formPath);
     SetExpiry(r.certificateExpiry);
 }
 

@@ -47,8 +47,6 @@ private:
 // Dialog seams, replaced by tests. Empty: the platform dialogs.
 // Asks for the printer of a barcode print; false when the user cancels.
 inline std::function<bool(QPrinter& printer, QWidget* parent)> AskBarcodePrinter;
-// Asks for a certificate picture file; empty text when the user cancels.
-inline std::function<QString(QWidget* parent)> ChooseCertificatePicture;
 
 // The reagent catalogue: group tree, state radios, pinyin search, the reagent list and
 // the detail fields with barcode preview and certificate pictures.

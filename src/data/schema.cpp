@@ -246,10 +246,10 @@ bool EnsureSchemaIndexes(Database& db, QString* error) {
     return all;
 }
 
-bool EnsureDatabaseFile(const QString& path, QString* error) {
-    // A file that cannot be looked up (behind a folder the user may not enter) may well be
-    // there: it is left to the check that follows, which says why it cannot be read.
-    if (LookUpPath(path).kind != PathLookup::Missing) return true;
+namespace {
+
+// Builds the database file at `path` under a temporary name, in its folder, made when missing.
+bool BuildDatabaseFile(const QString& path, QString* error) {
     const QFileInfo info(path);
     if (!MakeOwnerOnlyFolder(info.absolutePath(), error)) return false;
     const QString building = path + ".new";
@@ -278,4 +278,24 @@ bool EnsureDatabaseFile(const QString& path, QString* error) {
                                        : Fail(error, "新建的数据库不能移到〖" + QDir::toNativeSeparators(path) + "〗");
     }
     return true;
+}
+
+}  // namespace
+
+bool EnsureDatabaseFile(const QString& path, QString* error) {
+    // A file that cannot be looked up (behind a folder the user may not enter) may well be
+    // there: it is left to the check that follows, which says why it cannot be read.
+    if (LookUpPath(path).kind != PathLookup::Missing) return true;
+    // The folders that making the file makes, deepest first: a file that cannot be made
+    // leaves none of them behind.
+    QStringList made;
+    for (QString folder = QFileInfo(path).absolutePath(); LookUpPath(folder).kind == PathLookup::Missing;) {
+        made.append(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    if (BuildDatabaseFile(path, error)) return true;
+    for (const QString& folder : made) QDir().rmdir(folder);  // only while it is empty
+    return false;
 }

@@ -53,5 +53,6 @@ bool EnsureSchemaIndexes(Database& db, QString* error = nullptr);
 // Makes the database file with the whole schema when the system says there is none (a
 // file that cannot be looked up is left alone). The file is built under a temporary name
 // and moved into place complete, so the program never finds a half-made database; it is
-// readable and writable by its owner only.
+// readable and writable by its owner only. A file that cannot be made leaves nothing
+// behind, not even the folders made for it.
 bool EnsureDatabaseFile(const QString& path, QString* error = nullptr);

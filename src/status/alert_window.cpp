@@ -1,7 +1,6 @@
 #include "status/alert_window.h"
 
 #include <QDate>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,13 +34,6 @@ T* Place(T* control, const char* name, int x, int y, int width, int height, bool
     control->setObjectName(QString::fromUtf8(name));
     control->setGeometry(x, onPage ? y - kTabBarHeight : y, width, height);
     return control;
-}
-
-QImage ReadPicture(const QString& path) {
-    if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 // Cuts a grid back to its title row in a new layout, with the stored widths.
@@ -258,7 +250,7 @@ void AlertWindow::OnDueCertificateGridRowSelected() {
         ShowReadFailure(stored.failure, this);
         return;
     }
-    ShowCertificatePicture(ReadPicture(stored.picturePath));
+    ShowCertificatePicture(ReadCertificatePicture(stored.picturePath));
     picturePath_ = stored.picturePath;
     expiryBox_->setDateQuietly(stored.expiry);
 }
@@ -278,10 +270,17 @@ void AlertWindow::OnReplaceCertificatePictureClicked() {
         ShowMessage(QStringLiteral("请在左边表格中选择相应信息后方可导入图片!"), kTipTitleAscii, 64, this);
         return;
     }
-    const QString path = FileDialogs().openFile(this, QString(), QString(),
-                                                QStringLiteral("图片文件 (*.jpg *.bmp *.ico *.gif *.bng *.png)"));
+    // The dialog hands over the name given; the window says why it cannot read the file.
+    const QString path = FileDialogs().openNamedFile(this, QString(), QString(),
+                                                     QStringLiteral("图片文件 (*.jpg *.bmp *.ico *.gif *.bng *.png)"));
     if (path.isEmpty()) return;  // Cancel keeps the path that a save would store
-    ShowCertificatePicture(ReadPicture(path));
+    QString problem;
+    const QImage picture = ReadCertificatePicture(path, &problem);
+    if (picture.isNull()) {  // as Cancel: the picture and the path a save would store stay
+        ShowMessage(UnreadablePictureText(path, problem), kTipTitle, 48, this);
+        return;
+    }
+    ShowCertificatePicture(picture);
     picturePath_ = path;
 }
 

@@ -510,9 +510,31 @@ TEST_F(BackupTest, AFailedRestoreStepNamesWhatItCouldNotDoAndLeavesTheDatabaseWh
 }
 
 // A disk that fills up is told by the system's reason at every copy: the backup, the copy
-// of the chosen backup beside the database and the safety copy.
+// of the chosen backup beside the database, the log folded into that copy, the upgrade of an
+// older release's backup on it, and the safety copy. A good backup is never called damaged.
 TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
     const QString small = Backup();
+    const QString older = program_.path("older.bak");
+    ASSERT_TRUE(QFile::copy(small, older));
+    // An older release's order lines lack 审核, which the upgrade adds and fills in every
+    // line: the lines are written anew.
+    AlterDatabase(older, QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                     "INSERT INTO 订单明细 (订单号) SELECT printf('%.300d', i) FROM n",
+                                     "ALTER TABLE 订单明细 DROP COLUMN 审核", "VACUUM"} +
+                             OlderReleaseStatements());
+    // A backup copied with its log, which holds rows the file itself lacks.
+    const QString logged = program_.path("logged.bak");
+    {
+        ASSERT_TRUE(QFile::copy(small, logged));
+        Database db;
+        ASSERT_TRUE(db.open(logged));
+        ASSERT_TRUE(db.execute("PRAGMA wal_autocheckpoint = 0"));
+        ASSERT_TRUE(db.execute(ManyRows(2000)));
+        ASSERT_TRUE(QFile::copy(logged + "-wal", program_.path("logged.wal")));
+    }
+    ASSERT_TRUE(QFile::remove(logged));
+    ASSERT_TRUE(QFile::copy(small, logged));
+    ASSERT_TRUE(QFile::rename(program_.path("logged.wal"), logged + "-wal"));
     {
         auto db = program_.open();
         ASSERT_TRUE(db->execute(ManyRows(2000)));
@@ -521,10 +543,12 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
     ASSERT_TRUE(BackupDatabase(*program_.open(), big));
     const qint64 smallSize = QFileInfo(small).size();
     const qint64 bigSize = QFileInfo(big).size();
+    const qint64 olderSize = QFileInfo(older).size();
+    const qint64 loggedSize = QFileInfo(logged).size() + QFileInfo(logged + "-wal").size();
     constexpr qint64 kSpare = 64 << 10;
     ASSERT_GT(bigSize, smallSize + 2 * kSpare);
     const QString noSpace = "设备中已没有剩余空间";
-    enum Copy { IntoBackup, RestoreCopy, SafetyCopy };
+    enum Copy { IntoBackup, RestoreCopy, FoldLog, Upgrade, SafetyCopy };
     const struct {
         const char* what;
         Copy copy;
@@ -534,6 +558,8 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
     } cases[] = {
         {"backup", IntoBackup, kSpare, {}, {}},
         {"copy of the chosen backup", RestoreCopy, smallSize + kSpare, small, big},
+        {"log folded into the copy", FoldLog, smallSize + loggedSize + kSpare, small, logged},
+        {"upgrade of an older release's backup", Upgrade, smallSize + olderSize + kSpare, small, older},
         {"safety copy", SafetyCopy, bigSize + smallSize + kSpare, big, small},
     };
     for (const auto& c : cases) {
@@ -550,17 +576,27 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
         const QString live = disk.path("date/qksjk.mdb");
         ASSERT_TRUE(QFile::copy(c.database, live));
         const QByteArray before = ReadBytes(live);
-        DatabaseRestore restore(c.chosen, live);
-        const bool staged = restore.stage(IntegrityCheck::None);
-        EXPECT_EQ(staged, c.copy != RestoreCopy) << c.what << ": " << restore.error().toStdString();
-        if (staged) {
-            EXPECT_FALSE(restore.makeSafetyCopy()) << c.what;
+        {
+            DatabaseRestore restore(c.chosen, live);
+            const bool staged = restore.stage(IntegrityCheck::Full);
+            EXPECT_EQ(staged, c.copy == SafetyCopy) << c.what << ": " << restore.error().toStdString();
+            EXPECT_EQ(restore.check().problem, DatabaseProblem::None)
+                << c.what << ": " << restore.check().detail.toStdString();
+            if (staged) {
+                EXPECT_FALSE(restore.makeSafetyCopy()) << c.what;
+            }
+            const QString copy = live + ".restore.part";
+            const QString where = c.copy == SafetyCopy
+                                      ? "不能在文件夹〖" + disk.path("date") + "〗中写入恢复前数据的副本："
+                                  : c.copy == Upgrade ? "旧版本的备份不能在副本〖" + copy + "〗上升级："
+                                                      : "不能把备份复制到〖" + copy + "〗：";
+            // The upgrade's statements add the database's own words after the reason.
+            const QString said =
+                c.copy == Upgrade ? restore.error().left(where.size() + noSpace.size()) : restore.error();
+            EXPECT_EQ(said, where + noSpace) << c.what << ": " << restore.error().toStdString();
         }
-        const QString where = c.copy == RestoreCopy
-                                  ? "不能把备份复制到〖" + live + ".restore.part〗："
-                                  : "不能在文件夹〖" + disk.path("date") + "〗中写入恢复前数据的副本：";
-        EXPECT_EQ(restore.error(), where + noSpace) << c.what << ": " << restore.error().toStdString();
         EXPECT_EQ(ReadBytes(live), before) << c.what;
+        EXPECT_EQ(FolderListing(disk.path("date")), QStringList{"qksjk.mdb"}) << c.what;
     }
 }
 

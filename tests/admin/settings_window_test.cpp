@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <unistd.h>
@@ -23,8 +21,11 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/program_folder.h"
 #include "support/controls.h"
 #include "support/database_files.h"
+#include "support/disk_space.h"
+#include "support/file_dialog.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -46,8 +47,9 @@ private slots:
         qputenv("HOME", home_.path().toUtf8());
         saved_ = FileDialogs();
         FileDialogs().folder = [this](QWidget*, const QString&) { return chosen_; };
-        FileDialogs().openFile = [this](QWidget*, const QString&, const QString&, const QString&) { return chosen_; };
-        FileDialogs().openNamedFile = FileDialogs().openFile;
+        FileDialogs().openNamedFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return chosen_;
+        };
     }
     void cleanupTestCase() { FileDialogs() = saved_; }
     void init() {
@@ -197,37 +199,59 @@ private slots:
         QTest::addColumn<QString>("removed");  // what goes after the folder was chosen
         QTest::addColumn<QString>("shut");     // a folder that lets nobody else in after the folder was chosen
         QTest::addColumn<QString>("reason");  // the end of the folder line; 〖文件〗, 〖锁住〗 by their full paths
+        // A folder made in the chosen folder at the backup's name, with this ending after
+        // "备份.bak"; the line then names it, not the chosen folder.
+        QTest::addColumn<QString>("inTheWay");
         const QString missing = "文件夹不存在，请接上存放它的磁盘，或重新设置数据备份目录";
         QTest::newRow("below a file") << "文件/备份"
                                       << ""
                                       << ""
-                                      << "路径中的〖文件〗是文件，不是文件夹";
+                                      << "路径中的〖文件〗是文件，不是文件夹"
+                                      << "";
         // Nobody, not even the system's administrator, writes there.
         QTest::newRow("not writable") << "/proc"
+                                      << ""
                                       << ""
                                       << ""
                                       << "";
         QTest::newRow("removed") << "移动硬盘/备份"
                                  << "移动硬盘/备份"
-                                 << "" << missing;
+                                 << "" << missing << "";
         QTest::newRow("removed with its parent") << "移动硬盘/备份"
                                                  << "移动硬盘"
-                                                 << "" << missing;
+                                                 << "" << missing << "";
         QTest::newRow("inside another account's folder") << "锁住/备份"
                                                          << ""
                                                          << "锁住"
-                                                         << "没有进入文件夹〖锁住〗的权限";
+                                                         << "没有进入文件夹〖锁住〗的权限"
+                                                         << "";
+        QTest::newRow("a folder at the backup's name") << "备份"
+                                                       << ""
+                                                       << ""
+                                                       << "是文件夹，不是文件"
+                                                       << "〗";
+        QTest::newRow("a folder at its copy's name") << "备份"
+                                                     << ""
+                                                     << ""
+                                                     << "是文件夹，不是文件"
+                                                     << ".part〗";
     }
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
         QFETCH(QString, folder);
         QFETCH(QString, removed);
         QFETCH(QString, shut);
         QFETCH(QString, reason);
+        QFETCH(QString, inTheWay);
         for (const QString name : {"文件", "锁住"})
             reason.replace("〖" + name + "〗", "〖" + program_->path(name) + "〗");
         WriteBytes(program_->path("文件"), "text");
         const QString chosen = QDir::isAbsolutePath(folder) ? folder : program_->path(folder);
-        if (!removed.isEmpty() || !shut.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        if (!removed.isEmpty() || !shut.isEmpty() || !inTheWay.isEmpty()) QVERIFY(QDir().mkpath(chosen));
+        // The backup is named after the second it starts in: folders stand at the names of
+        // the next minute.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = 0; !inTheWay.isEmpty() && second < 60; ++second)
+            QVERIFY(QDir(chosen).mkdir(BackupFileName("张三", now.addSecs(second)) + inTheWay.chopped(1)));
         chosen_ = chosen;
         SettingsWindow w;
         MessageScript script;
@@ -247,7 +271,9 @@ private slots:
         const QByteArray ini = program_->readIni();
 
         Click(w, "超级按钮_数据备份");
-        const QString line = "备份文件夹〖" + chosen + "〗不能使用：";
+        const QString line =
+            inTheWay.isEmpty() ? "备份文件夹〖" + chosen + "〗不能使用：" : "备份文件〖" + chosen + "/4.2版张三于";
+        if (!inTheWay.isEmpty()) reason = "备份.bak" + inTheWay + "不能写入：" + reason;
         QVERIFY2(script.last().text.startsWith("数据备份失败!\n" + line), qPrintable(script.last().text));
         QVERIFY2(script.last().text.endsWith(reason), qPrintable(script.last().text));
         auto db = program_->open();
@@ -262,30 +288,74 @@ private slots:
 
     void restoreRefusesWhatItCannotUse_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");  // 〖f〗 by the chosen file's full path, 〖d〗 by its folder's
+        // 〖f〗 by the chosen file's full path, 〖d〗 by its folder's, 〖c〗 by the copy beside the database
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("flags");
         QTest::newRow("no backup") << "text"
-                                   << "〖f〗不是本软件的备份数据,不能进行数据恢复!";
+                                   << "〖f〗不是本软件的备份数据,不能进行数据恢复!" << 48;
         QTest::newRow("missing") << "missing"
-                                 << "〖f〗文件不存在,不能进行数据恢复!";
+                                 << "〖f〗文件不存在,不能进行数据恢复!" << 48;
         // A sound backup that this account may not read must not be called no backup; the
         // reason is in the users' words whatever the desktop's language.
         QTest::newRow("unreadable backup") << "unreadable"
-                                           << "备份文件〖f〗不能读取：权限被拒绝";
+                                           << "备份文件〖f〗不能读取：权限被拒绝" << 48;
         // Nor one in a folder it may not enter (a disk mounted for another account) missing.
         QTest::newRow("in another account's folder") << "foreign folder"
-                                                     << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限";
+                                                     << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限" << 48;
         QTest::newRow("in the user's folder at 0600") << "shut folder"
-                                                      << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限";
+                                                      << "备份文件〖f〗不能读取：没有进入文件夹〖d〗的权限" << 48;
+        // Sound backups on a database's disk that is nearly full: never called damaged, nor a
+        // failed upgrade of the backup.
+        QTest::newRow("its log cannot be folded in, the disk is full")
+            << "logged, full disk"
+            << "数据恢复失败!\n不能把备份复制到〖c〗：设备中已没有剩余空间" << 64;
+        QTest::newRow("an older release's, which the full disk cannot upgrade")
+            << "older, full disk"
+            << "数据恢复失败!\n旧版本的备份不能在副本〖c〗上升级：设备中已没有剩余空间" << 64;
     }
     void restoreRefusesWhatItCannotUse() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
+        QFETCH(int, flags);
         const bool inFolder = kind.endsWith("folder");
         const QString folder = inFolder ? program_->path("锁住") : program_->folder();
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + "/选中的.bak";
         if (kind == "text") WriteBytes(file, "not a database");
         if (kind == "unreadable" || inFolder) QVERIFY(BackupDatabase(*program_->open(), file));
+        std::optional<SmallDisk> disk;
+        if (kind.endsWith("full disk")) {
+            QVERIFY(BackupDatabase(*program_->open(), file));
+            if (kind.startsWith("logged")) {
+                // Copied with its log while the program held the newest rows there.
+                QVERIFY(QFile::copy(file, file + ".before"));
+                Database db;
+                QVERIFY(db.open(file));
+                QVERIFY(db.execute("PRAGMA wal_autocheckpoint = 0"));
+                QVERIFY(
+                    db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n"));
+                QVERIFY(QFile::copy(file + "-wal", file + ".log"));
+                db.close();
+                QVERIFY(QFile::remove(file));
+                QVERIFY(QFile::rename(file + ".before", file));
+                QVERIFY(QFile::rename(file + ".log", file + "-wal"));
+            } else {
+                // Its order lines lack 审核, which the upgrade adds and writes into every line.
+                AlterDatabase(file, QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 2000) INSERT INTO 订单明细 (订单号) "
+                                                "SELECT printf('%.300d', i) FROM n",
+                                                "ALTER TABLE 订单明细 DROP COLUMN 审核", "VACUUM"} +
+                                        OlderReleaseStatements());
+            }
+            // The program folder on a disk with room for the database and the backup's copy.
+            const qint64 live = QFileInfo(program_->databasePath()).size();
+            disk.emplace(live + QFileInfo(file).size() + QFileInfo(file + "-wal").size() + (64 << 10));
+            if (!disk->mounted()) QSKIP(SmallDisk::kCannot);
+            QVERIFY(QDir().mkdir(disk->path("date")));
+            QVERIFY(QFile::copy(program_->databasePath(), disk->path("date/qksjk.mdb")));
+            SetProgramFolder(disk->path("."));
+        }
         std::optional<ScopedMode> shut;
         if (kind == "unreadable") shut.emplace(file, 0);
         // Another account's folder lets only that account in.
@@ -296,56 +366,54 @@ private slots:
         if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
         chosen_ = file;
         SettingsWindow w;
-        const QByteArray live = ReadBytes(program_->databasePath());
+        const QByteArray live = ReadBytes(DatabaseFilePath());
+        const QString date = QFileInfo(DatabaseFilePath()).absolutePath();
+        const QStringList dateFolder = FolderListing(date);
         MessageScript script;
         Click(w, "超级按钮_选择数据恢复文件");
         QCOMPARE(Child<QLineEdit>(w, "编辑框_数据恢复路径")->text(), file);
         Click(w, "超级按钮_数据恢复");
         QCOMPARE(script.shown().size(), 1);
-        message.replace("〖f〗", "〖" + file + "〗").replace("〖d〗", "〖" + folder + "〗");
-        QCOMPARE(script.last().text, message);
-        QCOMPARE(script.last().flags, 48);
+        message.replace("〖f〗", "〖" + file + "〗")
+            .replace("〖d〗", "〖" + folder + "〗")
+            .replace("〖c〗", "〖" + DatabaseFilePath() + ".restore.part〗");
+        // The upgrade's statements add the database's own words after the reason.
+        const QString said = kind.startsWith("older") ? script.last().text.left(message.size()) : script.last().text;
+        QCOMPARE(said, message);
+        QCOMPARE(script.last().flags, flags);
         QVERIFY(!w.restored());
-        QCOMPARE(ReadBytes(program_->databasePath()), live);
+        QCOMPARE(ReadBytes(DatabaseFilePath()), live);
+        QCOMPARE(FolderListing(date), dateFolder);
     }
 
     // The dialog that chooses a backup hands over the name the user gives, so that the restore
     // can tell why it cannot use the file; its own look-up would call a backup behind a folder
     // the user may not enter "not found".
     void theBackupChooserHandsOverWhatItCannotLookUp_data() {
+        QTest::addColumn<bool>("backupFolder");  // the folder chooser of the backup; else the restore's file
         QTest::addColumn<bool>("shut");
-        QTest::newRow("no such file") << false;
-        QTest::newRow("behind a folder that may not be entered") << true;
+        QTest::newRow("a backup, no such file") << false << false;
+        QTest::newRow("a backup behind a folder that may not be entered") << false << true;
+        QTest::newRow("a backup folder behind a folder that may not be entered") << true << true;
     }
     void theBackupChooserHandsOverWhatItCannotLookUp() {
+        QFETCH(bool, backupFolder);
         QFETCH(bool, shut);
         const QString folder = program_->path("锁住");
         QVERIFY(QDir().mkpath(folder));
-        const QString file = folder + "/选中的.bak";
-        if (shut) QVERIFY(BackupDatabase(*program_->open(), file));
+        const QString name = folder + (backupFolder ? "/备份" : "/选中的.bak");
+        if (shut && backupFolder) QVERIFY(QDir().mkdir(name));
+        if (shut && !backupFolder) QVERIFY(BackupDatabase(*program_->open(), name));
         std::optional<ScopedMode> locked;
         if (shut) locked.emplace(folder, 0);
         const PermissionsBind plain;
         if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
-        bool refused = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->selectFile(file);
-            // A dialog that looks the name up says it is not there and stays open.
-            QTimer::singleShot(300, dialog, [&refused, dialog] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    refused = true;
-                    box->reject();
-                }
-                if (dialog->isVisible()) dialog->reject();
-            });
-            static_cast<QDialog*>(dialog)->accept();  // as the dialog's 打开 button does
-        });
-        const QString chosen =
-            saved_.openNamedFile(nullptr, "请选择你要恢复的备份数据：", program_->folder(), "备份数据 (*.bak)");
-        QVERIFY(!refused);
-        QCOMPARE(chosen, file);
+        const FileDialogAnswer answer(name);
+        const QString chosen = backupFolder ? saved_.folder(nullptr, "请选择你要保存备份数据的文件夹:")
+                                            : saved_.openNamedFile(nullptr, "请选择你要恢复的备份数据：",
+                                                                   program_->folder(), "备份数据 (*.bak)");
+        QVERIFY(!answer.refused());
+        QCOMPARE(chosen, name);
     }
 
     void restoreAsksThenReplacesAndEnds() {

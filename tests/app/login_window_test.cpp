@@ -18,6 +18,7 @@
 #include "platform/password_hash.h"
 #include "app/program.h"
 #include "support/database_files.h"
+#include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -36,7 +37,11 @@ class LoginWindowTest : public QObject {
         QTest::keyClicks(edit, text);
     }
 
+    QTemporaryDir home_;
+
 private slots:
+    void initTestCase() { qputenv("HOME", home_.path().toUtf8()); }
+
     void firstStartMakesTheDatabaseAndListsTheAdministrator() {
         auto program = Program(false);
         LoginWindow login;
@@ -140,11 +145,13 @@ private slots:
         QVERIFY(program->readIni().contains("[设置]"));
     }
 
-    void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas_data() {
+    // A start that is refused writes nothing anywhere: no qkpz.ini, no backup folder in the
+    // home folder, no lock file, and the database file stays as it was.
+    void aRefusedStartEndsAndMakesNothing_data() {
         QTest::addColumn<QString>("kind");
-        // What the message says is wrong; {date} is the database's folder.
-        QTest::addColumn<QString>("reason");
-        const QString unfit = "不是本软件可以使用的数据库：";
+        // How the message begins; {file} is the database, {date} its folder, {lock} the lock file.
+        QTest::addColumn<QString>("message");
+        const QString unfit = "数据库文件〖{file}〗不是本软件可以使用的数据库：";
         QTest::newRow("empty") << "empty" << unfit + "不是数据库文件（空文件）";
         QTest::newRow("text") << "text" << unfit + "不是数据库文件";
         QTest::newRow("another program's") << "foreign" << unfit + "缺少本软件的数据表：试剂信息表、";
@@ -154,28 +161,43 @@ private slots:
         QTest::newRow("no administrator") << "no administrator" << unfit + "没有用户〖管理员〗，任何人都不能登陆";
         // Its own database, which this account may not read.
         QTest::newRow("unreadable") << "unreadable"
-                                    << "不能读取：权限被拒绝。";
+                                    << "数据库文件〖{file}〗不能读取：权限被拒绝。";
         // Its database in a folder this account may not enter: no missing file to make anew.
-        QTest::newRow("in another account's folder") << "foreign folder"
-                                                     << "不能读取：没有进入文件夹〖{date}〗的权限。";
-        QTest::newRow("in the user's folder at 0600") << "shut folder"
-                                                      << "不能读取：没有进入文件夹〖{date}〗的权限。";
+        QTest::newRow("in another account's folder")
+            << "foreign folder"
+            << "数据库文件〖{file}〗不能读取：没有进入文件夹〖{date}〗的权限。";
+        QTest::newRow("in the user's folder at 0600")
+            << "shut folder"
+            << "数据库文件〖{file}〗不能读取：没有进入文件夹〖{date}〗的权限。";
+        // A first start whose new database the disk cannot take: not even its folder stays.
+        QTest::newRow("a new database that cannot be written") << "cannot build"
+                                                               << "数据库文件〖{file}〗无法建立：";
+        // A disk too full for the database's log files: the files the failed open made go again.
+        QTest::newRow("a database whose log files cannot be written") << "cannot open"
+                                                                      << "数据库文件〖{file}〗打不开：文件太大";
+        // A program folder the lock file cannot be made in is no other copy running.
+        QTest::newRow("a lock file that cannot be made") << "no lock"
+                                                         << "运行锁文件〖{lock}〗不能使用：权限被拒绝。\n软件将退出。";
     }
-    void aFileThatIsNotItsDatabaseEndsTheStartAndStaysAsItWas() {
+    void aRefusedStartEndsAndMakesNothing() {
         QFETCH(QString, kind);
-        QFETCH(QString, reason);
+        QFETCH(QString, message);
         const bool inFolder = kind.endsWith("folder");
-        auto program = Program(kind == "no administrator" || kind == "unreadable" || inFolder);
-        const QString file = program->databasePath();
-        QDir().mkpath(program->path("date"));
+        Database other;  // another program's, open on its own file
+        // No settings file, so that a start that went on would write one and make the
+        // default backup folder in the home folder.
+        TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock" ||
+                            kind == "cannot open");
+        const QString file = program.databasePath();
+        const QString date = program.path("date");
+        if (kind != "cannot build") QDir().mkpath(date);
         if (kind == "empty") WriteBytes(file, {});
         if (kind == "text") WriteBytes(file, "this is not a database file, only some text that is long enough....");
         if (kind == "foreign") MakeForeignDatabase(file);
         if (kind == "foreign with log") {
             // Copied with its log while the other program holds its newest rows there.
-            const QString origin = program->path("origin.db");
+            const QString origin = program.path("origin.db");
             MakeForeignDatabase(origin);
-            Database other;
             QVERIFY(other.open(origin));
             QVERIFY(other.execute("PRAGMA wal_autocheckpoint = 0"));
             QVERIFY(other.execute("INSERT INTO 别的表 VALUES ('只在日志中')"));
@@ -184,30 +206,38 @@ private slots:
             QVERIFY(QFileInfo(file + "-wal").size() > 0);
         }
         if (kind == "no administrator") AlterDatabase(file, {"DELETE FROM 用户名称及权限"});
-        const QByteArray bytes = ReadBytes(file);
-        const QStringList folder = FolderListing(program->path("date"));
+        const bool existed = QFileInfo::exists(file);
+        const QByteArray bytes = existed ? ReadBytes(file) : QByteArray();
         const QFile::Permissions permissions = QFileInfo(file).permissions();
+        const auto listings = [&] {
+            return QList<QStringList>{FolderTree(program.folder()), FolderTree(home_.path())};
+        };
+        const QList<QStringList> before = listings();
 
         MessageScript script;
         {
-            const QString date = program->path("date");
             std::optional<ScopedMode> shut;
             if (kind == "unreadable") shut.emplace(file, 0);
             // Another account's folder lets only that account in.
             if (kind == "foreign folder")
                 shut.emplace(date, ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0 ? 0700 : 0);
             if (kind == "shut folder") shut.emplace(date, 0600);
+            if (kind == "no lock") shut.emplace(program.folder(), 0500);
+            std::optional<FileSizeLimit> room;
+            if (kind == "cannot build" || kind == "cannot open") room.emplace(0);
             const PermissionsBind plain;
             if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
             QCOMPARE(RunProgram(*qApp), 1);
         }
-        reason.replace("{date}", program->path("date"));
+        message.replace("{file}", file).replace("{date}", date).replace("{lock}", program.path(".reagent-stock.lock"));
         QCOMPARE(script.shown().size(), 1);
-        QVERIFY2(script.last().text.startsWith("数据库文件〖" + file + "〗" + reason), qPrintable(script.last().text));
+        QVERIFY2(script.last().text.startsWith(message), qPrintable(script.last().text));
         QCOMPARE(script.last().flags, 16);
-        QCOMPARE(ReadBytes(file), bytes);
-        QCOMPARE(FolderListing(program->path("date")), folder);
-        QCOMPARE(QFileInfo(file).permissions(), permissions);
+        QCOMPARE(listings(), before);
+        if (existed) {
+            QCOMPARE(ReadBytes(file), bytes);
+            QCOMPARE(QFileInfo(file).permissions(), permissions);
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 

@@ -15,6 +15,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
+#include "support/file_dialog.h"
 #include "support/temp_program.h"
 
 class MerchantEditorWindowTest : public QObject {
@@ -234,6 +235,38 @@ private slots:
         Child<QPushButton>(w, "超级按钮_删除记录")->click();
         QCOMPARE(script.last().text, QString("〖甲〗的供应商信息已被使用,不能对期进行删除操作！"));
         QCOMPARE(refills, 1);
+    }
+
+    // The picture dialogs hand over the name the user gives, so that the editor can tell why
+    // it cannot read the file; the dialog's own look-up would call it "not found".
+    void aPictureItCannotReadIsToldWithItsReason_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("shut");  // in a folder that may not be entered, else no such file
+        const int supplier = int(MerchantMode::Supplier);
+        const int manufacturer = int(MerchantMode::Manufacturer);
+        QTest::newRow("supplier, no such file") << supplier << "按钮_导入照片组织" << 0 << false;
+        QTest::newRow("supplier, behind a folder that may not be entered")
+            << supplier << "按钮_导入照片组织" << 0 << true;
+        QTest::newRow("manufacturer, behind a folder that may not be entered")
+            << manufacturer << "按钮_导入照片许可证" << 3 << true;
+    }
+    void aPictureItCannotReadIsToldWithItsReason() {
+        QFETCH(int, mode);
+        QFETCH(QString, button);
+        QFETCH(int, box);
+        QFETCH(bool, shut);
+        MerchantEditorWindow w(MerchantMode(mode), {});
+        const UnreadablePicture picture(program_->path("锁住"), shut);
+        if (!picture.binds()) QSKIP(PermissionsBind::kCannot);
+        MessageScript script;
+        const FileDialogAnswer answer(picture.path());
+        Child<QPushButton>(w, button.toUtf8().constData())->click();
+        QVERIFY(!answer.refused());
+        QCOMPARE(script.texts(), QStringList{picture.message()});
+        QVERIFY(w.picture(box).isNull());
+        QVERIFY(w.picturePath(box).isEmpty());
     }
 
     void importClearAndModifyKeepBoxAndPathInStep() {

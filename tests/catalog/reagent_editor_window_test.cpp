@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "admin/file_choosers.h"
 #include "app/globals.h"
 #include "catalog/barcode_numbers.h"
 #include "catalog/certificate_preview.h"
@@ -29,6 +30,7 @@
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
 #include "support/disk_space.h"
+#include "support/file_dialog.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
@@ -52,6 +54,7 @@ class ReagentEditorWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    FileChoosers savedDialogs_;
     std::unique_ptr<TempProgram> program_;
     std::unique_ptr<Database> db_;
     qint64 kehua_ = 0, kehuaBio_ = 0, oldMaker_ = 0;
@@ -106,6 +109,7 @@ private slots:
     void initTestCase() {
         QApplication::setFont(QFont(kFont, 9));
         CreateBarcodeControls();
+        savedDialogs_ = FileDialogs();
     }
 
     // Three manufacturers (one a prefix of another, one stopped), units and groups, and
@@ -117,7 +121,7 @@ private slots:
         CurrentUserId = QStringLiteral("1");
         CurrentUserRights = QString(33, '1');
         AskBarcodePrinter = {};
-        ChooseCertificatePicture = {};
+        FileDialogs() = savedDialogs_;
         kehua_ = Maker(QStringLiteral("科华"), QStringLiteral("使用中"));
         kehuaBio_ = Maker(QStringLiteral("科华生物"), QStringLiteral("使用中"));
         oldMaker_ = Maker(QStringLiteral("旧厂"), QStringLiteral("已停用"));
@@ -699,11 +703,15 @@ private slots:
         image.fill(Qt::blue);
         const QString picture = dir.filePath("zhengshu.png");
         QVERIFY(image.save(picture));
-        ChooseCertificatePicture = [&picture](QWidget*) { return picture; };
+        FileDialogs().openNamedFile = [&picture](QWidget*, const QString&, const QString&, const QString&) {
+            return picture;
+        };
         Child<QPushButton>(window, "超级按钮_加入注册证")->click();
         QCOMPARE(window.certificatePath(), picture);
         QVERIFY(Child<QLabel>(window, "图片框_器械注册证")->pixmap().width() > 0);
-        ChooseCertificatePicture = [](QWidget*) { return QString(); };
+        FileDialogs().openNamedFile = [](QWidget*, const QString&, const QString&, const QString&) {
+            return QString();
+        };
         Child<QPushButton>(window, "超级按钮_加入注册证")->click();
         QCOMPARE(window.certificatePath(), picture);
         // The preview is modal; whatever opens is closed again.
@@ -723,6 +731,34 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("没有可预览的图片信息，请导入照片后再预览！"));
         Child<QPushButton>(window, "超级按钮_修改记录")->click();
         QCOMPARE(ReadReagent(*db_, protein_).value->certificatePath, QString());
+    }
+
+    // The picture dialogs hand over the name the user gives, so that the editor can tell why
+    // it cannot read the file; the dialog's own look-up would call it "not found".
+    void aPictureItCannotReadIsToldWithItsReason_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("shut");  // in a folder that may not be entered, else no such file
+        QTest::newRow("注册证, no such file") << "超级按钮_加入注册证" << false;
+        QTest::newRow("注册证, behind a folder that may not be entered") << "超级按钮_加入注册证" << true;
+        QTest::newRow("登记表, behind a folder that may not be entered") << "超级按钮_加入登记表图片" << true;
+    }
+    void aPictureItCannotReadIsToldWithItsReason() {
+        QFETCH(QString, button);
+        QFETCH(bool, shut);
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        const QString certificate = window.certificatePath();
+        const QString form = window.formPath();
+        const UnreadablePicture picture(program_->path("锁住"), shut);
+        if (!picture.binds()) QSKIP(PermissionsBind::kCannot);
+        MessageScript script;
+        const FileDialogAnswer answer(picture.path());
+        Child<QPushButton>(window, button.toUtf8().constData())->click();
+        QVERIFY(!answer.refused());
+        QCOMPARE(script.texts(), QStringList{picture.message()});
+        QCOMPARE(window.certificatePath(), certificate);
+        QCOMPARE(window.formPath(), form);
     }
 
     void expiredCertificatesNeedAGroup() {

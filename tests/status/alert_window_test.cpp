@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/fake_frame.h"
+#include "support/file_dialog.h"
 #include "support/temp_program.h"
 
 using namespace status_test;
@@ -152,7 +153,7 @@ private slots:
         // Cancel in the file dialog keeps the stored path.
         MessageScript script;
         QString chosen;
-        FileDialogs().openFile = [&](QWidget*, const QString&, const QString&, const QString&) { return chosen; };
+        FileDialogs().openNamedFile = [&](QWidget*, const QString&, const QString&, const QString&) { return chosen; };
         Child<QPushButton>(*window_, "按钮_更换图片")->click();
         QCOMPARE(window_->certificatePicturePath(), picture);
         chosen = program_->path("new.png");
@@ -183,6 +184,33 @@ private slots:
         script.clear();
         Child<QPushButton>(*window_, "按钮_保存信息")->click();
         QVERIFY(script.shown().isEmpty());
+    }
+
+    // The picture dialog hands over the name the user gives, so that the window can tell why
+    // it cannot read the file; the dialog's own look-up would call it "not found".
+    void aPictureItCannotReadIsToldWithItsReason_data() {
+        QTest::addColumn<bool>("shut");  // in a folder that may not be entered, else no such file
+        QTest::newRow("no such file") << false;
+        QTest::newRow("behind a folder that may not be entered") << true;
+    }
+    void aPictureItCannotReadIsToldWithItsReason() {
+        QFETCH(bool, shut);
+        const QString stored = program_->path("cert.png");
+        QVERIFY(QImage(20, 10, QImage::Format_RGB32).save(stored));
+        db_->execute("UPDATE 试剂信息表 SET 注册证 = ? WHERE 试剂ID = ?", {stored, a_.stock.jia});
+        Child<QTabWidget>(*window_, "高级选择夹_警示信息")->setCurrentIndex(2);
+        auto* tree = Child<LazyTree>(*window_, "树型框_证书过期");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QCOMPARE(window_->certificatePicturePath(), stored);
+        const UnreadablePicture picture(program_->path("锁住"), shut);
+        if (!picture.binds()) QSKIP(PermissionsBind::kCannot);
+        MessageScript script;
+        const FileDialogAnswer answer(picture.path());
+        Child<QPushButton>(*window_, "按钮_更换图片")->click();
+        QVERIFY(!answer.refused());
+        QCOMPARE(script.texts(), QStringList{picture.message()});
+        QCOMPARE(window_->certificatePicturePath(), stored);  // a save stores the picture it had
+        QVERIFY(Child<ClickableLabel>(*window_, "图片框_证件")->pixmap().width() > 0);
     }
 
     void startupCheckOpensBesideTheMainWindow_data() {

@@ -1,6 +1,7 @@
 #include "support/database_files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <stdexcept>
 
@@ -19,6 +20,16 @@ QByteArray ReadBytes(const QString& path) {
 
 QStringList FolderListing(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList FolderTree(const QString& folder) {
+    QStringList names;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) names.append(root.relativeFilePath(it.next()));
+    names.sort();
+    return names;
 }
 
 void AlterDatabase(const QString& path, const QStringList& statements) {

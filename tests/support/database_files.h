@@ -12,6 +12,9 @@ QByteArray ReadBytes(const QString& path);
 
 // The names in a folder, hidden ones too: what a check must leave as it found.
 QStringList FolderListing(const QString& folder);
+// Every name below a folder, at any depth, as paths relative to it: what a start that is
+// refused must leave as it found.
+QStringList FolderTree(const QString& folder);
 
 // An SQLite file with one table of another program's.
 void MakeForeignDatabase(const QString& path);
