@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSystemTrayIcon>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -174,9 +173,8 @@ void MainWindow::BuildFrame() {
     pageFrame->setObjectName(QStringLiteral("外形框_界面"));
     auto* pageLayout = new QVBoxLayout(pageFrame);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QTabWidget(pageFrame);
+    pages_ = new HiddenTabsWidget(pageFrame);
     pages_->setObjectName(QStringLiteral("高级选择夹_界面"));
-    pages_->tabBar()->hide();
     pages_->setDocumentMode(true);
     pageLayout->addWidget(pages_);
     middle->addWidget(pageFrame, 1);

@@ -141,7 +141,8 @@ QString OnOneLine(QString text) {
 
 HiddenTabsWidget::HiddenTabsWidget(QWidget* parent) : QTabWidget(parent) {
     tabBar()->hide();
-    setDocumentMode(true);  // no frame round the pages either
+    // The widget hands the focus on to its row of tabs: hidden, the row would take Tab and keep it.
+    tabBar()->setFocusPolicy(Qt::NoFocus);
 }
 
 QSize HiddenTabsWidget::minimumSizeHint() const {

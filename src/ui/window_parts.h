@@ -46,7 +46,9 @@ QScrollArea* ScrollablePage(QWidget* page);
 
 // A page control whose row of tabs stays hidden, its pages turned by the program. It asks
 // for the room its pages need and no more: a QTabWidget counts its tab row even while the
-// row is hidden, which would make a window at its smallest size scroll for nothing.
+// row is hidden, which would make a window at its smallest size scroll for nothing. Tab
+// passes it by to the controls of its page (a QTabWidget with its row merely hidden takes
+// Tab and keeps it, so the focus goes no further).
 class HiddenTabsWidget : public QTabWidget {
     Q_OBJECT
 public:
