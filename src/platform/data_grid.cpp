@@ -1,8 +1,8 @@
 #include "platform/data_grid.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>

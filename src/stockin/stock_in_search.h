@@ -87,7 +87,8 @@ struct StockInSearchCaption {
 
 // After a typed search: " 检索到含有[typed]的试剂信共有N条。"
 StockInSearchCaption TypedSearchCaption(const QString& typed, int count);
-// After a name search that took no reagent over, its text without blanks: "试剂名称含有〖…〗的试剂共有N条试剂信息，…"
+// After a name search that took no reagent over, given the typed text without blanks:
+// "试剂名称含有〖…〗的试剂共有N条试剂信息，…"
 StockInSearchCaption NameSearchCaption(const QString& stripped, int count);
 // After listing a supplier's reagents: "供应商为〖…〗的试剂信息共N条。"
 StockInSearchCaption SupplierReagentsCaption(const QString& supplier, int count);
