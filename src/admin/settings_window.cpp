@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -95,7 +94,7 @@ QGroupBox* DataFrame(QWidget* parent, const char* name, const char* title, QLine
 }  // namespace
 
 SettingsWindow::SettingsWindow(QWidget* parent)
-    : QDialog(parent), heading_(MakeHeadingLabel(this, QString(), 48)), pages_(new QTabWidget(this)) {
+    : QDialog(parent), heading_(MakeHeadingLabel(this, QString(), 48)), pages_(new HiddenTabsWidget(this)) {
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("软件设置"));
     db_ = std::make_unique<Database>();
@@ -128,7 +127,6 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     body->addWidget(nav);
 
     pages_->setObjectName(QStringLiteral("高级选择夹1"));
-    pages_->tabBar()->hide();  // pages are reached through the labels only
     pages_->addTab(BuildInitialPage(), QStringLiteral("初始设置"));
     pages_->addTab(BuildDataPage(), QStringLiteral("数据管理"));
     pages_->addTab(BuildExpiryPage(), QStringLiteral("效期设置"));

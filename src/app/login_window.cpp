@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QWindow>
 
 #include "admin/database_upgrade_window.h"
 #include "app/frame_art.h"
@@ -19,7 +18,6 @@
 #include "data/database_check.h"
 #include "data/schema.h"
 #include "platform/built_in_settings.h"
-#include "platform/clickable_label.h"
 #include "platform/database.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -27,6 +25,7 @@
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/sqlite_file.h"
+#include "platform/title_strip.h"
 #include "ui/window_parts.h"
 
 namespace {
@@ -58,7 +57,7 @@ LoginWindow::LoginWindow(QWidget* parent)
       loginButton_(new QPushButton(QStringLiteral("登 陆"), this)),
       exitButton_(new QPushButton(QStringLiteral("退 出"), this)),
       helpSwitch_(new QCheckBox(QStringLiteral("开启使用帮助提示框"), this)),
-      titleStrip_(new ClickableLabel(QStringLiteral("  ") + kProgramTitle, this)) {
+      titleStrip_(new TitleStrip(QStringLiteral("  ") + kProgramTitle, this)) {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(kProgramTitle);
     setWindowIcon(ProgramIcon());
@@ -97,9 +96,6 @@ LoginWindow::LoginWindow(QWidget* parent)
     connect(password_, &QLineEdit::textChanged, this,
             [this](const QString& text) { OpenUpgradeWindowOnCode(text, 0, this, [this] { password_->clear(); }); });
     connect(helpSwitch_, &QCheckBox::clicked, this, &LoginWindow::OnLoginHelpSwitchClicked);
-    connect(titleStrip_, &ClickableLabel::pressed, this, [this] {
-        if (windowHandle()) windowHandle()->startSystemMove();
-    });
     FitWindowToScreen(*this);
 }
 

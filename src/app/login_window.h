@@ -3,13 +3,13 @@
 #include <QWidget>
 #include <memory>
 
-class ClickableLabel;
 class Database;
 class ItemComboBox;
 class MainWindow;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class TitleStrip;
 
 // The login window: a small borderless window with the user list and the password.
 // It stays alive, hidden, while the main window works.
@@ -43,6 +43,6 @@ private:
     QPushButton* loginButton_;
     QPushButton* exitButton_;
     QCheckBox* helpSwitch_;
-    ClickableLabel* titleStrip_;
+    TitleStrip* titleStrip_;
     MainWindow* main_ = nullptr;
 };

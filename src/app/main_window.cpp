@@ -11,12 +11,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSystemTrayIcon>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "admin/exit_routine.h"
 #include "admin/info_windows.h"
@@ -38,6 +36,7 @@
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
+#include "platform/title_strip.h"
 #include "purchase/purchase_page.h"
 #include "reports/report_query_page.h"
 #include "status/alert_window.h"
@@ -132,11 +131,12 @@ void MainWindow::BuildFrame() {
     topBar_->setStyleSheet("#外形框_窗口上 { " + FrameStyle::TopBar + " }");
     for (const char* name : {"标签_上左", "标签_上中", "标签_上右"})
         FrameLabel(topBar_, QString::fromUtf8(name), QStringLiteral("background: transparent;"));
-    titleStrip_ = new ClickableLabel(QStringLiteral("  ") + kProgramTitle, topBar_);
+    // The window moves by its strip only at its original size.
+    titleStrip_ =
+        new TitleStrip(QStringLiteral("  ") + kProgramTitle, topBar_, [] { return MainWindowState != kMaximised; });
     titleStrip_->setObjectName(QStringLiteral("透明标签"));
     titleStrip_->setStyleSheet(FrameStyle::StripText + " font-size: 15pt; font-weight: bold;");
     titleStrip_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(titleStrip_, &ClickableLabel::pressed, this, [this] { OnTitleLabelPressed(); });
     connect(titleStrip_, &ClickableLabel::doubleClicked, this, &MainWindow::ToggleMainWindowSize);
 
     int tag = 1;
@@ -173,9 +173,8 @@ void MainWindow::BuildFrame() {
     pageFrame->setObjectName(QStringLiteral("外形框_界面"));
     auto* pageLayout = new QVBoxLayout(pageFrame);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QTabWidget(pageFrame);
+    pages_ = new HiddenTabsWidget(pageFrame);
     pages_->setObjectName(QStringLiteral("高级选择夹_界面"));
-    pages_->tabBar()->hide();
     pages_->setDocumentMode(true);
     pageLayout->addWidget(pages_);
     middle->addWidget(pageFrame, 1);
@@ -459,10 +458,6 @@ void MainWindow::OnSettingsNavLabelClicked(QPoint globalPos) {
     HighlightNavigationLabel(NavSettings);
     CurrentNavPage = 7;
     settingsMenu_->popup(globalPos);
-}
-
-void MainWindow::OnTitleLabelPressed() {
-    if (MainWindowState != kMaximised && windowHandle()) windowHandle()->startSystemMove();
 }
 
 void MainWindow::OnMinimizeToTrayClicked() {

@@ -16,6 +16,7 @@ class QTabWidget;
 class ReportQueryPage;
 class StockInPage;
 class StockOutPage;
+class TitleStrip;
 class WriteOffPage;
 
 // The program's frame after login: a borderless window with the navigation labels
@@ -76,7 +77,6 @@ private:
     void LayoutTopBar();
     void OnNavLabelPressed(int tag, QPoint globalPos);
     void OnSettingsNavLabelClicked(QPoint globalPos);
-    void OnTitleLabelPressed();
     void OnMinimizeToTrayClicked();
     void OnTrayOpenMenuSelected();
     void OnCalculatorMenuSelected();
@@ -90,7 +90,7 @@ private:
     std::unique_ptr<Database> db_;  // 外部数据库1
     QWidget* topBar_ = nullptr;
     QList<ClickableLabel*> navLabels_;
-    ClickableLabel* titleStrip_ = nullptr;
+    TitleStrip* titleStrip_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QPushButton* restoreButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;

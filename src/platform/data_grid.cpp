@@ -1,5 +1,6 @@
 #include "platform/data_grid.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -95,6 +96,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     setItemDelegate(new CellDelegate(this));
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
@@ -249,6 +251,18 @@ void DataGrid::refitAllFigures() {
 void DataGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refitAllFigures();
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event) {
+    // The view makes the first cell current when the focus comes other than by a click and no
+    // cell is current; a click chooses its own cell. Handed on as a click's focus, the arrival
+    // chooses nothing, and the view does the rest of its work as usual.
+    if (event->reason() == Qt::MouseFocusReason || currentIndex().isValid()) {
+        QTableView::focusInEvent(event);
+        return;
+    }
+    QFocusEvent asByClick(event->type(), Qt::MouseFocusReason);
+    QTableView::focusInEvent(&asByClick);
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,11 @@ class GridModel;
 // By default cells are read-only, a click selects one whole row, the last column does
 // not stretch and the row-number header is hidden.
 //
+// The focus arriving in the grid makes no cell current: only a click, a key pressed in the
+// grid (the first arrow makes row 1 current) or the program chooses a row, so Tab passing
+// through never acts as a choice. Tab and Backtab move the focus on to the next control, not
+// from cell to cell.
+//
 // A figure (IsFigureText: amounts, prices, dates, document and batch numbers, counts) is never
 // shown cut. Each column is at least as wide as its widest figure: it widens when rows are
 // filled or cells change, and neither the program's widths nor the user's dragging make it
@@ -124,6 +129,7 @@ signals:
     void cellEdited(int row, int col);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "platform/lazy_tree.h"
 #include "purchase/purchase_forecast.h"
 #include "purchase/purchase_page_parts.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ OrderGenerationSubPage::OrderGenerationSubPage(QWidget* parent)
       modulesButton_(PurchaseButton(this, "按钮_订单模块", "订单模块")),
       regroupButton_(PurchaseButton(this, "按钮_订单整合", "重组采购订单")),
       sourceTree_(new LazyTree(this)),
-      optionPane_(new QTabWidget(this)) {
+      optionPane_(new HiddenTabsWidget(this)) {
     setObjectName(QStringLiteral("OrderGenerationSubPage"));
     modeBox_->setObjectName(QStringLiteral("组合框_订单生成方式"));
     for (const char* mode : {"按供应商", "按试剂组别", "按自定义模块", "按体检人数模块"})
@@ -38,7 +38,6 @@ OrderGenerationSubPage::OrderGenerationSubPage(QWidget* parent)
     sourceTree_->setObjectName(QStringLiteral("树型框_生成采购订单"));
 
     optionPane_->setObjectName(QStringLiteral("高级选择夹_采购订单选项控制"));
-    optionPane_->tabBar()->hide();
     optionPane_->setDocumentMode(true);
     optionPane_->setFixedHeight(kOptionPaneHeight);
     optionPane_->addTab(BuildRoutinePage(), QStringLiteral("常规采购"));

@@ -46,6 +46,7 @@ ReportQueryPage::ReportQueryPage(MainFrame& frame, QWidget* parent)
     stockInRadio_->setChecked(true);
 
     views_->setObjectName(QStringLiteral("高级选择夹_查询"));
+    views_->setDocumentMode(true);  // no frame round the views
     movementQuery_ = new MovementQuerySubPage(frame_, views_);
     stockQuery_ = new StockQuerySubPage(frame_, views_);
     charts_ = new ChartReportSubPage(frame_, views_);

@@ -4,12 +4,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QWindow>
 
 #include "app/globals.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
+#include "platform/title_strip.h"
 #include "status/alert_window.h"
 #include "ui/window_parts.h"
 
@@ -158,12 +158,9 @@ ReagentOverviewWindow::ReagentOverviewWindow(QWidget* parent)
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setContentsMargins(0, 7, 0, 0);
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    auto* drag = new ClickableLabel(QString(), this);
+    auto* drag = new TitleStrip(QString(), this);
     drag->setObjectName(QStringLiteral("透明标签2"));
     drag->setGeometry(0, 0, 672, 32);
-    connect(drag, &ClickableLabel::pressed, this, [this] {
-        if (QWindow* w = windowHandle()) w->startSystemMove();
-    });
     auto* close = new ClickableLabel(QString(), this);
     close->setObjectName(QStringLiteral("透明标签1"));
     // Designed 2 px above the window's top, where nothing is shown or clicked: the label

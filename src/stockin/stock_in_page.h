@@ -102,6 +102,7 @@ private:
     bool OnStockInSearchKeyPressed(int key);
     void SetupStockInSearchGrid();
     void FillStockInSearchGrid(const QList<StockInCandidate>& rows);
+    void ShowSearchCaption(const StockInSearchCaption& caption);
     void SetupStockInSlipGrid();
     void FillStockInSlipGrid(const QList<StockInLine>& lines);
     qint64 CurrentSlipMovementId() const;

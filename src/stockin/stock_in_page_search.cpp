@@ -39,6 +39,10 @@ void StockInPage::FillStockInSearchGrid(const QList<StockInCandidate>& rows) {
     searchGrid_->fillRows(texts);
 }
 
+void StockInPage::ShowSearchCaption(const StockInSearchCaption& caption) {
+    searchCaption_->setWholeText(caption.text, caption.figures);
+}
+
 void StockInPage::SearchReagentsForStockIn() {
     SetupStockInSearchGrid();
     nameBox_->setText(QString());
@@ -53,8 +57,7 @@ void StockInPage::SearchReagentsForStockIn() {
         return;
     }
     FillStockInSearchGrid(result.rows);
-    searchCaption_->setWholeText(" 检索到含有[" + typed + "]的试剂信共有" + QString::number(result.rows.size()) +
-                                 "条。");
+    ShowSearchCaption(TypedSearchCaption(typed, int(result.rows.size())));
 
     if (result.kind == StockInSearchKind::All) return;
     // A single candidate equal to the typed text is taken over at once.
@@ -65,9 +68,7 @@ void StockInPage::SearchReagentsForStockIn() {
         return;
     }
     if (result.kind == StockInSearchKind::Name && !limited)
-        searchCaption_->setWholeText("试剂名称含有〖" + result.stripped + "〗的试剂共有" +
-                                     QString::number(result.rows.size()) +
-                                     "条试剂信息，选择试剂信息编辑可以增加试剂信息。");
+        ShowSearchCaption(NameSearchCaption(result.stripped, int(result.rows.size())));
 }
 
 void StockInPage::SearchReagentsBySupplierHistory() {
@@ -77,9 +78,9 @@ void StockInPage::SearchReagentsBySupplierHistory() {
     SetupStockInSearchGrid();
     const RowsRead<StockInCandidate> rows = ListSupplierReagentsForStockIn(db(), supplier, QDate::currentDate());
     FillStockInSearchGrid(rows.rows);
-    searchCaption_->setWholeText(rows.ok() ? "供应商为〖" + (index >= 0 ? supplierBox_->itemText(index) : QString()) +
-                                                 "〗的试剂信息共" + QString::number(rows.size()) + "条。"
-                                           : QString());
+    ShowSearchCaption(
+        rows.ok() ? SupplierReagentsCaption(index >= 0 ? supplierBox_->itemText(index) : QString(), int(rows.size()))
+                  : StockInSearchCaption{});
     ShowReadFailure(rows.failure, window());
 }
 
@@ -137,7 +138,6 @@ void StockInPage::OnStockInGroupListSelected(QListWidgetItem* item) {
     SetupStockInSearchGrid();
     const RowsRead<StockInCandidate> rows = ListGroupReagentsForStockIn(db(), group);
     FillStockInSearchGrid(rows.rows);
-    searchCaption_->setWholeText(rows.ok() ? " " + group + "共有" + QString::number(rows.size()) + "试剂记录。"
-                                           : QString());
+    ShowSearchCaption(rows.ok() ? GroupReagentsCaption(group, int(rows.size())) : StockInSearchCaption{});
     ShowReadFailure(rows.failure, window());
 }

@@ -153,3 +153,23 @@ int FindExactCandidate(const QList<StockInCandidate>& rows, StockInSearchKind ki
         if (CandidateField(rows[i], kind) == typed) return i;
     return -1;
 }
+
+StockInSearchCaption TypedSearchCaption(const QString& typed, int count) {
+    const QString figures = "共有" + QString::number(count) + "条。";
+    return {" 检索到含有[" + typed + "]的试剂信" + figures, figures};
+}
+
+StockInSearchCaption NameSearchCaption(const QString& stripped, int count) {
+    const QString figures = "共有" + QString::number(count) + "条试剂信息，选择试剂信息编辑可以增加试剂信息。";
+    return {"试剂名称含有〖" + stripped + "〗的试剂" + figures, figures};
+}
+
+StockInSearchCaption SupplierReagentsCaption(const QString& supplier, int count) {
+    const QString figures = "共" + QString::number(count) + "条。";
+    return {"供应商为〖" + supplier + "〗的试剂信息" + figures, figures};
+}
+
+StockInSearchCaption GroupReagentsCaption(const QString& group, int count) {
+    const QString figures = "共有" + QString::number(count) + "试剂记录。";
+    return {" " + group + figures, figures};
+}

@@ -77,3 +77,20 @@ RowsRead<StockInCandidate> ListGroupReagentsForStockIn(Database& db, const QStri
 
 // The first candidate whose field in the kind's column equals `typed` exactly; -1 when none.
 int FindExactCandidate(const QList<StockInCandidate>& rows, StockInSearchKind kind, const QString& typed);
+
+// A caption of the candidate list: its whole text, and the end of it that counts the
+// candidates, which the caption keeps in view while the text before it gives way.
+struct StockInSearchCaption {
+    QString text;
+    QString figures;
+};
+
+// After a typed search: " 检索到含有[typed]的试剂信共有N条。"
+StockInSearchCaption TypedSearchCaption(const QString& typed, int count);
+// After a name search that took no reagent over, given the typed text without blanks:
+// "试剂名称含有〖…〗的试剂共有N条试剂信息，…"
+StockInSearchCaption NameSearchCaption(const QString& stripped, int count);
+// After listing a supplier's reagents: "供应商为〖…〗的试剂信息共N条。"
+StockInSearchCaption SupplierReagentsCaption(const QString& supplier, int count);
+// After listing a group's reagents: " group共有N试剂记录。"
+StockInSearchCaption GroupReagentsCaption(const QString& group, int count);

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/globals.h"
@@ -89,10 +88,9 @@ MovementEditWindow::MovementEditWindow(MovementKind kind, qint64 movementId, QWi
 
     heading_ = MakeHeadingLabel(this, QString(), 46);
     heading_->setGeometry(0, 0, 608, 46);
-    tabs_ = new QTabWidget(this);
+    tabs_ = new HiddenTabsWidget(this);
     tabs_->setObjectName(QStringLiteral("高级选择夹1"));
     tabs_->setGeometry(0, 39, 608, 121);
-    tabs_->tabBar()->hide();
     tabs_->addTab(BuildStockInPanel(), QStringLiteral("入库"));
     tabs_->addTab(BuildOutPanel(), QStringLiteral("出库或报损"));
     tabs_->setCurrentIndex(kind == MovementKind::StockIn ? 0 : 1);

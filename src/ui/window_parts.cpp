@@ -141,7 +141,8 @@ QString OnOneLine(QString text) {
 
 HiddenTabsWidget::HiddenTabsWidget(QWidget* parent) : QTabWidget(parent) {
     tabBar()->hide();
-    setDocumentMode(true);  // no frame round the pages either
+    // The widget hands the focus on to its row of tabs: hidden, the row would take Tab and keep it.
+    tabBar()->setFocusPolicy(Qt::NoFocus);
 }
 
 QSize HiddenTabsWidget::minimumSizeHint() const {
@@ -189,15 +190,15 @@ void OneLineLabel::FitText() {
     const QString lead = OnOneLine(whole_.chopped(keptLength_));
     const QString kept = OnOneLine(whole_.right(keptLength_));
     QString shown = lead + kept;
-    if (metrics.horizontalAdvance(shown) > room) {
-        // The lead gives way to the kept end; where not even that end fits, both are cut.
-        const int keptWidth = metrics.horizontalAdvance(kept);
-        QString cut = kept.isEmpty() ? QString() : metrics.elidedText(lead, Qt::ElideRight, room - keptWidth);
+    if (metrics.horizontalAdvance(shown) > room && kept.isEmpty()) {
+        shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    } else if (metrics.horizontalAdvance(shown) > room) {
+        // The lead gives way to the kept end; where the kept end alone fills the room, the
+        // lead goes altogether and the kept end is cut in its turn, keeping its start (the count).
+        QString cut = metrics.elidedText(lead, Qt::ElideRight, room - metrics.horizontalAdvance(kept));
         if (cut.isEmpty()) cut = QStringLiteral("…");
-        if (!kept.isEmpty() && metrics.horizontalAdvance(cut + kept) <= room)
-            shown = cut + kept;
-        else
-            shown = metrics.elidedText(shown, Qt::ElideRight, room);
+        shown =
+            metrics.horizontalAdvance(cut + kept) <= room ? cut + kept : metrics.elidedText(kept, Qt::ElideRight, room);
     }
     QLabel::setText(shown);
     setToolTip(shown == whole_ ? QString() : whole_);

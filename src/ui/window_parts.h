@@ -46,7 +46,9 @@ QScrollArea* ScrollablePage(QWidget* page);
 
 // A page control whose row of tabs stays hidden, its pages turned by the program. It asks
 // for the room its pages need and no more: a QTabWidget counts its tab row even while the
-// row is hidden, which would make a window at its smallest size scroll for nothing.
+// row is hidden, which would make a window at its smallest size scroll for nothing. Tab
+// passes it by to the controls of its page (a QTabWidget with its row merely hidden takes
+// Tab and keeps it, so the focus goes no further).
 class HiddenTabsWidget : public QTabWidget {
     Q_OBJECT
 public:
@@ -60,6 +62,8 @@ public:
 // stored in the text (CR, LF, U+2028...) show as blanks; the tooltip holds the stored text
 // whenever the shown one differs from it. `kept`, the end of the text (a caption's count and
 // total), stays whole while the label has room for it: the text before it gives way first.
+// In a label narrower than `kept`, what shows is as much of `kept` as fits, never the text
+// before it.
 // It fits the text again whenever its width or font changes. It asks for the room of the
 // whole text but makes do with the width of "…": a long value never forces its window wider
 // or taller. The text is shown as plain text.

@@ -1,5 +1,6 @@
 // Enter presses no button that lacks the focus: in every window and work page, Enter in each
 // control that can hold the focus clicks no button, whatever that control's own handler does.
+// Forward Tab reaches every control of every work page.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -12,11 +13,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
+#include "platform/database.h"
 #include "platform/enter_key.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
@@ -162,6 +166,60 @@ private slots:
         QApplication::setActiveWindow(window.get());
         const QStringList faults = ButtonsPressedByEnter(*window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Forward Tab from a work page's first control visits every control of the page that is
+    // shown, enabled and taken by Tab: no control holds Tab for itself or sends the focus back.
+    void forwardTabVisitsEveryControlOfAWorkPage_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(ProgramWindows().size()); ++i)
+            if (ProgramWindows()[i].nav && !ProgramWindows()[i].original) QTest::newRow(ProgramWindows()[i].name) << i;
+    }
+    void forwardTabVisitsEveryControlOfAWorkPage() {
+        QFETCH(int, index);
+        {  // a reagent in stock, so that the lists the page shows have a row to choose
+            const std::unique_ptr<Database> db = program_->open();
+            QVERIFY(
+                db->execute("INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 单位, 组别, 停用) "
+                            "VALUES ('谷丙转氨酶测定试剂盒', 'GBZAM', '盒', '生化组', '1')"));
+            const qint64 reagent = db->lastInsertId();
+            QVERIFY(
+                db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价) "
+                            "VALUES ('1', 'D-1', ?, ?, 'B1', '2099-01-01', 5, 10)",
+                            {QDate::currentDate().toString(Qt::ISODate), reagent}));
+            QVERIFY(
+                db->execute("INSERT INTO 库存表 (入库ID, 试剂ID, 批号, 有效期, 数量, 单价) "
+                            "VALUES (?, ?, 'B1', '2099-01-01', 5, 10)",
+                            {db->lastInsertId(), reagent}));
+        }
+        MessageScript script;
+        const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ModalCloser closer(*window);
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+        QVERIFY(pages && pages->currentWidget());
+        QList<QWidget*> controls;
+        for (QWidget* w : pages->currentWidget()->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(window.get()) &&
+                w->isEnabled() && ControlOf(w) == w)
+                controls.append(w);
+        QVERIFY(!controls.isEmpty());
+        const QList<QWidget*> walk = TabWalk(controls.first(), nullptr, 4 * int(controls.size()) + 20);
+        // Radio buttons that exclude each other are one stop of Tab; the arrow keys choose among them.
+        auto sameChoice = [](const QWidget* a, const QWidget* b) {
+            const auto* radioA = qobject_cast<const QAbstractButton*>(a);
+            const auto* radioB = qobject_cast<const QAbstractButton*>(b);
+            return radioA && radioB && radioA->autoExclusive() && radioB->autoExclusive() &&
+                   a->parentWidget() == b->parentWidget();
+        };
+        QStringList missed;
+        for (QWidget* control : controls)
+            if (std::none_of(walk.begin(), walk.end(),
+                             [&](QWidget* w) { return w == control || sameChoice(w, control); }))
+                missed << Describe(control);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral("; "))));
     }
 
     // Enter on a focused button presses that button, and only that one: in the notice of an

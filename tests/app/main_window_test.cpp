@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QWindow>
 
 #include "admin/settings_window.h"
 #include "app/globals.h"
@@ -15,6 +16,7 @@
 #include "platform/database.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/title_strip.h"
 #include "reports/report_query_page.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
@@ -143,6 +145,52 @@ private slots:
         QTest::mouseClick(window_->findChild<QPushButton*>("图形按钮_还原"), Qt::LeftButton);
         QCOMPARE(MainWindowState, QString("最大化"));
         QCOMPARE(window_->geometry(), window_->screen()->availableGeometry());
+    }
+
+    // The title strip at both sizes. A press hands the pointer to the window manager only once
+    // it has moved the drag distance with the button held (moveStarted): a window manager that
+    // takes the pointer at the press takes the second click of a double click too. Offscreen,
+    // as with no window manager, the window follows the pointer itself.
+    void theTitleStripTogglesOnADoubleClickAndMovesOnADrag_data() {
+        QTest::addColumn<bool>("original");  // 1000 x 640 to begin with
+        QTest::addColumn<int>("drag");       // how far the press moves right before the release; -1: a double click
+        QTest::addColumn<bool>("toggled");
+        QTest::addColumn<bool>("moved");
+        const int far = QApplication::startDragDistance();
+        QTest::newRow("a quick double click at 1000 x 640") << true << -1 << true << false;
+        QTest::newRow("a quick double click at full size") << false << -1 << true << false;
+        QTest::newRow("a press and drag at 1000 x 640") << true << 3 * far << false << true;
+        QTest::newRow("a press and drag at full size") << false << 3 * far << false << false;
+        QTest::newRow("a press that slips less than the drag distance") << true << far - 1 << false << false;
+    }
+    void theTitleStripTogglesOnADoubleClickAndMovesOnADrag() {
+        QFETCH(bool, original);
+        QFETCH(int, drag);
+        QFETCH(bool, toggled);
+        QFETCH(bool, moved);
+        if (original) window_->ToggleMainWindowSize();
+        const QRect before = window_->geometry();
+        auto* strip = window_->findChild<TitleStrip*>("透明标签");
+        QVERIFY(strip);
+        int moves = 0;
+        connect(strip, &TitleStrip::moveStarted, this, [&moves] { ++moves; });
+        // Through the window, as the window system delivers them: a double click comes as
+        // press, release, press and release with no pause.
+        QWindow* window = window_->windowHandle();
+        const QPoint at = strip->mapTo(window_.get(), QPoint(strip->width() / 2, strip->height() / 2));
+        if (drag < 0) {
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        } else {
+            // The pointer goes right and stays there while the window follows it.
+            const QPoint to = window->mapToGlobal(at + QPoint(drag, 0));
+            QTest::mousePress(window, Qt::LeftButton, {}, at);
+            QTest::mouseMove(window, window->mapFromGlobal(to));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(to));
+        }
+        QCOMPARE(MainWindowState, QString(original == toggled ? "最大化" : "原始"));
+        QCOMPARE(moves, moved ? 1 : 0);
+        if (toggled) return;
+        QCOMPARE(window_->geometry(), moved ? before.translated(drag, 0) : before);
     }
 
     void trayOpenRestoresTheOriginalState() {

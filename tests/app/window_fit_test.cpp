@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -132,7 +134,12 @@ struct LabelOnWindow {
     }
 };
 
+// How the stock-in search lists its candidates.
+enum class SearchBy { Name, Letters, Supplier, Group };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(SearchBy)
 
 class WindowFitTest : public QObject {
     Q_OBJECT
@@ -300,6 +307,92 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
+    // The stock-in search's four captions with a count, each with a long text before its count,
+    // at both sizes of the main window: the caption keeps to one line inside the window, and
+    // what it shows ends in the count whole, the text before it giving way with "…".
+    void aLongSearchCaptionKeepsItsCount_data() {
+        QTest::addColumn<bool>("original");
+        QTest::addColumn<SearchBy>("by");
+        QTest::addColumn<QString>("typed");    // into 试剂名称, for the searches by name and letters
+        QTest::addColumn<QString>("figures");  // the end of the caption, shown whole
+        const QString part =
+            QStringLiteral("肝癌标志物异常凝血酶原(PIVKA-II)与磷脂酰肌醇蛋白聚糖-3(Glypican-3)抗原联合检测");
+        const QString nothing = QStringLiteral("超长名称测定试剂盒").repeated(1112).left(10000);
+        const QString noMatch = QStringLiteral("条试剂信息，选择试剂信息编辑可以增加试剂信息。");
+        QTest::newRow("51 characters of a name, 1000 x 640")
+            << true << SearchBy::Name << part << QStringLiteral("共有1") + noMatch;
+        QTest::newRow("a name of 10,000 characters that finds nothing, 1000 x 640")
+            << true << SearchBy::Name << nothing << QStringLiteral("共有0") + noMatch;
+        QTest::newRow("a name of 10,000 characters that finds nothing, 1366 x 768")
+            << false << SearchBy::Name << nothing << QStringLiteral("共有0") + noMatch;
+        QTest::newRow("400 letters, 1000 x 640")
+            << true << SearchBy::Letters << QStringLiteral("GPC").repeated(134).left(400)
+            << QStringLiteral("共有0条。");
+        QTest::newRow("a supplier's reagents, 1000 x 640")
+            << true << SearchBy::Supplier << QString() << QStringLiteral("共1条。");
+        QTest::newRow("a group's reagents, 1000 x 640")
+            << true << SearchBy::Group << QString() << QStringLiteral("共有1试剂记录。");
+    }
+    void aLongSearchCaptionKeepsItsCount() {
+        QFETCH(bool, original);
+        QFETCH(SearchBy, by);
+        QFETCH(QString, typed);
+        QFETCH(QString, figures);
+        const QString supplier = QStringLiteral("国药控股某某市医疗器械有限公司第二分公司").repeated(8);
+        const QString group = QStringLiteral("免疫组化与分子病理联合检测组").repeated(8);
+        const QString reagent = QStringLiteral(
+            "甲胎蛋白异质体与肝癌标志物异常凝血酶原(PIVKA-II)与磷脂酰肌醇蛋白聚糖-3"
+            "(Glypican-3)抗原联合检测试剂盒（化学发光法）");
+        {
+            const std::unique_ptr<Database> db = program_->open();
+            QVERIFY(db->execute("INSERT INTO 供应商 (名称, 停用) VALUES (?, '使用中')", {supplier}));
+            const qint64 supplierId = db->lastInsertId();
+            QVERIFY(db->execute("INSERT INTO 试剂信息表 (试剂名称, 拼音代码, 组别, 停用) VALUES (?, 'GPC', ?, '1')",
+                                {reagent, group}));
+            QVERIFY(
+                db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 数量, 单价, 供应商ID) "
+                            "VALUES ('1', 'D-1', ?, ?, 1, 10, ?)",
+                            {QDate::currentDate().addDays(-30).toString(Qt::ISODate), db->lastInsertId(), supplierId}));
+        }
+        const std::unique_ptr<QWidget> window =
+            OpenShown({"stock-in page", Opens<MainWindow>(), "标签_试剂入库", original});
+        QVERIFY(window);
+        switch (by) {
+            case SearchBy::Name:
+            case SearchBy::Letters:
+                window->findChild<QLineEdit*>(QStringLiteral("编辑框_试剂名称拼音"))->setText(typed);
+                break;
+            case SearchBy::Supplier: {
+                QTest::mouseClick(window->findChild<QCheckBox*>(QStringLiteral("选择框_限定")), Qt::LeftButton);
+                auto* box = window->findChild<QComboBox*>(QStringLiteral("组合框_供应商"));
+                const int index = box->findText(supplier);
+                QVERIFY(index >= 0);
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+                break;
+            }
+            case SearchBy::Group: {
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("按钮_选择组别试剂")), Qt::LeftButton);
+                auto* list = window->findChild<QListWidget*>(QStringLiteral("列表框_显示组别"));
+                const QList<QListWidgetItem*> items = list->findItems(group, Qt::MatchExactly);
+                QCOMPARE(items.size(), 1);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+                break;
+            }
+        }
+        QTest::qWait(100);  // the layouts settle after the caption is written
+
+        auto* caption = window->findChild<OneLineLabel*>(QStringLiteral("标签_试剂信息"));
+        QVERIFY(caption);
+        QVERIFY2(caption->wholeText().endsWith(figures), qPrintable(caption->wholeText().right(80)));
+        QVERIFY2(caption->text().endsWith(QStringLiteral("…") + figures), qPrintable(caption->text()));
+        QCOMPARE(caption->toolTip(), caption->wholeText());
+        QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width());
+        QStringList faults = Unreachable(*window);
+        if (const QString fault = NotInView(caption); !fault.isEmpty()) faults << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
     // A purchase line whose reagent has a long name: each usage tip keeps to its line, cut
     // with "…" and whole in its tooltip, and the tips below the name, the generation options
     // and the grid stay inside the window.
@@ -398,7 +491,14 @@ private slots:
                                                       << "由某…共： 3条";
         QTest::newRow("a kept end wider than the room") << "入库共：3条，合计金额：￥2,574.12"
                                                         << "共：3条，合计金额：￥2,574.12"
-                                                        << "入库共：3…";
+                                                        << "共：3条，合计…";
+        QTest::newRow("a kept end wider than the room with a long description")
+            << "试剂名称含有〖" + QStringLiteral("超长名称测定试剂盒").repeated(6) + "〗的试剂共有1条试剂信息"
+            << "共有1条试剂信息"
+            << "共有1…";
+        QTest::newRow("a kept end that is the whole text") << "共有1条试剂信息"
+                                                           << "共有1条试剂信息"
+                                                           << "共有1条…";
         QTest::newRow("a kept end that does not end the text") << "试剂共：3条"
                                                                << "3"
                                                                << "试剂共：3条";

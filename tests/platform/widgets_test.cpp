@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "platform/clickable_label.h"
 #include "platform/data_grid.h"
@@ -123,6 +124,56 @@ private slots:
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 0));
         QCOMPARE(doubled.size(), 1);
         QCOMPARE(doubled.first(), (QList<QVariant>{2, 0}));
+    }
+
+    // The focus arriving in a grid chooses no row, however it comes; the arrow keys and a click
+    // choose as ever, and Tab moves the focus on to the next control, not to the next cell.
+    void theFocusArrivingChoosesNoRow_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("Backtab") << int(Qt::BacktabFocusReason);
+        QTest::newRow("the program") << int(Qt::OtherFocusReason);
+    }
+    void theFocusArrivingChoosesNoRow() {
+        QFETCH(int, reason);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* grid = new DataGrid(&window);
+        auto* after = new QLineEdit(&window);
+        auto* column = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
+            column->addWidget(w);
+        Fill(*grid, 3);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy moved(grid, &DataGrid::currentCellMoved);
+
+        if (reason == Qt::TabFocusReason) {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else if (reason == Qt::BacktabFocusReason) {
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab);
+        } else {
+            grid->setFocus(Qt::OtherFocusReason);
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QCOMPARE(grid->currentRowNumber(), 0);
+        QCOMPARE(moved.size(), 0);
+
+        QTest::keyClick(grid, Qt::Key_Down);  // the first arrow chooses the first row
+        QCOMPARE(grid->currentRowNumber(), 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentRowNumber(), 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(*grid, 3, 1));
+        QCOMPARE(grid->currentRowNumber(), 3);
+        QCOMPARE(moved.size(), 3);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+        QCOMPARE(grid->currentRowNumber(), 3);
+        QCOMPARE(moved.size(), 3);
     }
 
     void cuttingBackToTitleRowLeavesNoCurrentRow() {

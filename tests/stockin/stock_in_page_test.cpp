@@ -23,6 +23,7 @@
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_page.h"
 #include "stockout/movement_edit_window.h"
+#include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
@@ -718,6 +719,29 @@ private slots:
         QVERIFY(child<QFrame>("外形框_入库金额显示")->isVisible());
         QCOMPARE(child<QLabel>("标签_入库金额")->text(), QString());
         QCOMPARE(edit("编辑框_价格显示")->text(), QString());
+    }
+
+    // Forward Tab from 入库时间 goes on through the search grid, choosing no reagent there, to
+    // the document bar ('>>', 导出Excel) and the document grid; the entry pane stays as it was.
+    void tabFromTheDateReachesTheDocumentBarChoosingNothing() {
+        ChooseSupplier("瑞祥医疗器械");
+        edit("编辑框_试剂批号")->setText("A2612");
+        edit("编辑框_数量")->setText("3");
+        edit("编辑框_试剂名称拼音")->setText(QStringLiteral("谷"));  // lists three, takes none over
+        QCOMPARE(searchGrid()->rows(), 4);
+        const QList<QWidget*> walk = TabWalk(child<DateBox>("日期框_入库时间"), slipGrid(), 60);
+        QStringList names;
+        for (QWidget* w : walk) names << w->objectName();
+        const QString where = names.join(QStringLiteral(", "));
+        for (const char* name : {"高级表格_检索", "按钮_入库扩展收缩", "超级按钮_导出入库数据", "高级表格_入库信息"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(QString::fromUtf8(name) + " not in " + where));
+        QCOMPARE(page_->chosenReagentId(), 0);
+        QCOMPARE(searchGrid()->currentRowNumber(), 0);
+        QCOMPARE(edit("编辑框_试剂名称")->text(), QString());
+        QCOMPARE(edit("编辑框_包装单位")->text(), QString());
+        QCOMPARE(edit("编辑框_单价")->text(), QString());
+        QCOMPARE(edit("编辑框_试剂批号")->text(), QStringLiteral("A2612"));
+        QCOMPARE(edit("编辑框_数量")->text(), QStringLiteral("3"));
     }
 
     void theNameBoxShowsTheStartOfTheNameAndIsNeverHighlighted() {

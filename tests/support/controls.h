@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -18,4 +23,24 @@ T* Child(QWidget& window, const char* name) {
 inline QWidget* KeyboardFront() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
     return QApplication::focusWidget();
+}
+
+// The control a focused widget belongs to: a combo or spin box for its edit line.
+inline QWidget* ControlOf(QWidget* w) {
+    QWidget* parent = w ? w->parentWidget() : nullptr;
+    if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)))
+        return parent;
+    return w;
+}
+
+// The controls that forward Tab gives the focus to, in order, each once, starting with `first`;
+// the walk stops at `stop` or after `most` presses of Tab.
+inline QList<QWidget*> TabWalk(QWidget* first, QWidget* stop, int most) {
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visited{ControlOf(QApplication::focusWidget())};
+    for (int i = 0; i < most && visited.last() != stop; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QWidget* now = ControlOf(QApplication::focusWidget()); now && !visited.contains(now)) visited.append(now);
+    }
+    return visited;
 }
