@@ -18,6 +18,7 @@
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
+#include "platform/enter_key.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
@@ -156,6 +157,7 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
         w->installEventFilter(this);
     SetBackground(searchBox_, false);
     SetBackground(quantityBox_, false);
+    MarkScanArea(*this, MovementWord(kind_));
 }
 
 StockOutPageBase::~StockOutPageBase() = default;

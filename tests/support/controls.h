@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -18,4 +20,14 @@ T* Child(QWidget& window, const char* name) {
 inline QWidget* KeyboardFront() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal->focusWidget() ? modal->focusWidget() : modal;
     return QApplication::focusWidget();
+}
+
+// The note a notice or message box shows in view of codes typed into it and not taken: the text
+// of its visible label inside the window that says so; empty when it shows none.
+inline QString ShownCodesNote(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("刚扫描的条码")) &&
+            window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())))
+            return label->text();
+    return {};
 }
