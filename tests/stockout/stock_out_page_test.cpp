@@ -43,6 +43,10 @@ Q_DECLARE_METATYPE(MovementKind)
 enum class ComeBack { Straight, ClickIntoBox, TabAwayAndBack, GridAndBack };
 Q_DECLARE_METATYPE(ComeBack)
 
+// How two codes, or a name and a code, end up run together in the search box.
+enum class RunTogether { EndAfterANotice, TypedNameClickedInto, ClickBeforeTheWindowIsActive };
+Q_DECLARE_METATYPE(RunTogether)
+
 namespace {
 
 const QString kAlt = QStringLiteral("谷丙转氨酶测定试剂盒");
@@ -646,6 +650,8 @@ private slots:
             row("stock-out, no department")
                 << out << kAstCode << none << 0 << none << "组合框_出库领取部门" << 0 << after;
             row("stock-out, no person") << out << kAstCode << none << 0 << none << "组合框_出库领取人员" << 0 << after;
+            row("stock-out, nothing found for a short code")
+                << out << "12345" << none << 0 << none << none << 0 << after;
             row("stock-out, 常规出库 done") << out << none << "GBZ" << 2 << "1" << none << 1 << after;
             row("stock-out, 常规出库 more than stock") << out << none << "GBZ" << 2 << "4" << none << 0 << after;
             row("stock-out, 常规出库 of an expired batch") << out << none << kAst << 1 << "1" << none << 0 << after;
@@ -723,6 +729,93 @@ private slots:
         QCOMPARE(StockOf(*db_, plainBatch), 4.0);
         QCOMPARE(Count(*db_, "试剂变动") - before, bookedBefore + 1);
         QCOMPARE(StockOf(*db_, astExpired_), 4.0);
+    }
+
+    // Codes run together in the search box: Enter on them says that nothing was found, naming
+    // the text, books nothing and leaves the text selected, so that the next scan books. A
+    // click into the box holding the code a scan left empties it also before the window is
+    // activated (no window manager), so the scan after it stands alone.
+    void codesRunTogetherAreToldAndTheNextScanBooks_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<RunTogether>("how");
+        QTest::addColumn<QString>("first");  // the code scanned first, answered by Escape
+        QTest::addColumn<QString>("told");   // the message of the Enter after the second scan; empty: none
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const QString notThirteen =
+            "〖" + kAstCode + kPlainCode + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！";
+        QTest::newRow("stock-out, End after a notice, then a scan")
+            << out << RunTogether::EndAfterANotice << kAstCode << notThirteen;
+        QTest::newRow("write-off, End after a notice, then a scan")
+            << off << RunTogether::EndAfterANotice << kAltCode
+            << "〖" + kAltCode + kPlainCode + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！";
+        QTest::newRow("stock-out, a typed name kept on a click, then a scan")
+            << out << RunTogether::TypedNameClickedInto << QString()
+            << "库存中没有找到〖RSR" + kPlainCode + "〗对应的试剂，请重新扫描或输入！";
+        QTest::newRow("stock-out, a click before the window is active")
+            << out << RunTogether::ClickBeforeTheWindowIsActive << kAstCode << QString();
+        QTest::newRow("write-off, a click before the window is active")
+            << off << RunTogether::ClickBeforeTheWindowIsActive << kAltCode << QString();
+    }
+    void codesRunTogetherAreToldAndTheNextScanBooks() {
+        QFETCH(MovementKind, kind);
+        QFETCH(RunTogether, how);
+        QFETCH(QString, first);
+        QFETCH(QString, told);
+        const qint64 plainBatch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        QLineEdit* box = page.searchBox();
+        const QPoint end(box->width() - 4, box->height() / 2);
+        const int before = Count(*db_, "试剂变动");
+        const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
+        HeldKeyGuardClock clock;
+        if (!first.isEmpty()) {
+            QVERIFY(ScanInOneBurst(first, [&] {
+                clock.moveOn(1000);
+                if (QApplication::activeModalWidget()) QTest::keyClick(KeyboardFront(), Qt::Key_Escape);
+            }));
+            QCOMPARE(box->selectedText(), first);
+        }
+        QWidget otherWindow;
+        switch (how) {
+            case RunTogether::EndAfterANotice:
+                Reactivate(&page);
+                QTest::keyClick(box, Qt::Key_End);
+                break;
+            case RunTogether::TypedNameClickedInto:
+                QTest::keyClicks(box, QStringLiteral("RSR"));
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, end);
+                QCOMPARE(box->text(), QStringLiteral("RSR"));  // a name typed is kept
+                break;
+            case RunTogether::ClickBeforeTheWindowIsActive:
+                // The press reaches the box while another window is active; the page's window
+                // is activated only after it, as with no window manager.
+                QVERIFY(ShowActive(otherWindow, 200, 100));
+                QVERIFY(!page.isActiveWindow());
+                QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, end);
+                Reactivate(&page);
+                QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, end);
+                break;
+        }
+        QCOMPARE(focused(), static_cast<QWidget*>(box));
+        QString shown, selectedAfter;
+        QVERIFY(ScanInOneBurst(kPlainCode, [&] {
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!message) return;
+            shown = message->text();
+            message->escapeButton()->click();
+        }));
+        QCOMPARE(shown, told);
+        if (!told.isEmpty()) {
+            QCOMPARE(StockOf(*db_, plainBatch), 5.0);
+            Reactivate(&page);
+            QCOMPARE(focused(), static_cast<QWidget*>(box));
+            QVERIFY(box->hasSelectedText() && box->selectedText() == box->text());
+            QVERIFY(ScanInOneBurst(kPlainCode, [] {}));
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+        QCOMPARE(StockOf(*db_, plainBatch), 4.0);
+        QCOMPARE(Count(*db_, "试剂变动") - before, 1);
+        QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
