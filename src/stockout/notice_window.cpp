@@ -3,15 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/globals.h"
-#include "platform/enter_key.h"
 
 NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* parent) : QDialog(parent), state_(state) {
     setWindowTitle(kTipTitle);
     setFixedSize(410, 125);
     setModal(true);
-    TreatAsNotice(*this);  // the scanner's own Enter, typed before it showed, does not answer it
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName(QStringLiteral("标签2"));
@@ -28,6 +27,11 @@ NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* pare
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("取  消"), this);
     cancel_->setObjectName(QStringLiteral("按钮_取消"));
+    codesNote_ = new QLabel(this);
+    codesNote_->setObjectName(QStringLiteral("标签_未收条码"));
+    codesNote_->setWordWrap(true);
+    codesNote_->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    codesNote_->hide();
 
     if (state == NoticeState::Expired) {
         message_->setGeometry(67, 4, 330, 56);
@@ -41,4 +45,14 @@ NoticeWindow::NoticeWindow(NoticeState state, const QString& text, QWidget* pare
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     ok_->setFocus();
+}
+
+void NoticeWindow::ShowCodesNotTaken(const QString& note) {
+    constexpr int kNoteTop = 90, kNoteLeft = 24, kBottomMargin = 6;
+    const int width = this->width() - 2 * kNoteLeft;
+    codesNote_->setText(note);
+    const int height = codesNote_->heightForWidth(width);
+    codesNote_->setGeometry(kNoteLeft, kNoteTop, width, height);
+    codesNote_->show();
+    setFixedHeight(std::max(125, kNoteTop + height + kBottomMargin));
 }

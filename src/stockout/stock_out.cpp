@@ -385,7 +385,8 @@ OutOutcome BookStockInSlipOut(Database& db, const OutEntry& e, const QString& st
         }
         QList<double> amounts;
         for (const SlipLine& line : lines) amounts.append(line.batch.stock * line.batch.price);
-        const QString summary = BatchOutQuestion(stockInSlip, lines.size(), SumAsShown(amounts), e.department, e.person);
+        const QString summary =
+            BatchOutQuestion(stockInSlip, lines.size(), SumAsShown(amounts), e.department, e.person);
         if (!agreed.contains(summary)) return ask(summary, 36);
         stored = true;
         for (const SlipLine& line : lines) {
@@ -451,6 +452,14 @@ QuickCheck CheckQuickEntry(const OutEntry& e, const QDateTime& now) {
     if (moreThanStock)
         return {NoticeState::WriteOffMoreThanStock, MoreThanStockText(e.kind, name, e.batch.stock, e.batch.unit, "!")};
     return {};
+}
+
+OutOutcome NothingFoundFor(const QString& typed) {
+    const QString code = ToHalfWidth(RemoveSearchBlanks(typed));
+    const bool digits = !code.isEmpty() && code.front() >= u'0' && code.front() <= u'9';
+    if (digits && ClassifyStockInSearch(typed, false) != StockInSearchKind::Barcode)
+        return Refuse("〖" + typed + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！", 48, kTipTitle);
+    return Refuse("库存中没有找到〖" + typed + "〗对应的试剂，请重新扫描或输入！", 48, kTipTitle);
 }
 
 QString NoticeStateWord(NoticeState state) {

@@ -143,5 +143,10 @@ struct QuickCheck {
 // The stock-out or write-off states of a scan in their order.
 QuickCheck CheckQuickEntry(const OutEntry& entry, const QDateTime& now);
 
+// What Enter in the search box says of a text that lists no batch, naming it (48): a text
+// that begins with a digit but is no 13-digit barcode (codes scanned one after another run
+// together so), or any other text that found nothing.
+OutOutcome NothingFoundFor(const QString& typed);
+
 // The state word that names a notice.
 QString NoticeStateWord(NoticeState state);

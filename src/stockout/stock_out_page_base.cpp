@@ -18,6 +18,7 @@
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
+#include "platform/enter_key.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
@@ -156,6 +157,7 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
         w->installEventFilter(this);
     SetBackground(searchBox_, false);
     SetBackground(quantityBox_, false);
+    MarkScanArea(*this, MovementWord(kind_));
 }
 
 StockOutPageBase::~StockOutPageBase() = default;
@@ -251,6 +253,7 @@ void StockOutPageBase::FillSearchGrid(const QList<StockBatch>& rows, bool batchM
     for (int i = 0; i < rows.size(); ++i) cells.append(StockBatchCells(rows[i], i + 1, batchMode));
     const QSignalBlocker quiet(searchGrid_);
     batches_ = rows;
+    searchedFor_.clear();
     batchMode_ = batchMode;
     listColour_ = colour;
     searchGrid_->fillRows(cells);
@@ -267,6 +270,7 @@ void StockOutPageBase::ReleaseSearchRows() {
     const QSignalBlocker quiet(searchGrid_);
     searchGrid_->setRows(1);
     batches_.clear();
+    searchedFor_.clear();
 }
 
 const StockBatch* StockOutPageBase::CurrentBatch() const {
@@ -286,6 +290,7 @@ void StockOutPageBase::SearchStock(bool quickPath) {
     const StockSearchResult found = SearchStockBatches(db(), typed);
     if (!found.queried || ShowReadFailure(found.failure, window())) return;
     FillSearchGrid(found.rows, false);
+    searchedFor_ = typed;
     if (found.kind == StockInSearchKind::Barcode) {
         // The first batch in order, the reagent's earliest expiry, is the one scanned.
         searchGrid_->setCurrentCellAt(0, StockCol::Barcode);
@@ -301,8 +306,15 @@ void StockOutPageBase::SearchStock(bool quickPath) {
 bool StockOutPageBase::OnSearchKeyPressed(int key) {
     if (!IsEnter(key)) return false;
     const QString typed = searchBox_->text();
+    if (RemoveSearchBlanks(typed).isEmpty()) return true;
+    // Said in words, or the user takes the reagent for issued: two codes run together, a
+    // name with a scan run on behind it, a name that finds nothing.
+    if (!IsStockSearch(typed) || (typed == searchedFor_ && batches_.isEmpty())) {
+        Report(NothingFoundFor(typed));
+        SelectScannedText();
+        return true;
+    }
     const StockInSearchKind kind = ClassifyStockInEnter(typed);
-    if (kind == StockInSearchKind::NoQuery) return true;
     const int col = kind == StockInSearchKind::Name     ? StockCol::Name
                     : kind == StockInSearchKind::Pinyin ? StockCol::Pinyin
                                                         : StockCol::Barcode;
@@ -561,6 +573,7 @@ void StockOutPageBase::SelectScannedText() {
 }
 
 void StockOutPageBase::TakeSearchBoxAnew() {
-    // Without the focus the box empties anyway as it takes it.
-    if (searchBox_->hasFocus() && !scanLeft_.isEmpty() && searchBox_->text() == scanLeft_) searchBox_->clear();
+    // Also without the focus: where the window is activated only after the press (no window
+    // manager), the box takes the focus as the window's own, which is no new visit.
+    if (!scanLeft_.isEmpty() && searchBox_->text() == scanLeft_) searchBox_->clear();
 }

@@ -173,12 +173,14 @@ private:
     void RunQuickPath();
     // Books one unit of the scanned batch; `afterNotice` when the user agreed to it in a notice.
     void BookQuick(bool afterNotice);
-    // After a scan that booked nothing the barcode stays in the search box, selected and
-    // with the focus, so that the next scan replaces it instead of running on behind it.
+    // After a scan that booked nothing, or an Enter that found nothing, the text stays in the
+    // search box, selected and with the focus, so that the next scan replaces it instead of
+    // running on behind it.
     void SelectScannedText();
-    // A click into the search box while it still holds the barcode a scan left there is the
-    // user taking the box anew, as coming back to it is: it empties, so that the next scan
-    // stands alone instead of running on behind the old one at the place clicked.
+    // A click into the search box while it still holds the text a scan left there is the
+    // user taking the box anew, as coming back to it is: it empties, whether or not the box
+    // had the focus, so that the next scan stands alone instead of running on behind the old
+    // one at the place clicked.
     void TakeSearchBoxAnew();
     bool OnSearchKeyPressed(int key);
     void OnQuantityEnter();
@@ -188,5 +190,6 @@ private:
     void ClearPreview();
     void SetBackground(QWidget* box, bool focused);
 
-    QString scanLeft_;  // the barcode a scan left in the search box, selected for the next scan
+    QString scanLeft_;     // the barcode a scan left in the search box, selected for the next scan
+    QString searchedFor_;  // the text whose search the grid lists; empty for any other list
 };

@@ -123,12 +123,16 @@ class EnterKeyTest : public QObject {
         return faults;
     }
 
-    enum Asking { Notice, Message, Input };
+    enum Asking { Notice, Message, Input, Information };
     // Shows a notice or question of the kind modally and gives its answer.
     static QString Ask(Asking kind) {
         if (kind == Notice) {
             NoticeWindow notice(NoticeState::Expired, QStringLiteral("〖试剂〗已过期"));
             return notice.exec() == QDialog::Accepted ? QStringLiteral("OK") : QStringLiteral("Cancel");
+        }
+        if (kind == Information) {
+            ShowMessage(QStringLiteral("试剂〖总蛋白测定试剂盒〗已成功出库！"), QString(), Mb::IconInformation);
+            return QStringLiteral("OK");
         }
         if (kind == Message)
             return ShowMessage(QStringLiteral("你确定执行本次操作吗？"), QString(), Mb::YesNo | Mb::IconQuestion) ==
@@ -251,14 +255,16 @@ private slots:
     // it as usual. Figures typed into an input box are kept all the same.
     void aKeyTypedBeforeANoticeShowedAnswersNothing_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("answer");  // after "7" and Enter typed late
-        QTest::newRow("notice") << int(Notice) << QStringLiteral("OK");
-        QTest::newRow("message box") << int(Message) << QStringLiteral("Yes");
-        QTest::newRow("input box") << int(Input) << QStringLiteral("127");
+        QTest::addColumn<QString>("late");    // typed late, before the Enter that answers
+        QTest::addColumn<QString>("answer");  // after "12" and Enter typed early
+        QTest::newRow("notice") << int(Notice) << QString() << QStringLiteral("OK");
+        QTest::newRow("message box") << int(Message) << QString() << QStringLiteral("Yes");
+        QTest::newRow("input box") << int(Input) << QStringLiteral("7") << QStringLiteral("127");
     }
 
     void aKeyTypedBeforeANoticeShowedAnswersNothing() {
         QFETCH(int, kind);
+        QFETCH(QString, late);
         QFETCH(QString, answer);
         // Keys go to the control in front (KeyboardFront), as the keyboard's do: the notice's once it shows.
         bool openAfterEarlyKeys = false, openAfterHeldEnter = false;
@@ -273,12 +279,55 @@ private slots:
             QApplication::sendEvent(KeyboardFront(), &held);
             openAfterHeldEnter = QApplication::activeModalWidget() != nullptr;
             if (!openAfterHeldEnter) return;
-            QTest::keyClick(KeyboardFront(), Qt::Key_7);
+            QTest::keyClicks(KeyboardFront(), late);
             QTest::keyClick(KeyboardFront(), Qt::Key_Return);
         });
         QCOMPARE(Ask(Asking(kind)), answer);
         QVERIFY(openAfterEarlyKeys);
         QVERIFY(openAfterHeldEnter);
+    }
+
+    // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
+    // nothing at any time after the notice showed: the notice stays and names the code as not
+    // taken, from its first digit on; a key typed after the code answers it as usual.
+    void aScanTypedIntoANoticeAnswersNothingAndIsNamed_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("after");  // ms after the notice showed
+        QTest::addColumn<QString>("answer");
+        for (const int after : {100, 1500}) {
+            const QString at = QStringLiteral(", %1 ms").arg(after);
+            QTest::newRow(qPrintable("expired notice" + at)) << int(Notice) << after << QStringLiteral("OK");
+            QTest::newRow(qPrintable("question" + at)) << int(Message) << after << QStringLiteral("Yes");
+            QTest::newRow(qPrintable("message" + at)) << int(Information) << after << QStringLiteral("OK");
+        }
+    }
+    void aScanTypedIntoANoticeAnswersNothingAndIsNamed() {
+        QFETCH(int, kind);
+        QFETCH(int, after);
+        QFETCH(QString, answer);
+        const QString code = QStringLiteral("6978638022036");
+        HeldKeyGuardClock clock;
+        QPointer<QWidget> notice;
+        QString noteAfterDigits, noteAfterEnter;
+        QTimer::singleShot(0, [&] {
+            notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(after);
+            QTest::keyClicks(KeyboardFront(), code);
+            // A message box lays its new line out when it next gets round to it.
+            QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
+            if (!notice) return;
+            noteAfterDigits = ShownCodesNote(*notice);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            if (!notice || !notice->isVisible()) return;
+            noteAfterEnter = ShownCodesNote(*notice);
+            clock.moveOn(kEarlyKeyGuardMs);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+        });
+        QCOMPARE(Ask(Asking(kind)), answer);
+        const QString named = "刚扫描的条码〖" + code + "〗没有读入：请先回答本提示，再重新扫描。";
+        QCOMPARE(noteAfterDigits, named);
+        QCOMPARE(noteAfterEnter, named);
     }
 
     // A figure typed the moment an input box opens is the figure meant: it stays in the box,

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
+#include "platform/enter_key.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
@@ -41,12 +43,18 @@ Q_DECLARE_METATYPE(MovementKind)
 enum class ComeBack { Straight, ClickIntoBox, TabAwayAndBack, GridAndBack };
 Q_DECLARE_METATYPE(ComeBack)
 
+// How two codes, or a name and a code, end up run together in the search box.
+enum class RunTogether { EndAfterANotice, TypedNameClickedInto, ClickBeforeTheWindowIsActive };
+Q_DECLARE_METATYPE(RunTogether)
+
 namespace {
 
 const QString kAlt = QStringLiteral("谷丙转氨酶测定试剂盒");
 const QString kAst = QStringLiteral("谷草转氨酶测定试剂盒");
 const QString kAltCode = QStringLiteral("6901234567892");
 const QString kAstCode = QStringLiteral("6901234567878");
+const QString kPlainCode = QStringLiteral("6901234567861");
+const QString kUnknownCode = QStringLiteral("6900000000000");
 
 // Acts on the next modal window of type W as soon as it is the active one.
 template <typename W>
@@ -58,6 +66,30 @@ public:
             if (!window) return;
             timer_.stop();
             act(*window);
+        });
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Answers a notice or message box by a click on the button that does least: Cancel or No
+// where there is one, else OK.
+void ClickTheLeastAnswer(QWidget& window) {
+    if (auto* box = qobject_cast<QMessageBox*>(&window)) return box->escapeButton()->click();
+    auto* cancel = window.findChild<QPushButton*>("按钮_取消");
+    (cancel && cancel->isVisibleTo(&window) ? cancel : window.findChild<QPushButton*>("按钮_确定"))->click();
+}
+
+// From when it is armed, answers every notice or message that is open by its least answer, so
+// that one a test did not expect (a booking's message after a question answered unasked)
+// fails the test instead of stalling it.
+class AnswerWhatOpens {
+public:
+    void arm() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) ClickTheLeastAnswer(*modal);
         });
         timer_.start(5);
     }
@@ -154,6 +186,15 @@ class StockOutPageTest : public QObject {
             done = true;
         });
         return QTest::qWaitFor([&done] { return done; });
+    }
+    // A reagent of its own with five units in stock, none expired: the one scanned second.
+    qint64 PlainBatch() {
+        const qint64 plain = AddReagent(*db_, {QStringLiteral("总蛋白测定试剂盒"), "ZDBCD", kPlainCode, maker_});
+        return Batch(plain, 5, QDate::currentDate().addYears(1));
+    }
+    // Movements other than its stock-in booked on a batch.
+    int MovementsOn(qint64 stockInId) {
+        return db_->scalar("SELECT count(*) FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 <> '1'", {stockInId}).toInt();
     }
     // The page's window active again after a notice window closed.
     void Reactivate(QWidget* page) {
@@ -511,7 +552,7 @@ private slots:
         QTest::addColumn<int>("answerKey");
         QTest::addColumn<int>("bookedByAnswer");
         QTest::addColumn<ComeBack>("comeBack");
-        const QString unknownCode = QStringLiteral("6900000000000");
+        const QString unknownCode = kUnknownCode;
         const auto stockOut = MovementKind::StockOut, writeOff = MovementKind::WriteOff;
         const int enter = Qt::Key_Return, escape = Qt::Key_Escape;
         QTest::newRow("stock-out, expired, Enter on 确定") << stockOut << kAstCode << enter << 1 << ComeBack::Straight;
@@ -539,9 +580,8 @@ private slots:
         QFETCH(int, answerKey);
         QFETCH(int, bookedByAnswer);
         QFETCH(ComeBack, comeBack);
-        const QString plainCode = QStringLiteral("6901234567861");
-        const qint64 plain = AddReagent(*db_, {QStringLiteral("总蛋白测定试剂盒"), "ZDBCD", plainCode, maker_});
-        const qint64 plainBatch = Batch(plain, 5, QDate::currentDate().addYears(1));
+        const QString plainCode = kPlainCode;
+        const qint64 plainBatch = PlainBatch();
         StockOutPageBase& page = PageOf(kind);
         const int before = Count(*db_, "试剂变动");
         const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
@@ -582,6 +622,200 @@ private slots:
         QCOMPARE(StockOf(*db_, plainBatch), 4.0);
         QCOMPARE(Count(*db_, "试剂变动") - before, bookedByAnswer + 1);
         QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore - bookedByAnswer);
+    }
+
+    // A second scan, digits and Enter in one burst, while a notice or message is open on either
+    // page, 0.1 s or 1.5 s after it showed: it answers nothing, books nothing, and the notice
+    // names its code as not taken. Nothing expired goes out unasked; answered, the notice leaves
+    // the page ready, and the code scanned again books exactly one unit.
+    void aScanWhileANoticeIsOpenBooksNothingAndIsNamed_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("scan");    // scanned first to bring the notice up; empty: the confirm button
+        QTest::addColumn<QString>("search");  // for the confirm button: the batch of the text's row ...
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("quantity");  // ... with this quantity
+        QTest::addColumn<QString>("unchosen");  // the combo left without a choice
+        QTest::addColumn<int>("bookedBefore");  // units of the batch of 3 booked before the notice showed
+        QTest::addColumn<int>("after");         // ms after the notice showed
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const QString none;
+        for (const int after : {100, 1500}) {
+            const auto row = [after](const char* name) -> QTestData& {
+                return QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2 s").arg(QString::fromUtf8(name)).arg(after / 1000.0)));
+            };
+            row("stock-out, expired") << out << kAstCode << none << 0 << none << none << 0 << after;
+            row("stock-out, nothing in stock") << out << kUnknownCode << none << 0 << none << none << 0 << after;
+            row("stock-out, more than stock") << out << kAltCode << none << 0 << none << none << 0 << after;
+            row("stock-out, no department")
+                << out << kAstCode << none << 0 << none << "组合框_出库领取部门" << 0 << after;
+            row("stock-out, no person") << out << kAstCode << none << 0 << none << "组合框_出库领取人员" << 0 << after;
+            row("stock-out, nothing found for a short code")
+                << out << "12345" << none << 0 << none << none << 0 << after;
+            row("stock-out, 常规出库 done") << out << none << "GBZ" << 2 << "1" << none << 1 << after;
+            row("stock-out, 常规出库 more than stock") << out << none << "GBZ" << 2 << "4" << none << 0 << after;
+            row("stock-out, 常规出库 of an expired batch") << out << none << kAst << 1 << "1" << none << 0 << after;
+            row("write-off, nothing in stock") << off << kUnknownCode << none << 0 << none << none << 0 << after;
+            row("write-off, more than stock") << off << kAltCode << none << 0 << none << none << 0 << after;
+            row("write-off, no department") << off << kAstCode << none << 0 << none << "组合框_报损部门" << 0 << after;
+            row("write-off, no reason") << off << kAstCode << none << 0 << none << "组合框_报损原因" << 0 << after;
+            row("write-off, 确定报损 done") << off << none << "GBZ" << 2 << "1" << none << 1 << after;
+            row("write-off, 确定报损 more than stock") << off << none << "GBZ" << 2 << "4" << none << 0 << after;
+        }
+    }
+    void aScanWhileANoticeIsOpenBooksNothingAndIsNamed() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, scan);
+        QFETCH(QString, search);
+        QFETCH(int, row);
+        QFETCH(QString, quantity);
+        QFETCH(QString, unchosen);
+        QFETCH(int, bookedBefore);
+        QFETCH(int, after);
+        const qint64 plainBatch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        QComboBox* left = unchosen.isEmpty() ? nullptr : Child<QComboBox>(page, unchosen.toUtf8().constData());
+        if (left) {
+            const QSignalBlocker quiet(left);
+            left->setCurrentIndex(-1);
+        }
+        const int before = Count(*db_, "试剂变动");
+        const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
+        HeldKeyGuardClock clock;
+        QString note;
+        int bookedWhileOpen = -1;
+        AnswerWhatOpens later;
+        const auto scanWhileOpen = [&] {
+            const auto armLater = qScopeGuard([&later] { later.arm(); });
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(after);
+            QTest::keyClicks(KeyboardFront(), kPlainCode);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            QTest::qWaitFor([&] { return !notice || !notice->isVisible() || !ShownCodesNote(*notice).isEmpty(); });
+            if (!notice || !notice->isVisible()) return;
+            note = ShownCodesNote(*notice);
+            bookedWhileOpen = Count(*db_, "试剂变动") - before;
+            ClickTheLeastAnswer(*notice);
+        };
+        if (scan.isEmpty()) {
+            page.searchBox()->setText(search);
+            ChooseRow(page.searchGrid(), row);
+            page.findChild<QuantityBox*>()->setText(quantity);
+            WhenShown<QDialog> shown([&](QDialog&) { scanWhileOpen(); });
+            page.findChild<QPushButton*>(kind == MovementKind::StockOut ? "超级按钮_常规出库" : "超级按钮_确定报损")
+                ->click();
+        } else {
+            QVERIFY(ScanInOneBurst(scan, scanWhileOpen));
+        }
+        QCOMPARE(note,
+                 "刚扫描的条码〖" + kPlainCode + "〗没有" + MovementWord(kind) + "：请先回答本提示，再重新扫描。");
+        QCOMPARE(bookedWhileOpen, bookedBefore);
+        QCOMPARE(Count(*db_, "试剂变动") - before, bookedBefore);
+        QCOMPARE(StockOf(*db_, astExpired_), 4.0);
+        QCOMPARE(MovementsOn(astExpired_), 0);
+        QCOMPARE(StockOf(*db_, plainBatch), 5.0);
+        QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore - bookedBefore);
+
+        if (left) {
+            const QSignalBlocker quiet(left);
+            left->setCurrentIndex(0);
+        }
+        Reactivate(&page);
+        QLineEdit* box = page.searchBox();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+        QVERIFY(ScanInOneBurst(kPlainCode, [] {}));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(StockOf(*db_, plainBatch), 4.0);
+        QCOMPARE(Count(*db_, "试剂变动") - before, bookedBefore + 1);
+        QCOMPARE(StockOf(*db_, astExpired_), 4.0);
+    }
+
+    // Codes run together in the search box: Enter on them says that nothing was found, naming
+    // the text, books nothing and leaves the text selected, so that the next scan books. A
+    // click into the box holding the code a scan left empties it also before the window is
+    // activated (no window manager), so the scan after it stands alone.
+    void codesRunTogetherAreToldAndTheNextScanBooks_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<RunTogether>("how");
+        QTest::addColumn<QString>("first");  // the code scanned first, answered by Escape
+        QTest::addColumn<QString>("told");   // the message of the Enter after the second scan; empty: none
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const QString notThirteen =
+            "〖" + kAstCode + kPlainCode + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！";
+        QTest::newRow("stock-out, End after a notice, then a scan")
+            << out << RunTogether::EndAfterANotice << kAstCode << notThirteen;
+        QTest::newRow("write-off, End after a notice, then a scan")
+            << off << RunTogether::EndAfterANotice << kAltCode
+            << "〖" + kAltCode + kPlainCode + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！";
+        QTest::newRow("stock-out, a typed name kept on a click, then a scan")
+            << out << RunTogether::TypedNameClickedInto << QString()
+            << "库存中没有找到〖RSR" + kPlainCode + "〗对应的试剂，请重新扫描或输入！";
+        QTest::newRow("stock-out, a click before the window is active")
+            << out << RunTogether::ClickBeforeTheWindowIsActive << kAstCode << QString();
+        QTest::newRow("write-off, a click before the window is active")
+            << off << RunTogether::ClickBeforeTheWindowIsActive << kAltCode << QString();
+    }
+    void codesRunTogetherAreToldAndTheNextScanBooks() {
+        QFETCH(MovementKind, kind);
+        QFETCH(RunTogether, how);
+        QFETCH(QString, first);
+        QFETCH(QString, told);
+        const qint64 plainBatch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        QLineEdit* box = page.searchBox();
+        const QPoint end(box->width() - 4, box->height() / 2);
+        const int before = Count(*db_, "试剂变动");
+        const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
+        HeldKeyGuardClock clock;
+        if (!first.isEmpty()) {
+            QVERIFY(ScanInOneBurst(first, [&] {
+                clock.moveOn(1000);
+                if (QApplication::activeModalWidget()) QTest::keyClick(KeyboardFront(), Qt::Key_Escape);
+            }));
+            QCOMPARE(box->selectedText(), first);
+        }
+        QWidget otherWindow;
+        switch (how) {
+            case RunTogether::EndAfterANotice:
+                Reactivate(&page);
+                QTest::keyClick(box, Qt::Key_End);
+                break;
+            case RunTogether::TypedNameClickedInto:
+                QTest::keyClicks(box, QStringLiteral("RSR"));
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, end);
+                QCOMPARE(box->text(), QStringLiteral("RSR"));  // a name typed is kept
+                break;
+            case RunTogether::ClickBeforeTheWindowIsActive:
+                // The press reaches the box while another window is active; the page's window
+                // is activated only after it, as with no window manager.
+                QVERIFY(ShowActive(otherWindow, 200, 100));
+                QVERIFY(!page.isActiveWindow());
+                QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, end);
+                Reactivate(&page);
+                QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, end);
+                break;
+        }
+        QCOMPARE(focused(), static_cast<QWidget*>(box));
+        QString shown, selectedAfter;
+        QVERIFY(ScanInOneBurst(kPlainCode, [&] {
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!message) return;
+            shown = message->text();
+            message->escapeButton()->click();
+        }));
+        QCOMPARE(shown, told);
+        if (!told.isEmpty()) {
+            QCOMPARE(StockOf(*db_, plainBatch), 5.0);
+            Reactivate(&page);
+            QCOMPARE(focused(), static_cast<QWidget*>(box));
+            QVERIFY(box->hasSelectedText() && box->selectedText() == box->text());
+            QVERIFY(ScanInOneBurst(kPlainCode, [] {}));
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+        QCOMPARE(StockOf(*db_, plainBatch), 4.0);
+        QCOMPARE(Count(*db_, "试剂变动") - before, 1);
+        QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {

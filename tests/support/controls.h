@@ -3,8 +3,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -43,4 +45,14 @@ inline QList<QWidget*> TabWalk(QWidget* first, QWidget* stop, int most) {
         if (QWidget* now = ControlOf(QApplication::focusWidget()); now && !visited.contains(now)) visited.append(now);
     }
     return visited;
+}
+
+// The note a notice or message box shows in view of codes typed into it and not taken: the text
+// of its visible label inside the window that says so; empty when it shows none.
+inline QString ShownCodesNote(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("刚扫描的条码")) &&
+            window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())))
+            return label->text();
+    return {};
 }
