@@ -231,7 +231,11 @@ QString BackupDoneLine(const QString& file) {
 bool BackupDatabase(Database& db, const QString& target, QString* error) {
     sqlite3* source = db.sqliteHandle();
     if (!source) return Fail(error, QStringLiteral("数据库没有打开，不能备份"));
-    RemoveStaleBackupParts(QFileInfo(target).absolutePath());
+    const QFileInfo file(target);
+    RemoveStaleBackupParts(file.absolutePath());
+    // So is the half-made copy of this very name (a file the user picked at exit), as it was
+    // when copies were made under the name + ".part" and the next backup replaced them.
+    RemoveHalfMade(file.absolutePath(), QString(), [name = file.fileName()](const QString& n) { return n == name; });
     return CopyDatabase(source, target, error);
 }
 

@@ -357,6 +357,9 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
                                      "4.2版张三于2026年1月1日8时备份.bak.zz09a.part",
                                      "4.2版" + QString(62, QChar(0x68C0)) + time};
 
+    // Half-made copies of the very name a backup is made under, whatever that name: they go with it.
+    const QStringList ownNameLeftovers = {"新的.bak.part", "新的.bak.k3v9x0.part"};
+
     const struct {
         const char* action;
         bool cleansDate;
@@ -364,7 +367,8 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
     } cases[] = {{"start", true, true}, {"backup", false, true}, {"restore", true, false}};
     for (const auto& c : cases) {
         for (const QString& name : restoreLeftovers + kept) WriteBytes(QDir(date).filePath(name), "x");
-        for (const QString& name : backupLeftovers + keptBackups) WriteBytes(QDir(backups).filePath(name), "x");
+        for (const QString& name : backupLeftovers + keptBackups + ownNameLeftovers)
+            WriteBytes(QDir(backups).filePath(name), "x");
         const QString action = c.action;
         if (action == "start") {
             PrepareStartupSettings();
@@ -380,6 +384,8 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
         for (const QString& name : backupLeftovers)
             EXPECT_EQ(QFileInfo::exists(QDir(backups).filePath(name)), !c.cleansBackups)
                 << c.action << name.toStdString();
+        for (const QString& name : ownNameLeftovers)
+            EXPECT_EQ(QFileInfo::exists(QDir(backups).filePath(name)), action != "backup") << c.action;
         for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(QDir(date).filePath(name))) << c.action;
         for (const QString& name : keptBackups)
             EXPECT_TRUE(QFileInfo::exists(QDir(backups).filePath(name))) << c.action;
