@@ -38,8 +38,9 @@ std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error =
 // Makes a PDF with `paint`, which sets up the writer it is given, paints the pages and says
 // whether it did, and writes it with unified text (UnifiedToUnicodeMap) as the whole of the
 // owner-only file `path`. The pages go to a file beside `path` as they are made, and the maps
-// are rewritten from file to file, so memory stays the same whatever the number of pages; the
-// result replaces a file at `path` only once it is whole (StagedFile). Qt's PDF writer takes a
+// are rewritten from file to file, so the document is never held in memory whole (qpdf keeps
+// only its table of objects, a few kilobytes a page); the result replaces a file at `path` only
+// once it is whole (StagedFile). Qt's PDF writer takes a
 // file it could not write whole (a full disk) for a written one: here such a failure is told
 // with the system's reason, and an older file stays as it was. Nothing painted writes no file.
 // False when nothing was painted or the file could not be written; only the latter gives
