@@ -1,8 +1,6 @@
 #include "admin/backup.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -53,27 +51,18 @@ bool StepFailed(QString* error, const QString& words, const QString& path, const
     return Fail(error, StepText(words, path, reason));
 }
 
-bool SyncFile(const QString& path, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int reason = errno;
-    if (fd >= 0) ::close(fd);
-    return synced ? true
-                  : Fail(error, QStringLiteral("文件〖%1〗不能写入磁盘：%2")
-                                    .arg(QDir::toNativeSeparators(path), SystemReason(reason)));
-}
-
 void RemoveWithLogs(const QString& file) {
     QFile::remove(file);
     for (const QString& suffix : kLogSuffixes) QFile::remove(file + suffix);
 }
 
-// Removes the files in `folder` whose names `isOwn` takes: only names the program itself
-// gives its half-made copies, case and all. `pattern` picks the candidates.
-void RemoveMatching(const QString& folder, const QString& pattern, const std::function<bool(const QString&)>& isOwn) {
-    const QDir dir(folder, pattern, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+// Removes the half-made copies in `folder` of files whose names `isOwn` takes: those a
+// StagedFile leaves (FinalNameOfStagedFile), and the name + ".part" of earlier releases; only
+// names the program itself gives, case and all. `pattern` picks the candidates.
+void RemoveHalfMade(const QString& folder, const QString& pattern, const std::function<bool(const QString&)>& isOwn) {
+    const QDir dir(folder, pattern + "*" + kPart, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     for (const QString& name : dir.entryList())
-        if (isOwn(name)) QFile::remove(dir.filePath(name));
+        if (isOwn(FinalNameOfStagedFile(name)) || isOwn(name.chopped(kPart.size()))) QFile::remove(dir.filePath(name));
 }
 
 // Copies the database open on `source` page by page into a new file at `target`, as
@@ -81,14 +70,13 @@ void RemoveMatching(const QString& folder, const QString& pattern, const std::fu
 // progress report the pages go over in steps, the report asked between them; the read
 // transaction then spans the steps, so that writers elsewhere do not restart the copy.
 bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const ProgressReport& progress = {}) {
-    const QString part = target + kPart;
-    QFile::remove(part);
-    if (!PrepareOwnerOnlyFile(part, error)) return false;
+    StagedFile copy(target);
+    if (!copy.open()) return Fail(error, copy.reason());
     int rc;
     QString text;
     bool stopped = false;
     {
-        SqliteFile dest(part, SqliteFile::Mode::ReadWrite);
+        SqliteFile dest(copy.temporaryPath(), SqliteFile::Mode::ReadWrite);
         rc = dest.handle() ? SQLITE_OK : SQLITE_CANTOPEN;
         text = dest.error();
         if (dest.handle()) {
@@ -126,11 +114,8 @@ bool CopyDatabase(sqlite3* source, const QString& target, QString* error, const 
             if (rc != SQLITE_OK) text = SqliteFailureReason(dest.handle(), rc);
         }
     }
-    if (stopped || rc != SQLITE_OK || !SyncFile(part, &text) || !MoveFile(part, target, &text)) {
-        QFile::remove(part);
-        return Fail(error, stopped ? QStringLiteral("已取消") : text);
-    }
-    return true;
+    if (stopped || rc != SQLITE_OK) return Fail(error, stopped ? QStringLiteral("已取消") : text);
+    return copy.install() || Fail(error, copy.reason());
 }
 
 // Copies the backup file `from` byte for byte into a new owner-only file `to`, adding to
@@ -164,28 +149,28 @@ QString SafetyCopyPath(const QString& databaseFile) {
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + ".mdb");
 }
 
-// Whether `name` is a name of SafetyCopyPath + ".part": its stamp is digits only.
-bool IsHalfMadeSafetyCopy(const QString& name) {
+// Whether `name` is a name SafetyCopyPath gives: its stamp is digits only.
+bool IsSafetyCopyName(const QString& name) {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(kSafetyCopyPrefix) + QStringLiteral("[0-9]{8}_[0-9]{6}\\.mdb\\.part")));
+        QRegularExpression::escape(kSafetyCopyPrefix) + QStringLiteral("[0-9]{8}_[0-9]{6}\\.mdb")));
     return form.match(name).hasMatch();
 }
 
-// Whether `name` is a name of BackupFileName + ".part": "4.2版" + a user + "于" + a full
-// date-time text + "备份.bak.part", where the user and the time read from it make this very
-// name again. So a number with a leading zero, a part the text leaves out ("8时0分"), a
-// character the name never holds or a user too long for the name is not the program's.
-bool IsHalfMadeBackup(const QString& name) {
+// Whether `name` is a name BackupFileName gives: "4.2版" + a user + "于" + a full date-time
+// text + "备份.bak", where the user and the time read from it make this very name again. So a
+// number with a leading zero, a part the text leaves out ("8时0分"), a character the name
+// never holds or a user too long for the name is not the program's.
+bool IsBackupName(const QString& name) {
     // The date-time text holds no "于": the last one ends the user.
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
         QStringLiteral("4\\.2版(.*)于([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日"
-                       "(?:([0-9]{1,2})时(?:([0-9]{1,2})分(?:([0-9]{1,2})秒)?)?)?备份\\.bak\\.part")));
+                       "(?:([0-9]{1,2})时(?:([0-9]{1,2})分(?:([0-9]{1,2})秒)?)?)?备份\\.bak")));
     const QRegularExpressionMatch parts = form.match(name);
     if (!parts.hasMatch()) return false;
     const auto number = [&](int part) { return parts.captured(part).toInt(); };
     // In UTC, where every date has every time of day.
     const QDateTime at(QDate(number(2), number(3), number(4)), QTime(number(5), number(6), number(7)), Qt::UTC);
-    return at.isValid() && BackupFileName(parts.captured(1), at) + kPart == name;
+    return at.isValid() && BackupFileName(parts.captured(1), at) == name;
 }
 
 // Reading a database once takes in its log; the journal mode makes it one file.
@@ -218,9 +203,11 @@ QString UpgradeToCurrentSchema(const QString& file) {
 }  // namespace
 
 QString BackupFileName(const QString& user, const QDateTime& at) {
-    // The copy is built under this name + ".part" (CopyDatabase), and SQLite keeps its
-    // journal or log beside a file it writes (+ "-journal", "-wal"): those names must fit too.
-    const int room = kMaxFileNameBytes - static_cast<int>(qstrlen(".part-journal"));
+    // The copy is built beside it under a name kStagedNameExtraBytes longer (StagedFile), which
+    // must hold this one whole, so that the copy a killed backup leaves is known as the
+    // program's; and SQLite keeps its journal or log beside the copy it writes (+ "-journal",
+    // "-wal"): those names must fit too.
+    const int room = kMaxFileNameBytes - kStagedNameExtraBytes - static_cast<int>(qstrlen("-journal"));
     return FileNameFromData(QStringLiteral("4.2版"), user,
                             QStringLiteral("于") + FullDateTimeText(at) + QStringLiteral("备份.bak"), room);
 }
@@ -264,14 +251,17 @@ QString BackupDoneLine(const QString& file) {
 bool BackupDatabase(Database& db, const QString& target, QString* error, QString* inTheWay) {
     sqlite3* source = db.sqliteHandle();
     if (!source) return Fail(error, QStringLiteral("数据库没有打开，不能备份"));
-    // A folder at the backup's name, or at its copy's, would refuse the copy only after it
-    // was made; the line then names that folder, not the folder the backup goes to.
-    for (const QString& own : {target + kPart, target}) {
-        if (LookUpPath(own).kind != PathLookup::Folder) continue;
-        if (inTheWay) *inTheWay = own;
+    // A folder at the backup's name would refuse the copy only after it was made; the line
+    // then names that folder, not the folder the backup goes to.
+    if (LookUpPath(target).kind == PathLookup::Folder) {
+        if (inTheWay) *inTheWay = target;
         return Fail(error, SystemReason(EISDIR));
     }
-    RemoveStaleBackupParts(QFileInfo(target).absolutePath());
+    const QFileInfo file(target);
+    RemoveStaleBackupParts(file.absolutePath());
+    // So is the half-made copy of this very name (a file the user picked at exit), as it was
+    // when copies were made under the name + ".part" and the next backup replaced them.
+    RemoveHalfMade(file.absolutePath(), QString(), [name = file.fileName()](const QString& n) { return n == name; });
     return CopyDatabase(source, target, error);
 }
 
@@ -310,13 +300,12 @@ void ReopenDatabaseConnections(const QStringList& names) {
 }
 
 void RemoveStaleBackupParts(const QString& folder) {
-    RemoveMatching(folder, QStringLiteral("4.2版*备份.bak") + kPart, IsHalfMadeBackup);
+    RemoveHalfMade(folder, QStringLiteral("4.2版*备份.bak"), IsBackupName);
 }
 
 void RemoveStaleRestoreFiles(const QString& databaseFile) {
     for (const char* suffix : {".restore", ".restore.part", ".new"}) RemoveWithLogs(databaseFile + suffix);
-    RemoveMatching(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb" + kPart,
-                   IsHalfMadeSafetyCopy);
+    RemoveHalfMade(QFileInfo(databaseFile).absolutePath(), kSafetyCopyPrefix + "????????_??????.mdb", IsSafetyCopyName);
 }
 
 DatabaseRestore::DatabaseRestore(const QString& backup, const QString& databaseFile)
@@ -388,7 +377,7 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
         }
     }
     QString moving;
-    if (check_.ok() && error_.isEmpty() && SyncFile(part_, &error_) && !MoveFile(part_, staged_, &moving))
+    if (check_.ok() && error_.isEmpty() && !MoveFile(part_, staged_, &moving))
         StepFailed(&error_, kCannotCopyBackup, staged_, moving);
     if (!check_.ok() || !error_.isEmpty()) {
         removeStaged();
@@ -418,8 +407,12 @@ bool DatabaseRestore::install() {
     // file, which the safety copy holds; a leftover log must not meet the new file.
     QFile::remove(databaseFile_ + QStringLiteral("-wal"));
     QFile::remove(databaseFile_ + QStringLiteral("-shm"));
-    if (QString reason; !MoveFile(staged_, databaseFile_, &reason))
+    if (QString reason; !MoveFile(staged_, databaseFile_, &reason)) {
+        // Moved, but its folder could not be synced: the restored data stand in place, and the
+        // safety copy alone holds the data they replaced.
+        installed_ = !QFileInfo::exists(staged_);
         return StepFailed(&error_, kCannotReplaceDatabase, databaseFile_, reason);
+    }
     installed_ = true;
     SqliteFile restored(databaseFile_, SqliteFile::Mode::ReadWrite);
     restored.execute("DELETE FROM 运行信息");

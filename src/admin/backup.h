@@ -42,8 +42,9 @@ QString BackupDoneLine(const QString& file);
 
 // Copies the database behind `db` into `target` as one snapshot, also while other
 // connections write. The copy is built under a temporary name beside the target
-// (target + ".part") and moved into place complete, replacing a file of that name;
-// half-made copies that an earlier backup left in that folder are removed first.
+// (StagedFile) and moved into place complete and on the disk, replacing a file of that name
+// only then; half-made copies that an earlier backup left in that folder (of the program's
+// backup names, and of `target`'s) are removed first.
 // `error` says why a copy failed, in the users' words where the reason is the folder's.
 // A folder standing at the target's name or at its copy's refuses the backup before it
 // is copied; `inTheWay` then names that folder.
@@ -63,8 +64,9 @@ struct BackupOutcome {
 // named after `user` and now, with the time of the last backup recorded.
 BackupOutcome BackupIntoFolderInUse(Database& db, const QString& user);
 
-// Removes the half-made backups (a name BackupFileName can give + ".part", exactly) that a
-// backup killed while copying left in `folder`; other names stay, whatever their case.
+// Removes the half-made backups (the temporary copy of a name BackupFileName can give, or
+// that name + ".part" as earlier releases made it, exactly) that a backup killed while
+// copying left in `folder`; other names stay, whatever their case.
 void RemoveStaleBackupParts(const QString& folder);
 
 // Removes what a restore or a first start killed half-way left beside the database

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -100,22 +102,84 @@ QString CutToBytes(const QString& text, qsizetype bytes) {
 bool IsDotOrBlank(QChar c) { return c == QLatin1Char('.') || c.isSpace(); }
 
 // Opens `path` to write with `flags` added, owner-only: made so when it is missing, and
-// the rights of others taken away when it exists. The descriptor, or -1 with the reason.
+// the rights of others taken away when it exists. O_TRUNC empties the file only once it is
+// the owner's alone: a file the user may not make so is left as it was. The descriptor, or
+// -1 with the reason.
 int OpenOwnerOnly(const QString& path, int flags, QString* error) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, S_IRUSR | S_IWUSR);
+    const bool empty = flags & O_TRUNC;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (flags & ~O_TRUNC),
+                          S_IRUSR | S_IWUSR);
     if (fd < 0) {
         Fail(error, PathFailureReason(path, errno));
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return fd;
-    if (st.st_mode != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0) return fd;
-    Fail(error, QStringLiteral("不能把〖%1〗设为只有本用户可以读写：%2")
-                    .arg(QDir::toNativeSeparators(path), SystemReason(errno)));
+    const bool ownerOnly =
+        ::fstat(fd, &st) == 0 && ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) == 0);
+    if (!ownerOnly) {
+        Fail(error, QStringLiteral("不能把〖%1〗设为只有本用户可以读写：%2")
+                        .arg(QDir::toNativeSeparators(path), SystemReason(errno)));
+    } else if (empty && ::ftruncate(fd, 0) != 0) {
+        Fail(error, PathFailureReason(path, errno));
+    } else {
+        return fd;
+    }
     ::close(fd);
     return -1;
 }
+
+// Errors of a sync that say the file system keeps no such order (some network and FUSE
+// file systems for folders): there is nothing more to do.
+bool NothingToSync(int error) { return error == EINVAL || error == EOPNOTSUPP || error == EROFS; }
+
+// Shows `step` on `path` to a watching test as it is taken: the error number the test makes
+// it fail with, 0 to take it.
+int Watched(DiskStep step, const QString& path) {
+    const DiskStepWatch& watch = DiskStepWatcher();
+    return watch ? watch(step, path) : 0;
+}
+
+// Brings what is at `path` to the disk: a file's data (DiskStep::SyncFile), or a folder's
+// names (DiskStep::SyncFolder), so that a file moved there is found there after a power cut.
+// A folder the user may write in but not read cannot be synced by him, and is taken as it is.
+// False, with the reason, when it cannot.
+bool Sync(DiskStep step, const QString& path, QString* error) {
+    if (const int failed = Watched(step, path)) return Fail(error, SystemReason(failed));
+    const bool folder = step == DiskStep::SyncFolder;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return (folder && errno == EACCES) || Fail(error, PathFailureReason(path, errno));
+    int result;
+    do result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int cause = errno;
+    ::close(fd);
+    return result == 0 || NothingToSync(cause) || Fail(error, SystemReason(cause));
+}
+
+// Where a file written at `path` belongs: where a symbolic link there points, so that the
+// link stays; `path` itself otherwise.
+QString WrittenPath(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.symLinkTarget() : target;
+}
+
+const QRegularExpression& StagedNameForm() {
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("(.+)\\.[0-9a-z]{6}\\.part")));
+    return form;
+}
+
+QString RandomTag() {
+    static constexpr char kCharacters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(kCharacters[QRandomGenerator::global()->bounded(int(sizeof kCharacters) - 1)]);
+    return tag;
+}
+
+constexpr qsizetype kGatheredWrites = 1 << 20;
 
 }  // namespace
 
@@ -221,6 +285,7 @@ SystemFile::~SystemFile() {
 }
 
 bool SystemFile::fail(int error) {
+    error_ = error;
     reason_ = PathFailureReason(path_, error);
     return false;
 }
@@ -238,6 +303,17 @@ bool SystemFile::openToWrite(const QString& path) {
     path_ = path;
     fd_ = OpenOwnerOnly(path, O_TRUNC, &reason_);
     return fd_ >= 0;
+}
+
+bool SystemFile::openNew(const QString& path) {
+    path_ = path;
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd_ < 0) return fail(errno);
+    // A mask that takes the owner's own rights away would keep a library from writing it by name.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || ((st.st_mode & 0777) != (S_IRUSR | S_IWUSR) && ::fchmod(fd_, S_IRUSR | S_IWUSR) != 0))
+        return fail(errno);
+    return true;
 }
 
 qint64 SystemFile::read(char* data, qint64 size) {
@@ -279,17 +355,91 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error) {
     return true;
 }
 
+StagedFile::StagedFile(const QString& path) : final_(WrittenPath(path)) {}
+
+StagedFile::~StagedFile() { discard(); }
+
+bool StagedFile::fail(const QString& reason) {
+    if (!failed_) reason_ = reason;
+    failed_ = true;
+    discard();
+    return false;
+}
+
+bool StagedFile::open() {
+    const QFileInfo info(final_);
+    const QDir folder = info.absoluteDir();
+    // A name another writer took meanwhile is passed by; any other refusal is the answer.
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString candidate = folder.filePath(StagedFileName(info.fileName(), RandomTag()));
+        if (file_.openNew(candidate)) {
+            temporary_ = candidate;
+            return true;
+        }
+        if (file_.error() != EEXIST) break;
+    }
+    return fail(file_.reason());
+}
+
+bool StagedFile::flush() {
+    if (failed_) return false;
+    if (pending_.isEmpty()) return true;
+    const bool written = file_.write(pending_);
+    pending_.clear();
+    return written || fail(file_.reason());
+}
+
+bool StagedFile::write(QByteArrayView bytes) {
+    if (failed_ || temporary_.isEmpty()) return false;
+    if (pending_.size() + bytes.size() > kGatheredWrites && !flush()) return false;
+    if (bytes.size() >= kGatheredWrites) return file_.write(bytes) || fail(file_.reason());
+    pending_.append(bytes);
+    return true;
+}
+
+bool StagedFile::install() {
+    if (temporary_.isEmpty() || !flush()) return false;
+    if (!file_.close()) return fail(file_.reason());
+    QString reason;
+    if (!MoveFile(temporary_, final_, &reason)) return fail(reason);
+    temporary_.clear();
+    return true;
+}
+
+void StagedFile::discard() {
+    file_.close();
+    pending_.clear();
+    if (!temporary_.isEmpty()) ::unlink(QFile::encodeName(std::exchange(temporary_, QString())).constData());
+}
+
+QString StagedFileName(const QString& finalName, const QString& tag) {
+    return CutToBytes(finalName, kMaxFileNameBytes - kStagedNameExtraBytes) + QLatin1Char('.') + tag +
+           QStringLiteral(".part");
+}
+
+QString FinalNameOfStagedFile(const QString& name) {
+    const QRegularExpressionMatch parts = StagedNameForm().match(name);
+    return parts.hasMatch() ? parts.captured(1) : QString();
+}
+
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
-    SystemFile file;
-    if (!file.openToWrite(path)) return Fail(error, file.reason());
-    if (file.write(bytes) && file.close()) return true;
-    QFile::remove(path);
-    return Fail(error, file.reason());
+    StagedFile file(path);
+    return (file.open() && file.write(bytes) && file.install()) || Fail(error, file.reason());
 }
 
 bool MoveFile(const QString& from, const QString& to, QString* error) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
-    return Fail(error, PathFailureReason(to, errno));
+    if (!Sync(DiskStep::SyncFile, from, error)) return false;
+    if (const int failed = Watched(DiskStep::Rename, to)) return Fail(error, SystemReason(failed));
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return Fail(error, PathFailureReason(to, errno));
+    const QString into = QFileInfo(to).absolutePath();
+    const QString left = QFileInfo(from).absolutePath();
+    return Sync(DiskStep::SyncFolder, into, error) && (left == into || Sync(DiskStep::SyncFolder, left, error));
+}
+
+DiskStepWatch& DiskStepWatcher() {
+    static DiskStepWatch watch;
+    return watch;
 }
 
 QString FileNameFromData(const QString& head, const QString& data, const QString& tail, int maxBytes) {

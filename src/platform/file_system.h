@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
+
+#include <functional>
 
 // --- Where the data lies
 
@@ -83,8 +86,12 @@ public:
     // Opens the file at `path` to read; a folder there is refused as one.
     bool openToRead(const QString& path);
     // Opens the file at `path` to write it anew, owner-only: a missing file is made so, an
-    // existing one is emptied and loses the rights of others.
+    // existing one loses the rights of others and only then is emptied, so that a file the
+    // user may not make his own is left as it was.
     bool openToWrite(const QString& path);
+    // Makes a new owner-only file at `path` and opens it to write; refused (EEXIST) when
+    // anything is there already, a link included.
+    bool openNew(const QString& path);
     // Reads up to `size` bytes into `data`: how many it read, 0 at the end, -1 on a failure.
     qint64 read(char* data, qint64 size);
     // Writes all of `bytes`, going on after a write that comes up short: a disk that fills
@@ -94,8 +101,9 @@ public:
     // network file systems may.
     bool close();
 
-    // Why the last step failed (PathFailureReason).
+    // Why the last step failed (PathFailureReason), and the system's error number for it.
     const QString& reason() const { return reason_; }
+    int error() const { return error_; }
 
 private:
     bool fail(int error);
@@ -103,19 +111,88 @@ private:
     QString path_;
     int fd_ = -1;
     QString reason_;
+    int error_ = 0;
 };
 
 // Reads the whole file at `path` into `bytes` (SystemFile). False, with the reason, on failure.
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
 
-// Writes `bytes` as the whole of the owner-only file at `path` (SystemFile::openToWrite).
-// A write that fails removes the file, so that no part of it is taken for the whole.
+// A file written whole beside its final name and put in its place only once it is whole and
+// on the disk, so that a write that is refused or fails part-way (a full disk, another
+// account's file in a shared folder) leaves the file already there byte for byte as it was.
+// The temporary copy is made anew, owner-only, in the final name's folder, under a name
+// nothing else has (StagedFileName); it is removed on any failure and when the object goes
+// without being installed. The program writes it through write(); a library that writes a
+// file by its name (the workbook library, SQLite, a PDF writer) writes the one temporaryPath()
+// names. A final name that is a symbolic link is written where the link points, so the link
+// stays. Every failure keeps the system's reason (PathFailureReason).
+class StagedFile {
+public:
+    explicit StagedFile(const QString& path);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Makes the temporary copy, empty. False, with the reason, when it cannot be made.
+    bool open();
+    // The temporary copy, for a library that writes a file by its name; empty before open().
+    const QString& temporaryPath() const { return temporary_; }
+    // Appends `bytes` to the temporary copy. Small writes are gathered, so that a writer that
+    // goes in many small steps (a PDF, qpdf) costs few calls of the system.
+    bool write(QByteArrayView bytes);
+    // Writes the gathered writes into the temporary copy, for a reader of it by name. False,
+    // with the reason, when it could not take them.
+    bool flush();
+    // Puts the temporary copy in place of the final name (MoveFile: its data synced first, its
+    // folder after), replacing what was there. False, with the reason, when it could not; the
+    // older file then stays as it was, unless the folder alone could not be synced after the
+    // move, when the new file stands at the final name without the promise that it lasts.
+    bool install();
+    // Removes the temporary copy: nothing is put in place.
+    void discard();
+
+    // Why the last step failed.
+    const QString& reason() const { return reason_; }
+
+private:
+    bool fail(const QString& reason);
+
+    QString final_;
+    QString temporary_;
+    SystemFile file_;
+    QByteArray pending_;
+    bool failed_ = false;
+    QString reason_;
+};
+
+// The name a StagedFile of the file `finalName` (a name without its folder) is written under
+// before it is put in place: `finalName`, cut at its end where the whole would not fit in
+// kMaxFileNameBytes, then "." and `tag`, six letters or digits, and ".part". A final name of
+// at most kMaxFileNameBytes - kStagedNameExtraBytes bytes stands in it whole.
+QString StagedFileName(const QString& finalName, const QString& tag);
+constexpr int kStagedNameExtraBytes = 12;  // "." + tag + ".part"
+
+// The final name a temporary name of StagedFileName holds (its start, where it was cut); empty
+// text for any other name. So the half-written copies a killed program leaves are known.
+QString FinalNameOfStagedFile(const QString& name);
+
+// Writes `bytes` as the whole of the owner-only file at `path` (StagedFile): an older file
+// there is replaced only once the new one is whole, and stays as it was when it is not.
 // False, with the reason, on failure.
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
-// Moves the file `from` to `to` in one step, replacing a file of that name. False, with
-// the system's reason, on failure.
+// Moves the file `from` to `to` in one step, replacing a file of that name, so that it lasts
+// a power cut that follows: its data reach the disk before the move, the folder (and the
+// folder it left) after it, before the move is reported done. False, with the system's
+// reason, on failure: the file has not moved, unless a folder alone could not be synced.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// The steps by which a file comes to last, shown to a test in the order they are taken; it may
+// make one fail as the system would, returning the error number (0: the step is taken).
+// Unset in the program.
+enum class DiskStep { SyncFile, Rename, SyncFolder };
+using DiskStepWatch = std::function<int(DiskStep step, const QString& path)>;
+DiskStepWatch& DiskStepWatcher();
 
 // --- File names
 

@@ -1,7 +1,8 @@
 #include "platform/pdf_text.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QIODevice>
 #include <QFont>
 #include <QHash>
 #include <QPdfWriter>
@@ -14,6 +15,7 @@
 // qpdf's own smart pointer is not wanted; std::shared_ptr only.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -285,6 +287,61 @@ char32_t EquivalentIdeograph(char32_t character) {
     return character <= e.last ? e.ideograph : character;
 }
 
+// Rewrites every ToUnicode map of `document` through UnifiedToUnicodeMap; whether one changed.
+bool UnifyMaps(QPDF& document) {
+    bool changed = false;
+    for (QPDFObjectHandle object : document.getAllObjects()) {
+        if (!object.isDictionary()) continue;
+        QPDFObjectHandle map = object.getKey("/ToUnicode");
+        if (!map.isStream()) continue;
+        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+        const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()),
+                              static_cast<qsizetype>(data->getSize()));
+        const QByteArray unified = UnifiedToUnicodeMap(cmap);
+        if (unified == cmap) continue;
+        map.replaceStreamData(unified.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        changed = true;
+    }
+    return changed;
+}
+
+// Writes the document with everything but the maps as Qt wrote it.
+void WriteAsQtWroteIt(QPDFWriter& writer) {
+    writer.setStreamDataMode(qpdf_s_preserve);
+    writer.write();
+}
+
+// Qt's PDF writer writes its pages here as it makes them. Every byte goes to the StagedFile,
+// which keeps the first failure: the writer itself takes none for one.
+class StagedFileDevice : public QIODevice {
+public:
+    explicit StagedFileDevice(StagedFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return file_.write(QByteArrayView(data, size)) ? size : -1;
+    }
+
+private:
+    StagedFile& file_;
+};
+
+// qpdf writes the rewritten document here; a failed write ends the writing at once.
+class StagedFilePipeline : public Pipeline {
+public:
+    struct Failed {};
+    explicit StagedFilePipeline(StagedFile& file) : Pipeline("staged file", nullptr), file_(file) {}
+    void write(unsigned char const* data, size_t length) override {
+        if (!file_.write(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length))))
+            throw Failed{};
+    }
+    void finish() override {}
+
+private:
+    StagedFile& file_;
+};
+
 }  // namespace
 
 char32_t PrintedIdeograph(char32_t character) {
@@ -360,25 +417,10 @@ std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error) 
         QPDF document;
         document.setSuppressWarnings(true);
         document.processMemoryFile("printed.pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
-        bool changed = false;
-        for (QPDFObjectHandle object : document.getAllObjects()) {
-            if (!object.isDictionary()) continue;
-            QPDFObjectHandle map = object.getKey("/ToUnicode");
-            if (!map.isStream()) continue;
-            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-            const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()),
-                                  static_cast<qsizetype>(data->getSize()));
-            const QByteArray unified = UnifiedToUnicodeMap(cmap);
-            if (unified == cmap) continue;
-            map.replaceStreamData(unified.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-            changed = true;
-        }
-        if (!changed) return pdf;
+        if (!UnifyMaps(document)) return pdf;
         QPDFWriter writer(document);
         writer.setOutputMemory();
-        // Everything but the maps goes out as Qt wrote it.
-        writer.setStreamDataMode(qpdf_s_preserve);
-        writer.write();
+        WriteAsQtWroteIt(writer);
         const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
                           static_cast<qsizetype>(written->getSize()));
@@ -389,14 +431,37 @@ std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error) 
 }
 
 bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason) {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
+    // The pages go to the file beside `path` as they are made, and the maps are rewritten from
+    // that file into a second one, so that no page count holds the document in memory.
+    StagedFile made(path);
+    if (!made.open()) return Fail(reason, made.reason());
     {
-        QPdfWriter writer(&pdf);
+        StagedFileDevice device(made);
+        QPdfWriter writer(&device);
         if (!paint(writer)) return false;
     }
-    const std::optional<QByteArray> readable = UnifiedPdfText(pdf.data());
-    return WriteWholeFile(path, readable.value_or(pdf.data()), reason);
+    if (!made.flush()) return Fail(reason, made.reason());
+    std::optional<StagedFile> unified;
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processFile(QFile::encodeName(made.temporaryPath()).constData());
+        if (UnifyMaps(document)) {
+            unified.emplace(path);
+            if (!unified->open()) return Fail(reason, unified->reason());
+            StagedFilePipeline pipeline(*unified);
+            QPDFWriter writer(document);
+            writer.setOutputPipeline(&pipeline);
+            WriteAsQtWroteIt(writer);
+        }
+    } catch (const StagedFilePipeline::Failed&) {
+        return Fail(reason, unified->reason());
+    } catch (const std::exception&) {
+        // A PDF qpdf cannot read or rewrite is written as Qt made it.
+        unified.reset();
+    }
+    StagedFile& whole = unified ? *unified : made;
+    return whole.install() || Fail(reason, whole.reason());
 }
 
 bool PrintsToPdfFile(const QPrinter& printer) {
@@ -404,7 +469,6 @@ bool PrintsToPdfFile(const QPrinter& printer) {
 }
 
 bool PrintToPdfFile(const QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint, QString* failure) {
-    bool painted = false;
     QString reason;
     const bool written = WritePdfFile(
         printer.outputFileName(),
@@ -414,10 +478,10 @@ bool PrintToPdfFile(const QPrinter& printer, const std::function<bool(QPagedPain
             writer.setPageLayout(printer.pageLayout());
             writer.setTitle(printer.docName());
             writer.setCreator(printer.creator());
-            return painted = paint(writer);
+            return paint(writer);
         },
         &reason);
-    if (!written && painted && failure) *failure = PdfNotWrittenText(printer.outputFileName(), reason);
+    if (!written && !reason.isEmpty() && failure) *failure = PdfNotWrittenText(printer.outputFileName(), reason);
     return written;
 }
 

@@ -35,12 +35,16 @@ QByteArray UnifiedToUnicodeMap(const QByteArray& cmap);
 // Nothing, with the reason, when they cannot be read as a PDF.
 std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error = nullptr);
 
-// Makes a PDF in memory with `paint`, which sets up the writer it is given, paints the pages
-// and says whether it did, and writes it with unified text (UnifiedPdfText) as the whole of
-// the owner-only file `path` (WriteWholeFile). Qt's PDF writer takes a file it could not write
-// whole (a full disk) for a written one; made in memory, the file is written whole or not at
-// all, and a failure is told with the system's reason. Nothing painted writes no file. False
-// when nothing was painted or the file could not be written; only the latter gives `reason`.
+// Makes a PDF with `paint`, which sets up the writer it is given, paints the pages and says
+// whether it did, and writes it with unified text (UnifiedToUnicodeMap) as the whole of the
+// owner-only file `path`. The pages go to a file beside `path` as they are made, and the maps
+// are rewritten from file to file, so the document is never held in memory whole (qpdf keeps
+// only its table of objects, a few kilobytes a page); the result replaces a file at `path` only
+// once it is whole (StagedFile). Qt's PDF writer takes a
+// file it could not write whole (a full disk) for a written one: here such a failure is told
+// with the system's reason, and an older file stays as it was. Nothing painted writes no file.
+// False when nothing was painted or the file could not be written; only the latter gives
+// `reason`.
 bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason = nullptr);
 
 // Whether a print job on `printer` goes to a PDF file rather than to a printer.

@@ -2,9 +2,22 @@
 
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -35,6 +48,78 @@ QString DesktopOpenerReason(int exitCode, bool crashed) {
             return QStringLiteral("打开文件的程序出错（返回值%1）").arg(exitCode);
     }
 }
+
+// Starts /bin/sh with `arguments`, its input and outputs on /dev/null and the signals as a
+// new program expects them. The child's process id, or -1 when it could not be started.
+pid_t StartShell(const QStringList& arguments) {
+    std::vector<QByteArray> encoded{QByteArrayLiteral("/bin/sh")};
+    for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    // Qt leaves a broken pipe ignored in this program; the child starts with every signal as usual.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, usual;
+    sigemptyset(&none);
+    sigemptyset(&usual);
+    sigaddset(&usual, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &usual);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const bool started = ::posix_spawn(&pid, "/bin/sh", &files, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    return started ? pid : -1;
+}
+
+// Hears the end of the desktop's opener and tells a failure. It never ends the opener: it
+// goes with the application object, and an opener still running then runs on, unheard.
+// (A QProcess would kill it, and then report its end while the application is gone.)
+class OpenerWatch : public QObject {
+public:
+    OpenerWatch(pid_t pid, OpenFailed failed) : QObject(QCoreApplication::instance()), pid_(pid), failed_(failed) {
+        // The system tells when the process ends; where it cannot, the process is asked after.
+        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd_ >= 0) {
+            auto* notifier = new QSocketNotifier(pidfd_, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, &OpenerWatch::check);
+        } else {
+            auto* timer = new QTimer(this);
+            connect(timer, &QTimer::timeout, this, &OpenerWatch::check);
+            timer->start(500);
+        }
+    }
+    ~OpenerWatch() override {
+        if (pidfd_ >= 0) ::close(pidfd_);
+    }
+
+private:
+    void check() {
+        int status = 0;
+        pid_t reaped;
+        do reaped = ::waitpid(pid_, &status, WNOHANG);
+        while (reaped < 0 && errno == EINTR);
+        if (reaped == 0 || heard_) return;  // still running, or told already
+        heard_ = true;
+        deleteLater();
+        const QString reason = reaped < 0          ? QString()
+                               : WIFEXITED(status) ? DesktopOpenerReason(WEXITSTATUS(status), false)
+                                                   : DesktopOpenerReason(0, true);
+        if (!reason.isEmpty() && failed_) failed_(reason);
+    }
+
+    pid_t pid_;
+    int pidfd_ = -1;
+    OpenFailed failed_;
+    bool heard_ = false;
+};
 
 }  // namespace
 
@@ -71,20 +156,10 @@ void OpenWithDesktop(const QString& file, OpenFailed failed) {
     // Not detached, so that its end can be heard. The program it starts for the file may run
     // on after it and after this program: it gets no pipe of ours, which would break under it
     // once this program is gone.
-    auto* process = new QProcess(QCoreApplication::instance());
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, failed](int exitCode, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         const QString reason = DesktopOpenerReason(exitCode, status == QProcess::CrashExit);
-                         if (!reason.isEmpty() && failed) failed(reason);
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;  // a crash ends in `finished` too
-        process->deleteLater();
+    const pid_t pid = StartShell(WithUsualRights(opener, {file}));
+    if (pid < 0) {
         if (failed) failed(QStringLiteral("不能启动打开文件的程序（xdg-open）"));
-    });
-    process->start(QStringLiteral("/bin/sh"), WithUsualRights(opener, {file}));
+        return;
+    }
+    new OpenerWatch(pid, std::move(failed));
 }

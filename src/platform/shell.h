@@ -22,6 +22,7 @@ using OpenFailed = std::function<void(const QString& reason)>;
 
 // Opens a file with the program the desktop associates with its type. The desktop's opener
 // runs on while the program goes on: `failed` is called, later, when none can be started or
-// it ends saying that it could not open the file (no program for the type, say).
+// it ends saying that it could not open the file (no program for the type, say). The opener
+// is never ended by this program: when the application ends first, the opener runs on and
+// `failed` is no longer called.
 void OpenWithDesktop(const QString& file, OpenFailed failed);
-

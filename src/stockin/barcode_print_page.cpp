@@ -456,16 +456,15 @@ bool BarcodePrintPage::WriteLabelPdf(QString& error) {
         return false;
     }
     const QString file = NextPdfLabelPath(folder);
-    bool painted = false;
     const bool written = WritePdfFile(
         file,
         [&](QPdfWriter& writer) {
             writer.setTitle(kJobName);
             writer.setResolution(kLabelPdfResolution);
-            return painted = PaintLabelPage(writer, error);
+            return PaintLabelPage(writer, error);
         },
         &reason);
-    if (!written && painted)
+    if (!written && !reason.isEmpty())
         error = QStringLiteral("不能写入文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]：") + reason;
     return written;
 }

@@ -2,7 +2,6 @@
 
 #include <xlsxwriter.h>
 
-#include <QFile>
 #include <cerrno>
 
 #include "platform/file_system.h"
@@ -33,10 +32,9 @@ bool IsFileStep(lxw_error result) {
 
 }  // namespace
 
-WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
-    // The library writes the file under the rights it finds, so the file is made
-    // owner-only before; without it the workbook is not written at all.
-    if (PrepareOwnerOnlyFile(path, &prepareError_)) workbook_ = workbook_new(path.toUtf8().constData());
+WorkbookWriter::WorkbookWriter(const QString& path) : file_(path) {
+    // The library writes the file it is given by name under the rights it finds there.
+    if (file_.open()) workbook_ = workbook_new(file_.temporaryPath().toUtf8().constData());
     if (!workbook_) {
         failed_ = true;
         return;
@@ -53,7 +51,8 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
 }
 
 WorkbookWriter::~WorkbookWriter() {
-    if (workbook_) close();
+    // A workbook never closed is no workbook: nothing is written in place of an older one.
+    if (workbook_) lxw_workbook_free(workbook_);
 }
 
 bool WorkbookWriter::addSheet(const QString& title) {
@@ -85,7 +84,7 @@ void WorkbookWriter::writeTextRows(int firstRow, const QList<QStringList>& rows,
 
 bool WorkbookWriter::close(QString* error) {
     if (!workbook_) {
-        if (error) *error = prepareError_.isEmpty() ? QStringLiteral("不能建立工作簿") : prepareError_;
+        if (error) *error = file_.reason().isEmpty() ? QStringLiteral("不能建立工作簿") : file_.reason();
         return false;
     }
     errno = 0;
@@ -93,13 +92,16 @@ bool WorkbookWriter::close(QString* error) {
     const int cause = errno;
     workbook_ = nullptr;
     sheet_ = nullptr;
-    if (result != LXW_NO_ERROR) {
-        if (error)
-            *error = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
-        // What the library wrote before it failed is no workbook.
-        QFile::remove(path_);
+    if (result != LXW_NO_ERROR && error)
+        *error = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
+    // A workbook that lacks a sheet or a cell, or that the library could not write whole, is none.
+    if (result != LXW_NO_ERROR || failed_) {
+        file_.discard();
+        return false;
     }
-    return result == LXW_NO_ERROR && !failed_;
+    if (file_.install()) return true;
+    if (error) *error = file_.reason();
+    return false;
 }
 
 QString CleanSheetName(const QString& title) {

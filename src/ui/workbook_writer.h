@@ -3,13 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/file_system.h"
+
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
 // Writes one .xlsx workbook: a worksheet per report, a merged and centred bold title,
-// text cells with thin borders. The file is made owner-only (and empty, when new) at once;
-// its content reaches the disk at close(), which reports whether the file was written.
+// text cells with thin borders. The library writes it beside its name at close(), which puts
+// it in place, owner-only, once it is whole (StagedFile) and reports whether it was written;
+// a workbook already there stays as it was until then, and after a failure.
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& path);
@@ -31,17 +34,16 @@ public:
 
     // Writes the file. False when it cannot be written, with the reason in `error`: the
     // system's where the file system failed (a full disk), otherwise the library's; what
-    // the library wrote of the file before it failed is removed.
+    // the library wrote before it failed is removed.
     bool close(QString* error = nullptr);
 
 private:
-    QString path_;
+    StagedFile file_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* title_ = nullptr;
     lxw_format* text_ = nullptr;
     bool failed_ = false;
-    QString prepareError_;  // why the file could not be made owner-only
 };
 
 // A worksheet name the format accepts: at most 31 characters, none of : \ / ? * [ ]

@@ -10,10 +10,13 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "admin/backup.h"
 #include "app/login.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
@@ -21,8 +24,6 @@
 #include "support/temp_program.h"
 
 namespace {
-
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 int Count(const QString& file, const QString& table) {
     Database db;
@@ -74,8 +75,8 @@ TEST_F(BackupTest, AUserNameOfSeventyCharactersStillGivesABackup) {
     const QString name = BackupFileName(QString(70, QChar(0x68C0)), at);
     // The user name gives way; the time stays, and so does room for the names of the copy
     // under construction and of its journal.
-    EXPECT_EQ(name, "4.2版" + QString(63, QChar(0x68C0)) + "于2016年12月17日19时55分59秒备份.bak");
-    EXPECT_LE(name.toUtf8().size() + qstrlen(".part-journal"), 255);
+    EXPECT_EQ(name, "4.2版" + QString(61, QChar(0x68C0)) + "于2016年12月17日19时55分59秒备份.bak");
+    EXPECT_LE(StagedFileName(name, "abcdef").toUtf8().size() + qstrlen("-journal"), 255);
     auto db = program_.open();
     const QString target = program_.path(name);
     QString error;
@@ -171,7 +172,9 @@ TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsSoundAndOwnerOnly) {
     EXPECT_GE(copied, 500);
     EXPECT_LE(copied, written.load());
     EXPECT_EQ(PermissionsOf(target), kOwnerOnly);
-    EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+    // No copy under construction is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList({"take.bak*"}, QDir::Files | QDir::Hidden),
+              QStringList{"take.bak"});
 }
 
 TEST_F(BackupTest, BackupReplacesAFileOfTheSameName) {
@@ -313,25 +316,31 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
     WriteIni("数据备份目录", "路径", backups);
     ASSERT_TRUE(QDir().mkpath(backups));
     const QString date = program_.path("date");
-    const QStringList restoreLeftovers = {"qksjk.mdb.restore",          "qksjk.mdb.restore.part",
-                                          "qksjk.mdb.restore.part-wal", "qksjk.mdb.new",
-                                          "qksjk.mdb.new-journal",      "恢复前的数据_20260101_080000.mdb.part"};
+    const QStringList restoreLeftovers = {"qksjk.mdb.restore",
+                                          "qksjk.mdb.restore.part",
+                                          "qksjk.mdb.restore.part-wal",
+                                          "qksjk.mdb.new",
+                                          "qksjk.mdb.new-journal",
+                                          "恢复前的数据_20260101_080000.mdb.part",
+                                          "恢复前的数据_20260101_080000.mdb.k3v9x0.part"};
     // Every form of the date-time text, a user name that holds "于", and the longest user
-    // part a name has room for.
-    const QString time = "于2016年12月17日19时55分59秒备份.bak.part";
+    // part a name has room for; copies named as earlier releases named them, and as now.
+    const QString time = "于2016年12月17日19时55分59秒备份.bak.0a1b2c.part";
     const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part",
                                          "4.2版张三于2026年1月1日备份.bak.part",
                                          "4.2版张三于2026年1月1日0时5分备份.bak.part",
                                          "4.2版张三于2026年1月1日8时0分9秒备份.bak.part",
                                          "4.2版李于四于2026年10月31日23时59分1秒备份.bak.part",
-                                         "4.2版" + QString(63, QChar(0x68C0)) + time};
+                                         "4.2版张三于2026年1月1日8时备份.bak.zz09ab.part",
+                                         "4.2版" + QString(61, QChar(0x68C0)) + time};
     // Files of the users' own, and finished copies, stay, whatever the case of their names.
     const QStringList kept = {"qksjk.mdb.restore.txt",
                               "恢复前的数据_20260101_080000.mdb",
                               "我的.part",
                               "恢复前的数据_20260101_080000.MDB.PART",
                               "恢复前的数据_我的.mdb.part",
-                              "恢复前的数据_abcdefgh_ijklmn.mdb.part"};
+                              "恢复前的数据_abcdefgh_ijklmn.mdb.part",
+                              "恢复前的数据_20260101_080000.mdb.k3v9x.part"};
     // Names the program never gives: no time, a leading zero, a part the text leaves out, a
     // date that is none, a character a name never holds, a user part longer than the room.
     const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak",
@@ -344,7 +353,12 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
                                      "4.2版张三于2026年1月1日8时0分备份.bak.part",
                                      "4.2版张三于2026年2月30日8时备份.bak.part",
                                      "4.2版张:三于2026年1月1日8时备份.bak.part",
-                                     "4.2版" + QString(64, QChar(0x68C0)) + time};
+                                     "4.2版张三于2026年1月1日8时备份.bak.ZZ09AB.part",
+                                     "4.2版张三于2026年1月1日8时备份.bak.zz09a.part",
+                                     "4.2版" + QString(62, QChar(0x68C0)) + time};
+
+    // Half-made copies of the very name a backup is made under, whatever that name: they go with it.
+    const QStringList ownNameLeftovers = {"新的.bak.part", "新的.bak.k3v9x0.part"};
 
     const struct {
         const char* action;
@@ -353,7 +367,8 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
     } cases[] = {{"start", true, true}, {"backup", false, true}, {"restore", true, false}};
     for (const auto& c : cases) {
         for (const QString& name : restoreLeftovers + kept) WriteBytes(QDir(date).filePath(name), "x");
-        for (const QString& name : backupLeftovers + keptBackups) WriteBytes(QDir(backups).filePath(name), "x");
+        for (const QString& name : backupLeftovers + keptBackups + ownNameLeftovers)
+            WriteBytes(QDir(backups).filePath(name), "x");
         const QString action = c.action;
         if (action == "start") {
             PrepareStartupSettings();
@@ -369,6 +384,8 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
         for (const QString& name : backupLeftovers)
             EXPECT_EQ(QFileInfo::exists(QDir(backups).filePath(name)), !c.cleansBackups)
                 << c.action << name.toStdString();
+        for (const QString& name : ownNameLeftovers)
+            EXPECT_EQ(QFileInfo::exists(QDir(backups).filePath(name)), action != "backup") << c.action;
         for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(QDir(date).filePath(name))) << c.action;
         for (const QString& name : keptBackups)
             EXPECT_TRUE(QFileInfo::exists(QDir(backups).filePath(name))) << c.action;
@@ -398,6 +415,63 @@ TEST_F(BackupTest, RestoreReplacesTheDatabaseWithTheBackupAndKeepsASafetyCopy) {
     EXPECT_EQ(Count(out.safetyCopy, "运行信息"), 1);
     EXPECT_EQ(PermissionsOf(out.safetyCopy), kOwnerOnly);
     EXPECT_EQ(QDir(program_.path("date")).entryList({"*.restore*"}, QDir::Files), QStringList());
+}
+
+// A restore told as done lasts a power cut that follows: the checked copy, the safety copy and
+// the restored database each reach the disk before they take their names, and the folder holds
+// each name on the disk before the next step, and before the restore is done.
+TEST_F(BackupTest, EveryFileARestoreMovesIntoPlaceIsOnTheDiskBeforeTheRestoreIsDone) {
+    const QString backup = Backup();
+    const QString date = program_.path("date");
+    const QString live = program_.databasePath();
+    std::vector<std::pair<DiskStep, QString>> steps;
+    DiskStepWatcher() = [&steps](DiskStep step, const QString& path) {
+        steps.emplace_back(step, path);
+        return 0;
+    };
+    const RestoreOutcome out = RestoreDatabase(backup, live);
+    DiskStepWatcher() = nullptr;
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    ASSERT_EQ(steps.size(), 9u);
+    const std::pair<DiskStep, QString> syncedFolder{DiskStep::SyncFolder, date};
+    // The checked copy, the safety copy (made beside its name), the database.
+    EXPECT_EQ(steps[0], std::make_pair(DiskStep::SyncFile, live + ".restore.part"));
+    EXPECT_EQ(steps[1], std::make_pair(DiskStep::Rename, live + ".restore"));
+    EXPECT_EQ(steps[2], syncedFolder);
+    EXPECT_EQ(steps[3].first, DiskStep::SyncFile);
+    EXPECT_EQ(FinalNameOfStagedFile(QFileInfo(steps[3].second).fileName()), QFileInfo(out.safetyCopy).fileName());
+    EXPECT_EQ(steps[4], std::make_pair(DiskStep::Rename, out.safetyCopy));
+    EXPECT_EQ(steps[5], syncedFolder);
+    EXPECT_EQ(steps[6], std::make_pair(DiskStep::SyncFile, live + ".restore"));
+    EXPECT_EQ(steps[7], std::make_pair(DiskStep::Rename, live));
+    EXPECT_EQ(steps[8], syncedFolder);
+}
+
+// A database replaced whose folder then cannot be synced is told as not restored, and the
+// safety copy, which alone holds the data replaced, stays.
+TEST_F(BackupTest, AReplacementThatCannotBeMadeToLastKeepsTheSafetyCopy) {
+    const QString backup = Backup();
+    ASSERT_TRUE(program_.open()->execute("INSERT INTO 试剂信息表 (试剂名称) VALUES ('青霉素')"));
+    const QString live = program_.databasePath();
+    QString safetyCopy;
+    {
+        DatabaseRestore restore(backup, live);
+        ASSERT_TRUE(restore.stage(IntegrityCheck::None));
+        ASSERT_TRUE(restore.makeSafetyCopy());
+        safetyCopy = restore.safetyCopy();
+        const QStringList closed = CloseDatabaseConnections();
+        bool moved = false;
+        DiskStepWatcher() = [&moved, &live](DiskStep step, const QString& path) {
+            moved = moved || (step == DiskStep::Rename && path == live);
+            return moved && step == DiskStep::SyncFolder ? EIO : 0;
+        };
+        EXPECT_FALSE(restore.install());
+        DiskStepWatcher() = nullptr;
+        EXPECT_EQ(restore.error(), "恢复的数据不能替换文件〖" + live + "〗：输入/输出错误");
+        ReopenDatabaseConnections(closed);
+    }
+    EXPECT_EQ(Count(live, "试剂信息表"), Count(backup, "试剂信息表"));  // restored
+    EXPECT_EQ(Count(safetyCopy, "试剂信息表"), Count(backup, "试剂信息表") + 1);
 }
 
 // The install fails when the checked copy has gone: it says so, the database stays as it
@@ -569,7 +643,7 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
         if (c.copy == IntoBackup) {
             EXPECT_FALSE(BackupDatabase(*program_.open(), disk.path("full.bak"), &error));
             EXPECT_EQ(error, noSpace) << c.what;
-            EXPECT_FALSE(QFileInfo::exists(disk.path("full.bak.part"))) << c.what;
+            EXPECT_EQ(FolderListing(disk.path(".")), QStringList()) << c.what;
             continue;
         }
         ASSERT_TRUE(QDir().mkdir(disk.path("date")));

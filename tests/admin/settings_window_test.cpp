@@ -19,6 +19,7 @@
 #include "data/control_info.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -192,6 +193,32 @@ private slots:
         QCOMPARE(script.last().text, QString("用户〖张三〗目前没有数据备份的权限，如果要使用本功能请与管理员联系！"));
     }
 
+    // A backup told as made lasts a power cut that follows: its copy reaches the disk, then
+    // takes its name, and the folder holds that name on the disk before the success is told.
+    void aBackupIsOnTheDiskBeforeItIsToldMade() {
+        chosen_ = Backups();
+        QVERIFY(QDir().mkpath(chosen_));
+        SettingsWindow w;
+        Click(w, "超级按钮_设置数据备份目录");
+        QStringList steps;
+        DiskStepWatcher() = [&steps](DiskStep step, const QString& path) {
+            const char* names[] = {"sync file", "rename to", "sync folder"};
+            steps << names[int(step)] + (" " + path);
+            return 0;
+        };
+        MessageScript script;
+        script.meanwhile([&steps] { steps << "told"; });
+        Click(w, "超级按钮_数据备份");
+        DiskStepWatcher() = nullptr;
+        QVERIFY(script.last().text.startsWith("数据已备份成功!"));
+        const QStringList files = QDir(Backups()).entryList({"4.2版张三于*备份.bak"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString backup = QDir(Backups()).filePath(files[0]);
+        QCOMPARE(steps.size(), 4);
+        QVERIFY2(steps[0].startsWith("sync file " + backup + "."), qPrintable(steps[0]));  // its copy beside it
+        QCOMPARE(steps.mid(1), QStringList({"rename to " + backup, "sync folder " + Backups(), "told"}));
+    }
+
     // A chosen folder that cannot take the backup: the backup fails naming it, from the
     // button and at exit alike, and nothing is made in its place, nor at the next start.
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing_data() {
@@ -230,11 +257,6 @@ private slots:
                                                        << ""
                                                        << "是文件夹，不是文件"
                                                        << "〗";
-        QTest::newRow("a folder at its copy's name") << "备份"
-                                                     << ""
-                                                     << ""
-                                                     << "是文件夹，不是文件"
-                                                     << ".part〗";
     }
     void aBackupIntoAnUnusableChosenFolderFailsAndMakesNothing() {
         QFETCH(QString, folder);

@@ -8,7 +8,13 @@
 
 #include "platform/file_system.h"
 #include "platform/shell.h"
+#include "support/database_files.h"
+#include "support/disk_space.h"
 #include "support/file_mode.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,4 +200,145 @@ TEST(OwnerOnly, TheProgramsMaskCoversWhatLibrariesWriteButNotWhatItStarts) {
     QFile mask(out);
     ASSERT_TRUE(mask.open(QIODevice::ReadOnly));
     EXPECT_EQ(mask.readAll().trimmed(), "0022");
+}
+
+// A file written whole replaces an older one only once it is whole and on the disk: a write
+// that is refused or fails part-way leaves the older file byte for byte as it was, and leaves
+// no temporary copy behind.
+enum class Where { Plain, OtherAccountsFile, FullDisk, SizeLimit, FolderAtTheName, NoSuchFolder, LinkToAFile };
+struct WholeFileCase {
+    const char* what;
+    Where where;
+    QByteArray older;  // the file there before; empty: none
+    QString reason;    // empty: written
+};
+void PrintTo(const WholeFileCase& c, std::ostream* out) { *out << c.what; }
+
+class WholeFileTest : public ::testing::TestWithParam<WholeFileCase> {};
+
+TEST_P(WholeFileTest, AFileIsReplacedOnlyOnceItIsWhole) {
+    const WholeFileCase& c = GetParam();
+    const QByteArray bytes = QByteArray("新的内容 ").repeated(20000);  // 260 KB
+    QTemporaryDir dir;
+    const SmallDisk disk(64 << 10);
+    if (c.where == Where::FullDisk && !disk.mounted()) GTEST_SKIP() << SmallDisk::kCannot;
+    QString folder = c.where == Where::FullDisk ? disk.path(".") : dir.path();
+    QString path = QDir(folder).filePath("报表.pdf");
+    std::optional<OtherAccountsFile> others;
+    if (c.where == Where::OtherAccountsFile) {
+        others.emplace(dir.path(), "报表.pdf", c.older);
+        if (!others->ready()) GTEST_SKIP() << OtherAccountsFile::kCannot;
+        folder = others->folder();
+        path = others->path();
+    } else if (c.where == Where::FolderAtTheName) {
+        ASSERT_TRUE(QDir().mkdir(path));
+    } else if (c.where == Where::NoSuchFolder) {
+        folder = dir.filePath("没有");
+        path = QDir(folder).filePath("报表.pdf");
+    } else if (!c.older.isEmpty()) {
+        WriteBytes(path, c.older);
+    }
+    QString target = path;  // where the bytes land
+    if (c.where == Where::LinkToAFile) {
+        target = dir.filePath("别处.pdf");
+        WriteBytes(target, c.older);
+        path = dir.filePath("链接.pdf");
+        ASSERT_TRUE(QFile::link(target, path));
+    }
+    const QStringList before = FolderListing(folder);
+
+    QString error;
+    bool written;
+    {
+        std::optional<FileSizeLimit> room;
+        if (c.where == Where::SizeLimit) room.emplace(64 << 10);
+        written = WriteWholeFile(path, bytes, &error);
+    }
+    others.reset();  // this process's own account again
+
+    EXPECT_EQ(written, c.reason.isEmpty()) << error.toStdString();
+    EXPECT_EQ(error.toStdString(), c.reason.toStdString());
+    if (c.where == Where::FolderAtTheName) {
+        EXPECT_TRUE(QFileInfo(path).isDir());
+    } else if (c.where != Where::NoSuchFolder) {
+        EXPECT_EQ(ReadBytes(target).toStdString(), (written ? bytes : c.older).toStdString());
+    }
+    if (written) {
+        EXPECT_EQ(ModeOf(target), 0600);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.where == Where::LinkToAFile);  // a link stays one
+    }
+    // Nothing of the new file is left beside it.
+    const QStringList expected = c.older.isEmpty() && written ? QStringList{"报表.pdf"} : before;
+    EXPECT_EQ(FolderListing(folder).join(" ").toStdString(), expected.join(" ").toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WholeFileTest,
+    ::testing::Values(WholeFileCase{"a new file", Where::Plain, {}, {}},
+                      WholeFileCase{"over an older file", Where::Plain, "旧的内容", {}},
+                      WholeFileCase{"over a link: where it points", Where::LinkToAFile, "旧的内容", {}},
+                      WholeFileCase{"a file of another account in a shared folder", Where::OtherAccountsFile,
+                                    "别人的内容", "不允许的操作"},
+                      WholeFileCase{"a full disk over an older file", Where::FullDisk, "旧的内容",
+                                    "设备中已没有剩余空间"},
+                      WholeFileCase{"a file-size limit over an older file", Where::SizeLimit, "旧的内容", "文件太大"},
+                      WholeFileCase{"a folder at the name", Where::FolderAtTheName, {}, "是文件夹，不是文件"},
+                      WholeFileCase{"no such folder", Where::NoSuchFolder, {}, "此文件或目录不存在"}));
+
+// The temporary copy of a file written whole lies beside it under a name of its own, within
+// the 255 bytes of a name, so that a library writes it by name; it goes when it is not put in
+// place.
+TEST(StagedFile, ALibraryWritesTheCopyByNameAndACopyNotPutInPlaceGoes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("工作簿.xlsx");
+    WriteBytes(path, "旧的");
+    {
+        StagedFile first(path), second(path);
+        ASSERT_TRUE(first.open()) << first.reason().toStdString();
+        ASSERT_TRUE(second.open()) << second.reason().toStdString();
+        EXPECT_NE(first.temporaryPath(), second.temporaryPath());  // two writers never meet
+        EXPECT_EQ(QFileInfo(first.temporaryPath()).path(), dir.path());
+        EXPECT_EQ(FinalNameOfStagedFile(QFileInfo(first.temporaryPath()).fileName()), "工作簿.xlsx");
+        EXPECT_EQ(ModeOf(first.temporaryPath()), 0600);
+        QFile library(first.temporaryPath());
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        library.write("库写的");
+        library.close();
+        EXPECT_EQ(ReadBytes(path), "旧的");
+        ASSERT_TRUE(first.install()) << first.reason().toStdString();
+        EXPECT_EQ(ReadBytes(path), "库写的");
+    }
+    EXPECT_EQ(FolderListing(dir.path()), QStringList{"工作簿.xlsx"});
+
+    // A final name of 255 bytes gives way at its end in the copy's name.
+    const QString longest = QString(84, QChar(0x8868)) + "abc";  // 255 bytes
+    StagedFile staged(dir.filePath(longest));
+    ASSERT_TRUE(staged.open()) << staged.reason().toStdString();
+    const QString name = QFileInfo(staged.temporaryPath()).fileName();
+    EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
+    EXPECT_TRUE(name.startsWith(QString(81, QChar(0x8868)))) << name.toStdString();
+    EXPECT_NE(FinalNameOfStagedFile(name), longest);  // its copy is not taken for the whole name's
+}
+
+// A file moved into place is on the disk before it moves, and its folder holds the new name
+// on the disk before the move is reported done.
+TEST(MoveFile, TheFileIsSyncedBeforeTheMoveAndTheFoldersAfterIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("to")));
+    const QString from = dir.filePath("a.part");
+    const QString to = dir.filePath("to/a");
+    WriteBytes(from, "x");
+    std::vector<std::pair<DiskStep, QString>> steps;
+    DiskStepWatcher() = [&steps](DiskStep step, const QString& path) {
+        steps.emplace_back(step, path);
+        return 0;
+    };
+    const bool moved = MoveFile(from, to);
+    DiskStepWatcher() = nullptr;
+    EXPECT_TRUE(moved);
+    const std::vector<std::pair<DiskStep, QString>> expected{{DiskStep::SyncFile, from},
+                                                             {DiskStep::Rename, to},
+                                                             {DiskStep::SyncFolder, dir.filePath("to")},
+                                                             {DiskStep::SyncFolder, dir.path()}};
+    EXPECT_EQ(steps, expected);
 }

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/disk_space.h"
 #include "support/file_mode.h"
+
+#include <optional>
 
 namespace {
 
@@ -141,6 +144,68 @@ private slots:
             return painter.end();
         }));
         QCOMPARE(PdfText(printer.outputFileName()), kLine + QStringLiteral(" 日月用户"));
+    }
+
+    // A PDF printed over an older file replaces it only once it is whole: a print that is
+    // refused or fails part-way is told with the system's reason and leaves the older file
+    // byte for byte as it was, with nothing of the new one beside it.
+    void aPdfNotWrittenWholeLeavesTheOlderFileAsItWas_data() {
+        QTest::addColumn<qint64>("room");         // the most a file may grow to; 0: no limit
+        QTest::addColumn<bool>("otherAccounts");  // the older one is another account's, in a shared folder
+        QTest::addColumn<QString>("reason");      // empty: printed
+        QTest::newRow("over an older PDF") << qint64(0) << false << QString();
+        QTest::newRow("a full disk over an older PDF") << qint64(2000) << false << QStringLiteral("文件太大");
+        QTest::newRow("another account's PDF in a shared folder")
+            << qint64(0) << true << QStringLiteral("不允许的操作");
+    }
+    void aPdfNotWrittenWholeLeavesTheOlderFileAsItWas() {
+        QFETCH(qint64, room);
+        QFETCH(bool, otherAccounts);
+        QFETCH(QString, reason);
+        const QByteArray older = "%PDF-1.4 上一次打印的报表";
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("报表.pdf"));
+        std::optional<OtherAccountsFile> others;
+        if (otherAccounts) {
+            others.emplace(dir.path(), QStringLiteral("报表.pdf"), older);
+            if (!others->ready()) QSKIP(OtherAccountsFile::kCannot);
+            path = others->path();
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QString failure;
+        bool printed;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (room > 0) limit.emplace(room);
+            printed = PrintToPdfFile(
+                printer,
+                [](QPagedPaintDevice& device) {
+                    QPainter painter(&device);
+                    painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+                    painter.drawText(QPointF(100, 300), kLine);
+                    return painter.end();
+                },
+                &failure);
+        }
+        others.reset();
+        QCOMPARE(printed, reason.isEmpty());
+        QCOMPARE(failure, reason.isEmpty() ? QString() : PdfNotWrittenText(path, reason));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (printed) {
+            QCOMPARE(PdfText(path), kLine);
+            QCOMPARE(ModeOf(path), 0600);
+        } else {
+            QCOMPARE(file.readAll(), older);
+        }
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     void textThatIsNoPdf() {

@@ -80,3 +80,50 @@ private:
     __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3]{};
     bool binds_ = false;
 };
+
+// A file of another account in a folder every account may write in (mode 1777, as /tmp is),
+// and a scope in which this process acts as a second ordinary account there: the permission
+// bits and the folder's sticky bit bind it as they bind such an account. The file is
+// everyone's to read and write (0666), so a writer that empties it before it finds out that
+// it may not make it its own destroys it. Needs the rights of root, to give the file away
+// and to act as another account; ready() is false without them. `parent` must lie in a
+// folder others may enter.
+class OtherAccountsFile {
+public:
+    static constexpr uid_t kOwner = 40001;  // the file's account
+    static constexpr uid_t kUser = 40002;   // the account this process acts as
+
+    OtherAccountsFile(const QString& parent, const QString& name, const QByteArray& bytes)
+        : open_(parent, 0755), folder_(parent + "/shared"), path_(folder_ + "/" + name) {
+        if (::geteuid() != 0 || ::mkdir(QFile::encodeName(folder_).constData(), 0777) != 0 ||
+            ::chmod(QFile::encodeName(folder_).constData(), 01777) != 0)
+            return;
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return;
+        file.close();
+        const QByteArray encoded = QFile::encodeName(path_);
+        if (::chown(encoded.constData(), kOwner, kOwner) != 0 || ::chmod(encoded.constData(), 0666) != 0) return;
+        ready_ = ::setegid(kUser) == 0 && ::seteuid(kUser) == 0;
+        if (!ready_) ::setegid(0);
+    }
+    ~OtherAccountsFile() {
+        if (!ready_) return;
+        [[maybe_unused]] const int user = ::seteuid(0);
+        [[maybe_unused]] const int group = ::setegid(0);
+    }
+    OtherAccountsFile(const OtherAccountsFile&) = delete;
+    OtherAccountsFile& operator=(const OtherAccountsFile&) = delete;
+
+    bool ready() const { return ready_; }
+    const QString& folder() const { return folder_; }
+    const QString& path() const { return path_; }
+
+    static constexpr const char* kCannot =
+        "another account's file needs the rights of root (to give it away and to act as another account)";
+
+private:
+    ScopedMode open_;
+    QString folder_;
+    QString path_;
+    bool ready_ = false;
+};

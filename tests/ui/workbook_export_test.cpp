@@ -1,12 +1,30 @@
 #include "ui/workbook_export.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include "platform/message_box.h"
 #include "support/xlsx_contents.h"
 
 namespace {
+
+// The process id a program wrote into `file`; 0 when there is none.
+pid_t ReadPid(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
+}
+
+// Whether the process `pid` runs: there, and not a dead one waiting to be reaped.
+bool IsRunning(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;  // after the program's name
+    return state > 1 && state < line.size() && line[state] != 'Z' && line[state] != 'X';
+}
 
 WorkbookExport QueryJob() {
     WorkbookExport job;
@@ -85,26 +103,35 @@ private slots:
     }
 
     // The workbook is saved before it is opened: where the desktop cannot open it, the user is
-    // told so, with the reason and the saved file's name, after the export's own success.
+    // told so, with the reason and the saved file's name, after the export's own success. An
+    // opener still running when the application ends is left to run, and the program ends as
+    // usual, saying nothing more.
     void aWorkbookTheDesktopCannotOpenIsNamed_data() {
         QTest::addColumn<QString>("opener");  // the desktop's opener as a script; empty: none installed
         QTest::addColumn<QString>("reason");  // empty: opened, nothing more said
-        QTest::newRow("opened") << "exit 0" << QString();
+        QTest::addColumn<bool>("endsFirst");  // the program's application ends while the opener runs
+        QTest::newRow("opened") << "exit 0" << QString() << false;
         QTest::newRow("no program for workbooks") << "exit 3"
-                                                  << "没有找到能打开这种文件的程序";
+                                                  << "没有找到能打开这种文件的程序" << false;
         QTest::newRow("the program it started failed") << "exit 4"
-                                                       << "打开文件的程序没能打开它";
-        QTest::newRow("no opener on the desktop") << QString() << "没有找到打开文件的程序（xdg-open）";
+                                                       << "打开文件的程序没能打开它" << false;
+        QTest::newRow("no opener on the desktop") << QString() << "没有找到打开文件的程序（xdg-open）" << false;
+        // A spreadsheet program run in the foreground until the user closes it.
+        QTest::newRow("opener still running when the application ends") << "exec /bin/sleep 60" << QString() << true;
     }
     void aWorkbookTheDesktopCannotOpenIsNamed() {
         QFETCH(QString, opener);
         QFETCH(QString, reason);
+        QFETCH(bool, endsFirst);
         QTemporaryDir bin, dir;
         const QString asked = dir.filePath("asked.txt");
+        const QString pidFile = dir.filePath("opener.pid");
         if (!opener.isEmpty()) {
             QFile script(bin.filePath("xdg-open"));
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + asked + "'\n" + opener + "\n").toUtf8());
+            script.write(
+                ("#!/bin/sh\necho $$ > '" + pidFile + "'\nprintf '%s' \"$1\" > '" + asked + "'\n" + opener + "\n")
+                    .toUtf8());
             script.close();
             QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
@@ -113,8 +140,31 @@ private slots:
         WorkbookExportService().openFile = nullptr;  // the desktop's own opener
         answer_ = dir.filePath("入库查询.xlsx");
         MessageScript script;
-        QCOMPARE(RunWorkbookExport(QueryJob(), nullptr), ExportResult::Written);
-        qputenv("PATH", path);
+        QStringList shown;
+        if (endsFirst) {
+            QProcess program;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            environment.insert("XDG_RUNTIME_DIR", bin.path());  // so that Qt has nothing to say of its own
+            program.setProcessEnvironment(environment);
+            program.start(EXPORT_THEN_END, {answer_, pidFile});
+            const bool ended = program.waitForFinished(30000);
+            qputenv("PATH", path);
+            QVERIFY(ended);
+            const QString said = QString::fromUtf8(program.readAllStandardError());
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(program.exitCode() == 0, qPrintable(said));
+            QVERIFY2(said.isEmpty(), qPrintable(said));  // no "Destroyed while process ... is still running"
+            shown = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            const pid_t pid = ReadPid(pidFile);
+            QVERIFY(pid > 0);
+            const bool running = IsRunning(pid);
+            ::kill(pid, SIGTERM);
+            QVERIFY2(running, "the opener was ended with the program");
+        } else {
+            QCOMPARE(RunWorkbookExport(QueryJob(), nullptr), ExportResult::Written);
+            qputenv("PATH", path);
+        }
         QStringList expected{"导出成功!"};
         if (!reason.isEmpty()) expected << "工作簿已保存为文件〖" + answer_ + "〗，但不能打开：" + reason;
         if (!opener.isEmpty()) {
@@ -123,10 +173,14 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(file.readAll()), answer_);
         }
-        QTRY_COMPARE(script.texts(), expected);
-        QTest::qWait(200);  // and nothing after
-        QCOMPARE(script.texts(), expected);
-        QCOMPARE(script.last().flags, reason.isEmpty() ? 64 : 48);
+        if (endsFirst) {
+            QCOMPARE(shown, expected);
+        } else {
+            QTRY_COMPARE(script.texts(), expected);
+            QTest::qWait(200);  // and nothing after
+            QCOMPARE(script.texts(), expected);
+            QCOMPARE(script.last().flags, reason.isEmpty() ? 64 : 48);
+        }
         QVERIFY(ReadXlsx(answer_).read);
     }
 

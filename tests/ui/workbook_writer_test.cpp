@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "support/database_files.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/xlsx_contents.h"
@@ -103,30 +104,55 @@ private slots:
     }
 
     // The reason is the system's, in the users' words: also for a disk that fills up while
-    // the library writes the file.
+    // the library writes the file. A workbook already there stays byte for byte as it was.
     void reportsAFileItCannotWrite_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<qint64>("room");  // the most a file may grow to; 0: no limit
+        QTest::addColumn<qint64>("room");         // the most a file may grow to; 0: no limit
+        QTest::addColumn<QByteArray>("older");    // the workbook there before; empty: none
+        QTest::addColumn<bool>("otherAccounts");  // the older one is another account's, in a shared folder
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such folder") << "no such folder/a.xlsx" << qint64(0) << "此文件或目录不存在";
-        QTest::newRow("a disk that fills up") << "a.xlsx" << qint64(1000) << "文件太大";
+        QTest::newRow("no such folder") << "no such folder/a.xlsx" << qint64(0) << QByteArray() << false
+                                        << "此文件或目录不存在";
+        QTest::newRow("a disk that fills up") << "a.xlsx" << qint64(1000) << QByteArray() << false << "文件太大";
+        QTest::newRow("a disk that fills up over an older workbook")
+            << "a.xlsx" << qint64(1000) << QByteArray("上一次的工作簿") << false << "文件太大";
+        QTest::newRow("another account's workbook in a shared folder")
+            << "a.xlsx" << qint64(0) << QByteArray("别人的工作簿") << true << "不允许的操作";
     }
     void reportsAFileItCannotWrite() {
         QFETCH(QString, name);
         QFETCH(qint64, room);
+        QFETCH(QByteArray, older);
+        QFETCH(bool, otherAccounts);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        WorkbookWriter workbook(dir.filePath(name));
-        workbook.addSheet("a");
-        for (int row = 0; row < 200; ++row) workbook.writeTextCell(row, 0, "检验科试剂库存");
+        QString path = dir.filePath(name);
+        std::optional<OtherAccountsFile> others;
+        if (otherAccounts) {
+            others.emplace(dir.path(), name, older);
+            if (!others->ready()) QSKIP(OtherAccountsFile::kCannot);
+            path = others->path();
+        } else if (!older.isEmpty()) {
+            WriteBytes(path, older);
+        }
+        const QStringList before = FolderListing(QFileInfo(path).path());
         QString error;
         {
+            WorkbookWriter workbook(path);
+            workbook.addSheet("a");
+            for (int row = 0; row < 200; ++row) workbook.writeTextCell(row, 0, "检验科试剂库存");
             std::optional<FileSizeLimit> limit;
             if (room > 0) limit.emplace(room);
             QVERIFY(!workbook.close(&error));
         }
+        others.reset();
         QCOMPARE(error, reason);
-        QVERIFY(!QFile::exists(dir.filePath(name)));  // no broken workbook under the chosen name
+        if (older.isEmpty()) {
+            QVERIFY(!QFile::exists(path));  // no broken workbook under the chosen name
+        } else {
+            QCOMPARE(ReadBytes(path), older);
+        }
+        QCOMPARE(FolderListing(QFileInfo(path).path()), before);  // and no part of the new one beside it
     }
 };
 
