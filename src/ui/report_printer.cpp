@@ -255,23 +255,50 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
     if (firstRow > lastRow) std::swap(firstRow, lastRow);
     firstRow = std::max(firstRow, 1);
     lastRow = std::min(lastRow, rows_);
-    // Long lists repeat their names: each text is laid out once per column and type.
-    std::map<std::tuple<int, double, bool>, QHash<QString, double>> laidOut;
+    // Long lists repeat their names: each text is laid out once per column and type. A figure
+    // keeps to one line, so it is as tall as its type's line, whatever it reads.
+    struct Type {
+        QFont font;
+        QFontMetricsF metrics;
+        double room;
+        double line;  // a row's height for one line
+        QHash<QString, double> heights;
+    };
+    std::map<std::tuple<int, double, bool>, Type> types;
+    auto rowFor = [](double text) { return std::ceil(text) + 2 * kCellPaddingY + 2; };
+    std::vector<Type*> last(static_cast<size_t>(columns_), nullptr);  // each column's type in the row above
     for (int row = firstRow; row <= lastRow; ++row) {
         double needed = rowHeight(row);
         for (int column = 1; column <= columns_; ++column) {
             const Cell& c = cell(row, column);
-            if (c.text.isEmpty() || mergeAt(row, column)) continue;
-            QHash<QString, double>& heights = laidOut[{column, c.fontSize, c.bold}];
-            auto known = heights.constFind(c.text);
-            if (known == heights.cend()) {
-                QFont font = ReportFont(1, c.bold);
-                font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
-                const QFontMetricsF metrics(font);
-                const double room = std::max(1.0, columnWidth(column) - 2 * kCellPaddingX);
-                const bool oneLine = IsFigureText(c.text) || OneLine(c.text, metrics, room);
-                const double text = oneLine ? metrics.height() : CellLines(c.text, font, nullptr, room).height();
-                known = heights.insert(c.text, std::ceil(text) + 2 * kCellPaddingY + 2);
+            if (c.text.isEmpty() || (!merges_.empty() && mergeAt(row, column))) continue;
+            Type*& type = last[static_cast<size_t>(column - 1)];
+            if (!type || type->font.bold() != c.bold || type->font.pixelSize() != std::max(1, qRound(c.fontSize))) {
+                auto found = types.find({column, c.fontSize, c.bold});
+                if (found == types.end()) {
+                    QFont font = ReportFont(1, c.bold);
+                    font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
+                    const QFontMetricsF metrics(font);
+                    found = types
+                                .emplace(std::tuple{column, c.fontSize, c.bold},
+                                         Type{font,
+                                              metrics,
+                                              std::max(1.0, columnWidth(column) - 2 * kCellPaddingX),
+                                              rowFor(metrics.height()),
+                                              {}})
+                                .first;
+                }
+                type = &found->second;
+            }
+            if (IsFigureText(c.text)) {
+                needed = std::max(needed, type->line);
+                continue;
+            }
+            auto known = type->heights.constFind(c.text);
+            if (known == type->heights.cend()) {
+                const bool oneLine = OneLine(c.text, type->metrics, type->room);
+                known = type->heights.insert(
+                    c.text, oneLine ? type->line : rowFor(CellLines(c.text, type->font, nullptr, type->room).height()));
             }
             needed = std::max(needed, *known);
         }
@@ -464,12 +491,20 @@ private:
     double cached(Cache& cache, const QString& text, double points, bool bold, Measure measure) {
         QHash<QString, double>& known = cache[{points, bold}];
         auto it = known.constFind(text);
-        if (it == known.cend()) it = known.insert(text, measure(QFontMetricsF(ReportFont(points, bold), device_)));
+        if (it == known.cend()) it = known.insert(text, measure(metrics(points, bold)));
         return *it;
+    }
+    // One set of metrics per type, so that the font is looked up once, not once per text.
+    const QFontMetricsF& metrics(double points, bool bold) {
+        auto it = metrics_.find({points, bold});
+        if (it == metrics_.end())
+            it = metrics_.emplace(std::pair{points, bold}, QFontMetricsF(ReportFont(points, bold), device_)).first;
+        return it->second;
     }
     const QPaintDevice* device_;
     Cache advances_, narrowest_, lines_, widestLetters_;
     std::map<double, Cache> heights_;  // by the width wrapped within
+    std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
 };
 
 ReportPrinter::ReportPrinter(const ReportGrid& grid, QObject* parent) : QObject(parent), grid_(grid) {}
