@@ -16,14 +16,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsView>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <cstdio>
 #include <memory>
@@ -34,6 +34,7 @@
 #include "reports/movement_query_page.h"
 #include "reports/movement_report_sheets.h"
 #include "stockout/slip_sheets.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "widget_bench_main.h"
 
@@ -121,7 +122,7 @@ void ClosePreview() {
     malloc_trim(0);
 }
 
-// Notes when the preview first paints its pages on screen.
+// Notes when the preview first paints its first page on screen, not a blank paper.
 class FirstPagePaint : public QObject {
 public:
     FirstPagePaint() { qApp->installEventFilter(this); }
@@ -131,10 +132,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (seen_ || event->type() != QEvent::Paint) return false;
-        auto* view = watched->parent() ? qobject_cast<QGraphicsView*>(watched->parent()) : nullptr;
-        if (!view || view->viewport() != watched || !qobject_cast<QPrintPreviewWidget*>(view->parentWidget()))
-            return false;
-        seen_ = true;  // the pages are all recorded before the window shows
+        auto* view = watched->parent() ? qobject_cast<QAbstractScrollArea*>(watched->parent()) : nullptr;
+        if (!view || view->viewport() != watched || view->objectName() != QStringLiteral("区域_预览页面")) return false;
+        // A paint that finds the first page painted draws it: the time it takes is a copy.
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
+        seen_ = preview && preview->paintedPages().contains(1);
         return false;
     }
 
@@ -166,7 +168,7 @@ void BM_YearStockOutPreviewFirstPage(benchmark::State& state) {
         RunUntil([] { return false; }, 500);  // what the preview goes on doing once shown
         longest = double(pauses.longest());
         peak = PeakResidentMb();
-        pages = PrintDataSourcePrinter().previewDialog()->findChild<QPrintPreviewWidget*>()->pageCount();
+        pages = PrintDataSourcePrinter().previewDialog()->pageCount();
     }
     state.counters["first_page_ms"] = firstPage;
     state.counters["longest_pause_ms"] = longest;
@@ -175,37 +177,43 @@ void BM_YearStockOutPreviewFirstPage(benchmark::State& state) {
     state.counters["lines"] = g_fixture->lines;
 }
 
+// Whether every page in view is painted at the view's scale.
+bool Settled(ReportPreview* preview) {
+    const QList<int> painted = preview->paintedPages();
+    for (int page : preview->pagesInView())
+        if (!painted.contains(page)) return false;
+    return preview->isLaidOut();
+}
+
 // With the preview open, as the user's clicks and wheel would: forward page by page through
 // the first twenty pages, the wheel down ten pages, to the middle by the page number and to
 // the last page, zoomed in three times and fitted to the width, then the overview of all
 // pages and back to single pages. Each step is given the time to paint what it shows; the
-// longest pause is over them all.
+// longest pause is over them all, the slowest step the longest wait for its pages.
 void BM_YearStockOutPreviewPaging(benchmark::State& state) {
     ClosePreview();
     g_fixture->page->findChild<QPushButton*>(QStringLiteral("按钮_打印查询报表"))->click();
-    QPrintPreviewDialog* dialog = PrintDataSourcePrinter().previewDialog();
-    auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
-    if (!preview) {
+    ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
+    if (!preview || !RunUntil([&] { return Settled(preview); }, 60000)) {
         state.SkipWithError("no preview");
         return;
     }
-    RunUntil([] { return false; }, 500);
-    auto* view = preview->findChild<QGraphicsView*>();
+    auto button = [&](const char* name) { return preview->findChild<QToolButton*>(QString::fromUtf8(name)); };
+    auto* view = preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"));
     double longest = 0, paging = 0, zooming = 0, overview = 0;
     for (auto _ : state) {
         PauseWatch pauses;
-        // Runs a step and lets it paint; returns how long that took.
+        // Runs a step and waits for the pages it shows; returns how long that took.
         auto step = [&](const std::function<void()>& move) {
             QElapsedTimer clock;
             clock.start();
             move();
-            QApplication::processEvents();
+            RunUntil([&] { return Settled(preview); }, 120000);
             const double took = double(clock.elapsed());
             RunUntil([] { return false; }, 20);
             return took;
         };
-        for (int page = 2; page <= 20; ++page)
-            paging = std::max(paging, step([&] { preview->setCurrentPage(preview->currentPage() + 1); }));
+        for (int page = 2; page <= 20; ++page) paging = std::max(paging, step([&] { button("按钮_下一页")->click(); }));
         for (int notch = 0; notch < 10; ++notch)
             paging = std::max(paging, step([&] {
                                   QWheelEvent wheel(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)),
@@ -213,12 +221,16 @@ void BM_YearStockOutPreviewPaging(benchmark::State& state) {
                                                     Qt::NoScrollPhase, false);
                                   QApplication::sendEvent(view->viewport(), &wheel);
                               }));
-        paging = std::max(paging, step([&] { preview->setCurrentPage(preview->pageCount() / 2); }));
-        paging = std::max(paging, step([&] { preview->setCurrentPage(preview->pageCount()); }));
-        for (int zoom = 0; zoom < 3; ++zoom) zooming = std::max(zooming, step([&] { preview->zoomIn(); }));
-        zooming = std::max(zooming, step([&] { preview->fitToWidth(); }));
-        overview = step([&] { preview->setViewMode(QPrintPreviewWidget::AllPagesView); });
-        zooming = std::max(zooming, step([&] { preview->setViewMode(QPrintPreviewWidget::SinglePageView); }));
+        paging = std::max(paging, step([&] {
+                              auto* box = preview->findChild<QLineEdit*>(QStringLiteral("编辑框_页码"));
+                              box->setText(QString::number(preview->pageCount() / 2));
+                              emit box->returnPressed();
+                          }));
+        paging = std::max(paging, step([&] { button("按钮_最后一页")->click(); }));
+        for (int zoom = 0; zoom < 3; ++zoom) zooming = std::max(zooming, step([&] { button("按钮_放大")->click(); }));
+        zooming = std::max(zooming, step([&] { button("按钮_适应宽度")->click(); }));
+        overview = step([&] { button("按钮_全部页面")->click(); });
+        zooming = std::max(zooming, step([&] { button("按钮_单页显示")->click(); }));
         longest = double(pauses.longest());
     }
     state.counters["longest_pause_ms"] = longest;

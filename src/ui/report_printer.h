@@ -4,12 +4,15 @@
 
 #include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QObject>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,8 +21,8 @@
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
-class QPrintPreviewDialog;
 class QWidget;
+class ReportPreview;
 
 // Line bits of ReportGrid::setLines.
 namespace ReportLine {
@@ -163,6 +166,19 @@ constexpr double kSmallestPrintedPoints = 6;
 // What a sheet whose paper is too small for it says instead of printing.
 QString PaperTooSmallText();
 
+// What a sheet's layout reads of its printer: the paper and margins, the resolution, the type's
+// measure and the pages chosen in a print dialog. Read on the window's thread, it lets the
+// layout itself run on another.
+struct ReportPaper {
+    QPageLayout pageLayout;
+    int resolution = 0;      // the printer's device pixels per inch
+    int dpiX = 0, dpiY = 0;  // the resolution the printer measures type at
+    bool pageRange = false;  // the pages fromPage..toPage (0: to the end) only
+    int fromPage = 0, toPage = 0;
+
+    static ReportPaper Of(const QPrinter& printer);
+};
+
 // Prints a ReportGrid under its print record: pagination with head rows on every page,
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
 // A cell's text wraps within its cell, between words, and inside a word only where the word
@@ -193,10 +209,15 @@ public:
     // printed, which the user is told over `parent` as printToPdf words it.
     bool print(QWidget* parent = nullptr);
 
-    // Shows the print preview window: titled "打印预览", maximised, not modal. Asked for
-    // again while open, it shows the grid's current contents and comes to the front.
+    // Prints on the printer as it is set up (its page layout, page range, output file), as
+    // print() does once its dialog is accepted. False as printToPdf, with its `failure`.
+    bool printOn(QPrinter& printer, QString* failure = nullptr) const;
+
+    // Shows the print preview window (ReportPreview): titled "打印预览", maximised, not modal.
+    // Asked for again while open, it shows the grid's current contents and comes to the front.
+    // The preview keeps its own copy of the sheet, so the grid may be rebuilt meanwhile.
     void showPreview(QWidget* parent = nullptr);
-    QPrintPreviewDialog* previewDialog() const;  // null while no preview is open
+    ReportPreview* previewDialog() const;  // null while no preview is open
 
     // Applies the record's paper, orientation, margins, copies and output file to a printer.
     void configurePrinter(QPrinter& printer) const;
@@ -224,10 +245,41 @@ public:
 
 private:
     struct Geometry;
+
+public:
+    // The sheet laid out once on a paper, its pages then painted one at a time, in any order,
+    // each as the printer prints it: what a preview shows of it. It reads the grid while it
+    // paints, through the printer that laid it out, which must outlive it.
+    class Pages {
+    public:
+        ~Pages();
+        // The pages to show: one saying so where the paper is too small for the sheet.
+        int count() const;
+        bool fitsPaper() const;
+        QSizeF paperPixels() const;  // the paper in the printer's device pixels
+        // The part `part` of page `index` (from 0), at `scale` image pixels to a device pixel;
+        // `part` in image pixels from the page's corner. Its texts are broken into lines at the
+        // printer's measure, so the image is the printed page scaled.
+        QImage image(int index, double scale, const QRect& part) const;
+
+    private:
+        friend class ReportPrinter;
+        explicit Pages(const ReportPrinter& printer);
+        const ReportPrinter& printer_;
+        std::unique_ptr<Geometry> g_;
+        std::vector<ReportPage> pages_;
+        int dpiX_ = 0, dpiY_ = 0;
+    };
+    // Lays the sheet out on `paper` without touching a printer, so that it may run on any
+    // thread while nobody changes the grid. Where `stop` turns true meanwhile, it ends early
+    // and gives nothing.
+    std::unique_ptr<Pages> layOutPages(const ReportPaper& paper, const std::atomic<bool>* stop = nullptr) const;
+
+private:
     struct Block;
     class TypeMeasure;
     std::vector<Block> layoutPage(const Geometry& g, const ReportPage& page) const;
-    std::vector<ReportPage> paginate(QPrinter& printer, const Geometry& g) const;
+    std::vector<ReportPage> paginate(const ReportPaper& paper, const Geometry& g) const;
     // Device pixels per grid unit for a sheet `totalWidth` units wide under g's scaling word.
     static double scaleFor(const Geometry& g, double totalWidth);
     // False where the figures or the letters do not fit their columns (lettersFit).
@@ -249,9 +301,12 @@ private:
     // small; a print gives `told` what to tell the user (printToPdf's `failure`).
     Printed renderPages(QPrinter& printer, QString* told = nullptr) const;
     Geometry geometry(QPrinter& printer) const;
+    // The layout for `paper`, its type measured on `metrics` (a device of the paper's resolution).
+    Geometry geometry(const ReportPaper& paper, const QPaintDevice& metrics,
+                      const std::atomic<bool>* stop = nullptr) const;
     void paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const;
 
     const ReportGrid& grid_;
     std::unique_ptr<QPrinter> previewPrinter_;
-    QPointer<QPrintPreviewDialog> preview_;
+    QPointer<ReportPreview> preview_;
 };

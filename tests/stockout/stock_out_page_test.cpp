@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -31,6 +30,7 @@
 #include "support/page_host.h"
 #include "support/temp_program.h"
 #include "ui/print_layout.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 
 using namespace stockout_test;
@@ -183,7 +183,7 @@ private slots:
         out_->ShowStockOutPage();
     }
     void cleanup() {
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         if (HasPrintLayout()) ReleasePrintLayout();
         off_.reset();
         out_.reset();
@@ -873,7 +873,7 @@ private slots:
         MessageScript script;
         BookOnPage(page, "2");
         page.printButton()->click();
-        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
         QVERIFY(preview && preview->isVisible());
         const ReportGrid& sheet = PrintDataSource();
         QCOMPARE(sheet.rowCount(), 3 + 1 + 1);  // head, the one line, the signatures
