@@ -144,56 +144,64 @@ QString WrappedWithin(const QString& text, const QFont& font, const QPaintDevice
 // ---------------------------------------------------------------------------------------------
 // ReportGrid
 
-ReportGrid::ReportGrid() : record_(StartupPrintLayout()) {}
+ReportGrid::ReportGrid() : d_(new Sheet), record_(StartupPrintLayout()) {}
 
 void ReportGrid::reset(int rows, int columns) {
-    rows_ = 0;
-    columns_ = 0;
-    cells_.clear();
-    rowHeights_.clear();
-    columnWidths_.clear();
-    merges_.clear();
-    yielding_.clear();
-    headRows_ = 0;
+    // A fresh sheet, never a copy of the old one that a preview may still share.
+    d_ = new Sheet;
     setColumnCount(columns);
     setRowCount(rows);
 }
 
 void ReportGrid::setRowCount(int rows) {
     rows = std::max(rows, 0);
-    cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(columns_)));
-    rowHeights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
-    rows_ = rows;
-    std::erase_if(merges_, [rows](const Range& m) { return m.bottom > rows; });
-    std::erase_if(yielding_, [rows](const auto& cell) { return cell.first.first > rows; });
+    Sheet& s = *d_;
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(s.columns);
+    // Room for the rows sheets add below their lines (totals, a footer), so that those are
+    // not each a copy of the whole sheet.
+    if (cells > s.cells.capacity()) s.cells.reserve(cells + static_cast<size_t>(8 * s.columns));
+    s.cells.resize(cells);
+    s.rowHeights.resize(static_cast<size_t>(rows), kDefaultRowHeight);
+    s.rows = rows;
+    std::erase_if(s.merges, [rows](const Range& m) { return m.bottom > rows; });
+    std::erase_if(s.yielding, [rows](const auto& cell) { return cell.first.first > rows; });
 }
 
 void ReportGrid::setColumnCount(int columns) {
     columns = std::max(columns, 0);
-    for (auto& row : cells_) row.resize(static_cast<size_t>(columns));
-    columnWidths_.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
-    columns_ = columns;
-    std::erase_if(merges_, [columns](const Range& m) { return m.right > columns; });
-    std::erase_if(yielding_, [columns](const auto& cell) { return cell.first.second > columns; });
+    Sheet& s = *d_;
+    if (columns != s.columns && s.rows > 0) {
+        std::vector<Cell> cells(static_cast<size_t>(s.rows) * static_cast<size_t>(columns));
+        const int kept = std::min(columns, s.columns);
+        for (int r = 0; r < s.rows; ++r)
+            std::move(s.cells.begin() + r * s.columns, s.cells.begin() + r * s.columns + kept,
+                      cells.begin() + r * columns);
+        s.cells = std::move(cells);
+    }
+    s.columnWidths.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
+    s.columns = columns;
+    std::erase_if(s.merges, [columns](const Range& m) { return m.right > columns; });
+    std::erase_if(s.yielding, [columns](const auto& cell) { return cell.first.second > columns; });
 }
 
 int ReportGrid::appendRow() {
-    setRowCount(rows_ + 1);
-    return rows_;
+    setRowCount(d_->rows + 1);
+    return d_->rows;
 }
 
 bool ReportGrid::validCell(int row, int column) const {
-    return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
+    return row >= 1 && row <= d_->rows && column >= 1 && column <= d_->columns;
 }
 
 ReportGrid::Cell& ReportGrid::cell(int row, int column) {
-    return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    Sheet& s = *d_;
+    return s.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(s.columns) + static_cast<size_t>(column - 1)];
 }
 
 const ReportGrid::Cell& ReportGrid::cell(int row, int column) const {
     static const Cell empty;
     if (!validCell(row, column)) return empty;
-    return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    return d_->cells[static_cast<size_t>(row - 1) * static_cast<size_t>(d_->columns) + static_cast<size_t>(column - 1)];
 }
 
 void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const {
@@ -201,8 +209,8 @@ void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const 
     if (left > right) std::swap(left, right);
     top = std::max(top, 1);
     left = std::max(left, 1);
-    bottom = std::min(bottom, rows_);
-    right = std::min(right, columns_);
+    bottom = std::min(bottom, d_->rows);
+    right = std::min(right, d_->columns);
 }
 
 template <typename F>
@@ -215,26 +223,26 @@ void ReportGrid::forRange(int top, int left, int bottom, int right, F apply) {
 void ReportGrid::setText(int row, int column, const QString& text) {
     if (!validCell(row, column)) return;
     cell(row, column).text = text;
-    if (!yielding_.empty()) yielding_.erase({row, column});
+    if (!d_->yielding.empty()) d_->yielding.erase({row, column});
 }
 
 void ReportGrid::setYieldingParts(int row, int column, const std::vector<TextSpan>& parts) {
     if (!validCell(row, column)) return;
     if (parts.empty())
-        yielding_.erase({row, column});
+        d_->yielding.erase({row, column});
     else
-        yielding_[{row, column}] = parts;
+        d_->yielding[{row, column}] = parts;
 }
 
 std::vector<ReportGrid::TextSpan> ReportGrid::yieldingParts(int row, int column) const {
-    auto it = yielding_.find({row, column});
-    return it == yielding_.end() ? std::vector<TextSpan>{} : it->second;
+    auto it = d_->yielding.find({row, column});
+    return it == d_->yielding.end() ? std::vector<TextSpan>{} : it->second;
 }
 
 QString ReportGrid::text(int row, int column) const { return cell(row, column).text; }
 
 void ReportGrid::setRowHeight(int row, double height) {
-    if (row >= 1 && row <= rows_) rowHeights_[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
+    if (row >= 1 && row <= d_->rows) d_->rowHeights[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
 }
 
 void ReportGrid::setRowHeights(int firstRow, int lastRow, double height) {
@@ -243,13 +251,13 @@ void ReportGrid::setRowHeights(int firstRow, int lastRow, double height) {
 }
 
 double ReportGrid::rowHeight(int row) const {
-    return row >= 1 && row <= rows_ ? rowHeights_[static_cast<size_t>(row - 1)] : 0;
+    return row >= 1 && row <= d_->rows ? d_->rowHeights[static_cast<size_t>(row - 1)] : 0;
 }
 
 void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
     if (firstRow > lastRow) std::swap(firstRow, lastRow);
     firstRow = std::max(firstRow, 1);
-    lastRow = std::min(lastRow, rows_);
+    lastRow = std::min(lastRow, d_->rows);
     // Long lists repeat their names: each text is laid out once per column and type. A figure
     // keeps to one line, so it is as tall as its type's line, whatever it reads.
     struct Type {
@@ -261,12 +269,12 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
     };
     std::map<std::tuple<int, double, bool>, Type> types;
     auto rowFor = [](double text) { return std::ceil(text) + 2 * kCellPaddingY + 2; };
-    std::vector<Type*> last(static_cast<size_t>(columns_), nullptr);  // each column's type in the row above
+    std::vector<Type*> last(static_cast<size_t>(d_->columns), nullptr);  // each column's type in the row above
     for (int row = firstRow; row <= lastRow; ++row) {
         double needed = rowHeight(row);
-        for (int column = 1; column <= columns_; ++column) {
+        for (int column = 1; column <= d_->columns; ++column) {
             const Cell& c = cell(row, column);
-            if (c.text.isEmpty() || (!merges_.empty() && mergeAt(row, column))) continue;
+            if (c.text.isEmpty() || (!d_->merges.empty() && mergeAt(row, column))) continue;
             Type*& type = last[static_cast<size_t>(column - 1)];
             if (!type || type->font.bold() != c.bold || type->font.pixelSize() != std::max(1, qRound(c.fontSize))) {
                 auto found = types.find({column, c.fontSize, c.bold});
@@ -302,32 +310,32 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
 }
 
 void ReportGrid::setColumnWidth(int column, double width) {
-    if (column >= 1 && column <= columns_) columnWidths_[static_cast<size_t>(column - 1)] = std::max(width, 0.0);
+    if (column >= 1 && column <= d_->columns) d_->columnWidths[static_cast<size_t>(column - 1)] = std::max(width, 0.0);
 }
 
 double ReportGrid::columnWidth(int column) const {
-    return column >= 1 && column <= columns_ ? columnWidths_[static_cast<size_t>(column - 1)] : 0;
+    return column >= 1 && column <= d_->columns ? d_->columnWidths[static_cast<size_t>(column - 1)] : 0;
 }
 
 double ReportGrid::totalWidth() const {
     double total = 0;
-    for (double width : columnWidths_) total += width;
+    for (double width : d_->columnWidths) total += width;
     return total;
 }
 
 void ReportGrid::merge(int top, int left, int bottom, int right) {
     if (top > bottom) std::swap(top, bottom);
     if (left > right) std::swap(left, right);
-    Range range{std::max(top, 1), std::max(left, 1), std::min(bottom, rows_), std::min(right, columns_)};
+    Range range{std::max(top, 1), std::max(left, 1), std::min(bottom, d_->rows), std::min(right, d_->columns)};
     if (range.top > range.bottom || range.left > range.right) return;
-    std::erase_if(merges_, [&range](const Range& m) {
+    std::erase_if(d_->merges, [&range](const Range& m) {
         return m.top <= range.bottom && range.top <= m.bottom && m.left <= range.right && range.left <= m.right;
     });
-    if (range.top != range.bottom || range.left != range.right) merges_.push_back(range);
+    if (range.top != range.bottom || range.left != range.right) d_->merges.push_back(range);
 }
 
 const ReportGrid::Range* ReportGrid::mergeAt(int row, int column) const {
-    for (const Range& m : merges_)
+    for (const Range& m : d_->merges)
         if (m.contains(row, column)) return &m;
     return nullptr;
 }

@@ -9,6 +9,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QRectF>
 #include <QString>
 
@@ -50,8 +52,8 @@ public:
     // Empties the grid (cells, merges, formats, head rows) and gives it rows x columns of
     // default cells. The print record is kept.
     void reset(int rows = 0, int columns = 0);
-    int rowCount() const { return rows_; }
-    int columnCount() const { return columns_; }
+    int rowCount() const { return d_->rows; }
+    int columnCount() const { return d_->columns; }
     void setRowCount(int rows);        // new rows have default cells and height
     void setColumnCount(int columns);  // new columns have default cells and width
     int appendRow();                   // returns the new row's number
@@ -84,7 +86,7 @@ public:
     // Merged ranges show the text of their top-left cell over the whole range; a new merge
     // that overlaps older ones replaces them.
     void merge(int top, int left, int bottom, int right);
-    void mergeRow(int row) { merge(row, 1, row, columns_); }
+    void mergeRow(int row) { merge(row, 1, row, d_->columns); }
     struct Range {
         int top = 0, left = 0, bottom = 0, right = 0;
         bool contains(int row, int column) const {
@@ -92,7 +94,7 @@ public:
         }
         bool operator==(const Range&) const = default;
     };
-    const std::vector<Range>& merges() const { return merges_; }
+    const std::vector<Range>& merges() const { return d_->merges; }
     const Range* mergeAt(int row, int column) const;
 
     void setFontSize(int top, int left, int bottom, int right, double size);
@@ -109,8 +111,8 @@ public:
     // The cell's own edges as ReportLine::Left/Top/Right/Bottom bits.
     int edges(int row, int column) const;
 
-    void setHeadRowCount(int count) { headRows_ = count; }
-    int headRowCount() const { return headRows_; }
+    void setHeadRowCount(int count) { d_->headRows = count; }
+    int headRowCount() const { return d_->headRows; }
 
     const PrintLayoutRecord& printRecord() const { return record_; }
     void setPrintRecord(const PrintLayoutRecord& record) { record_ = record; }
@@ -132,14 +134,20 @@ private:
     template <typename F>
     void forRange(int top, int left, int bottom, int right, F apply);
 
-    int rows_ = 0;
-    int columns_ = 0;
-    std::vector<std::vector<Cell>> cells_;  // [row - 1][column - 1]
-    std::vector<double> rowHeights_;
-    std::vector<double> columnWidths_;
-    std::vector<Range> merges_;
-    std::map<std::pair<int, int>, std::vector<TextSpan>> yielding_;  // by (row, column)
-    int headRows_ = 0;
+    // The cells and their shape, shared by copies of the grid until one of them changes: a
+    // preview's copy of a long sheet costs nothing, and a sheet built anew after it is reset
+    // leaves that copy as it was.
+    struct Sheet : QSharedData {
+        int rows = 0;
+        int columns = 0;
+        std::vector<Cell> cells;  // row by row: [(row - 1) * columns + column - 1]
+        std::vector<double> rowHeights;
+        std::vector<double> columnWidths;
+        std::vector<Range> merges;
+        std::map<std::pair<int, int>, std::vector<TextSpan>> yielding;  // by (row, column)
+        int headRows = 0;
+    };
+    QSharedDataPointer<Sheet> d_;
     PrintLayoutRecord record_;
 };
 
