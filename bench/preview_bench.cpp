@@ -269,36 +269,38 @@ void BM_YearStockOutLayout(benchmark::State& state) {
     TimePagination(state, sheet);
 }
 
-// The same sheet printed to a PDF file, as 打印 to 打印到文件(PDF) does.
+// The same sheet printed to a PDF file, as 打印 to 打印到文件(PDF) does; first of all, so that
+// its peak is the print's own, not what a preview left.
 void BM_YearStockOutPdfFile(benchmark::State& state) {
-    ClosePreview();
-    g_fixture->page->findChild<QPushButton*>(QStringLiteral("按钮_打印查询报表"))->click();
-    ClosePreview();
+    ReportGrid sheet;
+    BuildMovementQueryPrintSheet(
+        sheet, GridTexts(*g_fixture->page->findChild<DataGrid*>(QStringLiteral("高级表格_出入库查询"))), 0,
+        YearBasis());
+    ReportPrinter printer(sheet);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("出库.pdf"));
-    double peak = 0, size = 0;
+    double start = 0, peak = 0;
     bool written = false;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);
         ResetPeakResident();
-        const double before = PeakResidentMb();
+        start = PeakResidentMb();
         state.ResumeTiming();
-        written = PrintDataSourcePrinter().printToPdf(path);
+        written = printer.printToPdf(path);
         peak = PeakResidentMb();
-        state.counters["start_MB"] = before;
     }
     if (!written) state.SkipWithError("no file written");
-    size = double(QFileInfo(path).size());
+    state.counters["start_MB"] = start;
     state.counters["peak_MB"] = peak;
-    state.counters["file_MB"] = size / 1e6;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+BENCHMARK(BM_YearStockOutPdfFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_YearStockOutSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_YearStockOutLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_YearStockOutPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_YearStockOutPreviewPaging)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_YearStockOutPdfFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
