@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
+#include <QPrinter>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,6 +13,7 @@
 #include "app/main_frame.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
+#include "ui/report_printer.h"
 
 // The main window as the benchmarked pages see it: its own connection to the program
 // folder's database, nothing else.
@@ -53,6 +55,18 @@ inline void TimeTyping(benchmark::State& state, QLineEdit* box, const QString& t
         box->setText(text);
     }
     state.SetLabel(text.isEmpty() ? "(empty: all)" : text.toStdString());
+}
+
+// Times laying a built sheet out on A4 as a PDF print does (its columns fitted to the figures,
+// its rows to the type and held to the page) and cutting it into pages.
+inline void TimePagination(benchmark::State& state, const ReportGrid& sheet) {
+    const ReportPrinter printer(sheet);
+    QPrinter probe(QPrinter::HighResolution);
+    printer.configurePrinter(probe);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    size_t pages = 0;
+    for (auto _ : state) pages = printer.paginate(probe).size();
+    state.counters["pages"] = double(pages);
 }
 
 // The administrator logged in with every right, as the booking pages expect.

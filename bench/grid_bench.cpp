@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "bench_data.h"
+#include "bench_frame.h"
 #include "catalog/reagents.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
@@ -139,13 +140,7 @@ void BM_PrintSheetPages100k(benchmark::State& state) {
     ReportGrid sheet;
     LayPrintSheet(sheet, MovementLikeRows());
     ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
-    const ReportPrinter printer(sheet);
-    QPrinter probe(QPrinter::HighResolution);
-    printer.configurePrinter(probe);
-    probe.setOutputFormat(QPrinter::PdfFormat);
-    size_t pages = 0;
-    for (auto _ : state) pages = printer.paginate(probe).size();
-    state.counters["pages"] = double(pages);
+    TimePagination(state, sheet);
 }
 
 // The same sheet's first fifty pages printed to a PDF file: the whole sheet's layout, then

@@ -298,6 +298,13 @@ void DataGrid::setCols(int n) { model_->setGridCols(n); }
 
 QString DataGrid::cell(int row, int col) const { return insideGrid(row, col) ? model_->text(row, col) : QString(); }
 
+QStringList DataGrid::rowCells(int row) const {
+    if (row < 0 || row >= rows()) return {};
+    QStringList cells = model_->rowTexts(row);
+    if (cells.size() != cols()) cells.resize(cols());
+    return cells;
+}
+
 void DataGrid::setCell(int row, int col, const QString& text) {
     if (insideGrid(row, col)) model_->setText(row, col, text);
 }

@@ -48,6 +48,9 @@ public:
 
     QString cell(int row, int col) const;                 // row 0: the column title
     void setCell(int row, int col, const QString& text);  // ignored outside the grid
+    // A row's cells, one per column, as cell() gives them; the grid's own list where it has
+    // one per column, so that copying a long grid's rows costs next to nothing.
+    QStringList rowCells(int row) const;
 
     // Replaces every data row at once: rows[i] becomes grid row i + 1, its texts from
     // column 0 on (missing cells empty). The title row stays; no current cell is left.

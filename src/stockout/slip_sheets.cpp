@@ -110,12 +110,7 @@ void BuildSlipSheet(ReportGrid& grid, const SlipSheetContent& sheet) {
 QList<QStringList> GridTexts(const DataGrid& grid) {
     QList<QStringList> rows;
     rows.reserve(grid.rows());
-    for (int r = 0; r < grid.rows(); ++r) {
-        QStringList cells;
-        cells.reserve(grid.cols());
-        for (int c = 0; c < grid.cols(); ++c) cells.append(grid.cell(r, c));
-        rows.append(std::move(cells));
-    }
+    for (int r = 0; r < grid.rows(); ++r) rows.append(grid.rowCells(r));
     return rows;
 }
 

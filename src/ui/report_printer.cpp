@@ -8,15 +8,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QShortcut>
-#include <QTextLayout>
-#include <QToolBar>
-#include <QToolButton>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -32,6 +26,7 @@
 #include "platform/message_box.h"
 #include "platform/pdf_text.h"
 #include "ui/print_font.h"
+#include "ui/report_preview.h"
 
 namespace {
 
@@ -149,56 +144,64 @@ QString WrappedWithin(const QString& text, const QFont& font, const QPaintDevice
 // ---------------------------------------------------------------------------------------------
 // ReportGrid
 
-ReportGrid::ReportGrid() : record_(StartupPrintLayout()) {}
+ReportGrid::ReportGrid() : d_(new Sheet), record_(StartupPrintLayout()) {}
 
 void ReportGrid::reset(int rows, int columns) {
-    rows_ = 0;
-    columns_ = 0;
-    cells_.clear();
-    rowHeights_.clear();
-    columnWidths_.clear();
-    merges_.clear();
-    yielding_.clear();
-    headRows_ = 0;
+    // A fresh sheet, never a copy of the old one that a preview may still share.
+    d_ = new Sheet;
     setColumnCount(columns);
     setRowCount(rows);
 }
 
 void ReportGrid::setRowCount(int rows) {
     rows = std::max(rows, 0);
-    cells_.resize(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(columns_)));
-    rowHeights_.resize(static_cast<size_t>(rows), kDefaultRowHeight);
-    rows_ = rows;
-    std::erase_if(merges_, [rows](const Range& m) { return m.bottom > rows; });
-    std::erase_if(yielding_, [rows](const auto& cell) { return cell.first.first > rows; });
+    Sheet& s = *d_;
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(s.columns);
+    // Room for the rows sheets add below their lines (totals, a footer), so that those are
+    // not each a copy of the whole sheet.
+    if (cells > s.cells.capacity()) s.cells.reserve(cells + static_cast<size_t>(8 * s.columns));
+    s.cells.resize(cells);
+    s.rowHeights.resize(static_cast<size_t>(rows), kDefaultRowHeight);
+    s.rows = rows;
+    std::erase_if(s.merges, [rows](const Range& m) { return m.bottom > rows; });
+    std::erase_if(s.yielding, [rows](const auto& cell) { return cell.first.first > rows; });
 }
 
 void ReportGrid::setColumnCount(int columns) {
     columns = std::max(columns, 0);
-    for (auto& row : cells_) row.resize(static_cast<size_t>(columns));
-    columnWidths_.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
-    columns_ = columns;
-    std::erase_if(merges_, [columns](const Range& m) { return m.right > columns; });
-    std::erase_if(yielding_, [columns](const auto& cell) { return cell.first.second > columns; });
+    Sheet& s = *d_;
+    if (columns != s.columns && s.rows > 0) {
+        std::vector<Cell> cells(static_cast<size_t>(s.rows) * static_cast<size_t>(columns));
+        const int kept = std::min(columns, s.columns);
+        for (int r = 0; r < s.rows; ++r)
+            std::move(s.cells.begin() + r * s.columns, s.cells.begin() + r * s.columns + kept,
+                      cells.begin() + r * columns);
+        s.cells = std::move(cells);
+    }
+    s.columnWidths.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
+    s.columns = columns;
+    std::erase_if(s.merges, [columns](const Range& m) { return m.right > columns; });
+    std::erase_if(s.yielding, [columns](const auto& cell) { return cell.first.second > columns; });
 }
 
 int ReportGrid::appendRow() {
-    setRowCount(rows_ + 1);
-    return rows_;
+    setRowCount(d_->rows + 1);
+    return d_->rows;
 }
 
 bool ReportGrid::validCell(int row, int column) const {
-    return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
+    return row >= 1 && row <= d_->rows && column >= 1 && column <= d_->columns;
 }
 
 ReportGrid::Cell& ReportGrid::cell(int row, int column) {
-    return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    Sheet& s = *d_;
+    return s.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(s.columns) + static_cast<size_t>(column - 1)];
 }
 
 const ReportGrid::Cell& ReportGrid::cell(int row, int column) const {
     static const Cell empty;
     if (!validCell(row, column)) return empty;
-    return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+    return d_->cells[static_cast<size_t>(row - 1) * static_cast<size_t>(d_->columns) + static_cast<size_t>(column - 1)];
 }
 
 void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const {
@@ -206,8 +209,8 @@ void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const 
     if (left > right) std::swap(left, right);
     top = std::max(top, 1);
     left = std::max(left, 1);
-    bottom = std::min(bottom, rows_);
-    right = std::min(right, columns_);
+    bottom = std::min(bottom, d_->rows);
+    right = std::min(right, d_->columns);
 }
 
 template <typename F>
@@ -220,26 +223,26 @@ void ReportGrid::forRange(int top, int left, int bottom, int right, F apply) {
 void ReportGrid::setText(int row, int column, const QString& text) {
     if (!validCell(row, column)) return;
     cell(row, column).text = text;
-    if (!yielding_.empty()) yielding_.erase({row, column});
+    if (!d_->yielding.empty()) d_->yielding.erase({row, column});
 }
 
 void ReportGrid::setYieldingParts(int row, int column, const std::vector<TextSpan>& parts) {
     if (!validCell(row, column)) return;
     if (parts.empty())
-        yielding_.erase({row, column});
+        d_->yielding.erase({row, column});
     else
-        yielding_[{row, column}] = parts;
+        d_->yielding[{row, column}] = parts;
 }
 
 std::vector<ReportGrid::TextSpan> ReportGrid::yieldingParts(int row, int column) const {
-    auto it = yielding_.find({row, column});
-    return it == yielding_.end() ? std::vector<TextSpan>{} : it->second;
+    auto it = d_->yielding.find({row, column});
+    return it == d_->yielding.end() ? std::vector<TextSpan>{} : it->second;
 }
 
 QString ReportGrid::text(int row, int column) const { return cell(row, column).text; }
 
 void ReportGrid::setRowHeight(int row, double height) {
-    if (row >= 1 && row <= rows_) rowHeights_[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
+    if (row >= 1 && row <= d_->rows) d_->rowHeights[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
 }
 
 void ReportGrid::setRowHeights(int firstRow, int lastRow, double height) {
@@ -248,30 +251,57 @@ void ReportGrid::setRowHeights(int firstRow, int lastRow, double height) {
 }
 
 double ReportGrid::rowHeight(int row) const {
-    return row >= 1 && row <= rows_ ? rowHeights_[static_cast<size_t>(row - 1)] : 0;
+    return row >= 1 && row <= d_->rows ? d_->rowHeights[static_cast<size_t>(row - 1)] : 0;
 }
 
 void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
     if (firstRow > lastRow) std::swap(firstRow, lastRow);
     firstRow = std::max(firstRow, 1);
-    lastRow = std::min(lastRow, rows_);
-    // Long lists repeat their names: each text is laid out once per column and type.
-    std::map<std::tuple<int, double, bool>, QHash<QString, double>> laidOut;
+    lastRow = std::min(lastRow, d_->rows);
+    // Long lists repeat their names: each text is laid out once per column and type. A figure
+    // keeps to one line, so it is as tall as its type's line, whatever it reads.
+    struct Type {
+        QFont font;
+        QFontMetricsF metrics;
+        double room;
+        double line;  // a row's height for one line
+        QHash<QString, double> heights;
+    };
+    std::map<std::tuple<int, double, bool>, Type> types;
+    auto rowFor = [](double text) { return std::ceil(text) + 2 * kCellPaddingY + 2; };
+    std::vector<Type*> last(static_cast<size_t>(d_->columns), nullptr);  // each column's type in the row above
     for (int row = firstRow; row <= lastRow; ++row) {
         double needed = rowHeight(row);
-        for (int column = 1; column <= columns_; ++column) {
+        for (int column = 1; column <= d_->columns; ++column) {
             const Cell& c = cell(row, column);
-            if (c.text.isEmpty() || mergeAt(row, column)) continue;
-            QHash<QString, double>& heights = laidOut[{column, c.fontSize, c.bold}];
-            auto known = heights.constFind(c.text);
-            if (known == heights.cend()) {
-                QFont font = ReportFont(1, c.bold);
-                font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
-                const QFontMetricsF metrics(font);
-                const double room = std::max(1.0, columnWidth(column) - 2 * kCellPaddingX);
-                const bool oneLine = IsFigureText(c.text) || OneLine(c.text, metrics, room);
-                const double text = oneLine ? metrics.height() : CellLines(c.text, font, nullptr, room).height();
-                known = heights.insert(c.text, std::ceil(text) + 2 * kCellPaddingY + 2);
+            if (c.text.isEmpty() || (!d_->merges.empty() && mergeAt(row, column))) continue;
+            Type*& type = last[static_cast<size_t>(column - 1)];
+            if (!type || type->font.bold() != c.bold || type->font.pixelSize() != std::max(1, qRound(c.fontSize))) {
+                auto found = types.find({column, c.fontSize, c.bold});
+                if (found == types.end()) {
+                    QFont font = ReportFont(1, c.bold);
+                    font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
+                    const QFontMetricsF metrics(font);
+                    found = types
+                                .emplace(std::tuple{column, c.fontSize, c.bold},
+                                         Type{font,
+                                              metrics,
+                                              std::max(1.0, columnWidth(column) - 2 * kCellPaddingX),
+                                              rowFor(metrics.height()),
+                                              {}})
+                                .first;
+                }
+                type = &found->second;
+            }
+            if (IsFigureText(c.text)) {
+                needed = std::max(needed, type->line);
+                continue;
+            }
+            auto known = type->heights.constFind(c.text);
+            if (known == type->heights.cend()) {
+                const bool oneLine = OneLine(c.text, type->metrics, type->room);
+                known = type->heights.insert(
+                    c.text, oneLine ? type->line : rowFor(CellLines(c.text, type->font, nullptr, type->room).height()));
             }
             needed = std::max(needed, *known);
         }
@@ -280,32 +310,32 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
 }
 
 void ReportGrid::setColumnWidth(int column, double width) {
-    if (column >= 1 && column <= columns_) columnWidths_[static_cast<size_t>(column - 1)] = std::max(width, 0.0);
+    if (column >= 1 && column <= d_->columns) d_->columnWidths[static_cast<size_t>(column - 1)] = std::max(width, 0.0);
 }
 
 double ReportGrid::columnWidth(int column) const {
-    return column >= 1 && column <= columns_ ? columnWidths_[static_cast<size_t>(column - 1)] : 0;
+    return column >= 1 && column <= d_->columns ? d_->columnWidths[static_cast<size_t>(column - 1)] : 0;
 }
 
 double ReportGrid::totalWidth() const {
     double total = 0;
-    for (double width : columnWidths_) total += width;
+    for (double width : d_->columnWidths) total += width;
     return total;
 }
 
 void ReportGrid::merge(int top, int left, int bottom, int right) {
     if (top > bottom) std::swap(top, bottom);
     if (left > right) std::swap(left, right);
-    Range range{std::max(top, 1), std::max(left, 1), std::min(bottom, rows_), std::min(right, columns_)};
+    Range range{std::max(top, 1), std::max(left, 1), std::min(bottom, d_->rows), std::min(right, d_->columns)};
     if (range.top > range.bottom || range.left > range.right) return;
-    std::erase_if(merges_, [&range](const Range& m) {
+    std::erase_if(d_->merges, [&range](const Range& m) {
         return m.top <= range.bottom && range.top <= m.bottom && m.left <= range.right && range.left <= m.right;
     });
-    if (range.top != range.bottom || range.left != range.right) merges_.push_back(range);
+    if (range.top != range.bottom || range.left != range.right) d_->merges.push_back(range);
 }
 
 const ReportGrid::Range* ReportGrid::mergeAt(int row, int column) const {
-    for (const Range& m : merges_)
+    for (const Range& m : d_->merges)
         if (m.contains(row, column)) return &m;
     return nullptr;
 }
@@ -412,6 +442,9 @@ struct ReportPrinter::Geometry {
     bool fitsPaper = false;  // valid, and the paper holds the sheet
     // Colours are painted as their grey, as a printer set to print in grey paints them.
     bool grey = false;
+    const std::atomic<bool>* stop = nullptr;  // a layout no longer wanted ends early
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 
     // Type size in points of a text of `units` grid units, never below the smallest type.
     double points(double units) const { return std::max(units * scale * 72.0 / dpi, kSmallestPrintedPoints); }
@@ -464,12 +497,20 @@ private:
     double cached(Cache& cache, const QString& text, double points, bool bold, Measure measure) {
         QHash<QString, double>& known = cache[{points, bold}];
         auto it = known.constFind(text);
-        if (it == known.cend()) it = known.insert(text, measure(QFontMetricsF(ReportFont(points, bold), device_)));
+        if (it == known.cend()) it = known.insert(text, measure(metrics(points, bold)));
         return *it;
+    }
+    // One set of metrics per type, so that the font is looked up once, not once per text.
+    const QFontMetricsF& metrics(double points, bool bold) {
+        auto it = metrics_.find({points, bold});
+        if (it == metrics_.end())
+            it = metrics_.emplace(std::pair{points, bold}, QFontMetricsF(ReportFont(points, bold), device_)).first;
+        return it->second;
     }
     const QPaintDevice* device_;
     Cache advances_, narrowest_, lines_, widestLetters_;
     std::map<double, Cache> heights_;  // by the width wrapped within
+    std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
 };
 
 ReportPrinter::ReportPrinter(const ReportGrid& grid, QObject* parent) : QObject(parent), grid_(grid) {}
@@ -519,11 +560,29 @@ void ReportPrinter::proposeOutputFile(QPrinter& printer) const {
     printer.setOutputFileName(FreshPrintFileName(folder, title, QDate::currentDate()));
 }
 
+ReportPaper ReportPaper::Of(const QPrinter& printer) {
+    ReportPaper paper;
+    paper.pageLayout = printer.pageLayout();
+    paper.resolution = printer.resolution();
+    paper.dpiX = printer.logicalDpiX();
+    paper.dpiY = printer.logicalDpiY();
+    paper.pageRange = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    paper.fromPage = printer.fromPage();
+    paper.toPage = printer.toPage();
+    return paper;
+}
+
 ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
+    return geometry(ReportPaper::Of(printer), printer);
+}
+
+ReportPrinter::Geometry ReportPrinter::geometry(const ReportPaper& paper, const QPaintDevice& metrics,
+                                                const std::atomic<bool>* stop) const {
     Geometry g;
+    g.stop = stop;
     g.layout = ResolvePrintLayout(grid_.printRecord());
-    g.dpi = printer.resolution();
-    const QPageLayout pageLayout = printer.pageLayout();
+    g.dpi = paper.resolution;
+    const QPageLayout& pageLayout = paper.pageLayout;
     const QRectF full = pageLayout.fullRect(QPageLayout::Point);
     const double pixelsPerPoint = g.dpi / 72.0;
     g.paper = QRectF(0, 0, full.width() * pixelsPerPoint, full.height() * pixelsPerPoint);
@@ -532,7 +591,7 @@ ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
 
     const int position = g.layout.pageNumberPosition;
     if (position != 0) {
-        const double band = QFontMetricsF(ReportFont(kPageNumberPoints), &printer).height();
+        const double band = QFontMetricsF(ReportFont(kPageNumberPoints), &metrics).height();
         if (position <= 3) {
             const double top = margins.top() >= band ? (margins.top() - band) / 2 : 0;
             g.numberBand = QRectF(g.content.left(), top, g.content.width(), band);
@@ -550,12 +609,13 @@ ReportPrinter::Geometry ReportPrinter::geometry(QPrinter& printer) const {
     g.scale = scaleFor(g, grid_.totalWidth());
     g.valid = g.content.width() > 0 && g.content.height() > 0 && g.scale > 0;
     if (!g.valid) return g;
-    TypeMeasure measure(&printer);
+    TypeMeasure measure(&metrics);
     const bool figuresFit = fitColumns(g, measure);
     fitRows(g, measure);
     g.cut.assign(g.heights.size(), false);
     fitHeadRows(g, measure);
     g.fitsPaper = holdRowsToPage(g, measure) && figuresFit;
+    if (g.stopped()) g.valid = g.fitsPaper = false;
     return g;
 }
 
@@ -574,10 +634,13 @@ double ReportPrinter::scaleFor(const Geometry& g, double totalWidth) {
 
 namespace {
 
-// Every cell or merged range that shows a text, as its range (a cell is a range of one).
+// Every cell or merged range that shows a text, as its range (a cell is a range of one); none
+// once `stop` turns true.
 template <typename Visit>
-void ForEachTextBlock(const ReportGrid& grid, Visit visit, int firstRow = 1, int lastRow = INT_MAX) {
+void ForEachTextBlock(const ReportGrid& grid, Visit visit, int firstRow = 1, int lastRow = INT_MAX,
+                      const std::atomic<bool>* stop = nullptr) {
     for (int r = std::max(firstRow, 1); r <= std::min(lastRow, grid.rowCount()); ++r) {
+        if (stop && r % 256 == 0 && stop->load(std::memory_order_relaxed)) return;
         for (int c = 1; c <= grid.columnCount(); ++c) {
             if (grid.text(r, c).isEmpty() || grid.fontSize(r, c) <= 0) continue;
             const ReportGrid::Range* m = grid.mergeAt(r, c);
@@ -750,25 +813,29 @@ bool ReportPrinter::fitColumns(Geometry& g, TypeMeasure& measure) const {
     for (int round = 0; round < kWideningRounds; ++round) {
         std::vector<double> figure(columns, 0), oneLine(columns, 0), narrowest(columns, 0);
         std::vector<bool> figures(columns, false), texts(columns, false);
-        ForEachTextBlock(grid_, [&](const ReportGrid::Range& b) {
-            if (b.left != b.right) return;
-            const size_t i = static_cast<size_t>(b.left - 1);
-            const QString text = grid_.text(b.top, b.left);
-            const bool bold = grid_.bold(b.top, b.left);
-            if (IsFigureText(text)) {
-                figures[i] = true;
-                const double pixels = measure.advance(text, kSmallestPrintedPoints, bold);
-                figurePixels[i] = std::max(figurePixels[i], pixels);
-                figure[i] = std::max(figure[i], pixels / kFigureShrinkRoom / g.scale + 2 * kCellPaddingX);
-            } else {
-                texts[i] = true;
-                const double points = g.points(grid_.fontSize(b.top, b.left));
-                textPoints[i] = std::max(textPoints[i], points);
-                oneLine[i] = std::max(oneLine[i], measure.advance(text, points, bold) / g.scale + 2 * kCellPaddingX);
-                narrowest[i] =
-                    std::max(narrowest[i], measure.narrowest(text, points, bold) / g.scale + 2 * kCellPaddingX);
-            }
-        });
+        ForEachTextBlock(
+            grid_,
+            [&](const ReportGrid::Range& b) {
+                if (b.left != b.right) return;
+                const size_t i = static_cast<size_t>(b.left - 1);
+                const QString text = grid_.text(b.top, b.left);
+                const bool bold = grid_.bold(b.top, b.left);
+                if (IsFigureText(text)) {
+                    figures[i] = true;
+                    const double pixels = measure.advance(text, kSmallestPrintedPoints, bold);
+                    figurePixels[i] = std::max(figurePixels[i], pixels);
+                    figure[i] = std::max(figure[i], pixels / kFigureShrinkRoom / g.scale + 2 * kCellPaddingX);
+                } else {
+                    texts[i] = true;
+                    const double points = g.points(grid_.fontSize(b.top, b.left));
+                    textPoints[i] = std::max(textPoints[i], points);
+                    oneLine[i] =
+                        std::max(oneLine[i], measure.advance(text, points, bold) / g.scale + 2 * kCellPaddingX);
+                    narrowest[i] =
+                        std::max(narrowest[i], measure.narrowest(text, points, bold) / g.scale + 2 * kCellPaddingX);
+                }
+            },
+            1, INT_MAX, g.stop);
 
         // What each column must have, and what a column of texts can give: first its room
         // beyond its longest text, then, for names, the room down to where they stop wrapping.
@@ -830,9 +897,12 @@ bool ReportPrinter::lettersFit(const Geometry& g, TypeMeasure& measure, const st
         if (!fits(m)) return false;
     bool fit = true;
     if (anyNarrow) {
-        ForEachTextBlock(grid_, [&](const ReportGrid::Range& b) {
-            if (fit && b.left == b.right && narrow[static_cast<size_t>(b.left - 1)]) fit = fits(b);
-        });
+        ForEachTextBlock(
+            grid_,
+            [&](const ReportGrid::Range& b) {
+                if (fit && b.left == b.right && narrow[static_cast<size_t>(b.left - 1)]) fit = fits(b);
+            },
+            1, INT_MAX, g.stop);
     }
     return fit;
 }
@@ -857,12 +927,15 @@ void ReportPrinter::fitRows(Geometry& g, TypeMeasure& measure) const {
         const double have = Sum(g.heights, b.top, b.bottom);
         if (needed > have) g.heights[static_cast<size_t>(b.bottom - 1)] += needed - have;
     };
-    ForEachTextBlock(grid_, [&](const ReportGrid::Range& b) {
-        if (b.top == b.bottom)
-            fit(b);
-        else
-            tall.push_back(b);
-    });
+    ForEachTextBlock(
+        grid_,
+        [&](const ReportGrid::Range& b) {
+            if (b.top == b.bottom)
+                fit(b);
+            else
+                tall.push_back(b);
+        },
+        1, INT_MAX, g.stop);
     for (const ReportGrid::Range& b : tall) fit(b);
 }
 
@@ -902,18 +975,18 @@ QString PaperTooSmallText() {
 }
 
 std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer) const {
-    return paginate(printer, geometry(printer));
+    return paginate(ReportPaper::Of(printer), geometry(printer));
 }
 
-std::vector<ReportPage> ReportPrinter::paginate(QPrinter& printer, const Geometry& g) const {
+std::vector<ReportPage> ReportPrinter::paginate(const ReportPaper& paper, const Geometry& g) const {
     if (!g.valid) return {};
     std::vector<ReportPage> pages =
         PaginateReport(g.heights, grid_.headRowCount(), g.content.height() / g.scale, g.layout);
 
     // A page range chosen in the print dialog counts the pages selected by the record.
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        const int from = printer.fromPage();
-        const int to = printer.toPage() > 0 ? printer.toPage() : static_cast<int>(pages.size());
+    if (paper.pageRange) {
+        const int from = paper.fromPage;
+        const int to = paper.toPage > 0 ? paper.toPage : static_cast<int>(pages.size());
         std::vector<ReportPage> chosen;
         for (int i = from; i <= to && i <= static_cast<int>(pages.size()); ++i)
             chosen.push_back(pages[static_cast<size_t>(i - 1)]);
@@ -931,6 +1004,13 @@ bool PaintsPreview(QPrinter& printer) {
     return engine && engine->type() == QPaintEngine::Picture;
 }
 
+// A preview's one page for a sheet its paper is too small for, saying so.
+void PaintPaperTooSmall(QPainter& painter, const QRectF& paper) {
+    painter.setFont(ReportFont(kPageNumberPoints));
+    painter.drawText(paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * paper.width() / 20),
+                     Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
+}
+
 }  // namespace
 
 bool ReportPrinter::render(QPrinter* printer) const { return printer && renderPages(*printer) == Printed::Pages; }
@@ -942,11 +1022,7 @@ ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* to
         if (preview) {
             // The preview says why there is nothing to print, on the paper chosen.
             QPainter painter;
-            if (painter.begin(&printer)) {
-                painter.setFont(ReportFont(kPageNumberPoints));
-                painter.drawText(g.paper.marginsRemoved(QMarginsF(1, 1, 1, 1) * g.paper.width() / 20),
-                                 Qt::AlignCenter | Qt::TextWordWrap, PaperTooSmallText());
-            }
+            if (painter.begin(&printer)) PaintPaperTooSmall(painter, g.paper);
         } else if (told) {
             *told = PaperTooSmallText();
         }
@@ -971,7 +1047,7 @@ ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* to
 }
 
 bool ReportPrinter::paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const {
-    const std::vector<ReportPage> pages = paginate(printer, g);
+    const std::vector<ReportPage> pages = paginate(ReportPaper::Of(printer), g);
     if (pages.empty()) return false;
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -1042,12 +1118,64 @@ std::vector<ReportPrinter::PrintedCell> ReportPrinter::printedCells(QPrinter& pr
     std::vector<PrintedCell> cells;
     if (!g.valid) return cells;
     const double pointsPerPixel = 72.0 / g.dpi;
-    const std::vector<ReportPage> pages = paginate(printer, g);
+    const std::vector<ReportPage> pages = paginate(ReportPaper::Of(printer), g);
     for (size_t i = 0; i < pages.size(); ++i)
         for (const Block& b : layoutPage(g, pages[i]))
             cells.push_back({static_cast<int>(i) + 1, b.row, b.column,
                              QRectF(b.rect.topLeft() * pointsPerPixel, b.rect.bottomRight() * pointsPerPixel)});
     return cells;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages painted one at a time
+
+namespace {
+
+// A device of the printer's resolution to measure type on, away from the printer: the type is
+// measured, and the texts broken into lines, as the printer measures and breaks them.
+void SetPrinterResolution(QImage& image, int dpiX, int dpiY) {
+    image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+}
+
+}  // namespace
+
+ReportPrinter::Pages::Pages(const ReportPrinter& printer) : printer_(printer) {}
+
+ReportPrinter::Pages::~Pages() = default;
+
+int ReportPrinter::Pages::count() const { return g_->fitsPaper ? static_cast<int>(pages_.size()) : 1; }
+
+bool ReportPrinter::Pages::fitsPaper() const { return g_->fitsPaper; }
+
+QSizeF ReportPrinter::Pages::paperPixels() const { return g_->paper.size(); }
+
+QImage ReportPrinter::Pages::image(int index, double scale, const QRect& part) const {
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    SetPrinterResolution(image, dpiX_, dpiY_);
+    QPainter painter(&image);
+    painter.translate(-part.topLeft());
+    painter.scale(scale, scale);
+    if (!g_->fitsPaper)
+        PaintPaperTooSmall(painter, g_->paper);
+    else if (index >= 0 && index < static_cast<int>(pages_.size()))
+        printer_.paintPage(painter, *g_, pages_[static_cast<size_t>(index)]);
+    painter.end();
+    return image;
+}
+
+std::unique_ptr<ReportPrinter::Pages> ReportPrinter::layOutPages(const ReportPaper& paper,
+                                                                 const std::atomic<bool>* stop) const {
+    QImage metrics(1, 1, QImage::Format_ARGB32_Premultiplied);
+    SetPrinterResolution(metrics, paper.dpiX, paper.dpiY);
+    std::unique_ptr<Pages> pages(new Pages(*this));
+    pages->g_ = std::make_unique<Geometry>(geometry(paper, metrics, stop));
+    if (stop && stop->load()) return nullptr;
+    if (pages->g_->fitsPaper) pages->pages_ = paginate(paper, *pages->g_);
+    pages->dpiX_ = paper.dpiX;
+    pages->dpiY_ = paper.dpiY;
+    return pages;
 }
 
 void ReportPrinter::paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const {
@@ -1165,39 +1293,11 @@ bool ReportPrinter::print(QWidget* parent) {
     return printed == Printed::Pages;
 }
 
-QPrintPreviewDialog* ReportPrinter::previewDialog() const { return preview_.data(); }
-
-namespace {
-
-// Maximised where a window manager does it; without one the window still covers the
-// screen's available area rather than opening at its small default size. It takes the
-// keyboard at once: without a window manager nothing else would give it, and Escape
-// would reach it only after a click on the page.
-void ShowPreviewWindow(QWidget& window) {
-    if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
-    window.raise();
-    window.activateWindow();
+bool ReportPrinter::printOn(QPrinter& printer, QString* failure) const {
+    return renderPages(printer, failure) == Printed::Pages;
 }
 
-// A window covering the screen, maybe without a frame, still shows how to leave it: a
-// "关闭" button on its tool bar, and Escape closes it wherever the keyboard is in it.
-void AddPreviewClosing(QPrintPreviewDialog& dialog) {
-    auto* close = new QToolButton(&dialog);
-    close->setObjectName(QStringLiteral("按钮_关闭"));
-    close->setText(QStringLiteral("关闭"));
-    close->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QObject::connect(close, &QToolButton::clicked, &dialog, &QWidget::close);
-    if (auto* bar = dialog.findChild<QToolBar*>()) {
-        bar->addSeparator();
-        bar->addWidget(close);
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, &dialog, &QWidget::close);
-}
-
-}  // namespace
+ReportPreview* ReportPrinter::previewDialog() const { return preview_.data(); }
 
 void ReportPrinter::showPreview(QWidget* parent) {
     if (!previewPrinter_) previewPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -1205,21 +1305,6 @@ void ReportPrinter::showPreview(QWidget* parent) {
     // The preview's printer lives on from sheet to sheet; the file it last wrote is not
     // offered for the next sheet, which would overwrite it.
     proposeOutputFile(*previewPrinter_);
-    if (preview_) {
-        if (auto* view = preview_->findChild<QPrintPreviewWidget*>()) view->updatePreview();
-        ShowPreviewWindow(*preview_);
-        return;
-    }
-    preview_ = new QPrintPreviewDialog(previewPrinter_.get(), parent);
-    preview_->setAttribute(Qt::WA_DeleteOnClose);
-    preview_->setWindowTitle(QStringLiteral("打印预览"));
-    preview_->setWindowModality(Qt::NonModal);
-    // The preview's own print button prints here too: what went wrong is told over the preview.
-    connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        QString told;
-        renderPages(*printer, &told);
-        if (!told.isEmpty()) ShowMessage(told, kTipTitle, Mb::IconWarning, preview_);
-    });
-    AddPreviewClosing(*preview_);
-    ShowPreviewWindow(*preview_);
+    if (!preview_) preview_ = new ReportPreview(previewPrinter_.get(), parent);
+    preview_->showSheet(std::make_shared<const ReportGrid>(grid_));
 }

@@ -4,12 +4,17 @@
 
 #include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QObject>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,8 +23,8 @@
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
-class QPrintPreviewDialog;
 class QWidget;
+class ReportPreview;
 
 // Line bits of ReportGrid::setLines.
 namespace ReportLine {
@@ -47,8 +52,8 @@ public:
     // Empties the grid (cells, merges, formats, head rows) and gives it rows x columns of
     // default cells. The print record is kept.
     void reset(int rows = 0, int columns = 0);
-    int rowCount() const { return rows_; }
-    int columnCount() const { return columns_; }
+    int rowCount() const { return d_->rows; }
+    int columnCount() const { return d_->columns; }
     void setRowCount(int rows);        // new rows have default cells and height
     void setColumnCount(int columns);  // new columns have default cells and width
     int appendRow();                   // returns the new row's number
@@ -81,7 +86,7 @@ public:
     // Merged ranges show the text of their top-left cell over the whole range; a new merge
     // that overlaps older ones replaces them.
     void merge(int top, int left, int bottom, int right);
-    void mergeRow(int row) { merge(row, 1, row, columns_); }
+    void mergeRow(int row) { merge(row, 1, row, d_->columns); }
     struct Range {
         int top = 0, left = 0, bottom = 0, right = 0;
         bool contains(int row, int column) const {
@@ -89,7 +94,7 @@ public:
         }
         bool operator==(const Range&) const = default;
     };
-    const std::vector<Range>& merges() const { return merges_; }
+    const std::vector<Range>& merges() const { return d_->merges; }
     const Range* mergeAt(int row, int column) const;
 
     void setFontSize(int top, int left, int bottom, int right, double size);
@@ -106,8 +111,8 @@ public:
     // The cell's own edges as ReportLine::Left/Top/Right/Bottom bits.
     int edges(int row, int column) const;
 
-    void setHeadRowCount(int count) { headRows_ = count; }
-    int headRowCount() const { return headRows_; }
+    void setHeadRowCount(int count) { d_->headRows = count; }
+    int headRowCount() const { return d_->headRows; }
 
     const PrintLayoutRecord& printRecord() const { return record_; }
     void setPrintRecord(const PrintLayoutRecord& record) { record_ = record; }
@@ -129,14 +134,20 @@ private:
     template <typename F>
     void forRange(int top, int left, int bottom, int right, F apply);
 
-    int rows_ = 0;
-    int columns_ = 0;
-    std::vector<std::vector<Cell>> cells_;  // [row - 1][column - 1]
-    std::vector<double> rowHeights_;
-    std::vector<double> columnWidths_;
-    std::vector<Range> merges_;
-    std::map<std::pair<int, int>, std::vector<TextSpan>> yielding_;  // by (row, column)
-    int headRows_ = 0;
+    // The cells and their shape, shared by copies of the grid until one of them changes: a
+    // preview's copy of a long sheet costs nothing, and a sheet built anew after it is reset
+    // leaves that copy as it was.
+    struct Sheet : QSharedData {
+        int rows = 0;
+        int columns = 0;
+        std::vector<Cell> cells;  // row by row: [(row - 1) * columns + column - 1]
+        std::vector<double> rowHeights;
+        std::vector<double> columnWidths;
+        std::vector<Range> merges;
+        std::map<std::pair<int, int>, std::vector<TextSpan>> yielding;  // by (row, column)
+        int headRows = 0;
+    };
+    QSharedDataPointer<Sheet> d_;
     PrintLayoutRecord record_;
 };
 
@@ -162,6 +173,19 @@ constexpr double kSmallestPrintedPoints = 6;
 
 // What a sheet whose paper is too small for it says instead of printing.
 QString PaperTooSmallText();
+
+// What a sheet's layout reads of its printer: the paper and margins, the resolution, the type's
+// measure and the pages chosen in a print dialog. Read on the window's thread, it lets the
+// layout itself run on another.
+struct ReportPaper {
+    QPageLayout pageLayout;
+    int resolution = 0;      // the printer's device pixels per inch
+    int dpiX = 0, dpiY = 0;  // the resolution the printer measures type at
+    bool pageRange = false;  // the pages fromPage..toPage (0: to the end) only
+    int fromPage = 0, toPage = 0;
+
+    static ReportPaper Of(const QPrinter& printer);
+};
 
 // Prints a ReportGrid under its print record: pagination with head rows on every page,
 // page numbers, scaling, ranges; to a PDF file, a printer or a print preview window.
@@ -193,10 +217,15 @@ public:
     // printed, which the user is told over `parent` as printToPdf words it.
     bool print(QWidget* parent = nullptr);
 
-    // Shows the print preview window: titled "打印预览", maximised, not modal. Asked for
-    // again while open, it shows the grid's current contents and comes to the front.
+    // Prints on the printer as it is set up (its page layout, page range, output file), as
+    // print() does once its dialog is accepted. False as printToPdf, with its `failure`.
+    bool printOn(QPrinter& printer, QString* failure = nullptr) const;
+
+    // Shows the print preview window (ReportPreview): titled "打印预览", maximised, not modal.
+    // Asked for again while open, it shows the grid's current contents and comes to the front.
+    // The preview keeps its own copy of the sheet, so the grid may be rebuilt meanwhile.
     void showPreview(QWidget* parent = nullptr);
-    QPrintPreviewDialog* previewDialog() const;  // null while no preview is open
+    ReportPreview* previewDialog() const;  // null while no preview is open
 
     // Applies the record's paper, orientation, margins, copies and output file to a printer.
     void configurePrinter(QPrinter& printer) const;
@@ -224,10 +253,41 @@ public:
 
 private:
     struct Geometry;
+
+public:
+    // The sheet laid out once on a paper, its pages then painted one at a time, in any order,
+    // each as the printer prints it: what a preview shows of it. It reads the grid while it
+    // paints, through the printer that laid it out, which must outlive it.
+    class Pages {
+    public:
+        ~Pages();
+        // The pages to show: one saying so where the paper is too small for the sheet.
+        int count() const;
+        bool fitsPaper() const;
+        QSizeF paperPixels() const;  // the paper in the printer's device pixels
+        // The part `part` of page `index` (from 0), at `scale` image pixels to a device pixel;
+        // `part` in image pixels from the page's corner. Its texts are broken into lines at the
+        // printer's measure, so the image is the printed page scaled.
+        QImage image(int index, double scale, const QRect& part) const;
+
+    private:
+        friend class ReportPrinter;
+        explicit Pages(const ReportPrinter& printer);
+        const ReportPrinter& printer_;
+        std::unique_ptr<Geometry> g_;
+        std::vector<ReportPage> pages_;
+        int dpiX_ = 0, dpiY_ = 0;
+    };
+    // Lays the sheet out on `paper` without touching a printer, so that it may run on any
+    // thread while nobody changes the grid. Where `stop` turns true meanwhile, it ends early
+    // and gives nothing.
+    std::unique_ptr<Pages> layOutPages(const ReportPaper& paper, const std::atomic<bool>* stop = nullptr) const;
+
+private:
     struct Block;
     class TypeMeasure;
     std::vector<Block> layoutPage(const Geometry& g, const ReportPage& page) const;
-    std::vector<ReportPage> paginate(QPrinter& printer, const Geometry& g) const;
+    std::vector<ReportPage> paginate(const ReportPaper& paper, const Geometry& g) const;
     // Device pixels per grid unit for a sheet `totalWidth` units wide under g's scaling word.
     static double scaleFor(const Geometry& g, double totalWidth);
     // False where the figures or the letters do not fit their columns (lettersFit).
@@ -249,9 +309,12 @@ private:
     // small; a print gives `told` what to tell the user (printToPdf's `failure`).
     Printed renderPages(QPrinter& printer, QString* told = nullptr) const;
     Geometry geometry(QPrinter& printer) const;
+    // The layout for `paper`, its type measured on `metrics` (a device of the paper's resolution).
+    Geometry geometry(const ReportPaper& paper, const QPaintDevice& metrics,
+                      const std::atomic<bool>* stop = nullptr) const;
     void paintPage(QPainter& painter, const Geometry& g, const ReportPage& page) const;
 
     const ReportGrid& grid_;
     std::unique_ptr<QPrinter> previewPrinter_;
-    QPointer<QPrintPreviewDialog> preview_;
+    QPointer<ReportPreview> preview_;
 };

@@ -51,8 +51,10 @@ void Start(ReportGrid& sheet, const Frame& frame) {
 }
 
 void AppendRows(ReportGrid& sheet, const QList<QStringList>& gridRows, const QList<int>& gridColumns) {
+    int row = sheet.rowCount();
+    sheet.setRowCount(row + int(gridRows.size()));
     for (const QStringList& cells : gridRows) {
-        const int row = sheet.appendRow();
+        ++row;
         for (int c = 0; c < gridColumns.size(); ++c) sheet.setText(row, c + 1, cells.value(gridColumns[c]));
     }
 }

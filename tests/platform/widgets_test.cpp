@@ -277,7 +277,12 @@ private slots:
         QCOMPARE(grid.cell(0, 1), QString("T1"));
         QCOMPARE(grid.cell(1, 2), QString("a2"));
         QCOMPARE(grid.cell(2, 1), QString());  // missing texts read empty ...
-        grid.setCell(2, 2, "b2");              // ... and can be set
+        // A row's cells are one per column, as cell() reads them.
+        QCOMPARE(grid.rowCells(0), (QStringList{"T0", "T1", "T2"}));
+        QCOMPARE(grid.rowCells(1), (QStringList{"a0", "a1", "a2"}));
+        QCOMPARE(grid.rowCells(2), (QStringList{"b0", QString(), QString()}));
+        QCOMPARE(grid.rowCells(3), QStringList());
+        grid.setCell(2, 2, "b2");  // ... and can be set
         QCOMPARE(grid.cell(2, 2), QString("b2"));
         QCOMPARE(grid.currentRowNumber(), 0);
         QCOMPARE(moved.size(), 0);

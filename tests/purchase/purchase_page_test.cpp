@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +32,7 @@
 #include "support/temp_program.h"
 #include "support/tree_pictures.h"
 #include "support/xlsx_contents.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "ui/report_sheet.h"
 #include "ui/window_parts.h"

@@ -1,6 +1,5 @@
 #include <QComboBox>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -22,6 +21,7 @@
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "ui/print_layout.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
 #include "ui/workbook_writer.h"
@@ -44,7 +44,7 @@ private slots:
         groups_ = Child<ItemComboBox>(*page_, "组合框_总账查询");
     }
     void cleanup() {
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         WorkbookExportService() = {};
         page_.reset();
         frame_.reset();
@@ -112,7 +112,7 @@ private slots:
         Child<DateBox>(*page_, "日期框_起始时间_总账")->setDate(QDate(2020, 1, 1));
         groups_->setCurrentIndex(1);
         Child<QPushButton>(*page_, "按钮_打印查询报表1")->click();
-        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
         QVERIFY(preview && preview->isVisible());
         const ReportGrid& sheet = PrintDataSource();
         QCOMPARE(sheet.columnCount(), 14);

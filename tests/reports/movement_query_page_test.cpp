@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -22,6 +21,7 @@
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "stockout/slip_sheets.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
 
@@ -47,7 +47,7 @@ private slots:
     }
     void cleanup() {
         WorkbookExportService() = {};
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         page_.reset();
         frame_.reset();
         program_.reset();

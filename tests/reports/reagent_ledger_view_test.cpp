@@ -1,6 +1,5 @@
 #include <QComboBox>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -20,6 +19,7 @@
 #include "support/tree_pictures.h"
 #include "support/xlsx_contents.h"
 #include "stockout/slip_sheets.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
 
@@ -41,7 +41,7 @@ private slots:
     }
     void cleanup() {
         WorkbookExportService() = {};
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         page_.reset();
         frame_.reset();
         program_.reset();

@@ -1,7 +1,6 @@
 #include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -21,6 +20,7 @@
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "ui/print_layout.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
 #include "ui/window_parts.h"
@@ -59,7 +59,7 @@ private slots:
         years_->setCurrentIndex(years_->findText("2026"));
     }
     void cleanup() {
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         WorkbookExportService() = {};
         page_.reset();
         frame_.reset();
@@ -215,7 +215,7 @@ private slots:
         Child<QRadioButton>(*page_, "单选框_按月份及部门明细汇总")->click();
         Child<QPushButton>(*page_, "按钮_确定查询2")->click();
         Child<QPushButton>(*page_, "按钮_打印总账查询报表")->click();
-        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
         QVERIFY(preview && preview->isVisible());
         const ReportGrid& sheet = PrintDataSource();
         QCOMPARE(sheet.columnCount(), 6);

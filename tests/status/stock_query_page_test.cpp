@@ -1,7 +1,6 @@
 #include "status/stock_query_page.h"
 
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +18,7 @@
 #include "support/grid_fit.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 #include "ui/workbook_export.h"
 
@@ -62,7 +62,7 @@ private slots:
     }
     void cleanup() {
         WorkbookExportService() = {};
-        if (QPrintPreviewDialog* preview = page_->reportPrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = page_->reportPrinter().previewDialog()) delete preview;
         views_.reset();
         frame_.reset();
         program_.reset();

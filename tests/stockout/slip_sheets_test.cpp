@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +19,7 @@
 #include "support/fake_frame.h"
 #include "support/temp_program.h"
 #include "ui/print_layout.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 
 using namespace slip_test;
@@ -86,7 +86,7 @@ private slots:
         ReportTitlePrefix = QStringLiteral("市人民医院");
     }
     void cleanup() {
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         db_.reset();
         program_.reset();
         ReleasePrintLayout();
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(view.grid()->rows(), 26);
 
         PrintMovementSlip(frame, view, &page);
-        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
         QVERIFY(preview && preview->isVisible());
         QCOMPARE(LogRows(), 1);
         const ReportGrid& sheet = PrintDataSource();

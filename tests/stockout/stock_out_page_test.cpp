@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -33,6 +32,7 @@
 #include "support/page_host.h"
 #include "support/temp_program.h"
 #include "ui/print_layout.h"
+#include "ui/report_preview.h"
 #include "ui/report_printer.h"
 
 using namespace stockout_test;
@@ -224,7 +224,7 @@ private slots:
         out_->ShowStockOutPage();
     }
     void cleanup() {
-        if (QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
+        if (ReportPreview* preview = PrintDataSourcePrinter().previewDialog()) delete preview;
         if (HasPrintLayout()) ReleasePrintLayout();
         off_.reset();
         out_.reset();
@@ -1107,7 +1107,7 @@ private slots:
         MessageScript script;
         BookOnPage(page, "2");
         page.printButton()->click();
-        QPrintPreviewDialog* preview = PrintDataSourcePrinter().previewDialog();
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
         QVERIFY(preview && preview->isVisible());
         const ReportGrid& sheet = PrintDataSource();
         QCOMPARE(sheet.rowCount(), 3 + 1 + 1);  // head, the one line, the signatures

@@ -2,13 +2,18 @@
 #include "ui/report_printer.h"
 
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QToolButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +23,7 @@
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/pdf_text.h"
+#include "ui/report_preview.h"
 
 namespace {
 
@@ -128,17 +134,56 @@ std::vector<ReportPrinter::PrintedCell> CellsAsPrinted(const ReportPrinter& prin
     return printer.printedCells(probe);
 }
 
-// A shown owner window and a sheet of 30 rows ready for its preview.
+// A shown owner window and a sheet of `rows` body rows ready for its preview.
 struct PreviewSheet {
-    PreviewSheet() {
+    explicit PreviewSheet(int rows = 30) {
         owner.show();
-        BuildSheet(grid, 30);
+        BuildSheet(grid, rows);
         PrepareReportPrint(grid, 2);
     }
     QWidget owner;
     ReportGrid grid;
     ReportPrinter printer{grid};
 };
+
+// Page `page` of the sheet as Qt's own print preview showed it: the sheet painted on the
+// printer as a preview records it, a picture per page, drawn at `scale` image pixels to a
+// printer's pixel.
+QImage PageAsQtPreviews(const ReportPrinter& sheet, QPrinter& printer, int page, double scale, const QSize& size) {
+    QPrintPreviewWidget qtPreview(&printer);
+    QObject::connect(&qtPreview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* on) { sheet.render(on); });
+    qtPreview.updatePreview();
+    if (page < 1 || page > qtPreview.pageCount()) return {};
+    QGraphicsScene* scene = qtPreview.findChild<QGraphicsView*>()->scene();
+    QList<QGraphicsItem*> pages = scene->items();
+    std::sort(pages.begin(), pages.end(),
+              [](QGraphicsItem* a, QGraphicsItem* b) { return a->pos().y() < b->pos().y(); });
+    const QSizeF paper = printer.pageLayout().fullRectPixels(printer.resolution()).size();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene->render(&painter, QRectF(QPointF(), paper * scale), QRectF(pages[page - 1]->pos(), paper));
+    return image;
+}
+
+// The share of the lines of pixels in which two images of a size differ by more than a shade:
+// a text a pixel aside counts for its own lines only, another row for all of its lines.
+double DifferingLines(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            if (std::abs(qGray(p[column]) - qGray(q[column])) > 48) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / x.height();
+}
 
 }  // namespace
 
@@ -485,15 +530,14 @@ private slots:
         ReportPrinter& printer = sheet.printer;
 
         printer.showPreview(&owner);  // returns at once: the preview does not block
-        QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
+        QPointer<ReportPreview> dialog = printer.previewDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("打印预览"));
         QVERIFY(dialog->windowState() & Qt::WindowMaximized);
         QVERIFY(!dialog->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        auto* view = dialog->findChild<QPrintPreviewWidget*>();
-        QVERIFY(view);
+        ReportPreview* view = dialog;
         QTRY_COMPARE(view->pageCount(), ExpectedPageCount(printer));
         const int shortCount = view->pageCount();
 
@@ -515,6 +559,158 @@ private slots:
         QVERIFY(printer.previewDialog()->isVisible());
     }
 
+    // A long sheet's preview is laid out as the sheet prints and paints only the pages the user
+    // looks at, each as Qt's own preview showed it, which painted every page before the first.
+    void previewPaintsThePagesInViewAsPrinted_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("first") << "first";
+        QTest::newRow("middle") << "middle";
+        QTest::newRow("last") << "last";
+    }
+    void previewPaintsThePagesInViewAsPrinted() {
+        QFETCH(QString, page);
+        PreviewSheet sheet(1500);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        const int pages = ExpectedPageCount(sheet.printer);
+        QVERIFY(pages >= 50);
+        QCOMPARE(preview->pageCount(), pages);
+        const int shown = page == "first" ? 1 : page == "middle" ? pages / 2 : pages;
+        preview->setCurrentPage(shown);
+        QVERIFY(preview->pagesInView().contains(shown));
+        QTRY_VERIFY(!preview->paintedPage(shown).isNull());
+        QVERIFY2(preview->paintedPages().size() <= 6, qPrintable(QString::number(preview->paintedPages().size())));
+
+        const QImage painted = preview->paintedPage(shown);
+        const QImage qt =
+            PageAsQtPreviews(sheet.printer, *preview->printer(), shown, preview->pageScale(), painted.size());
+        // Qt's pictures place a text with leading blanks (the head row "  采购单位：…") a pixel
+        // aside: those lines may differ, another page's rows differ in a quarter of them.
+        const double differing = DifferingLines(painted, qt);
+        QVERIFY2(differing <= 0.03, qPrintable(QString::number(differing)));
+    }
+
+    // The preview keeps the sheet it was given: a grid rebuilt behind it, shorter, changes none of
+    // its pages, and 打印 prints the sheet shown, until the preview is asked for again.
+    void previewKeepsItsSheetWhileTheGridIsRebuilt() {
+        PreviewSheet sheet(400);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        const int pages = preview->pageCount();
+        QVERIFY(pages > 1);
+        BuildSheet(sheet.grid, 5);
+        preview->setCurrentPage(pages);
+        QTRY_VERIFY(!preview->paintedPage(pages).isNull());
+
+        const QString path = dir_.filePath(QStringLiteral("所见.pdf"));
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(path);
+        QVERIFY(preview->print());
+        const QStringList printed = PageTexts(path);
+        QCOMPARE(printed.size(), pages);
+        QVERIFY(printed.last().contains(BodyName(400)));
+
+        sheet.printer.showPreview(&sheet.owner);
+        QTRY_COMPARE(preview->pageCount(), 1);
+    }
+
+    // 打印 on the preview's tool bar, its print dialog accepted, prints the sheet as printing it
+    // to a file does, and the preview closes.
+    void previewPrintButtonPrintsAsPrinting() {
+        PreviewSheet sheet(120);
+        const QString direct = dir_.filePath(QStringLiteral("直接.pdf"));
+        const QString fromPreview = dir_.filePath(QStringLiteral("预览.pdf"));
+        QVERIFY(sheet.printer.printToPdf(direct));
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(fromPreview);
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        });
+        preview->findChild<QToolButton*>(QStringLiteral("按钮_打印"))->click();
+        QTRY_VERIFY(!preview);
+        QCOMPARE(PageTexts(fromPreview), PageTexts(direct));
+    }
+
+    // The tool bar pages through the sheet, and the page it names comes into view and is painted.
+    void previewToolBarPagesThroughTheSheet_data() {
+        QTest::addColumn<QStringList>("steps");  // buttons clicked, or "=N" typed into the page box
+        QTest::addColumn<int>("page");           // counted back from the last page where below 1
+        QTest::newRow("下页 twice") << QStringList{"按钮_下一页", "按钮_下一页"} << 3;
+        QTest::newRow("末页") << QStringList{"按钮_最后一页"} << 0;
+        QTest::newRow("末页, 上页") << QStringList{"按钮_最后一页", "按钮_上一页"} << -1;
+        QTest::newRow("末页, 首页") << QStringList{"按钮_最后一页", "按钮_第一页"} << 1;
+        QTest::newRow("page 7 typed") << QStringList{"=7"} << 7;
+        // A fit that shrinks the scene below the view keeps the page it fits.
+        const QStringList zoomedIn = QStringList{"按钮_最后一页", "按钮_上一页"} + QStringList(10, "按钮_放大");
+        QTest::newRow("末页, 上页, 放大 ×10, 适应宽度") << zoomedIn + QStringList{"按钮_适应宽度"} << -1;
+        QTest::newRow("末页, 上页, 放大 ×10, 适应页面") << zoomedIn + QStringList{"按钮_适应页面"} << -1;
+    }
+    void previewToolBarPagesThroughTheSheet() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, page);
+        PreviewSheet sheet(300);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        auto* pageBox = preview->findChild<QLineEdit*>(QStringLiteral("编辑框_页码"));
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1Char('='))) {
+                pageBox->setText(step.mid(1));
+                QTest::keyClick(pageBox, Qt::Key_Return);
+            } else {
+                auto* button = preview->findChild<QToolButton*>(step);
+                QVERIFY2(button && button->isEnabled(), qPrintable(step));
+                button->click();
+            }
+        }
+        const int expected = page >= 1 ? page : preview->pageCount() + page;
+        QCOMPARE(preview->currentPage(), expected);
+        QCOMPARE(pageBox->text(), QString::number(expected));
+        QVERIFY(preview->pagesInView().contains(expected));
+        QTRY_VERIFY(!preview->paintedPage(expected).isNull());
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("标签_页数"))->text(),
+                 QStringLiteral("/ %1").arg(preview->pageCount()));
+    }
+
+    // Zoomed in, the pages are painted larger; the overview shows every page at once.
+    void previewZoomsAndShowsAllPages() {
+        PreviewSheet sheet(200);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        QTRY_VERIFY(!preview->paintedPage(1).isNull());
+        const QSize fitted = preview->paintedPage(1).size();
+        preview->findChild<QToolButton*>(QStringLiteral("按钮_放大"))->click();
+        QVERIFY(!preview->findChild<QToolButton*>(QStringLiteral("按钮_适应页面"))->isChecked());
+        QTRY_VERIFY(!preview->paintedPage(1).isNull());
+        QCOMPARE(preview->paintedPage(1).width(), qRound(fitted.width() * 1.1));
+
+        preview->findChild<QToolButton*>(QStringLiteral("按钮_全部页面"))->click();
+        QCOMPARE(preview->pagesInView().size(), preview->pageCount());
+        QVERIFY(!preview->findChild<QToolButton*>(QStringLiteral("按钮_下一页"))->isEnabled());
+        QTRY_COMPARE(preview->paintedPages().size(), preview->pageCount());
+        preview->findChild<QToolButton*>(QStringLiteral("按钮_单页显示"))->click();
+        QVERIFY(preview->findChild<QToolButton*>(QStringLiteral("按钮_适应页面"))->isChecked());
+        QVERIFY(preview->pagesInView().size() <= 2);
+    }
+
+    // 取消 beside the layout's progress closes the preview, its layout stopped.
+    void previewCancelledWhileLaidOutCloses() {
+        PreviewSheet sheet(3000);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        auto* cancel = preview->findChild<QPushButton*>(QStringLiteral("按钮_取消"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        cancel->click();
+        QTRY_VERIFY(!preview);
+        QVERIFY(!sheet.printer.previewDialog());
+    }
+
     // The preview may cover the screen without a frame: it closes by its own button, and
     // by Escape at once, without a click on the page first.
     void previewClosesByItsButtonOrEscape_data() {
@@ -528,7 +724,7 @@ private slots:
         ReportPrinter& printer = sheet.printer;
         QWidget& owner = sheet.owner;
         printer.showPreview(&owner);
-        QPointer<QPrintPreviewDialog> dialog = printer.previewDialog();
+        QPointer<ReportPreview> dialog = printer.previewDialog();
         QVERIFY(dialog);
         if (escape) {
             QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
@@ -550,13 +746,13 @@ private slots:
     void previewPrintsAPdfThatReadsAsWritten() {
         PreviewSheet sheet;
         sheet.printer.showPreview(&sheet.owner);
-        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QPointer<ReportPreview> dialog = sheet.printer.previewDialog();
         QVERIFY(dialog);
         const QString path = dir_.filePath(QStringLiteral("preview.pdf"));
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(path);
         // What the preview's print button does once its print dialog is accepted.
-        dialog->findChild<QPrintPreviewWidget*>()->print();
+        dialog->print();
         dialog->accept();
         const QString text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("青霉素皮试液001")), qPrintable(text.left(300)));
@@ -608,7 +804,7 @@ private slots:
                 });
                 printed = sheet.printer.print(&sheet.owner);
             } else {
-                sheet.printer.previewDialog()->findChild<QPrintPreviewWidget*>()->print();
+                sheet.printer.previewDialog()->print();
             }
         }
         const QString told = QStringLiteral("文件〖%1〗不能写入，打印失败！\n原因：%2").arg(path, reason);
@@ -629,13 +825,13 @@ private slots:
     void previewOffersEachSheetANewFile() {
         PreviewSheet sheet;
         sheet.printer.showPreview(&sheet.owner);
-        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QPointer<ReportPreview> dialog = sheet.printer.previewDialog();
         QVERIFY(dialog);
         QPrinter* printer = dialog->printer();
         const QString first = dir_.filePath(QStringLiteral("上一张.pdf"));
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(first);
-        dialog->findChild<QPrintPreviewWidget*>()->print();  // as the print dialog, accepted, does
+        dialog->print();  // as the print dialog, accepted, does
         dialog->accept();
         QVERIFY(QFileInfo::exists(first));
 
@@ -697,13 +893,13 @@ private slots:
     void aPreviewOnAPaperTooSmallSaysSoAndPrintsNothing() {
         PreviewSheet sheet;
         sheet.printer.showPreview(&sheet.owner);
-        QPointer<QPrintPreviewDialog> dialog = sheet.printer.previewDialog();
+        QPointer<ReportPreview> dialog = sheet.printer.previewDialog();
         QVERIFY(dialog);
-        auto* view = dialog->findChild<QPrintPreviewWidget*>();
-        QVERIFY(view->pageCount() >= 1);
+        ReportPreview* view = dialog;
+        QTRY_VERIFY(view->pageCount() >= 1);
         dialog->printer()->setPageSize(QPageSize(QPageSize::A8));  // as its page set-up does
         view->updatePreview();
-        QCOMPARE(view->pageCount(), 1);  // not pages of head rows without a line of the sheet
+        QTRY_COMPARE(view->pageCount(), 1);  // not pages of head rows without a line of the sheet
 
         MessageScript script;
         const QString path = dir_.filePath(QStringLiteral("太小.pdf"));
@@ -715,7 +911,7 @@ private slots:
 
         dialog->printer()->setPageSize(QPageSize(QPageSize::A4));
         view->updatePreview();
-        QVERIFY(view->pageCount() >= 1);
+        QTRY_VERIFY(view->pageCount() >= 1);
         view->print();
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(script.shown().size(), 1);

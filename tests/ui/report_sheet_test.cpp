@@ -110,6 +110,32 @@ private slots:
         QVERIFY(sheet.edges(6, 4) & ReportLine::Bottom);
     }
 
+    // A copy of a grid (what a preview keeps) stays as it was whatever becomes of the grid:
+    // written over, given more or fewer columns, rebuilt; its columns keep their texts.
+    void aCopyOfAGridStaysAsItWas() {
+        ReportGrid grid = TwoLineSheet(12.5);
+        const ReportGrid kept = grid;
+        grid.setText(4, 2, QStringLiteral("丙"));
+        grid.setColumnCount(6);
+        QCOMPARE(grid.text(4, 2), QStringLiteral("丙"));
+        QCOMPARE(grid.text(4, 3), QStringLiteral("12.50"));
+        QCOMPARE(grid.text(5, 2), QStringLiteral("乙"));
+        QCOMPARE(grid.text(4, 6), QString());
+        grid.setColumnCount(2);
+        QCOMPARE(grid.text(5, 2), QStringLiteral("乙"));
+        QCOMPARE(grid.text(4, 3), QString());
+        grid.reset(1, 1);
+
+        QCOMPARE(kept.rowCount(), 6);
+        QCOMPARE(kept.columnCount(), 4);
+        QCOMPARE(kept.text(4, 2), QStringLiteral("甲"));
+        QCOMPARE(kept.text(4, 3), QStringLiteral("12.50"));
+        QCOMPARE(kept.text(5, 2), QStringLiteral("乙"));
+        QCOMPARE(kept.headRowCount(), 3);
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.printRecord(), kept.printRecord());  // a reset keeps the print record
+    }
+
     void totalRowFigures_data() {
         QTest::addColumn<double>("total");
         QTest::addColumn<int>("style");

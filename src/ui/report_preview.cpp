@@ -1,0 +1,848 @@
+#include "ui/report_preview.h"
+
+#include <QAbstractScrollArea>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+
+#include "app/globals.h"
+#include "platform/message_box.h"
+#include "ui/report_printer.h"
+
+// A sheet laid out on a paper: the preview's copy of the grid, the printer that lays it out and
+// paints it, and its pages once laid out. Made on the window's thread, laid out on a worker,
+// then painted on the window's thread again; nothing in it changes once it is laid out.
+struct LaidOutSheet {
+    std::shared_ptr<const ReportGrid> sheet;
+    std::unique_ptr<ReportPrinter> printer;  // over *sheet
+    ReportPaper paper;
+    std::atomic<bool> stop{false};
+    std::unique_ptr<ReportPrinter::Pages> pages;  // null until laid out, or when stopped
+};
+
+namespace {
+
+constexpr double kZoomStep = 1.1;
+constexpr double kLeastZoom = 0.01, kMostZoom = 10;
+// A page is painted a slice at a time: after this long the window's events come first.
+constexpr qint64 kSliceMs = 30;
+// Painted pages are kept up to this many bytes, those in view always.
+constexpr qint64 kKeptBytes = 160LL * 1024 * 1024;
+// A page larger than this on screen is painted only around the view, not whole.
+constexpr qint64 kWholePagePixels = 4096LL * 4096;
+constexpr int kShowBusyAfterMs = 300;
+
+}  // namespace
+
+// The pages of a laid-out sheet in a scrolling view, one column of them, facing pairs, or all
+// of them in a grid, each on grey with its shadow as on a desk. A page is painted only once it
+// comes into view, and again at a new zoom; until then its paper shows blank, or its painting
+// at the former zoom, stretched.
+class PreviewPageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class Fit { None, Width, Page };
+    enum class Mode { Single, Facing, All };
+
+    explicit PreviewPageView(QWidget* parent) : QAbstractScrollArea(parent) {
+        setObjectName(QStringLiteral("区域_预览页面"));
+        setFocusPolicy(Qt::StrongFocus);
+        viewport()->setCursor(Qt::OpenHandCursor);
+        renderTimer_.setSingleShot(true);
+        renderTimer_.setInterval(0);
+        connect(&renderTimer_, &QTimer::timeout, this, &PreviewPageView::paintSome);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewPageView::followScroll);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PreviewPageView::followScroll);
+    }
+
+    // The pages of a laid-out sheet, or none while one is laid out; the current page stays
+    // where the new sheet has it.
+    void setSheet(std::shared_ptr<const LaidOutSheet> sheet) {
+        sheet_ = std::move(sheet);
+        painted_.clear();
+        if (pageCount() > 0) current_ = std::clamp(current_, 1, pageCount());
+        if (mode_ == Mode::All) fitAll();
+        relayout(true);
+        emit currentPageChanged();
+    }
+    const LaidOutSheet* sheet() const { return sheet_.get(); }
+    int pageCount() const { return pages() ? pages()->count() : 0; }
+    int currentPage() const { return current_; }
+    Fit fit() const { return fit_; }
+    Mode mode() const { return mode_; }
+    double zoom() const { return zoom_; }
+
+    void setFit(Fit fit) {
+        fit_ = fit;
+        relayout(true);
+    }
+    void setZoom(double zoom) {
+        fit_ = Fit::None;
+        const QPointF centre = unscaledCentre();
+        zoom_ = std::clamp(zoom, kLeastZoom, kMostZoom);
+        relayout(false);
+        centreOn(centre);
+    }
+    void setMode(Mode mode) {
+        mode_ = mode;
+        if (mode == Mode::All) {
+            fit_ = Fit::None;
+            fitAll();
+        } else if (fit_ == Fit::None) {
+            fit_ = Fit::Page;
+        }
+        relayout(true);
+    }
+    void setCurrentPage(int page) {
+        if (page < 1 || page > pageCount()) return;
+        const bool moved = page != current_;
+        current_ = page;
+        if (fit_ != Fit::None)
+            relayout(true);
+        else if (moved)
+            showPageCorner(page);
+        emit currentPageChanged();
+    }
+
+    // The scale pages are painted at: image pixels to a printer's device pixel.
+    double scale() const { return pages() ? zoom_ * logicalDpiY() / resolution() : 0; }
+
+    QList<int> pagesInView() const {
+        QList<int> inView;
+        forPagesInView([&](int index, const QRect&) { inView.append(index + 1); });
+        return inView;
+    }
+    QList<int> paintedPages() const {
+        QList<int> pages;
+        for (const auto& [index, page] : painted_) pages.append(index + 1);
+        return pages;
+    }
+    QImage paintedPage(int page) const {
+        auto it = painted_.find(page - 1);
+        if (it == painted_.end() || it->second.scale != scale() || it->second.part != QRect(QPoint(), pageSize()))
+            return {};
+        return it->second.image;
+    }
+
+signals:
+    void currentPageChanged();
+    void zoomChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), Qt::gray);
+        bool wanted = false;
+        forPagesInView([&](int index, const QRect& page) {
+            wanted = wanted || !paintedWell(index, page);
+            if (!event->rect().intersects(page.adjusted(0, 0, border(), border()))) return;
+            PaintShadow(painter, page);
+            painter.fillRect(page, Qt::white);
+            auto it = painted_.find(index);
+            if (it != painted_.end()) {
+                Painted& p = it->second;
+                p.used = ++uses_;
+                const double stretch = scale() / p.scale;
+                const QRectF part(QPointF(page.topLeft()) + QPointF(p.part.topLeft()) * stretch,
+                                  QSizeF(p.part.size()) * stretch);
+                painter.save();
+                painter.setClipRect(page);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, stretch != 1);
+                painter.drawImage(part, p.image);
+                painter.restore();
+            }
+        });
+        if (wanted && !renderTimer_.isActive()) renderTimer_.start();
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        relayout(fit_ != Fit::None);
+    }
+
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (event->modifiers() & Qt::ControlModifier) {
+            const int notches = event->angleDelta().y() / 120;
+            if (notches != 0) {
+                setZoom(zoom_ * std::pow(kZoomStep, notches));
+                emit zoomChanged();
+            }
+            event->accept();
+            return;
+        }
+        QAbstractScrollArea::wheelEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+            setCurrentPage(event->key() == Qt::Key_Home ? 1 : pageCount());
+            event->accept();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+
+    // The paper is dragged with the mouse, as it is on a desk.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+        dragFrom_ = event->position().toPoint();
+        dragging_ = true;
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_) return QAbstractScrollArea::mouseMoveEvent(event);
+        const QPoint moved = event->position().toPoint() - dragFrom_;
+        dragFrom_ = event->position().toPoint();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+        dragging_ = false;
+        viewport()->setCursor(Qt::OpenHandCursor);
+    }
+
+private:
+    struct Painted {
+        double scale;
+        QRect part;  // of the page, in its pixels at `scale`
+        QImage image;
+        quint64 used;
+    };
+
+    const ReportPrinter::Pages* pages() const { return sheet_ ? sheet_->pages.get() : nullptr; }
+    double resolution() const { return sheet_->paper.resolution; }
+
+    QSize pageSize() const {
+        if (!pages()) return {};
+        const QSizeF paper = pages()->paperPixels() * scale();
+        return QSize(std::max(1, qRound(paper.width())), std::max(1, qRound(paper.height())));
+    }
+    // Around each page, a border of a twenty-fifth of its larger side, as on a desk.
+    int border() const {
+        const QSize page = pageSize();
+        return qRound(std::max(page.width(), page.height()) / 25.0);
+    }
+    QSize slotSize() const { return pageSize() + QSize(2, 2) * border(); }
+
+    int columns() const {
+        switch (mode_) {
+            case Mode::Single:
+                return 1;
+            case Mode::Facing:
+                return 2;
+            case Mode::All: {
+                const double root = std::sqrt(double(std::max(pageCount(), 1)));
+                const QSizeF paper = pages() ? pages()->paperPixels() : QSizeF(1, 1);
+                int columns = paper.height() >= paper.width() ? int(std::ceil(root)) : int(std::floor(root));
+                columns = std::max(columns, 1);
+                return columns + columns % 2;
+            }
+        }
+        return 1;
+    }
+    // The place of a page (from 0) among the slots: facing pages leave the first slot empty,
+    // so the first page stands alone on the right.
+    int slotOf(int index) const { return mode_ == Mode::Facing ? index + 1 : index; }
+    int slotRows() const { return (slotOf(pageCount() - 1) + columns()) / columns(); }
+    QSize sceneSize() const {
+        if (pageCount() == 0) return {};
+        const QSize slot = slotSize();
+        return QSize(slot.width() * columns(), slot.height() * slotRows());
+    }
+    // Where the scene starts in the viewport: centred where it is smaller, else scrolled.
+    QPoint origin() const {
+        const QSize scene = sceneSize();
+        const QSize view = viewport()->size();
+        const int x =
+            scene.width() < view.width() ? (view.width() - scene.width()) / 2 : -horizontalScrollBar()->value();
+        const int y =
+            scene.height() < view.height() ? (view.height() - scene.height()) / 2 : -verticalScrollBar()->value();
+        return QPoint(x, y);
+    }
+    QRect slotRect(int index) const {
+        const int slot = slotOf(index);
+        const QSize size = slotSize();
+        return QRect(QPoint((slot % columns()) * size.width(), (slot / columns()) * size.height()), size);
+    }
+    QRect pageRect(int index) const {  // in the scene
+        return QRect(slotRect(index).topLeft() + QPoint(border(), border()), pageSize());
+    }
+
+    // The pages that show in the viewport, each with its place there.
+    template <typename Visit>
+    void forPagesInView(Visit visit) const {
+        if (pageCount() == 0) return;
+        const QSize slot = slotSize();
+        const QRect view = viewport()->rect().translated(-origin());  // in the scene
+        const int firstRow = std::max(0, view.top() / slot.height());
+        const int lastRow = std::min(slotRows() - 1, view.bottom() / slot.height());
+        const int firstColumn = std::max(0, view.left() / slot.width());
+        const int lastColumn = std::min(columns() - 1, view.right() / slot.width());
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const int index = row * columns() + column - (mode_ == Mode::Facing ? 1 : 0);
+                if (index < 0 || index >= pageCount()) continue;
+                const QRect page = pageRect(index);
+                if (page.intersects(view)) visit(index, page.translated(origin()));
+            }
+        }
+    }
+
+    // The part of a page to paint: whole, or where it is too large for that, the part in view
+    // and a viewport's size around it.
+    QRect partToPaint(const QRect& pageInView) const {
+        const QRect whole(QPoint(), pageInView.size());
+        if (qint64(whole.width()) * whole.height() <= kWholePagePixels) return whole;
+        const QRect around = viewport()->rect().adjusted(-viewport()->width(), -viewport()->height(),
+                                                         viewport()->width(), viewport()->height());
+        return around.translated(-pageInView.topLeft()) & whole;
+    }
+    // Whether the page is painted at the current scale where it shows.
+    bool paintedWell(int index, const QRect& pageInView) const {
+        auto it = painted_.find(index);
+        if (it == painted_.end() || it->second.scale != scale()) return false;
+        const QRect shown = (viewport()->rect() & pageInView).translated(-pageInView.topLeft());
+        return it->second.part.contains(shown);
+    }
+
+    // Paints pages that show and are not painted well, the current page first, until a slice
+    // of time is spent; then the pages next to the view, so that paging on finds them ready.
+    void paintSome() {
+        if (!pages()) return;
+        QElapsedTimer slice;
+        slice.start();
+        while (slice.elapsed() < kSliceMs) {
+            int wanted = -1;
+            QRect where;
+            forPagesInView([&](int index, const QRect& page) {
+                if (paintedWell(index, page)) return;
+                if (wanted < 0 || index == current_ - 1) {
+                    wanted = index;
+                    where = page;
+                }
+            });
+            if (wanted < 0 && mode_ != Mode::All) {
+                for (int index : {lastInView() + 1, firstInView() - 1}) {
+                    if (index < 0 || index >= pageCount() || painted_.count(index)) continue;
+                    const QRect page = pageRect(index).translated(origin());
+                    if (qint64(page.width()) * page.height() > kWholePagePixels) continue;
+                    wanted = index;
+                    where = page;
+                    break;
+                }
+            }
+            if (wanted < 0) return;
+            const QRect part = partToPaint(where);
+            painted_[wanted] = {scale(), part, pages()->image(wanted, scale(), part), ++uses_};
+            keepWithinBytes();
+            viewport()->update(where);
+        }
+        renderTimer_.start();
+    }
+
+    int firstInView() const {
+        int first = -1;
+        forPagesInView([&](int index, const QRect&) {
+            if (first < 0) first = index;
+        });
+        return first;
+    }
+    int lastInView() const {
+        int last = -1;
+        forPagesInView([&](int index, const QRect&) { last = index; });
+        return last;
+    }
+
+    void keepWithinBytes() {
+        qint64 bytes = 0;
+        for (const auto& [index, page] : painted_) bytes += page.image.sizeInBytes();
+        if (bytes <= kKeptBytes) return;
+        QList<int> inView;
+        forPagesInView([&](int index, const QRect&) { inView.append(index); });
+        std::vector<std::pair<quint64, int>> byUse;
+        for (const auto& [index, page] : painted_)
+            if (!inView.contains(index)) byUse.emplace_back(page.used, index);
+        std::sort(byUse.begin(), byUse.end());
+        for (const auto& [used, index] : byUse) {
+            if (bytes <= kKeptBytes) break;
+            bytes -= painted_[index].image.sizeInBytes();
+            painted_.erase(index);
+        }
+    }
+
+    // The scene's size, the scroll bars and the zoom a fit asks for; `follow` brings the
+    // current page into view as the fit places it.
+    void relayout(bool follow) {
+        if (!pages()) {
+            horizontalScrollBar()->setRange(0, 0);
+            verticalScrollBar()->setRange(0, 0);
+            viewport()->update();
+            return;
+        }
+        // The bars' new ranges move them: the current page stays the one being fitted.
+        const QScopedValueRollback<bool> settling(settling_, true);
+        if (fit_ != Fit::None) fitCurrent();
+        const QSize scene = sceneSize();
+        const QSize view = viewport()->size();
+        const QSize slot = slotSize();
+        horizontalScrollBar()->setRange(0, std::max(0, scene.width() - view.width()));
+        verticalScrollBar()->setRange(0, std::max(0, scene.height() - view.height()));
+        horizontalScrollBar()->setPageStep(view.width());
+        horizontalScrollBar()->setSingleStep(std::max(1, view.width() / 20));
+        // Fitted to the window, a step of the scroll bar or the wheel is a page.
+        const bool pageSteps = fit_ == Fit::Page && mode_ != Mode::All;
+        verticalScrollBar()->setPageStep(pageSteps ? slot.height() : view.height());
+        verticalScrollBar()->setSingleStep(pageSteps ? slot.height() : std::max(1, view.height() / 20));
+        if (follow && fit_ != Fit::None) {
+            const QRect target = fitTarget();
+            horizontalScrollBar()->setValue(target.center().x() - view.width() / 2);
+            verticalScrollBar()->setValue(fit_ == Fit::Page ? target.center().y() - view.height() / 2 : target.top());
+        } else if (follow && mode_ != Mode::All) {
+            showPageCorner(current_);
+        }
+        emit zoomChanged();
+        viewport()->update();
+    }
+
+    // The slots a fit shows: the current page's, with its facing page.
+    QRect fitTarget() const {
+        QRect target = slotRect(current_ - 1);
+        if (mode_ == Mode::Facing) {
+            if (slotOf(current_ - 1) % 2 == 0)
+                target.setRight(target.right() + target.width());
+            else
+                target.setLeft(target.left() - target.width());
+        }
+        return target;
+    }
+
+    // The zoom at which the fit's target fills the viewport's width, or the viewport.
+    void fitCurrent() {
+        const QSizeF paper = pages()->paperPixels();
+        const double side = std::max(paper.width(), paper.height()) / 25;
+        const int across = mode_ == Mode::Facing ? 2 : 1;
+        const QSizeF target((paper.width() + 2 * side) * across, paper.height() + 2 * side);  // device pixels
+        const QSize view = viewport()->size();
+        double scale = view.width() / target.width();
+        if (fit_ == Fit::Page) scale = std::min(scale, view.height() / target.height());
+        zoom_ = std::clamp(scale * resolution() / logicalDpiY(), kLeastZoom, kMostZoom);
+    }
+
+    // Every page in the viewport, as the overview first shows them.
+    void fitAll() {
+        if (!pages()) return;
+        const QSizeF paper = pages()->paperPixels();
+        const double side = std::max(paper.width(), paper.height()) / 25;
+        const int rows = (pageCount() + columns() - 1) / columns();
+        const QSizeF scene((paper.width() + 2 * side) * columns(), (paper.height() + 2 * side) * rows);
+        const QSize view = viewport()->size();
+        const double scale = std::min(view.width() / scene.width(), view.height() / scene.height());
+        zoom_ = std::clamp(scale * resolution() / logicalDpiY(), kLeastZoom, kMostZoom);
+    }
+
+    // The scene's point at the viewport's centre, at zoom 1, so that a zoom keeps it there.
+    QPointF unscaledCentre() const {
+        if (!pages() || scale() <= 0) return {};
+        return QPointF(viewport()->rect().center() - origin()) / scale();
+    }
+    void centreOn(const QPointF& unscaled) {
+        const QPointF point = unscaled * scale();
+        horizontalScrollBar()->setValue(qRound(point.x() - viewport()->width() / 2.0));
+        verticalScrollBar()->setValue(qRound(point.y() - viewport()->height() / 2.0));
+    }
+    void showPageCorner(int page) {
+        const QRect rect = pageRect(page - 1);
+        horizontalScrollBar()->setValue(rect.left() - 10);
+        verticalScrollBar()->setValue(rect.top() - 10);
+    }
+
+    // The current page is the one that shows most.
+    void followScroll() {
+        viewport()->update();
+        if (mode_ == Mode::All || settling_) return;
+        int best = current_;
+        qint64 most = -1;
+        forPagesInView([&](int index, const QRect& page) {
+            const QRect shown = page & viewport()->rect();
+            const qint64 area = qint64(shown.width()) * shown.height();
+            if (area > most) {
+                most = area;
+                best = index + 1;
+            }
+        });
+        if (best != current_) {
+            current_ = best;
+            emit currentPageChanged();
+        }
+    }
+
+    static void PaintShadow(QPainter& painter, const QRect& page) {
+        const double width = page.width() / 100.0;
+        const QRectF right(page.topRight() + QPointF(1, width), page.bottomRight() + QPointF(1 + width, 1));
+        QLinearGradient across(right.topLeft(), right.topRight());
+        across.setColorAt(0, QColor(0, 0, 0, 255));
+        across.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(right, across);
+        const QRectF below(page.bottomLeft() + QPointF(width, 1), page.bottomRight() + QPointF(1, 1 + width));
+        QLinearGradient down(below.topLeft(), below.bottomLeft());
+        down.setColorAt(0, QColor(0, 0, 0, 255));
+        down.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(below, down);
+        const QRectF corner(page.bottomRight() + QPointF(1, 1), QSizeF(width, width));
+        QRadialGradient round(corner.topLeft(), width, corner.topLeft());
+        round.setColorAt(0, QColor(0, 0, 0, 255));
+        round.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(corner, round);
+    }
+
+    std::shared_ptr<const LaidOutSheet> sheet_;
+    std::map<int, Painted> painted_;  // by page, from 0
+    quint64 uses_ = 0;
+    QTimer renderTimer_;
+    Fit fit_ = Fit::Page;
+    Mode mode_ = Mode::Single;
+    double zoom_ = 1;
+    int current_ = 1;
+    bool dragging_ = false;
+    bool settling_ = false;  // the view is laid out anew
+    QPoint dragFrom_;
+};
+
+namespace {
+
+QAction* AddAction(QToolBar* bar, const QString& text, const QString& name, const QString& tip = {}) {
+    QAction* action = bar->addAction(text);
+    action->setObjectName(name);
+    action->setToolTip(tip.isEmpty() ? text : tip);
+    if (QWidget* button = bar->widgetForAction(action)) button->setObjectName(name);
+    return action;
+}
+
+// Actions of which one at a time is checked.
+QActionGroup* CheckedOneOf(QObject* owner, std::initializer_list<QAction*> actions) {
+    auto* group = new QActionGroup(owner);
+    for (QAction* action : actions) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    return group;
+}
+
+}  // namespace
+
+ReportPreview::ReportPreview(QPrinter* printer, QWidget* parent)
+    : QDialog(parent), printer_(printer), view_(new PreviewPageView(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowModality(Qt::NonModal);
+    setSizeGripEnabled(false);
+
+    // The view's controls give way into the bar's ">>" on a narrow screen; printing and
+    // leaving, on a bar of their own, always show.
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* ends = new QToolBar(this);
+    ends->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    fitWidth_ = AddAction(bar, QStringLiteral("适应宽度"), QStringLiteral("按钮_适应宽度"));
+    fitPage_ = AddAction(bar, QStringLiteral("适应页面"), QStringLiteral("按钮_适应页面"));
+    CheckedOneOf(this, {fitWidth_, fitPage_})->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    fitPage_->setChecked(true);
+    bar->addSeparator();
+    zoomBox_ = new QComboBox(bar);
+    zoomBox_->setObjectName(QStringLiteral("组合框_缩放"));
+    zoomBox_->setEditable(true);
+    zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+    zoomBox_->setMinimumContentsLength(7);
+    for (const char* factor : {"12.5%", "25%", "50%", "100%", "125%", "150%", "200%", "400%", "800%"})
+        zoomBox_->addItem(QString::fromLatin1(factor));
+    bar->addWidget(zoomBox_);
+    zoomOut_ = AddAction(bar, QStringLiteral("缩小"), QStringLiteral("按钮_缩小"));
+    zoomIn_ = AddAction(bar, QStringLiteral("放大"), QStringLiteral("按钮_放大"));
+    bar->addSeparator();
+    portrait_ = AddAction(bar, QStringLiteral("纵向"), QStringLiteral("按钮_纵向"));
+    landscape_ = AddAction(bar, QStringLiteral("横向"), QStringLiteral("按钮_横向"));
+    CheckedOneOf(this, {portrait_, landscape_});
+    bar->addSeparator();
+    first_ = AddAction(bar, QStringLiteral("首页"), QStringLiteral("按钮_第一页"), QStringLiteral("第一页"));
+    previous_ = AddAction(bar, QStringLiteral("上页"), QStringLiteral("按钮_上一页"), QStringLiteral("上一页"));
+    pageBox_ = new QLineEdit(bar);
+    pageBox_->setObjectName(QStringLiteral("编辑框_页码"));
+    pageBox_->setAlignment(Qt::AlignRight);
+    pageBox_->setValidator(new QIntValidator(1, 1, pageBox_));
+    bar->addWidget(pageBox_);
+    pageCountLabel_ = new QLabel(bar);
+    pageCountLabel_->setObjectName(QStringLiteral("标签_页数"));
+    bar->addWidget(pageCountLabel_);
+    next_ = AddAction(bar, QStringLiteral("下页"), QStringLiteral("按钮_下一页"), QStringLiteral("下一页"));
+    last_ = AddAction(bar, QStringLiteral("末页"), QStringLiteral("按钮_最后一页"), QStringLiteral("最后一页"));
+    bar->addSeparator();
+    single_ = AddAction(bar, QStringLiteral("单页"), QStringLiteral("按钮_单页显示"), QStringLiteral("单页显示"));
+    facing_ = AddAction(bar, QStringLiteral("对页"), QStringLiteral("按钮_对页显示"), QStringLiteral("对页显示"));
+    all_ = AddAction(bar, QStringLiteral("全部"), QStringLiteral("按钮_全部页面"), QStringLiteral("显示全部页面概览"));
+    CheckedOneOf(this, {single_, facing_, all_});
+    single_->setChecked(true);
+    pageSetup_ = AddAction(ends, QStringLiteral("打印设置"), QStringLiteral("按钮_打印设置"));
+    print_ = AddAction(ends, QStringLiteral("打印"), QStringLiteral("按钮_打印"));
+    // A window covering the screen, maybe without a frame, still shows how to leave it: a
+    // 关闭 button on its tool bar, and Escape closes it wherever the keyboard is in it.
+    ends->addSeparator();
+    QAction* close = AddAction(ends, QStringLiteral("关闭"), QStringLiteral("按钮_关闭"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // Laying out a long sheet takes a moment: past a short wait it shows, with a way out.
+    busy_ = new QFrame(view_);
+    busy_->setObjectName(QStringLiteral("外形框_正在排版"));
+    busy_->setFrameShape(QFrame::StyledPanel);
+    busy_->setAutoFillBackground(true);
+    auto* busyText = new QLabel(QStringLiteral("正在排版，请稍候..."), busy_);
+    auto* busyBar = new QProgressBar(busy_);
+    busyBar->setObjectName(QStringLiteral("进度条_排版"));
+    busyBar->setRange(0, 0);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), busy_);
+    cancel->setObjectName(QStringLiteral("按钮_取消"));
+    auto* busyLayout = new QVBoxLayout(busy_);
+    busyLayout->addWidget(busyText);
+    busyLayout->addWidget(busyBar);
+    busyLayout->addWidget(cancel, 0, Qt::AlignCenter);
+    busy_->hide();
+    busyDelay_.setSingleShot(true);
+    busyDelay_.setInterval(kShowBusyAfterMs);
+    connect(&busyDelay_, &QTimer::timeout, this, [this] {
+        busy_->adjustSize();
+        busy_->move(view_->rect().center() - busy_->rect().center());
+        busy_->show();
+        busy_->raise();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bars = new QHBoxLayout;
+    bars->setSpacing(0);
+    bars->addWidget(bar, 1);
+    bars->addWidget(ends);
+    layout->addLayout(bars);
+    layout->addWidget(view_, 1);
+
+    using Fit = PreviewPageView::Fit;
+    using Mode = PreviewPageView::Mode;
+    connect(fitWidth_, &QAction::triggered, this, [this] { view_->setFit(Fit::Width); });
+    connect(fitPage_, &QAction::triggered, this, [this] { view_->setFit(Fit::Page); });
+    connect(zoomIn_, &QAction::triggered, this, [this] { zoomTo(view_->zoom() * kZoomStep); });
+    connect(zoomOut_, &QAction::triggered, this, [this] { zoomTo(view_->zoom() / kZoomStep); });
+    for (QAction* zoom : {zoomIn_, zoomOut_}) {
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(zoom))) {
+            button->setAutoRepeat(true);
+            button->setAutoRepeatDelay(200);
+            button->setAutoRepeatInterval(200);
+        }
+    }
+    auto typedZoom = [this] {
+        QString text = zoomBox_->currentText();
+        bool ok = false;
+        const double percent = text.remove(QLatin1Char('%')).trimmed().toDouble(&ok);
+        if (ok && percent > 0) zoomTo(percent / 100);
+    };
+    connect(zoomBox_, &QComboBox::activated, this, typedZoom);
+    connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, typedZoom);
+    connect(portrait_, &QAction::triggered, this, [this] { turnPaper(false); });
+    connect(landscape_, &QAction::triggered, this, [this] { turnPaper(true); });
+    connect(first_, &QAction::triggered, this, [this] { setCurrentPage(1); });
+    connect(previous_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
+    connect(next_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(last_, &QAction::triggered, this, [this] { setCurrentPage(pageCount()); });
+    connect(pageBox_, &QLineEdit::returnPressed, this, [this] { setCurrentPage(pageBox_->text().toInt()); });
+    connect(single_, &QAction::triggered, this, [this] {
+        view_->setMode(Mode::Single);
+        updateControls();
+    });
+    connect(facing_, &QAction::triggered, this, [this] {
+        view_->setMode(Mode::Facing);
+        updateControls();
+    });
+    connect(all_, &QAction::triggered, this, [this] {
+        view_->setMode(Mode::All);
+        updateControls();
+    });
+    connect(pageSetup_, &QAction::triggered, this, &ReportPreview::setUpPage);
+    connect(print_, &QAction::triggered, this, &ReportPreview::askToPrint);
+    connect(view_, &PreviewPageView::currentPageChanged, this, &ReportPreview::updateControls);
+    connect(view_, &PreviewPageView::zoomChanged, this, &ReportPreview::updateControls);
+    pageSetup_->setEnabled(printer_->isValid());
+    view_->setFocus();
+    updateControls();
+}
+
+ReportPreview::~ReportPreview() { stopLayouts(); }
+
+void ReportPreview::stopLayouts() {
+    for (Worker& worker : workers_) worker.sheet->stop = true;
+    for (Worker& worker : workers_) {
+        worker.thread->wait();
+        delete worker.thread;
+    }
+    workers_.clear();
+}
+
+void ReportPreview::showSheet(std::shared_ptr<const ReportGrid> sheet) {
+    sheet_ = std::move(sheet);
+    layOut();
+    // Maximised where a window manager does it; without one the window still covers the
+    // screen's available area rather than opening at its small default size. It takes the
+    // keyboard at once: without a window manager nothing else would give it, and Escape
+    // would reach it only after a click on the page.
+    if (const QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void ReportPreview::updatePreview() {
+    if (sheet_) layOut();
+}
+
+// The sheet is laid out on a worker thread from the preview's own copy, with what the
+// printer's set-up says now; a layout asked for before it is stopped and its pages dropped.
+void ReportPreview::layOut() {
+    if (layout_) layout_->stop = true;
+    auto sheet = std::make_shared<LaidOutSheet>();
+    sheet->sheet = sheet_;
+    sheet->printer = std::make_unique<ReportPrinter>(*sheet_);
+    sheet->paper = ReportPaper::Of(*printer_);
+    layout_ = sheet;
+    view_->setSheet(nullptr);
+    busyDelay_.start();
+    QThread* thread =
+        QThread::create([sheet] { sheet->pages = sheet->printer->layOutPages(sheet->paper, &sheet->stop); });
+    workers_.push_back({thread, sheet});
+    connect(thread, &QThread::finished, this, [this, thread] {
+        auto it =
+            std::find_if(workers_.begin(), workers_.end(), [thread](const Worker& w) { return w.thread == thread; });
+        if (it == workers_.end()) return;
+        const std::shared_ptr<LaidOutSheet> done = it->sheet;
+        workers_.erase(it);
+        thread->deleteLater();
+        if (done == layout_) laidOut(done);
+    });
+    thread->start();
+    updateControls();
+}
+
+void ReportPreview::laidOut(const std::shared_ptr<LaidOutSheet>& sheet) {
+    busyDelay_.stop();
+    busy_->hide();
+    if (!sheet->pages) return;
+    view_->setSheet(sheet);
+    updateControls();
+}
+
+bool ReportPreview::isLaidOut() const { return view_->sheet() && view_->sheet()->pages; }
+
+int ReportPreview::pageCount() const { return view_->pageCount(); }
+
+int ReportPreview::currentPage() const { return view_->currentPage(); }
+
+void ReportPreview::setCurrentPage(int page) { view_->setCurrentPage(page); }
+
+QList<int> ReportPreview::pagesInView() const { return view_->pagesInView(); }
+
+QList<int> ReportPreview::paintedPages() const { return view_->paintedPages(); }
+
+QImage ReportPreview::paintedPage(int page) const { return view_->paintedPage(page); }
+
+double ReportPreview::pageScale() const { return view_->scale(); }
+
+void ReportPreview::zoomTo(double factor) {
+    view_->setZoom(factor);
+    fitWidth_->setChecked(false);
+    fitPage_->setChecked(false);
+    updateControls();
+}
+
+void ReportPreview::turnPaper(bool landscape) {
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    updatePreview();
+}
+
+void ReportPreview::setUpPage() {
+    QPageSetupDialog dialog(printer_, this);
+    if (dialog.exec() == QDialog::Accepted) updatePreview();
+}
+
+void ReportPreview::askToPrint() {
+    QPrintDialog dialog(printer_, this);
+    if (pageCount() > 0) dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted) return;
+    print();
+    accept();
+}
+
+bool ReportPreview::print() {
+    if (!sheet_) return false;
+    QString told;
+    // The sheet shown, not the grid as it may have become since: printed as the preview shows it.
+    const bool printed = ReportPrinter(*sheet_).printOn(*printer_, &told);
+    if (!told.isEmpty()) ShowMessage(told, kTipTitle, Mb::IconWarning, this);
+    return printed;
+}
+
+void ReportPreview::updateControls() {
+    const int pages = view_->pageCount();
+    const int current = view_->currentPage();
+    const bool paging = pages > 0 && view_->mode() != PreviewPageView::Mode::All;
+    first_->setEnabled(paging && current > 1);
+    previous_->setEnabled(paging && current > 1);
+    next_->setEnabled(paging && current < pages);
+    last_->setEnabled(paging && current < pages);
+    pageBox_->setEnabled(paging);
+    fitWidth_->setEnabled(view_->mode() != PreviewPageView::Mode::All);
+    fitPage_->setEnabled(view_->mode() != PreviewPageView::Mode::All);
+    fitWidth_->setChecked(view_->fit() == PreviewPageView::Fit::Width);
+    fitPage_->setChecked(view_->fit() == PreviewPageView::Fit::Page);
+    const bool landscape = printer_->pageLayout().orientation() == QPageLayout::Landscape;
+    landscape_->setChecked(landscape);
+    portrait_->setChecked(!landscape);
+    auto* validator = static_cast<QIntValidator*>(const_cast<QValidator*>(pageBox_->validator()));
+    validator->setRange(1, std::max(pages, 1));
+    if (!pageBox_->hasFocus()) pageBox_->setText(pages > 0 ? QString::number(current) : QString());
+    const QString count = QStringLiteral("/ %1").arg(pages);
+    pageCountLabel_->setText(count);
+    pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString(count.size(), QLatin1Char('8'))) + 12);
+    if (!zoomBox_->lineEdit()->hasFocus() && pages > 0)
+        zoomBox_->setEditText(QString::asprintf("%.1f%%", view_->zoom() * 100));
+}
+
+#include "report_preview.moc"

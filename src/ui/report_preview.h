@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QThread;
+class ReportGrid;
+class PreviewPageView;
+struct LaidOutSheet;
+
+// The print preview of a report sheet: titled "打印预览", not modal. The sheet is laid out on the
+// printer's paper on a worker thread, behind a progress bar with 取消 where that takes a while,
+// and only the pages that come into view are painted, a slice at a time, each as it prints; so
+// the window answers from the start and its first page shows at once, however long the sheet.
+// The tool bar fits the page to the width or the window, zooms, turns the paper, pages through
+// the sheet, shows single pages, facing pages or all of them, sets up the page and prints the
+// sheet shown; 关闭 and Escape close the window.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportPreview(QPrinter* printer, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    // Shows `sheet`, a copy the preview keeps (its grid may be rebuilt meanwhile), laid out
+    // afresh; the window comes up maximised and in front.
+    void showSheet(std::shared_ptr<const ReportGrid> sheet);
+    // Lays the sheet out again on the printer's paper as it now stands.
+    void updatePreview();
+    // Prints the sheet shown on the printer as it now stands, which is what 打印 does once its
+    // print dialog is accepted; what went wrong is told over the preview. False when nothing
+    // was printed.
+    bool print();
+
+    QPrinter* printer() const { return printer_; }
+    bool isLaidOut() const;
+    int pageCount() const;  // 0 until the sheet is laid out
+    int currentPage() const;
+    void setCurrentPage(int page);
+    // The pages, from 1, in view, and those painted so far and kept.
+    QList<int> pagesInView() const;
+    QList<int> paintedPages() const;
+    // A page as painted for the view, at pageScale() image pixels to a printer's device pixel;
+    // null where it is not painted (whole) at that scale.
+    QImage paintedPage(int page) const;
+    double pageScale() const;
+
+private:
+    void layOut();
+    void laidOut(const std::shared_ptr<LaidOutSheet>& sheet);
+    void stopLayouts();
+    void updateControls();
+    void zoomTo(double factor);
+    void askToPrint();
+    void setUpPage();
+    void turnPaper(bool landscape);
+
+    QPrinter* printer_;
+    PreviewPageView* view_;
+    std::shared_ptr<const ReportGrid> sheet_;
+    std::shared_ptr<LaidOutSheet> layout_;  // the latest layout asked for
+    struct Worker {
+        QThread* thread;
+        std::shared_ptr<LaidOutSheet> sheet;
+    };
+    std::vector<Worker> workers_;
+    QFrame* busy_;
+    QTimer busyDelay_;
+    QComboBox* zoomBox_;
+    QLineEdit* pageBox_;
+    QLabel* pageCountLabel_;
+    QAction *fitWidth_, *fitPage_, *zoomIn_, *zoomOut_, *portrait_, *landscape_;
+    QAction *first_, *previous_, *next_, *last_, *single_, *facing_, *all_, *pageSetup_, *print_;
+};
