@@ -22,6 +22,11 @@ QString ChooseFile(const QString& defaultFileName, QWidget* parent) {
 
 }  // namespace
 
+QString WorkbookSavedText(const QString& successMessage, const QString& path) {
+    return successMessage + QStringLiteral("\n工作簿已保存为文件〖") + QDir::toNativeSeparators(path) +
+           QStringLiteral("〗。");
+}
+
 WorkbookExportHooks& WorkbookExportService() {
     static WorkbookExportHooks hooks;
     return hooks;
@@ -48,7 +53,7 @@ ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
         ShowMessage(text, kExportTitle, 48, parent);
         return ExportResult::Failed;
     }
-    ShowMessage(job.successMessage, kExportTitle, 64, parent);
+    ShowMessage(WorkbookSavedText(job.successMessage, path), kExportTitle, 64, parent);
     // The workbook stands saved whatever becomes of opening it: where the desktop cannot, the
     // user is told where to find it.
     const QPointer<QWidget> window(parent);

@@ -27,6 +27,11 @@ struct WorkbookExport {
 
 enum class ExportResult { Written, Cancelled, Failed };
 
+// What a written workbook's success message says: the job's own words, then the file it was
+// saved as. The desktop's opener may end well having opened nothing (it hands a workbook to a
+// text browser where no spreadsheet program is known), so the user is always told where it is.
+QString WorkbookSavedText(const QString& successMessage, const QString& path);
+
 // Runs the export: a cancelled dialog ends it silently; a file that cannot be written is
 // reported with the library's reason and nothing is opened.
 ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent);

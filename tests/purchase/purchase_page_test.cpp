@@ -457,7 +457,7 @@ private slots:
         WorkbookExportService().openFile = [&](const QString& path, const OpenFailed&) { opened = path; };
         MessageScript script;
         page_->OnExportPurchaseOrderClicked();
-        QCOMPARE(script.last().text, "市一医院试剂采购表导出成功!");
+        QCOMPARE(script.last().text, WorkbookSavedText("市一医院试剂采购表导出成功!", file));
         QCOMPARE(opened, file);
         const XlsxContents book = ReadXlsx(file);
         QVERIFY(book.read);

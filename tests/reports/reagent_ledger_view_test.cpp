@@ -215,7 +215,8 @@ private slots:
         tree_->clearSelection();  // the workbook still names the reagent on display
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_导出Excel")->click();
-        QCOMPARE(script.last().text, QStringLiteral("〖甲〗试剂台账报表导出成功!"));
+        QCOMPARE(script.last().text,
+                 WorkbookSavedText(QStringLiteral("〖甲〗试剂台账报表导出成功!"), program_->path("ledger.xlsx")));
         QCOMPARE(shown, program_->path("ledger.xlsx"));
         const XlsxContents book = ReadXlsx(shown);
         QVERIFY(book.read);

@@ -294,7 +294,8 @@ private slots:
         WorkbookExportService().openFile = [&](const QString& path, const OpenFailed&) { shown = path; };
         MessageScript script;
         page_->OnExportStockReportClicked();
-        QCOMPARE(script.last().text, "库存试剂查询报表〖全部库存试剂〗导出成功!");
+        QCOMPARE(script.last().text,
+                 WorkbookSavedText("库存试剂查询报表〖全部库存试剂〗导出成功!", dir.filePath("库存试剂报表.xlsx")));
         QCOMPARE(offered, "库存试剂报表");
         QCOMPARE(shown, dir.filePath("库存试剂报表.xlsx"));
         const XlsxContents x = ReadXlsx(shown);

@@ -523,8 +523,8 @@ private slots:
         child<QPushButton>("超级按钮_导出入库数据")->click();
         const QString caption = child<QLabel>("标签_入库试剂信息")->text().trimmed();
         QVERIFY(caption.startsWith("入库单号〖[入]20260514-001〗共有2条"));
-        ExpectOnlyMessage(script, caption + "导出成功!", 64, kTipTitleAscii);
         QCOMPARE(offered, "入库试剂信息");
+        ExpectOnlyMessage(script, WorkbookSavedText(caption + "导出成功!", opened), 64, kTipTitleAscii);
         const XlsxContents x = ReadXlsx(opened);
         QCOMPARE(x.sheetName, CleanSheetName(caption));
         QCOMPARE(x.cells.value("A1"), caption);

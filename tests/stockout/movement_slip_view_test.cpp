@@ -341,7 +341,7 @@ private slots:
         script.clear();
         QTest::mouseClick(host.view->exportButton(), Qt::LeftButton);
         const QString caption = host.view->caption()->text().trimmed();
-        QCOMPARE(script.texts(), QStringList{caption + "导出成功!"});
+        QCOMPARE(script.texts(), QStringList{WorkbookSavedText(caption + "导出成功!", opened)});
         const XlsxContents x = ReadXlsx(opened);
         QCOMPARE(x.cells.value("A1"), caption);
         QCOMPARE(x.merges, QStringList{"A1:" + lastColumn + "1"});

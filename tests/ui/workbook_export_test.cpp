@@ -74,7 +74,7 @@ private slots:
         answer_ = dir.filePath("入库查询");  // typed without an extension
         MessageScript script;
         QCOMPARE(RunWorkbookExport(QueryJob(), nullptr), ExportResult::Written);
-        QCOMPARE(script.texts(), QStringList{"导出成功!"});
+        QCOMPARE(script.texts(), QStringList{"导出成功!\n工作簿已保存为文件〖" + dir.filePath("入库查询.xlsx") + "〗。"});
         QCOMPARE(script.last().flags, 64);
         QCOMPARE(script.last().title, "朔禾软件友情提示:");
         QCOMPARE(opened_, dir.filePath("入库查询.xlsx"));
@@ -165,7 +165,9 @@ private slots:
             QCOMPARE(RunWorkbookExport(QueryJob(), nullptr), ExportResult::Written);
             qputenv("PATH", path);
         }
-        QStringList expected{"导出成功!"};
+        // The success names the file whatever becomes of opening it: an opener may end well having
+        // opened nothing.
+        QStringList expected{WorkbookSavedText("导出成功!", answer_)};
         if (!reason.isEmpty()) expected << "工作簿已保存为文件〖" + answer_ + "〗，但不能打开：" + reason;
         if (!opener.isEmpty()) {
             QTRY_VERIFY(QFile::exists(asked));
@@ -174,7 +176,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(file.readAll()), answer_);
         }
         if (endsFirst) {
-            QCOMPARE(shown, expected);
+            QCOMPARE(shown.join('\n'), expected.join('\n'));  // one message a line, its own breaks too
         } else {
             QTRY_COMPARE(script.texts(), expected);
             QTest::qWait(200);  // and nothing after
