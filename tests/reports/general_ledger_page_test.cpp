@@ -243,7 +243,8 @@ private slots:
         Child<QPushButton>(*page_, "按钮_导出总账查询表")->click();
         const QString title = QStringLiteral("试剂总账报表〖生化〗 时间:2025年12月1日－2026年1月10日");
         QCOMPARE(offered, QStringLiteral("试剂总账报表"));
-        QCOMPARE(script.last().text, WorkbookSavedText(title + QStringLiteral("导出成功!"), program_->path("ledger.xlsx")));
+        QCOMPARE(script.last().text,
+                 WorkbookSavedText(title + QStringLiteral("导出成功!"), program_->path("ledger.xlsx")));
         QCOMPARE(opened, program_->path("ledger.xlsx"));
         const XlsxContents book = ReadXlsx(opened);
         QVERIFY(book.read);

@@ -291,8 +291,9 @@ private slots:
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_导出入出库查询信息")->click();
         QCOMPARE(offered, "市一医院试剂入库查询报表");
-        QCOMPARE(script.texts(), QStringList{WorkbookSavedText("市一医院试剂入库查询报表〖不限时间〗试剂查询报表导出成功!",
-                                                            program_->path("查询.xlsx"))});
+        QCOMPARE(script.texts(),
+                 QStringList{WorkbookSavedText("市一医院试剂入库查询报表〖不限时间〗试剂查询报表导出成功!",
+                                               program_->path("查询.xlsx"))});
         QCOMPARE(opened, program_->path("查询.xlsx"));
         const XlsxContents x = ReadXlsx(opened);
         QCOMPARE(x.sheetName, "市一医院试剂入库查询报表〖不限时间〗");

@@ -264,9 +264,9 @@ private slots:
         MessageScript script;
         Child<QPushButton>(*page_, "按钮_导出总账查询报表")->click();
         QCOMPARE(offered, QStringLiteral("试剂总账查询报表"));
-        QCOMPARE(script.texts(),
-                 QStringList{WorkbookSavedText(QStringLiteral("试剂总账查询报表〖2026〗 时间:按月份及部门明细汇总导出成功!"),
-                                               program_->path("yearly.xlsx"))});
+        QCOMPARE(script.texts(), QStringList{WorkbookSavedText(
+                                     QStringLiteral("试剂总账查询报表〖2026〗 时间:按月份及部门明细汇总导出成功!"),
+                                     program_->path("yearly.xlsx"))});
         QCOMPARE(opened, program_->path("yearly.xlsx"));
         const XlsxContents book = ReadXlsx(opened);
         QVERIFY(book.read);

@@ -74,7 +74,8 @@ private slots:
         answer_ = dir.filePath("入库查询");  // typed without an extension
         MessageScript script;
         QCOMPARE(RunWorkbookExport(QueryJob(), nullptr), ExportResult::Written);
-        QCOMPARE(script.texts(), QStringList{"导出成功!\n工作簿已保存为文件〖" + dir.filePath("入库查询.xlsx") + "〗。"});
+        QCOMPARE(script.texts(),
+                 QStringList{"导出成功!\n工作簿已保存为文件〖" + dir.filePath("入库查询.xlsx") + "〗。"});
         QCOMPARE(script.last().flags, 64);
         QCOMPARE(script.last().title, "朔禾软件友情提示:");
         QCOMPARE(opened_, dir.filePath("入库查询.xlsx"));
