@@ -78,6 +78,15 @@ QString ScanActionAround(const QWidget* focus) {
     return QStringLiteral("读入");
 }
 
+// Where the keys went when `notice` came up: the application's focus, or with no window active
+// (a notice just closed where no window manager hands the activation back, the keys still
+// going to the window below) the control its parent window keeps the focus in.
+const QWidget* FocusBehind(const QWidget& notice) {
+    if (const QWidget* focus = QApplication::focusWidget()) return focus;
+    const QWidget* parent = notice.parentWidget();
+    return parent ? parent->window()->focusWidget() : nullptr;
+}
+
 void NoteShown(QWidget& widget) {
     if (!widget.isWindow() || !IsNotice(widget)) return;
     widget.setProperty(kShownAt, MonotonicMs());
@@ -85,7 +94,7 @@ void NoteShown(QWidget& widget) {
     widget.setProperty(kCodes, QStringList());
     widget.setProperty(kCodeOpen, false);
     // The focus is still where the notice was brought up: it shows before it is activated.
-    widget.setProperty(kAction, ScanActionAround(QApplication::focusWidget()));
+    widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
 }
 
 // Whether a key reaching `target` was typed before the notice it would answer was shown:

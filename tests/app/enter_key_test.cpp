@@ -330,6 +330,40 @@ private slots:
         QCOMPARE(noteAfterEnter, named);
     }
 
+    // With no window active, as where a notice just closed and no window manager hands the
+    // activation back, the keys still reach the control the window keeps the focus in: a code
+    // typed into a notice brought up from there is named with what a scan does there.
+    void aCodeIsNamedWithTheScanAreaAlsoWithNoWindowActive() {
+        QWidget window;
+        auto* area = new QWidget(&window);
+        MarkScanArea(*area, QStringLiteral("出库"));
+        auto* box = new QLineEdit(area);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->setFocus();
+        QApplication::setActiveWindow(nullptr);
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QCOMPARE(window.focusWidget(), box);
+        const QString code = QStringLiteral("6978638022036");
+        HeldKeyGuardClock clock;
+        QString note;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(1500);
+            QTest::keyClicks(KeyboardFront(), code);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
+            if (!notice) return;
+            note = ShownCodesNote(*notice);
+            clock.moveOn(kEarlyKeyGuardMs);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+        });
+        ShowMessage(QStringLiteral("〖12〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！"), QString(),
+                    Mb::IconWarning, &window);
+        QCOMPARE(note, "刚扫描的条码〖" + code + "〗没有出库：请先回答本提示，再重新扫描。");
+    }
+
     // A figure typed the moment an input box opens is the figure meant: it stays in the box,
     // replacing the proposed text, while an Enter typed with it still closes nothing.
     void figuresTypedIntoAnInputBoxAtOnceAreKept_data() {
