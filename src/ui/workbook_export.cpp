@@ -6,6 +6,7 @@
 #include "ui/workbook_writer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -36,6 +37,13 @@ ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
     const QString chosen = ChooseFile(ProposedWorkbookName(job.defaultFileName), parent);
     if (chosen.isEmpty()) return ExportResult::Cancelled;
     const QString path = WorkbookFileName(chosen);
+    // The dialog asks before replacing the name it hands over, but not the one the extension
+    // makes of it ("入库查询" saved as "入库查询.xlsx"): a workbook there is replaced only when
+    // the user says so.
+    if (path != chosen && QFileInfo::exists(path) &&
+        ShowMessage(QStringLiteral("文件〖") + QDir::toNativeSeparators(path) + QStringLiteral("〗已存在，要替换它吗？"),
+                    kExportTitle, Mb::YesNo | Mb::IconQuestion | Mb::DefaultButton2, parent) != Mb::IdYes)
+        return ExportResult::Cancelled;
     bool written = false;
     QString reason;
     {

@@ -91,6 +91,41 @@ private slots:
         QVERIFY(x.allText);
     }
 
+    // A name typed without the extension names the same workbook as with it: an older one there
+    // is replaced only on Yes, and stays byte for byte as it was on No.
+    void anOlderWorkbookIsReplacedOnlyWhenTheUserSaysSo_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");  // 0: no question expected
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("typed without the extension, No") << "入库查询" << Mb::IdNo << false;
+        QTest::newRow("typed without the extension, Yes") << "入库查询" << Mb::IdYes << true;
+        QTest::newRow("typed as .xls, No") << "入库查询.xls" << Mb::IdNo << false;
+        QTest::newRow("the whole name: the dialog has asked") << "入库查询.xlsx" << 0 << true;
+    }
+    void anOlderWorkbookIsReplacedOnlyWhenTheUserSaysSo() {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString older = dir.filePath("入库查询.xlsx");
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("older workbook") > 0);
+        file.close();
+        answer_ = dir.filePath(typed);
+        MessageScript script;
+        if (answer) script.answer(answer);
+        QCOMPARE(RunWorkbookExport(QueryJob(), nullptr),
+                 replaced ? ExportResult::Written : ExportResult::Cancelled);
+        if (answer) {
+            QCOMPARE(script.shown().value(0).text, "文件〖" + older + "〗已存在，要替换它吗？");
+            QCOMPARE(script.shown().value(0).flags, Mb::YesNo | Mb::IconQuestion | Mb::DefaultButton2);
+        }
+        QCOMPARE(script.shown().size(), (answer ? 1 : 0) + (replaced ? 1 : 0));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll() == "older workbook", !replaced);
+        QCOMPARE(opened_, replaced ? older : QString());
+    }
+
     void reportsAFileItCannotWrite() {
         QTemporaryDir dir;
         answer_ = dir.filePath("no such folder/a.xls");
