@@ -123,9 +123,9 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = null
 // The temporary copy is made anew, owner-only, in the final name's folder, under a name
 // nothing else has (StagedFileName); it is removed on any failure and when the object goes
 // without being installed. The program writes it through write(); a library that writes a
-// file by its name (the workbook library, SQLite, a PDF writer) writes the one temporaryPath()
-// names. A final name that is a symbolic link is written where the link points, so the link
-// stays. Every failure keeps the system's reason (PathFailureReason).
+// file by its name (the workbook library, SQLite) writes the one temporaryPath() names. A
+// final name that is a symbolic link is written where the link points, so the link stays.
+// Every failure keeps the system's reason (PathFailureReason).
 class StagedFile {
 public:
     explicit StagedFile(const QString& path);
@@ -138,11 +138,8 @@ public:
     // The temporary copy, for a library that writes a file by its name; empty before open().
     const QString& temporaryPath() const { return temporary_; }
     // Appends `bytes` to the temporary copy. Small writes are gathered, so that a writer that
-    // goes in many small steps (a PDF, qpdf) costs few calls of the system.
+    // goes in many small steps (Qt's PDF writer) costs few calls of the system.
     bool write(QByteArrayView bytes);
-    // Writes the gathered writes into the temporary copy, for a reader of it by name. False,
-    // with the reason, when it could not take them.
-    bool flush();
     // Puts the temporary copy in place of the final name (MoveFile: its data synced first, its
     // folder after), replacing what was there. False, with the reason, when it could not; the
     // older file then stays as it was, unless the folder alone could not be synced after the
@@ -155,6 +152,9 @@ public:
     const QString& reason() const { return reason_; }
 
 private:
+    // Writes the gathered writes into the temporary copy. False, with the reason, when it could
+    // not take them.
+    bool flush();
     bool fail(const QString& reason);
 
     QString final_;

@@ -1,7 +1,6 @@
 #include "platform/pdf_text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QIODevice>
 #include <QFont>
 #include <QHash>
@@ -12,16 +11,7 @@
 
 #include "platform/file_system.h"
 
-// qpdf's own smart pointer is not wanted; std::shared_ptr only.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -287,59 +277,78 @@ char32_t EquivalentIdeograph(char32_t character) {
     return character <= e.last ? e.ideograph : character;
 }
 
-// Rewrites every ToUnicode map of `document` through UnifiedToUnicodeMap; whether one changed.
-bool UnifyMaps(QPDF& document) {
-    bool changed = false;
-    for (QPDFObjectHandle object : document.getAllObjects()) {
-        if (!object.isDictionary()) continue;
-        QPDFObjectHandle map = object.getKey("/ToUnicode");
-        if (!map.isStream()) continue;
-        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-        const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()),
-                              static_cast<qsizetype>(data->getSize()));
-        const QByteArray unified = UnifiedToUnicodeMap(cmap);
-        if (unified == cmap) continue;
-        map.replaceStreamData(unified.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        changed = true;
+// A line of a PDF longer than this means nothing to UnifiedTextUpdate: Qt writes the lines it
+// reads (object headers, cross-reference entries, the trailer) far shorter.
+constexpr qsizetype kLongestLine = 256;
+// The most of a trailer kept, and the longest map kept: a map lists the glyphs of one font that
+// the document uses, some 30 bytes each, so even every glyph of a CJK font stays far below.
+constexpr qsizetype kLongestTrailer = 4096;
+constexpr qint64 kLargestMap = 16 << 20;
+// How every ToUnicode map Qt writes starts: a stream that does not is no map.
+constexpr QByteArrayView kMapStart = "/CIDInit /ProcSet findresource begin";
+
+// A whole number written in decimal digits alone; nothing for any other text.
+std::optional<qint64> Whole(QByteArrayView digits) {
+    constexpr qsizetype kMostDigits = 18;
+    if (digits.isEmpty() || digits.size() > kMostDigits) return std::nullopt;
+    qint64 number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        number = number * 10 + (digit - '0');
     }
-    return changed;
+    return number;
 }
 
-// Writes the document with everything but the maps as Qt wrote it.
-void WriteAsQtWroteIt(QPDFWriter& writer) {
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.write();
+// One entry of a classic cross-reference table, as read up to its line feed: "oooooooooo ggggg n"
+// and a blank or a carriage return.
+struct XrefEntry {
+    qint64 offset;
+    qint64 generation;
+    bool inUse;
+};
+std::optional<XrefEntry> ReadXrefEntry(QByteArrayView line) {
+    constexpr qsizetype kLength = 19;
+    if (line.size() != kLength || line[10] != ' ' || line[16] != ' ' || (line[17] != 'n' && line[17] != 'f') ||
+        (line[18] != ' ' && line[18] != '\r'))
+        return std::nullopt;
+    const auto offset = Whole(line.first(10));
+    const auto generation = Whole(line.sliced(11, 5));
+    if (!offset || !generation) return std::nullopt;
+    return XrefEntry{*offset, *generation, line[17] == 'n'};
 }
+
+// The first and count of a cross-reference section's heading, "first count".
+std::optional<std::pair<qint64, qint64>> ReadXrefSection(QByteArrayView line) {
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0) return std::nullopt;
+    const auto first = Whole(line.first(blank));
+    const auto count = Whole(line.sliced(blank + 1));
+    if (!first || !count) return std::nullopt;
+    return std::pair(*first, *count);
+}
+
+QByteArray Padded(qint64 offset) { return QByteArray::number(offset).rightJustified(10, '0'); }
 
 // Qt's PDF writer writes its pages here as it makes them. Every byte goes to the StagedFile,
-// which keeps the first failure: the writer itself takes none for one.
+// which keeps the first failure (the writer itself takes none for one), and to the update that
+// unifies the document's text.
 class StagedFileDevice : public QIODevice {
 public:
-    explicit StagedFileDevice(StagedFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+    StagedFileDevice(StagedFile& file, UnifiedTextUpdate& update) : file_(file), update_(update) {
+        open(QIODevice::WriteOnly);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        return file_.write(QByteArrayView(data, size)) ? size : -1;
+        const QByteArrayView bytes(data, size);
+        update_.take(bytes);
+        return file_.write(bytes) ? size : -1;
     }
 
 private:
     StagedFile& file_;
-};
-
-// qpdf writes the rewritten document here; a failed write ends the writing at once.
-class StagedFilePipeline : public Pipeline {
-public:
-    struct Failed {};
-    explicit StagedFilePipeline(StagedFile& file) : Pipeline("staged file", nullptr), file_(file) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (!file_.write(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length))))
-            throw Failed{};
-    }
-    void finish() override {}
-
-private:
-    StagedFile& file_;
+    UnifiedTextUpdate& update_;
 };
 
 }  // namespace
@@ -412,56 +421,187 @@ QByteArray UnifiedToUnicodeMap(const QByteArray& cmap) {
     return out + cmap.mid(from);
 }
 
-std::optional<QByteArray> UnifiedPdfText(const QByteArray& pdf, QString* error) {
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("printed.pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
-        if (!UnifyMaps(document)) return pdf;
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        WriteAsQtWroteIt(writer);
-        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
-                          static_cast<qsizetype>(written->getSize()));
-    } catch (const std::exception& e) {
-        Fail(error, QString::fromLocal8Bit(e.what()));
-        return std::nullopt;
+void UnifiedTextUpdate::take(QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        if (dataLeft_ > 0) {
+            readMapData(bytes);
+            continue;
+        }
+        const qsizetype feed = bytes.indexOf('\n');
+        const QByteArrayView piece = feed < 0 ? bytes : bytes.first(feed);
+        // A line kept one byte beyond the longest that means anything matches nothing.
+        line_.append(piece.first(std::clamp<qsizetype>(kLongestLine + 1 - line_.size(), 0, piece.size())));
+        const qsizetype read = feed < 0 ? bytes.size() : feed + 1;
+        size_ += read;
+        bytes = bytes.sliced(read);
+        if (feed >= 0) {
+            readLine(line_);
+            line_.clear();
+            lineStart_ = size_;
+        }
     }
 }
 
+void UnifiedTextUpdate::readMapData(QByteArrayView& bytes) {
+    const auto read = qsizetype(std::min<qint64>(dataLeft_, bytes.size()));
+    if (keepData_) {
+        data_.append(bytes.first(read));
+        const qsizetype known = std::min(data_.size(), kMapStart.size());
+        keepData_ = QByteArrayView(data_).first(known) == kMapStart.first(known);
+        if (!keepData_) data_ = QByteArray();
+    }
+    dataLeft_ -= read;
+    size_ += read;
+    bytes = bytes.sliced(read);
+    if (dataLeft_ == 0) lineStart_ = size_;
+}
+
+void UnifiedTextUpdate::readLine(QByteArrayView line) {
+    if (!line.trimmed().isEmpty()) ended_ = false;
+    switch (expect_) {
+        case Expect::Anything:
+            break;
+        case Expect::MapLength:
+            if (line.startsWith("<< /Length ") && line.endsWith(" >>")) {
+                if (const auto length = Whole(line.sliced(11).chopped(3))) {
+                    length_ = *length;
+                    expect_ = Expect::MapStream;
+                    return;
+                }
+            }
+            break;
+        case Expect::MapStream:
+            if (line == "stream") {
+                dataLeft_ = length_;
+                keepData_ = length_ >= kMapStart.size() && length_ <= kLargestMap;
+                data_ = QByteArray();
+                expect_ = Expect::MapDataEnd;
+                return;
+            }
+            break;
+        case Expect::MapDataEnd:
+            if (line.isEmpty()) {
+                expect_ = Expect::MapEnd;
+                return;
+            }
+            break;
+        case Expect::MapEnd:
+            if (line == "endstream") {
+                maps_.erase(object_);
+                if (keepData_ && data_.startsWith(kMapStart)) {
+                    QByteArray unified = UnifiedToUnicodeMap(data_);
+                    if (unified != data_) maps_[object_] = Map{objectAt_, -1, std::move(unified)};
+                }
+                data_ = QByteArray();
+                expect_ = Expect::Anything;
+                return;
+            }
+            break;
+        case Expect::XrefSection:
+            if (line == "trailer") {
+                trailer_.clear();
+                expect_ = Expect::Trailer;
+                return;
+            }
+            if (const auto section = ReadXrefSection(line)) {
+                std::tie(nextEntry_, entriesLeft_) = *section;
+                if (entriesLeft_ > 0) expect_ = Expect::XrefEntry;
+                return;
+            }
+            break;
+        case Expect::XrefEntry:
+            if (const auto entry = ReadXrefEntry(line)) {
+                if (const auto map = maps_.find(nextEntry_);
+                    map != maps_.end() && entry->inUse && entry->generation == 0)
+                    map->second.placedAt = entry->offset;
+                ++nextEntry_;
+                if (--entriesLeft_ == 0) expect_ = Expect::XrefSection;
+                return;
+            }
+            break;
+        case Expect::Trailer:
+            if (line == "startxref") {
+                expect_ = Expect::XrefOffset;
+                return;
+            }
+            if (line.size() <= kLongestLine && trailer_.size() + line.size() < kLongestTrailer) {
+                trailer_ += line;
+                trailer_ += '\n';
+                return;
+            }
+            break;
+        case Expect::XrefOffset:
+            if (const auto offset = Whole(line.trimmed())) {
+                startXref_ = *offset;
+                expect_ = Expect::EndOfFile;
+                return;
+            }
+            break;
+        case Expect::EndOfFile:
+            if (line == "%%EOF") {
+                ended_ = true;
+                expect_ = Expect::Anything;
+                return;
+            }
+            break;
+    }
+    // A line that is not the one expected ends what was being read and is read afresh.
+    expect_ = Expect::Anything;
+    readObjectLine(line);
+}
+
+void UnifiedTextUpdate::readObjectLine(QByteArrayView line) {
+    if (line == "xref") {
+        xrefAt_ = lineStart_;
+        startXref_ = -1;
+        for (auto& [number, map] : maps_) map.placedAt = -1;
+        expect_ = Expect::XrefSection;
+    } else if (line.endsWith(" 0 obj")) {
+        if (const auto number = Whole(line.chopped(6))) {
+            object_ = *number;
+            objectAt_ = lineStart_;
+            expect_ = Expect::MapLength;
+        }
+    }
+}
+
+QByteArray UnifiedTextUpdate::finish() {
+    // A file that does not end its last line gets the line feed before the update.
+    const bool lineEnded = line_.isEmpty();
+    if (!lineEnded) readLine(line_);
+    const QByteArray trailer = trailer_.trimmed();
+    // The trailer is Qt's: one table, nothing encrypted, no earlier update to chain.
+    if (!ended_ || dataLeft_ > 0 || xrefAt_ < 0 || startXref_ != xrefAt_ || !trailer.startsWith("<<") ||
+        !trailer.endsWith(">>") || !trailer.contains("/Root") || !trailer.contains("/Size") ||
+        trailer.contains("/Prev") || trailer.contains("/Encrypt") || trailer.contains("/XRefStm"))
+        return {};
+    QByteArray update = lineEnded ? QByteArray() : QByteArray("\n");
+    QByteArray xref = "xref\n";
+    bool updated = false;
+    for (const auto& [number, map] : maps_) {
+        if (map.placedAt != map.offset) continue;
+        updated = true;
+        const QByteArray object = QByteArray::number(number);
+        xref += object + " 1\n" + Padded(size_ + update.size()) + " 00000 n \n";
+        update += object + " 0 obj\n<< /Length " + QByteArray::number(map.text.size()) + " >>\nstream\n" + map.text +
+                  "\nendstream\nendobj\n";
+    }
+    if (!updated) return {};
+    const qint64 updateXrefAt = size_ + update.size();
+    return update + xref + "trailer\n" + trailer.chopped(2).trimmed() + "\n/Prev " + QByteArray::number(startXref_) +
+           "\n>>\nstartxref\n" + QByteArray::number(updateXrefAt) + "\n%%EOF\n";
+}
+
 bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason) {
-    // The pages go to the file beside `path` as they are made, and the maps are rewritten from
-    // that file into a second one, so that no page count holds the document in memory.
-    StagedFile made(path);
-    if (!made.open()) return Fail(reason, made.reason());
+    StagedFile file(path);
+    if (!file.open()) return Fail(reason, file.reason());
+    UnifiedTextUpdate update;
     {
-        StagedFileDevice device(made);
+        StagedFileDevice device(file, update);
         QPdfWriter writer(&device);
         if (!paint(writer)) return false;
     }
-    if (!made.flush()) return Fail(reason, made.reason());
-    std::optional<StagedFile> unified;
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processFile(QFile::encodeName(made.temporaryPath()).constData());
-        if (UnifyMaps(document)) {
-            unified.emplace(path);
-            if (!unified->open()) return Fail(reason, unified->reason());
-            StagedFilePipeline pipeline(*unified);
-            QPDFWriter writer(document);
-            writer.setOutputPipeline(&pipeline);
-            WriteAsQtWroteIt(writer);
-        }
-    } catch (const StagedFilePipeline::Failed&) {
-        return Fail(reason, unified->reason());
-    } catch (const std::exception&) {
-        // A PDF qpdf cannot read or rewrite is written as Qt made it.
-        unified.reset();
-    }
-    StagedFile& whole = unified ? *unified : made;
-    return whole.install() || Fail(reason, whole.reason());
+    return (file.write(update.finish()) && file.install()) || Fail(reason, file.reason());
 }
 
 bool PrintsToPdfFile(const QPrinter& printer) {

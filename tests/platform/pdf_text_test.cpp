@@ -1,16 +1,21 @@
 #include "platform/pdf_text.h"
 #include "ui/report_printer.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/disk_space.h"
 #include "support/file_mode.h"
+#include "support/pdf_text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -27,6 +32,30 @@ QString PdfText(const QString& path) {
     process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+const QString kBoldLine = QStringLiteral("日月用户");
+
+// A page of two lines in two faces, as Qt's PDF writer makes it: two ToUnicode maps.
+QByteArray QtPdf(const QString& line = kLine, const QString& boldLine = kBoldLine) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+    painter.drawText(QPointF(100, 300), line);
+    painter.setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 12, QFont::Bold));
+    painter.drawText(QPointF(100, 600), boldLine);
+    painter.end();
+    return buffer.data();
+}
+
+// The update of `pdf`, read in pieces of `piece` bytes.
+QByteArray UpdateOf(const QByteArray& pdf, qsizetype piece) {
+    UnifiedTextUpdate update;
+    for (qsizetype at = 0; at < pdf.size(); at += piece)
+        update.take(QByteArrayView(pdf).sliced(at, std::min(piece, pdf.size() - at)));
+    return update.finish();
 }
 
 QByteArray Cmap(const QByteArray& sections) {
@@ -144,17 +173,23 @@ private slots:
             return painter.end();
         }));
         QCOMPARE(PdfText(printer.outputFileName()), kLine + QStringLiteral(" 日月用户"));
+        QCOMPARE(PdfReaderComplaints(printer.outputFileName()), QString());
+        QFile file(printer.outputFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(PdfTableFaults(file.readAll()), QStringList());
     }
 
     // A PDF printed over an older file replaces it only once it is whole: a print that is
     // refused or fails part-way is told with the system's reason and leaves the older file
     // byte for byte as it was, with nothing of the new one beside it.
     void aPdfNotWrittenWholeLeavesTheOlderFileAsItWas_data() {
-        QTest::addColumn<qint64>("room");         // the most a file may grow to; 0: no limit
+        QTest::addColumn<qint64>("room");         // the most a file may grow to; 0: no limit; -1: what Qt writes
         QTest::addColumn<bool>("otherAccounts");  // the older one is another account's, in a shared folder
         QTest::addColumn<QString>("reason");      // empty: printed
         QTest::newRow("over an older PDF") << qint64(0) << false << QString();
         QTest::newRow("a full disk over an older PDF") << qint64(2000) << false << QStringLiteral("文件太大");
+        QTest::newRow("a full disk once the pages are written, as the maps follow")
+            << qint64(-1) << false << QStringLiteral("文件太大");
         QTest::newRow("another account's PDF in a shared folder")
             << qint64(0) << true << QStringLiteral("不允许的操作");
     }
@@ -175,24 +210,33 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(older);
         }
-        const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+        const auto paint = [](QPagedPaintDevice& device) {
+            QPainter painter(&device);
+            painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+            painter.drawText(QPointF(100, 300), kLine);
+            return painter.end();
+        };
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
+        if (room < 0) {
+            // Room for every byte Qt writes, up to its end of file, and for none of the update.
+            printer.setOutputFileName(dir.filePath(QStringLiteral("whole.pdf")));
+            QVERIFY(PrintToPdfFile(printer, paint));
+            QFile whole(printer.outputFileName());
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            const QByteArray written = whole.readAll();
+            room = written.indexOf("%%EOF\n") + 6;
+            QVERIFY(room > 6 && room < written.size());
+            whole.remove();
+        }
+        const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
         printer.setOutputFileName(path);
         QString failure;
         bool printed;
         {
             std::optional<FileSizeLimit> limit;
             if (room > 0) limit.emplace(room);
-            printed = PrintToPdfFile(
-                printer,
-                [](QPagedPaintDevice& device) {
-                    QPainter painter(&device);
-                    painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
-                    painter.drawText(QPointF(100, 300), kLine);
-                    return painter.end();
-                },
-                &failure);
+            printed = PrintToPdfFile(printer, paint, &failure);
         }
         others.reset();
         QCOMPARE(printed, reason.isEmpty());
@@ -208,10 +252,78 @@ private slots:
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), before);
     }
 
-    void textThatIsNoPdf() {
-        QString error;
-        QVERIFY(!UnifiedPdfText("not a PDF", &error));
-        QVERIFY(!error.isEmpty());
+    // The update reads the PDF in whatever pieces its writer hands over, and the PDF with the
+    // update appended reads back as drawn, every object where its tables place it.
+    void theUpdateGivesTheTextAsDrawn_data() {
+        QTest::addColumn<qsizetype>("piece");
+        QTest::addColumn<bool>("lastLineEnded");
+        QTest::newRow("whole") << qsizetype(0) << true;
+        QTest::newRow("byte by byte") << qsizetype(1) << true;
+        QTest::newRow("in pieces of 7") << qsizetype(7) << true;
+        QTest::newRow("in pieces of 4096") << qsizetype(4096) << true;
+        QTest::newRow("a file whose last line is not ended") << qsizetype(0) << false;
+    }
+    void theUpdateGivesTheTextAsDrawn() {
+        QFETCH(qsizetype, piece);
+        QFETCH(bool, lastLineEnded);
+        QByteArray pdf = QtPdf();
+        if (!lastLineEnded) pdf.chop(1);
+        if (piece == 0) piece = pdf.size();
+        const QByteArray update = UpdateOf(pdf, piece);
+        QVERIFY(!update.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("updated.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pdf + update);
+        file.close();
+        QCOMPARE(PdfText(path), kLine + ' ' + kBoldLine);
+        QCOMPARE(PdfReaderComplaints(path), QString());
+        QCOMPARE(PdfTableFaults(pdf + update), QStringList());
+    }
+
+    // A PDF that is not in the form Qt writes, or whose tables do not confirm a map where it
+    // was read, gets no update: what was written stays whole, if with radicals in its text.
+    void aPdfInAnotherFormGetsNoUpdate_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        // One map, so that the update of another cannot hide what becomes of it.
+        const QByteArray pdf = QtPdf(kLine, QString());
+        QCOMPARE(pdf.count("/ToUnicode"), 1);
+        QVERIFY(!UpdateOf(pdf, pdf.size()).isEmpty());
+        const auto changed = [&pdf](const QByteArray& from, const QByteArray& to) {
+            QByteArray other = pdf;
+            return other.replace(from, to);
+        };
+        // The first map: its object number and the line that gives its length.
+        const QRegularExpressionMatch map =
+            QRegularExpression(QStringLiteral("\n(\\d+) 0 obj\n(<< /Length (\\d+) >>)\n"))
+                .match(QString::fromLatin1(pdf));
+        QVERIFY(map.hasMatch());
+        const qsizetype table = pdf.lastIndexOf("\nxref\n") + 1;
+        const qsizetype entries = pdf.indexOf('\n', table + 5) + 1;
+        const qsizetype entry = entries + 20 * map.captured(1).toInt();
+        QByteArray misplaced = pdf;
+        misplaced.replace(entry, 10, QByteArray::number(pdf.mid(entry, 10).toLongLong() + 1).rightJustified(10, '0'));
+        QTest::newRow("nothing to unify") << QtPdf(QStringLiteral("ABC 123"), QStringLiteral("年额"));
+        QTest::newRow("the table places a map elsewhere") << misplaced;
+        const auto lengthOff = [&](int by) {
+            return changed(map.captured(2).toLatin1(),
+                           "<< /Length " + QByteArray::number(map.captured(3).toInt() + by) + " >>");
+        };
+        QTest::newRow("a map shorter than its length") << lengthOff(1);
+        QTest::newRow("a map longer than its length") << lengthOff(-1);
+        QTest::newRow("no table at the end") << pdf.left(table);
+        QTest::newRow("cut short in its last line") << pdf.chopped(3);
+        QTest::newRow("startxref not at the table") << changed("startxref\n", "startxref\n1");
+        QTest::newRow("encrypted") << changed("trailer\n<<\n", "trailer\n<<\n/Encrypt 1 0 R\n");
+        QTest::newRow("already updated") << changed("trailer\n<<\n", "trailer\n<<\n/Prev 9\n");
+        QTest::newRow("more after the end") << pdf + "1 0 obj\n";
+        QTest::newRow("no PDF") << QByteArray("not a PDF");
+    }
+    void aPdfInAnotherFormGetsNoUpdate() {
+        QFETCH(QByteArray, pdf);
+        QCOMPARE(UpdateOf(pdf, pdf.size()), QByteArray());
+        QCOMPARE(UpdateOf(pdf, 1), QByteArray());
     }
 };
 

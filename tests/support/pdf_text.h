@@ -10,6 +10,18 @@
 // The output of a program run with `arguments`; empty when it fails or takes over 30 s.
 QString RunProgram(const QString& program, const QStringList& arguments);
 
+// What poppler finds wrong in the PDF at `path` as it reads all of its text (an object its
+// cross-reference table does not place where it stands, a table or stream it cannot read);
+// empty for a sound file.
+QString PdfReaderComplaints(const QString& path);
+
+// What is wrong with the cross-reference tables of `pdf` (classic tables, as Qt writes them and
+// as an incremental update adds them), found by following them from the last startxref through
+// each /Prev: an offset that does not lead to a table, an entry in use that does not lead to
+// "N G obj" of its own object, a table whose trailer is not followed by startxref and a line
+// that holds %%EOF alone. Poppler reads past such faults without a word. Empty for a sound file.
+QStringList PdfTableFaults(const QByteArray& pdf);
+
 // A word as the PDF places it: its page (from 1) and its box in points from the page's top left.
 struct PdfWord {
     int page = 0;
