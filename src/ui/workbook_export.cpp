@@ -41,8 +41,9 @@ ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
     // makes of it ("入库查询" saved as "入库查询.xlsx"): a workbook there is replaced only when
     // the user says so.
     if (path != chosen && QFileInfo::exists(path) &&
-        ShowMessage(QStringLiteral("文件〖") + QDir::toNativeSeparators(path) + QStringLiteral("〗已存在，要替换它吗？"),
-                    kExportTitle, Mb::YesNo | Mb::IconQuestion | Mb::DefaultButton2, parent) != Mb::IdYes)
+        ShowMessage(
+            QStringLiteral("文件〖") + QDir::toNativeSeparators(path) + QStringLiteral("〗已存在，要替换它吗？"),
+            kExportTitle, Mb::YesNo | Mb::IconQuestion | Mb::DefaultButton2, parent) != Mb::IdYes)
         return ExportResult::Cancelled;
     bool written = false;
     QString reason;
