@@ -1,10 +1,13 @@
 #include "platform/program_folder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include "platform/file_system.h"
 
@@ -13,12 +16,6 @@ namespace {
 QString& OverriddenFolder() {
     static QString folder;
     return folder;
-}
-
-bool IsWritableFolder(const QString& folder) {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
-    QTemporaryFile probe(folder + "/.write-probe-XXXXXX");
-    return probe.open();
 }
 
 QString DetectProgramFolder() {
@@ -31,6 +28,11 @@ QString DetectProgramFolder() {
 }
 
 }  // namespace
+
+bool IsWritableFolder(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir() &&
+           ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 QString ProgramFolder() {
     QString& folder = OverriddenFolder();

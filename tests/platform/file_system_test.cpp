@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "platform/file_system.h"
+#include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
@@ -153,6 +154,25 @@ TEST(OwnerOnly, FoldersAndFilesAreMadeForTheirOwnerAlone) {
     error.clear();
     EXPECT_FALSE(PrepareOwnerOnlyFile(blocked, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The program stays in the executable's folder whenever the user may write there: a disk
+// with no room for one more file does not send it to another folder and a new, empty database.
+TEST(ProgramFolders, AFolderIsWritableByRightsNotByTheRoomLeft) {
+    const SmallDisk disk(64 << 10, 2);
+    if (!disk.mounted()) GTEST_SKIP() << SmallDisk::kCannot;
+    const QString folder = disk.path("程序");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_FALSE(QFile(folder + "/one more").open(QIODevice::WriteOnly));  // no file can be made
+    EXPECT_TRUE(IsWritableFolder(folder));
+
+    QTemporaryDir dir;
+    EXPECT_TRUE(IsWritableFolder(dir.path()));
+    EXPECT_FALSE(IsWritableFolder(dir.filePath("没有")));
+    const ScopedMode shut(dir.path(), 0500);
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
+    EXPECT_FALSE(IsWritableFolder(dir.path()));
 }
 
 TEST(PathReasons, APathBehindAFolderThatLetsNobodyInNamesThatFolder) {

@@ -37,8 +37,10 @@ private:
 // false where it cannot be made.
 class SmallDisk {
 public:
-    explicit SmallDisk(qint64 bytes) {
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    // `files`, when given, is how many files and folders it can hold, itself included.
+    explicit SmallDisk(qint64 bytes, int files = 0) {
+        QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        if (files > 0) options += ",nr_inodes=" + QByteArray::number(files);
         mounted_ = dir_.isValid() &&
                    ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
     }
