@@ -1074,7 +1074,8 @@ void PaintPaperTooSmall(QPainter& painter, const QRectF& paper) {
 
 bool ReportPrinter::render(QPrinter* printer) const { return printer && renderPages(*printer) == Printed::Pages; }
 
-ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* told) const {
+ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* told,
+                                                  const ProgressReport& progress) const {
     Geometry g = geometry(printer);
     const bool preview = PaintsPreview(printer);
     if (!g.fitsPaper) {
@@ -1092,29 +1093,42 @@ ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* to
         // A report printed to a file is the program's file: owner-only, as the others are.
         if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName()))
             return Printed::Nothing;
-        return paint(printer, printer, g) ? Printed::Pages : Printed::Nothing;
+        return paint(printer, printer, g, progress) ? Printed::Pages : Printed::Nothing;
     }
     // The PDF made in memory has no grey mode of its own: a sheet to print in grey paints its
     // colours grey itself, as the printer would have.
     g.grey = printer.colorMode() == QPrinter::GrayScale;
     QString failure;
     if (PrintToPdfFile(
-            printer, [&](QPagedPaintDevice& device) { return paint(printer, device, g); }, &failure))
+            printer, [&](QPagedPaintDevice& device) { return paint(printer, device, g, progress); }, &failure))
         return Printed::Pages;
     if (told) *told = failure;
     return Printed::Nothing;
 }
 
-bool ReportPrinter::paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const {
+bool ReportPrinter::paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g,
+                          const ProgressReport& progress) const {
     const std::vector<ReportPage> pages = paginate(ReportPaper::Of(printer), g);
     if (pages.empty()) return false;
+    const auto count = static_cast<qint64>(pages.size());
+    auto goOn = [&](qint64 done) { return !progress || progress(done, count); };
+    if (!goOn(0)) return false;
     QPainter painter;
     if (!painter.begin(&device)) return false;
+    bool stopped = false;
     for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !goOn(static_cast<qint64>(i))) {
+            stopped = true;
+            break;
+        }
         if (i > 0 && !device.newPage()) break;
         paintPage(painter, g, pages[i]);
     }
-    return painter.end();
+    if (!stopped && goOn(count)) return painter.end();
+    // Stopped: the printer drops the job where it can; a PDF cut short is not kept by its caller.
+    if (&device == &printer) printer.abort();
+    painter.end();
+    return false;
 }
 
 struct ReportPrinter::Block {
@@ -1352,8 +1366,8 @@ bool ReportPrinter::print(QWidget* parent) {
     return printed == Printed::Pages;
 }
 
-bool ReportPrinter::printOn(QPrinter& printer, QString* failure) const {
-    return renderPages(printer, failure) == Printed::Pages;
+bool ReportPrinter::printOn(QPrinter& printer, QString* failure, const ProgressReport& progress) const {
+    return renderPages(printer, failure, progress) == Printed::Pages;
 }
 
 ReportPreview* ReportPrinter::previewDialog() const { return preview_.data(); }

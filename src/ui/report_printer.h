@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/progress_report.h"
 #include "ui/print_layout.h"
 
 #include <QColor>
@@ -238,7 +239,12 @@ public:
 
     // Prints on the printer as it is set up (its page layout, page range, output file), as
     // print() does once its dialog is accepted. False as printToPdf, with its `failure`.
-    bool printOn(QPrinter& printer, QString* failure = nullptr) const;
+    // `progress` hears (0, pages) before the first page, (n, pages) before page n + 1 and
+    // (pages, pages) once the last is painted, when the job is sent or its file written whole;
+    // where it answers false, the print stops there: nothing is written, an older file stays,
+    // and a printer is told to drop the job (Qt's CUPS printing cannot, and prints the pages
+    // painted so far). It may run on any thread while nobody changes the grid or the printer.
+    bool printOn(QPrinter& printer, QString* failure = nullptr, const ProgressReport& progress = {}) const;
 
     // Shows the print preview window (ReportPreview): titled "打印预览", maximised, not modal.
     // Asked for again while open, it shows the grid's current contents and comes to the front.
@@ -323,10 +329,11 @@ private:
     enum class Printed { Pages, Nothing, PaperTooSmall };
     // Paints the pages of a sheet the paper holds on `device`: the printer, or the PDF made in
     // its stead; the printer's page range selects them.
-    bool paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const;
+    bool paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g,
+               const ProgressReport& progress = {}) const;
     // render(), saying why nothing was painted: a preview's one page says the paper is too
     // small; a print gives `told` what to tell the user (printToPdf's `failure`).
-    Printed renderPages(QPrinter& printer, QString* told = nullptr) const;
+    Printed renderPages(QPrinter& printer, QString* told = nullptr, const ProgressReport& progress = {}) const;
     Geometry geometry(QPrinter& printer) const;
     // The layout for `paper`, its type measured on `metrics` (a device of the paper's resolution).
     Geometry geometry(const ReportPaper& paper, const QPaintDevice& metrics,
