@@ -8,7 +8,8 @@
 // pause of the event loop (a 10 ms timer on the window's thread records the longest time
 // between two of its turns) while the preview opens and while the user pages through it; the
 // peak resident memory (VmHWM, its mark reset before each run). And the same sheet printed to
-// a PDF file: time, peak memory and the file's size.
+// a PDF file: time, peak memory and the file's size, printed bare and from the preview, where
+// the window's longest pause is timed too.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -185,16 +186,45 @@ bool Settled(ReportPreview* preview) {
     return preview->isLaidOut();
 }
 
+// Times `print`, which writes the PDF file `path`, from no file there: the peak memory, the
+// file's size, and the longest the window's thread went without turning its event loop.
+void TimePdfPrint(benchmark::State& state, const QString& path, const std::function<bool()>& print) {
+    double longest = 0, start = 0, peak = 0;
+    bool written = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        ResetPeakResident();
+        start = PeakResidentMb();
+        state.ResumeTiming();
+        PauseWatch pauses;
+        written = print();
+        longest = double(pauses.longest());
+        peak = PeakResidentMb();
+    }
+    if (!written) state.SkipWithError("no file written");
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["start_MB"] = start;
+    state.counters["peak_MB"] = peak;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// A preview opened afresh by 打印报表, once the pages in its view are painted; null where none is.
+ReportPreview* OpenSettledPreview() {
+    ClosePreview();
+    g_fixture->page->findChild<QPushButton*>(QStringLiteral("按钮_打印查询报表"))->click();
+    ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
+    return preview && RunUntil([&] { return Settled(preview); }, 60000) ? preview : nullptr;
+}
+
 // With the preview open, as the user's clicks and wheel would: forward page by page through
 // the first twenty pages, the wheel down ten pages, to the middle by the page number and to
 // the last page, zoomed in three times and fitted to the width, then the overview of all
 // pages and back to single pages. Each step is given the time to paint what it shows; the
 // longest pause is over them all, the slowest step the longest wait for its pages.
 void BM_YearStockOutPreviewPaging(benchmark::State& state) {
-    ClosePreview();
-    g_fixture->page->findChild<QPushButton*>(QStringLiteral("按钮_打印查询报表"))->click();
-    ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
-    if (!preview || !RunUntil([&] { return Settled(preview); }, 60000)) {
+    ReportPreview* preview = OpenSettledPreview();
+    if (!preview) {
         state.SkipWithError("no preview");
         return;
     }
@@ -240,6 +270,22 @@ void BM_YearStockOutPreviewPaging(benchmark::State& state) {
     ClosePreview();
 }
 
+// 打印 in the open preview to a PDF file, as once its print dialog is accepted: the time to the
+// file written, the longest pause of the window meanwhile, and the peak memory.
+void BM_YearStockOutPreviewPdfFile(benchmark::State& state) {
+    ReportPreview* preview = OpenSettledPreview();
+    if (!preview) {
+        state.SkipWithError("no preview");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("出库.pdf"));
+    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview->printer()->setOutputFileName(path);
+    TimePdfPrint(state, path, [preview] { return preview->print(); });
+    ClosePreview();
+}
+
 MovementReportBasis YearBasis() {
     MovementQueryRequest request;
     request.kind = MovementKind::StockOut;
@@ -279,21 +325,7 @@ void BM_YearStockOutPdfFile(benchmark::State& state) {
     ReportPrinter printer(sheet);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("出库.pdf"));
-    double start = 0, peak = 0;
-    bool written = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(path);
-        ResetPeakResident();
-        start = PeakResidentMb();
-        state.ResumeTiming();
-        written = printer.printToPdf(path);
-        peak = PeakResidentMb();
-    }
-    if (!written) state.SkipWithError("no file written");
-    state.counters["start_MB"] = start;
-    state.counters["peak_MB"] = peak;
-    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    TimePdfPrint(state, path, [&] { return printer.printToPdf(path); });
 }
 
 BENCHMARK(BM_YearStockOutPdfFile)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -301,6 +333,7 @@ BENCHMARK(BM_YearStockOutSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_YearStockOutLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_YearStockOutPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_YearStockOutPreviewPaging)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_YearStockOutPreviewPdfFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

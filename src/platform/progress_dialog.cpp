@@ -7,16 +7,27 @@
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
 namespace {
 
-// What the worker reports and the window reads.
+using StageOf = std::function<ProgressStage(qint64 done, qint64 total)>;
+
+// What the worker reports and the window reads. A stop asked and a stage past stopping exclude
+// each other: whichever comes first holds.
 struct SharedProgress {
+    enum State { Running, StopAsked, PastStopping };
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
-    std::atomic<bool> cancel{false};
+    std::atomic<int> state{Running};
+
+    bool askToStop() {
+        int running = Running;
+        return state.compare_exchange_strong(running, StopAsked);
+    }
+    bool stopAsked() const { return state.load() == StopAsked; }
 };
 
 // A progress dialog that stays until the work has ended: a cancel only asks the work to stop.
@@ -45,13 +56,20 @@ public:
         connect(this, &QProgressDialog::canceled, this, &WorkDialog::askToStop);
     }
 
-    std::function<void()> onStop;
+    // Asks the work to stop; false where it can no longer be stopped.
+    std::function<bool()> onStop;
 
     void reject() override {
         if (!closing_) askToStop();
     }
 
     void allowClose() { closing_ = true; }
+
+    void showStage(const QString& label, bool stoppable) {
+        if (stopAsked_) return;  // "正在取消" stays
+        if (labelText() != label) setLabelText(label);
+        if (QPushButton* button = findChild<QPushButton*>(QStringLiteral("按钮_取消"))) button->setEnabled(stoppable);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -62,11 +80,10 @@ protected:
 
 private:
     void askToStop() {
-        if (stopAsked_ || !cancellable_) return;
+        if (stopAsked_ || !cancellable_ || (onStop && !onStop())) return;
         stopAsked_ = true;
         setLabelText(QStringLiteral("正在取消，请稍候..."));
         if (QPushButton* button = findChild<QPushButton*>(QStringLiteral("按钮_取消"))) button->setEnabled(false);
-        if (onStop) onStop();
     }
 
     bool cancellable_;
@@ -74,32 +91,37 @@ private:
     bool closing_ = false;
 };
 
-}  // namespace
-
-bool RunWithProgressDialog(QWidget* parent, const QString& label,
-                           const std::function<void(const ProgressReport& report)>& work, bool cancellable) {
+bool RunProgressDialog(QWidget* parent, const StageOf& stageOf,
+                       const std::function<void(const ProgressReport& report)>& work, bool cancellable) {
     auto shared = std::make_shared<SharedProgress>();
-    std::unique_ptr<QThread> thread(QThread::create([shared, work] {
-        work([shared](qint64 done, qint64 total) {
+    std::unique_ptr<QThread> thread(QThread::create([shared, work, stageOf] {
+        work([shared, &stageOf](qint64 done, qint64 total) {
             shared->done = done;
             shared->total = total;
-            return !shared->cancel.load();
+            if (!stageOf(done, total).stoppable) {
+                int running = SharedProgress::Running;
+                shared->state.compare_exchange_strong(running, SharedProgress::PastStopping);
+            }
+            return !shared->stopAsked();
         });
     }));
 
-    WorkDialog dialog(label, cancellable, parent);
-    dialog.onStop = [shared] { shared->cancel = true; };
+    WorkDialog dialog(stageOf(0, 0).label, cancellable, parent);
+    dialog.onStop = [shared] { return shared->askToStop(); };
     dialog.setRange(0, 0);
     QTimer poll;
     poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &dialog, [&dialog, shared] {
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&dialog, &stageOf, shared] {
+        const qint64 done = shared->done;
         const qint64 total = shared->total;
         if (total <= 0) {
             dialog.setRange(0, 0);  // a moving bar: the step cannot tell how far it is
-            return;
+        } else {
+            dialog.setRange(0, 1000);
+            dialog.setValue(static_cast<int>(std::min(done, total) * 1000 / total));
         }
-        dialog.setRange(0, 1000);
-        dialog.setValue(static_cast<int>(shared->done * 1000 / total));
+        // 取消 greys once the work itself has left the stages that can be stopped.
+        dialog.showStage(stageOf(done, total).label, shared->state.load() == SharedProgress::Running);
     });
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -109,8 +131,24 @@ bool RunWithProgressDialog(QWidget* parent, const QString& label,
     if (!thread->isFinished()) loop.exec();
     thread->wait();
     poll.stop();
-    const bool cancelled = shared->cancel;
     dialog.allowClose();
     dialog.close();
-    return !cancelled;
+    return !shared->stopAsked();
+}
+
+}  // namespace
+
+bool RunWithProgressDialog(QWidget* parent, const QString& label,
+                           const std::function<void(const ProgressReport& report)>& work, bool cancellable) {
+    return RunProgressDialog(
+        parent,
+        [&label](qint64, qint64) {
+            return ProgressStage{label, true};
+        },
+        work, cancellable);
+}
+
+bool RunWithProgressDialog(QWidget* parent, const std::function<ProgressStage(qint64 done, qint64 total)>& stage,
+                           const std::function<void(const ProgressReport& report)>& work) {
+    return RunProgressDialog(parent, stage, work, true);
 }

@@ -16,3 +16,19 @@ class QWidget;
 // user cancelled.
 bool RunWithProgressDialog(QWidget* parent, const QString& label,
                            const std::function<void(const ProgressReport& report)>& work, bool cancellable = true);
+
+// What a progress dialog says at a stage of its work, and whether 取消 can still stop it there:
+// a work whose result is being handed on whole (a file put in place, a job sent) can no longer
+// be stopped, and 取消 greys rather than promise it.
+struct ProgressStage {
+    QString label;
+    bool stoppable = true;
+};
+
+// The same, cancellable, its label and 取消 following the work: `stage(done, total)` gives them
+// for the work's last report (0 and 0 before the first). The stage is also asked as the work
+// reports, on its thread, so that a cancel and a report that leaves the stoppable stages never
+// cross: the cancel came first, and that report returns false, or the cancel is refused. So
+// `stage` must be a plain function of its figures.
+bool RunWithProgressDialog(QWidget* parent, const std::function<ProgressStage(qint64 done, qint64 total)>& stage,
+                           const std::function<void(const ProgressReport& report)>& work);

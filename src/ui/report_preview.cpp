@@ -33,6 +33,7 @@
 
 #include "app/globals.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "ui/report_printer.h"
 
 // A sheet laid out on a paper: the preview's copy of the grid, the printer that lays it out and
@@ -806,17 +807,34 @@ void ReportPreview::askToPrint() {
     QPrintDialog dialog(printer_, this);
     if (pageCount() > 0) dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted) return;
-    print();
-    accept();
+    // A print the user stopped leaves the preview open, to print again.
+    if (printSheet() != PrintOutcome::Cancelled) accept();
 }
 
-bool ReportPreview::print() {
-    if (!sheet_) return false;
+bool ReportPreview::print() { return printSheet() == PrintOutcome::Printed; }
+
+// Printed on a worker thread behind a progress dialog that counts the pages, so that a long
+// sheet never holds the window, and 取消 stops it between two pages.
+ReportPreview::PrintOutcome ReportPreview::printSheet() {
+    if (!sheet_) return PrintOutcome::NotPrinted;
+    const bool toFile = !printer_->outputFileName().isEmpty();
+    auto stage = [toFile](qint64 done, qint64 total) -> ProgressStage {
+        if (total <= 0) return {QStringLiteral("正在排版，请稍候...")};
+        if (done < total) return {QStringLiteral("正在打印第%1页，共%2页...").arg(done + 1).arg(total)};
+        return {toFile ? QStringLiteral("正在写入文件，请稍候...") : QStringLiteral("正在送往打印机，请稍候..."),
+                false};
+    };
     QString told;
+    bool printed = false;
     // The sheet shown, not the grid as it may have become since: printed as the preview shows it.
-    const bool printed = ReportPrinter(*sheet_).printOn(*printer_, &told);
+    const std::shared_ptr<const ReportGrid> sheet = sheet_;
+    QPrinter* printer = printer_;
+    const bool finished = RunWithProgressDialog(this, stage, [&](const ProgressReport& report) {
+        printed = ReportPrinter(*sheet).printOn(*printer, &told, report);
+    });
     if (!told.isEmpty()) ShowMessage(told, kTipTitle, Mb::IconWarning, this);
-    return printed;
+    if (printed) return PrintOutcome::Printed;
+    return finished ? PrintOutcome::NotPrinted : PrintOutcome::Cancelled;
 }
 
 void ReportPreview::updateControls() {

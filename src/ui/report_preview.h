@@ -38,8 +38,10 @@ public:
     // Lays the sheet out again on the printer's paper as it now stands.
     void updatePreview();
     // Prints the sheet shown on the printer as it now stands, which is what 打印 does once its
-    // print dialog is accepted; what went wrong is told over the preview. False when nothing
-    // was printed.
+    // print dialog is accepted: behind a progress dialog that counts the pages, whose 取消 stops
+    // the print (a PDF file is then not written, and an older one stays as it was); the window
+    // answers meanwhile. What went wrong is told over the preview. False when nothing was
+    // printed.
     bool print();
 
     QPrinter* printer() const { return printer_; }
@@ -62,6 +64,8 @@ private:
     void updateControls();
     void zoomTo(double factor);
     void askToPrint();
+    enum class PrintOutcome { Printed, NotPrinted, Cancelled };
+    PrintOutcome printSheet();
     void setUpPage();
     void turnPaper(bool landscape);
 

@@ -144,11 +144,16 @@ QString WrappedWithin(const QString& text, const QFont& font, const QPaintDevice
 // ---------------------------------------------------------------------------------------------
 // ReportGrid
 
-ReportGrid::ReportGrid() : d_(new Sheet), record_(StartupPrintLayout()) {}
+ReportGrid::ReportGrid() : d_(new Sheet), record_(StartupPrintLayout()) {
+    d_->formats.push_back(Format{});
+    d_->styles.emplace_back();
+}
 
 void ReportGrid::reset(int rows, int columns) {
     // A fresh sheet, never a copy of the old one that a preview may still share.
     d_ = new Sheet;
+    d_->formats.push_back(Format{});
+    d_->styles.emplace_back();
     setColumnCount(columns);
     setRowCount(rows);
 }
@@ -156,12 +161,10 @@ void ReportGrid::reset(int rows, int columns) {
 void ReportGrid::setRowCount(int rows) {
     rows = std::max(rows, 0);
     Sheet& s = *d_;
-    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(s.columns);
-    // Room for the rows sheets add below their lines (totals, a footer), so that those are
-    // not each a copy of the whole sheet.
-    if (cells > s.cells.capacity()) s.cells.reserve(cells + static_cast<size_t>(8 * s.columns));
-    s.cells.resize(cells);
-    s.rowHeights.resize(static_cast<size_t>(rows), kDefaultRowHeight);
+    const auto count = static_cast<size_t>(rows);
+    s.texts.resize(count);
+    s.rowStyles.resize(count, 0);
+    s.rowHeights.resize(count, kDefaultRowHeight);
     s.rows = rows;
     std::erase_if(s.merges, [rows](const Range& m) { return m.bottom > rows; });
     std::erase_if(s.yielding, [rows](const auto& cell) { return cell.first.first > rows; });
@@ -170,14 +173,13 @@ void ReportGrid::setRowCount(int rows) {
 void ReportGrid::setColumnCount(int columns) {
     columns = std::max(columns, 0);
     Sheet& s = *d_;
-    if (columns != s.columns && s.rows > 0) {
-        std::vector<Cell> cells(static_cast<size_t>(s.rows) * static_cast<size_t>(columns));
-        const int kept = std::min(columns, s.columns);
-        for (int r = 0; r < s.rows; ++r)
-            std::move(s.cells.begin() + r * s.columns, s.cells.begin() + r * s.columns + kept,
-                      cells.begin() + r * columns);
-        s.cells = std::move(cells);
+    if (columns < s.columns) {  // the texts of the columns dropped go with them
+        for (RowTexts& row : s.texts)
+            if (row.map < 0 && row.texts.size() > columns) row.texts.resize(columns);
+        for (QList<int>& map : s.columnMaps)
+            if (map.size() > columns) map.resize(columns);
     }
+    for (std::vector<int>& style : s.styles) style.resize(static_cast<size_t>(columns), 0);
     s.columnWidths.resize(static_cast<size_t>(columns), kDefaultColumnWidth);
     s.columns = columns;
     std::erase_if(s.merges, [columns](const Range& m) { return m.right > columns; });
@@ -189,19 +191,33 @@ int ReportGrid::appendRow() {
     return d_->rows;
 }
 
+void ReportGrid::appendRows(const QList<QStringList>& rows, const QList<int>& columns) {
+    const int first = d_->rows;
+    setRowCount(first + int(rows.size()));
+    Sheet& s = *d_;
+    const int map = int(s.columnMaps.size());
+    s.columnMaps.push_back(columns.mid(0, s.columns));
+    for (qsizetype i = 0; i < rows.size(); ++i) s.texts[static_cast<size_t>(first + i)] = {rows[i], map};
+}
+
 bool ReportGrid::validCell(int row, int column) const {
     return row >= 1 && row <= d_->rows && column >= 1 && column <= d_->columns;
 }
 
-ReportGrid::Cell& ReportGrid::cell(int row, int column) {
-    Sheet& s = *d_;
-    return s.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(s.columns) + static_cast<size_t>(column - 1)];
+const QString& ReportGrid::textAt(int row, int column) const {
+    static const QString empty;
+    if (!validCell(row, column)) return empty;
+    const RowTexts& texts = d_->texts[static_cast<size_t>(row - 1)];
+    const qsizetype at =
+        texts.map < 0 ? column - 1 : d_->columnMaps[static_cast<size_t>(texts.map)].value(column - 1, -1);
+    return at >= 0 && at < texts.texts.size() ? texts.texts.at(at) : empty;
 }
 
-const ReportGrid::Cell& ReportGrid::cell(int row, int column) const {
-    static const Cell empty;
-    if (!validCell(row, column)) return empty;
-    return d_->cells[static_cast<size_t>(row - 1) * static_cast<size_t>(d_->columns) + static_cast<size_t>(column - 1)];
+const ReportGrid::Format& ReportGrid::format(int row, int column) const {
+    const Sheet& s = *d_;
+    if (!validCell(row, column)) return s.formats.front();
+    const std::vector<int>& style = s.styles[static_cast<size_t>(s.rowStyles[static_cast<size_t>(row - 1)])];
+    return s.formats[static_cast<size_t>(style[static_cast<size_t>(column - 1)])];
 }
 
 void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const {
@@ -213,17 +229,62 @@ void ReportGrid::clampRange(int& top, int& left, int& bottom, int& right) const 
     right = std::min(right, d_->columns);
 }
 
-template <typename F>
-void ReportGrid::forRange(int top, int left, int bottom, int right, F apply) {
+// Rows of a range that had one style take one new style, and cells that had one format one new
+// format, so that a change over a whole sheet costs a step per row, not per cell.
+template <typename Change>
+void ReportGrid::changeFormats(int top, int left, int bottom, int right, Change change) {
     clampRange(top, left, bottom, right);
-    for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) apply(cell(r, c));
+    if (top > bottom || left > right) return;
+    Sheet& s = *d_;
+    auto formatIndex = [&s](const Format& format) {
+        const auto found = std::find(s.formats.begin(), s.formats.end(), format);
+        if (found != s.formats.end()) return int(found - s.formats.begin());
+        s.formats.push_back(format);
+        return int(s.formats.size()) - 1;
+    };
+    std::map<std::vector<int>, int> styleIndex;
+    for (size_t i = 0; i < s.styles.size(); ++i) styleIndex.emplace(s.styles[i], int(i));
+    // By (the old format or style, the place in the range): the new one.
+    std::map<std::tuple<int, bool, bool, bool, bool>, int> changedFormats;
+    std::map<std::tuple<int, bool, bool>, int> changedStyles;
+    for (int r = top; r <= bottom; ++r) {
+        int& rowStyle = s.rowStyles[static_cast<size_t>(r - 1)];
+        const std::tuple styleKey{rowStyle, r == top, r == bottom};
+        auto known = changedStyles.find(styleKey);
+        if (known == changedStyles.end()) {
+            std::vector<int> style = s.styles[static_cast<size_t>(rowStyle)];
+            for (int c = left; c <= right; ++c) {
+                int& f = style[static_cast<size_t>(c - 1)];
+                const std::tuple formatKey{f, r == top, r == bottom, c == left, c == right};
+                auto done = changedFormats.find(formatKey);
+                if (done == changedFormats.end()) {
+                    Format changed = s.formats[static_cast<size_t>(f)];
+                    change(changed, r == top, r == bottom, c == left, c == right);
+                    done = changedFormats.emplace(formatKey, formatIndex(changed)).first;
+                }
+                f = done->second;
+            }
+            auto [found, added] = styleIndex.emplace(style, int(s.styles.size()));
+            if (added) s.styles.push_back(std::move(style));
+            known = changedStyles.emplace(styleKey, found->second).first;
+        }
+        rowStyle = known->second;
+    }
 }
 
 void ReportGrid::setText(int row, int column, const QString& text) {
     if (!validCell(row, column)) return;
-    cell(row, column).text = text;
-    if (!d_->yielding.empty()) d_->yielding.erase({row, column});
+    Sheet& s = *d_;
+    RowTexts& texts = s.texts[static_cast<size_t>(row - 1)];
+    if (texts.map >= 0) {  // the row takes texts of its own
+        QStringList own;
+        own.reserve(s.columns);
+        for (int c = 1; c <= s.columns; ++c) own.append(textAt(row, c));
+        texts = {own, -1};
+    }
+    if (texts.texts.size() < s.columns) texts.texts.resize(s.columns);
+    texts.texts[column - 1] = text;
+    if (!s.yielding.empty()) s.yielding.erase({row, column});
 }
 
 void ReportGrid::setYieldingParts(int row, int column, const std::vector<TextSpan>& parts) {
@@ -239,7 +300,7 @@ std::vector<ReportGrid::TextSpan> ReportGrid::yieldingParts(int row, int column)
     return it == d_->yielding.end() ? std::vector<TextSpan>{} : it->second;
 }
 
-QString ReportGrid::text(int row, int column) const { return cell(row, column).text; }
+QString ReportGrid::text(int row, int column) const { return textAt(row, column); }
 
 void ReportGrid::setRowHeight(int row, double height) {
     if (row >= 1 && row <= d_->rows) d_->rowHeights[static_cast<size_t>(row - 1)] = std::max(height, 0.0);
@@ -273,17 +334,18 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
     for (int row = firstRow; row <= lastRow; ++row) {
         double needed = rowHeight(row);
         for (int column = 1; column <= d_->columns; ++column) {
-            const Cell& c = cell(row, column);
-            if (c.text.isEmpty() || (!d_->merges.empty() && mergeAt(row, column))) continue;
+            const QString& text = textAt(row, column);
+            if (text.isEmpty() || (!d_->merges.empty() && mergeAt(row, column))) continue;
+            const Format& f = format(row, column);
             Type*& type = last[static_cast<size_t>(column - 1)];
-            if (!type || type->font.bold() != c.bold || type->font.pixelSize() != std::max(1, qRound(c.fontSize))) {
-                auto found = types.find({column, c.fontSize, c.bold});
+            if (!type || type->font.bold() != f.bold || type->font.pixelSize() != std::max(1, qRound(f.fontSize))) {
+                auto found = types.find({column, f.fontSize, f.bold});
                 if (found == types.end()) {
-                    QFont font = ReportFont(1, c.bold);
-                    font.setPixelSize(std::max(1, qRound(c.fontSize)));  // grid units are pixels at 100 %
+                    QFont font = ReportFont(1, f.bold);
+                    font.setPixelSize(std::max(1, qRound(f.fontSize)));  // grid units are pixels at 100 %
                     const QFontMetricsF metrics(font);
                     found = types
-                                .emplace(std::tuple{column, c.fontSize, c.bold},
+                                .emplace(std::tuple{column, f.fontSize, f.bold},
                                          Type{font,
                                               metrics,
                                               std::max(1.0, columnWidth(column) - 2 * kCellPaddingX),
@@ -293,15 +355,15 @@ void ReportGrid::fitRowHeights(int firstRow, int lastRow) {
                 }
                 type = &found->second;
             }
-            if (IsFigureText(c.text)) {
+            if (IsFigureText(text)) {
                 needed = std::max(needed, type->line);
                 continue;
             }
-            auto known = type->heights.constFind(c.text);
+            auto known = type->heights.constFind(text);
             if (known == type->heights.cend()) {
-                const bool oneLine = OneLine(c.text, type->metrics, type->room);
+                const bool oneLine = OneLine(text, type->metrics, type->room);
                 known = type->heights.insert(
-                    c.text, oneLine ? type->line : rowFor(CellLines(c.text, type->font, nullptr, type->room).height()));
+                    text, oneLine ? type->line : rowFor(CellLines(text, type->font, nullptr, type->room).height()));
             }
             needed = std::max(needed, *known);
         }
@@ -341,48 +403,45 @@ const ReportGrid::Range* ReportGrid::mergeAt(int row, int column) const {
 }
 
 void ReportGrid::setFontSize(int top, int left, int bottom, int right, double size) {
-    forRange(top, left, bottom, right, [size](Cell& c) { c.fontSize = std::max(size, 0.0); });
+    changeFormats(top, left, bottom, right, [size](Format& f, auto...) { f.fontSize = std::max(size, 0.0); });
 }
 
 void ReportGrid::setBold(int top, int left, int bottom, int right, bool bold) {
-    forRange(top, left, bottom, right, [bold](Cell& c) { c.bold = bold; });
+    changeFormats(top, left, bottom, right, [bold](Format& f, auto...) { f.bold = bold; });
 }
 
 void ReportGrid::setAlignment(int top, int left, int bottom, int right, int code) {
     if (code < 1 || code > 9) code = kDefaultAlignment;
-    forRange(top, left, bottom, right, [code](Cell& c) { c.alignment = code; });
+    changeFormats(top, left, bottom, right, [code](Format& f, auto...) { f.alignment = code; });
 }
 
 void ReportGrid::setBackground(int top, int left, int bottom, int right, const QColor& colour) {
-    forRange(top, left, bottom, right, [&colour](Cell& c) { c.background = colour; });
+    changeFormats(top, left, bottom, right, [&colour](Format& f, auto...) { f.background = colour; });
 }
 
 void ReportGrid::setLines(int top, int left, int bottom, int right, int bits) {
-    clampRange(top, left, bottom, right);
-    for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            int& e = cell(r, c).edges;
-            if ((bits & ReportLine::Left) && c == left) e |= ReportLine::Left;
-            if ((bits & ReportLine::Right) && c == right) e |= ReportLine::Right;
-            if ((bits & ReportLine::Top) && r == top) e |= ReportLine::Top;
-            if ((bits & ReportLine::Bottom) && r == bottom) e |= ReportLine::Bottom;
-            if (bits & ReportLine::InnerHorizontal) {
-                if (r > top) e |= ReportLine::Top;
-                if (r < bottom) e |= ReportLine::Bottom;
-            }
-            if (bits & ReportLine::InnerVertical) {
-                if (c > left) e |= ReportLine::Left;
-                if (c < right) e |= ReportLine::Right;
-            }
+    changeFormats(top, left, bottom, right, [bits](Format& f, bool first, bool last, bool leftmost, bool rightmost) {
+        int& e = f.edges;
+        if ((bits & ReportLine::Left) && leftmost) e |= ReportLine::Left;
+        if ((bits & ReportLine::Right) && rightmost) e |= ReportLine::Right;
+        if ((bits & ReportLine::Top) && first) e |= ReportLine::Top;
+        if ((bits & ReportLine::Bottom) && last) e |= ReportLine::Bottom;
+        if (bits & ReportLine::InnerHorizontal) {
+            if (!first) e |= ReportLine::Top;
+            if (!last) e |= ReportLine::Bottom;
         }
-    }
+        if (bits & ReportLine::InnerVertical) {
+            if (!leftmost) e |= ReportLine::Left;
+            if (!rightmost) e |= ReportLine::Right;
+        }
+    });
 }
 
-double ReportGrid::fontSize(int row, int column) const { return cell(row, column).fontSize; }
-bool ReportGrid::bold(int row, int column) const { return cell(row, column).bold; }
-int ReportGrid::alignment(int row, int column) const { return cell(row, column).alignment; }
-QColor ReportGrid::background(int row, int column) const { return cell(row, column).background; }
-int ReportGrid::edges(int row, int column) const { return cell(row, column).edges; }
+double ReportGrid::fontSize(int row, int column) const { return format(row, column).fontSize; }
+bool ReportGrid::bold(int row, int column) const { return format(row, column).bold; }
+int ReportGrid::alignment(int row, int column) const { return format(row, column).alignment; }
+QColor ReportGrid::background(int row, int column) const { return format(row, column).background; }
+int ReportGrid::edges(int row, int column) const { return format(row, column).edges; }
 
 void PrepareReportPrint(ReportGrid& grid, int orientation) {
     PrintLayoutRecord record = grid.printRecord();
@@ -1015,7 +1074,8 @@ void PaintPaperTooSmall(QPainter& painter, const QRectF& paper) {
 
 bool ReportPrinter::render(QPrinter* printer) const { return printer && renderPages(*printer) == Printed::Pages; }
 
-ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* told) const {
+ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* told,
+                                                  const ProgressReport& progress) const {
     Geometry g = geometry(printer);
     const bool preview = PaintsPreview(printer);
     if (!g.fitsPaper) {
@@ -1033,29 +1093,42 @@ ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* to
         // A report printed to a file is the program's file: owner-only, as the others are.
         if (!printer.outputFileName().isEmpty() && !PrepareOwnerOnlyFile(printer.outputFileName()))
             return Printed::Nothing;
-        return paint(printer, printer, g) ? Printed::Pages : Printed::Nothing;
+        return paint(printer, printer, g, progress) ? Printed::Pages : Printed::Nothing;
     }
     // The PDF made in memory has no grey mode of its own: a sheet to print in grey paints its
     // colours grey itself, as the printer would have.
     g.grey = printer.colorMode() == QPrinter::GrayScale;
     QString failure;
     if (PrintToPdfFile(
-            printer, [&](QPagedPaintDevice& device) { return paint(printer, device, g); }, &failure))
+            printer, [&](QPagedPaintDevice& device) { return paint(printer, device, g, progress); }, &failure))
         return Printed::Pages;
     if (told) *told = failure;
     return Printed::Nothing;
 }
 
-bool ReportPrinter::paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const {
+bool ReportPrinter::paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g,
+                          const ProgressReport& progress) const {
     const std::vector<ReportPage> pages = paginate(ReportPaper::Of(printer), g);
     if (pages.empty()) return false;
+    const auto count = static_cast<qint64>(pages.size());
+    auto goOn = [&](qint64 done) { return !progress || progress(done, count); };
+    if (!goOn(0)) return false;
     QPainter painter;
     if (!painter.begin(&device)) return false;
+    bool stopped = false;
     for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !goOn(static_cast<qint64>(i))) {
+            stopped = true;
+            break;
+        }
         if (i > 0 && !device.newPage()) break;
         paintPage(painter, g, pages[i]);
     }
-    return painter.end();
+    if (!stopped && goOn(count)) return painter.end();
+    // Stopped: the printer drops the job where it can; a PDF cut short is not kept by its caller.
+    if (&device == &printer) printer.abort();
+    painter.end();
+    return false;
 }
 
 struct ReportPrinter::Block {
@@ -1293,8 +1366,8 @@ bool ReportPrinter::print(QWidget* parent) {
     return printed == Printed::Pages;
 }
 
-bool ReportPrinter::printOn(QPrinter& printer, QString* failure) const {
-    return renderPages(printer, failure) == Printed::Pages;
+bool ReportPrinter::printOn(QPrinter& printer, QString* failure, const ProgressReport& progress) const {
+    return renderPages(printer, failure, progress) == Printed::Pages;
 }
 
 ReportPreview* ReportPrinter::previewDialog() const { return preview_.data(); }

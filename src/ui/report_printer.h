@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/progress_report.h"
 #include "ui/print_layout.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <QSharedDataPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <map>
@@ -57,6 +59,9 @@ public:
     void setRowCount(int rows);        // new rows have default cells and height
     void setColumnCount(int columns);  // new columns have default cells and width
     int appendRow();                   // returns the new row's number
+    // Appends a row of default cells per source row, whose column c shows the source's column
+    // columns[c - 1]. The rows' texts are shared with the source, not copied.
+    void appendRows(const QList<QStringList>& rows, const QList<int>& columns);
 
     // Forgets the parts that give way (below) of a text it replaces.
     void setText(int row, int column, const QString& text);
@@ -118,29 +123,44 @@ public:
     void setPrintRecord(const PrintLayoutRecord& record) { record_ = record; }
 
 private:
-    struct Cell {
-        QString text;
+    // What a cell looks like, apart from its text.
+    struct Format {
         double fontSize = kDefaultFontSize;
         bool bold = false;
         int alignment = kDefaultAlignment;
         QColor background;
         int edges = 0;
+        bool operator==(const Format&) const = default;
+    };
+    // A row's texts: its own, in column order, or a source row (a data grid's) it shares,
+    // whose column columnMaps[map][c - 1] the sheet's column c shows.
+    struct RowTexts {
+        QStringList texts;
+        int map = -1;  // -1: its own
     };
     bool validCell(int row, int column) const;
-    Cell& cell(int row, int column);
-    const Cell& cell(int row, int column) const;
+    const QString& textAt(int row, int column) const;  // an empty text outside the grid
+    const Format& format(int row, int column) const;
     // Orders the corners and cuts the range to the grid.
     void clampRange(int& top, int& left, int& bottom, int& right) const;
-    template <typename F>
-    void forRange(int top, int left, int bottom, int right, F apply);
+    // Changes the format of every cell of the range as `change(format, top row, bottom row,
+    // left column, right column)` says, a cell's place in the range being all it may go by.
+    template <typename Change>
+    void changeFormats(int top, int left, int bottom, int right, Change change);
 
     // The cells and their shape, shared by copies of the grid until one of them changes: a
     // preview's copy of a long sheet costs nothing, and a sheet built anew after it is reset
-    // leaves that copy as it was.
+    // leaves that copy as it was. A long sheet's rows are alike: a row's formats are one of a
+    // few styles (a format per column, each one of a few distinct formats), and its texts are
+    // the data grid's own row, so a sheet of any length holds a few numbers a row.
     struct Sheet : QSharedData {
         int rows = 0;
         int columns = 0;
-        std::vector<Cell> cells;  // row by row: [(row - 1) * columns + column - 1]
+        std::vector<RowTexts> texts;  // by row
+        std::vector<QList<int>> columnMaps;
+        std::vector<Format> formats;           // distinct; [0] the default
+        std::vector<std::vector<int>> styles;  // a format per column; [0] all default
+        std::vector<int> rowStyles;            // by row
         std::vector<double> rowHeights;
         std::vector<double> columnWidths;
         std::vector<Range> merges;
@@ -219,7 +239,12 @@ public:
 
     // Prints on the printer as it is set up (its page layout, page range, output file), as
     // print() does once its dialog is accepted. False as printToPdf, with its `failure`.
-    bool printOn(QPrinter& printer, QString* failure = nullptr) const;
+    // `progress` hears (0, pages) before the first page, (n, pages) before page n + 1 and
+    // (pages, pages) once the last is painted, when the job is sent or its file written whole;
+    // where it answers false, the print stops there: nothing is written, an older file stays,
+    // and a printer is told to drop the job (Qt's CUPS printing cannot, and prints the pages
+    // painted so far). It may run on any thread while nobody changes the grid or the printer.
+    bool printOn(QPrinter& printer, QString* failure = nullptr, const ProgressReport& progress = {}) const;
 
     // Shows the print preview window (ReportPreview): titled "打印预览", maximised, not modal.
     // Asked for again while open, it shows the grid's current contents and comes to the front.
@@ -304,10 +329,11 @@ private:
     enum class Printed { Pages, Nothing, PaperTooSmall };
     // Paints the pages of a sheet the paper holds on `device`: the printer, or the PDF made in
     // its stead; the printer's page range selects them.
-    bool paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g) const;
+    bool paint(QPrinter& printer, QPagedPaintDevice& device, const Geometry& g,
+               const ProgressReport& progress = {}) const;
     // render(), saying why nothing was painted: a preview's one page says the paper is too
     // small; a print gives `told` what to tell the user (printToPdf's `failure`).
-    Printed renderPages(QPrinter& printer, QString* told = nullptr) const;
+    Printed renderPages(QPrinter& printer, QString* told = nullptr, const ProgressReport& progress = {}) const;
     Geometry geometry(QPrinter& printer) const;
     // The layout for `paper`, its type measured on `metrics` (a device of the paper's resolution).
     Geometry geometry(const ReportPaper& paper, const QPaintDevice& metrics,

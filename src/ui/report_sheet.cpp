@@ -51,12 +51,7 @@ void Start(ReportGrid& sheet, const Frame& frame) {
 }
 
 void AppendRows(ReportGrid& sheet, const QList<QStringList>& gridRows, const QList<int>& gridColumns) {
-    int row = sheet.rowCount();
-    sheet.setRowCount(row + int(gridRows.size()));
-    for (const QStringList& cells : gridRows) {
-        ++row;
-        for (int c = 0; c < gridColumns.size(); ++c) sheet.setText(row, c + 1, cells.value(gridColumns[c]));
-    }
+    sheet.appendRows(gridRows, gridColumns);
 }
 
 void FormatBody(ReportGrid& sheet, const Body& body) {

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -724,6 +725,64 @@ private slots:
         QVERIFY(!finished);
         QVERIFY(stopped);
         QVERIFY(ranOn);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The label follows the stage the work reports. Once the work reports a stage that cannot be
+    // stopped, 取消 greys and Esc or closing asks nothing; a cancel that came before that report
+    // stops the work there.
+    void progressDialogStagesFollowTheWork_data() {
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::newRow("past stopping, a cancel refused") << false;
+        QTest::newRow("cancelled before the last stage") << true;
+    }
+    void progressDialogStagesFollowTheWork() {
+        QFETCH(bool, cancelFirst);
+        std::atomic<bool> cancelled = false, triedToStop = false;
+        QStringList shown;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            if (shown.isEmpty() || shown.last() != dialog->labelText()) shown << dialog->labelText();
+            auto* cancel = dialog->findChild<QPushButton*>("按钮_取消");
+            if (cancelFirst && !cancelled && dialog->labelText() == "第1步") {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                shown << dialog->labelText();
+                cancelled = true;
+            } else if (!cancelFirst && !triedToStop && dialog->labelText() == "写入" && !cancel->isEnabled()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                dialog->close();
+                triedToStop = true;
+            }
+        });
+        watch.start();
+        // Waits, a bounded time, for the window's timer to have done its part.
+        auto waitFor = [](const std::atomic<bool>& done) {
+            for (int i = 0; i < 500 && !done; ++i) QThread::msleep(10);
+        };
+        bool lastHeard = false;
+        const bool finished = RunWithProgressDialog(
+            nullptr,
+            [](qint64 done, qint64 total) {
+                if (total == 0) return ProgressStage{"准备"};
+                return done < total ? ProgressStage{QString("第%1步").arg(done)} : ProgressStage{"写入", false};
+            },
+            [&](const ProgressReport& report) {
+                report(1, 2);
+                if (cancelFirst) waitFor(cancelled);
+                lastHeard = report(2, 2);
+                if (!cancelFirst) waitFor(triedToStop);
+            });
+        QCOMPARE(finished, !cancelFirst);
+        QCOMPARE(lastHeard, !cancelFirst);
+        if (cancelFirst) {
+            QCOMPARE(shown.last(), QString("正在取消，请稍候..."));
+        } else {
+            QVERIFY(triedToStop);  // 取消 greyed
+            QCOMPARE(shown.last(), QString("写入"));
+        }
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

@@ -1,6 +1,7 @@
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -13,6 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -183,6 +185,44 @@ double DifferingLines(const QImage& a, const QImage& b) {
         }
     }
     return double(differing) / x.height();
+}
+
+// Prints the preview's sheet to the PDF file `path` as the user does, 打印 and its print dialog
+// accepted, and notes each text its progress dialog shows; `cancelAt` is the first text on which
+// the user clicks its 取消. The window's own timer watches, so it notes only while events flow.
+QStringList PrintFromPreview(ReportPreview& preview, const QString& path,
+                             const std::function<bool(const QString&)>& cancelAt = {}) {
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.printer()->setOutputFileName(path);
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) dialog->accept();
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        if (!progress || progress->objectName() != QStringLiteral("进度窗口")) return;
+        const QString text = progress->labelText();
+        if (shown.isEmpty() || shown.last() != text) shown << text;
+        if (cancelAt && cancelAt(text)) {
+            auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("按钮_取消"));
+            if (cancel && cancel->isEnabled()) QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    watch.start();
+    preview.findChild<QToolButton*>(QStringLiteral("按钮_打印"))->click();
+    return shown;
+}
+
+// The page counts a print's progress showed, as (page, of pages).
+QList<QPair<int, int>> CountedPages(const QStringList& shown) {
+    static const QRegularExpression counted(QStringLiteral("^正在打印第(\\d+)页，共(\\d+)页...$"));
+    QList<QPair<int, int>> pages;
+    for (const QString& text : shown) {
+        const auto match = counted.match(text);
+        if (match.hasMatch()) pages.append({match.captured(1).toInt(), match.captured(2).toInt()});
+    }
+    return pages;
 }
 
 }  // namespace
@@ -709,6 +749,66 @@ private slots:
         cancel->click();
         QTRY_VERIFY(!preview);
         QVERIFY(!sheet.printer.previewDialog());
+    }
+
+    // Printed from the preview, a long sheet's pages are counted in a progress dialog while the
+    // window goes on answering, and the file holds them all.
+    void previewPrintCountsThePages() {
+        PreviewSheet sheet(3000);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        const int pages = preview->pageCount();
+        const QString path = dir_.filePath(QStringLiteral("计页.pdf"));
+        const QStringList shown = PrintFromPreview(*preview, path);
+        const QList<QPair<int, int>> counted = CountedPages(shown);
+        QVERIFY2(counted.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+        for (qsizetype i = 0; i < counted.size(); ++i) {
+            QCOMPARE(counted[i].second, pages);
+            QVERIFY(counted[i].first >= 1 && counted[i].first <= pages);
+            if (i > 0) QVERIFY(counted[i].first > counted[i - 1].first);
+        }
+        QTRY_VERIFY(!preview);  // printed: the preview closes
+        QCOMPARE(ReadPdfInfo(path).pages, pages);
+    }
+
+    // 取消 in a print's progress stops it: no PDF file is written, an older file of that name
+    // stays byte for byte, nothing is left beside it, and the preview stays open.
+    void previewPrintCancelledWritesNoFile_data() {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("no file before") << false;
+        QTest::newRow("an older file") << true;
+    }
+    void previewPrintCancelledWritesNoFile() {
+        QFETCH(bool, older);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("报表.pdf"));
+        const QByteArray before = "%PDF-1.4 an older report";
+        if (older) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        PreviewSheet sheet(6000);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        const QStringList shown = PrintFromPreview(
+            *preview, path, [](const QString& text) { return text.startsWith(QStringLiteral("正在打印第")); });
+        QVERIFY2(!CountedPages(shown).isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
+        QVERIFY(shown.contains(QStringLiteral("正在取消，请稍候...")));
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        if (older) {
+            QCOMPARE(left, QStringList{QStringLiteral("报表.pdf")});
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        } else {
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(','))));
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
     }
 
     // The preview may cover the screen without a frame: it closes by its own button, and

@@ -1,5 +1,6 @@
 #include "ui/report_sheet.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "ui/report_printer.h"
@@ -33,6 +34,40 @@ ReportGrid TwoLineSheet(double total) {
     ReportSheet::Finish(sheet, 3, ReportSheet::kLandscape);
     return sheet;
 }
+
+// A grid as a table of cells, each holding its own text and format: what ReportGrid must read
+// back, however it keeps them.
+struct CellByCell {
+    struct Cell {
+        QString text;
+        double fontSize = ReportGrid::kDefaultFontSize;
+        bool bold = false;
+        int alignment = ReportGrid::kDefaultAlignment;
+        QColor background;
+        int edges = 0;
+    };
+    int rows = 0, columns = 0;
+    std::vector<std::vector<Cell>> cells;
+
+    void resize(int newRows, int newColumns) {
+        cells.resize(size_t(newRows));
+        for (auto& row : cells) row.resize(size_t(newColumns));
+        rows = newRows;
+        columns = newColumns;
+    }
+    template <typename Change>
+    void change(int top, int left, int bottom, int right, Change change) {
+        if (top > bottom) std::swap(top, bottom);
+        if (left > right) std::swap(left, right);
+        top = std::max(top, 1);
+        left = std::max(left, 1);
+        bottom = std::min(bottom, rows);
+        right = std::min(right, columns);
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                change(cells[size_t(r - 1)][size_t(c - 1)], r == top, r == bottom, c == left, c == right);
+    }
+};
 
 }  // namespace
 
@@ -134,6 +169,115 @@ private slots:
         QCOMPARE(kept.headRowCount(), 3);
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.printRecord(), kept.printRecord());  // a reset keeps the print record
+    }
+
+    // However a sheet is built (formats over ranges that overlap, rows shared with a data grid
+    // and then written over, rows and columns added and dropped), each cell reads back the text
+    // and the format its last setters gave it.
+    void eachCellReadsWhatItsRangesGaveIt() {
+        QRandomGenerator random(37);
+        ReportGrid grid;
+        CellByCell cells;
+        grid.reset(6, 5);
+        cells.resize(6, 5);
+        const QList<QColor> colours{QColor(), Qt::white, Qt::yellow, QColor(0xc0, 0xc0, 0xc0)};
+        for (int step = 0; step < 400; ++step) {
+            int top = random.bounded(0, cells.rows + 2), bottom = random.bounded(0, cells.rows + 2);
+            int left = random.bounded(0, cells.columns + 2), right = random.bounded(0, cells.columns + 2);
+            const int wanted = random.bounded(0, 10);
+            if (wanted >= 5) {
+                if (top > bottom) std::swap(top, bottom);
+                if (left > right) std::swap(left, right);
+            }
+            const int value = random.bounded(1, 64);
+            switch (wanted) {
+                case 0:
+                case 5:
+                    grid.setFontSize(top, left, bottom, right, value);
+                    cells.change(top, left, bottom, right, [&](auto& c, auto...) { c.fontSize = value; });
+                    break;
+                case 1:
+                case 6:
+                    grid.setBold(top, left, bottom, right, value % 2);
+                    cells.change(top, left, bottom, right, [&](auto& c, auto...) { c.bold = value % 2; });
+                    break;
+                case 2:
+                    grid.setAlignment(top, left, bottom, right, value % 11);
+                    cells.change(top, left, bottom, right, [&](auto& c, auto...) {
+                        c.alignment = value % 11 >= 1 && value % 11 <= 9 ? value % 11 : ReportGrid::kDefaultAlignment;
+                    });
+                    break;
+                case 3:
+                case 7:
+                    grid.setBackground(top, left, bottom, right, colours[value % 4]);
+                    cells.change(top, left, bottom, right,
+                                 [&](auto& c, auto...) { c.background = colours[value % 4]; });
+                    break;
+                case 8:
+                    grid.setLines(top, left, bottom, right, value);
+                    cells.change(top, left, bottom, right,
+                                 [&](auto& c, bool first, bool last, bool leftmost, bool rightmost) {
+                                     if ((value & ReportLine::Left) && leftmost) c.edges |= ReportLine::Left;
+                                     if ((value & ReportLine::Right) && rightmost) c.edges |= ReportLine::Right;
+                                     if ((value & ReportLine::Top) && first) c.edges |= ReportLine::Top;
+                                     if ((value & ReportLine::Bottom) && last) c.edges |= ReportLine::Bottom;
+                                     if ((value & ReportLine::InnerHorizontal) && !first) c.edges |= ReportLine::Top;
+                                     if ((value & ReportLine::InnerHorizontal) && !last) c.edges |= ReportLine::Bottom;
+                                     if ((value & ReportLine::InnerVertical) && !leftmost) c.edges |= ReportLine::Left;
+                                     if ((value & ReportLine::InnerVertical) && !rightmost)
+                                         c.edges |= ReportLine::Right;
+                                 });
+                    break;
+                case 4: {  // a text written, rows or columns added or dropped, rows shared with a grid
+                    const int what = value % 4;
+                    if (what == 0) {
+                        const QString text = QString::number(step);
+                        grid.setText(top, left, text);
+                        if (top >= 1 && top <= cells.rows && left >= 1 && left <= cells.columns)
+                            cells.cells[size_t(top - 1)][size_t(left - 1)].text = text;
+                    } else if (what == 1) {
+                        const int rows = random.bounded(1, 12);
+                        grid.setRowCount(rows);
+                        cells.resize(rows, cells.columns);
+                    } else if (what == 2) {
+                        const int columns = random.bounded(1, 8);
+                        grid.setColumnCount(columns);
+                        cells.resize(cells.rows, columns);
+                    } else {
+                        QList<QStringList> source;
+                        for (int r = 0; r < 3; ++r)
+                            source.append(
+                                {QStringLiteral("%1a%2").arg(step).arg(r), QStringLiteral("%1b%2").arg(step).arg(r)});
+                        const QList<int> mapping{1, -1, 0, 1, 5, 0, 0, 1};
+                        grid.appendRows(source, mapping);
+                        const int first = cells.rows;
+                        cells.resize(first + 3, cells.columns);
+                        for (int r = 0; r < 3; ++r)
+                            for (int c = 0; c < cells.columns; ++c)
+                                cells.cells[size_t(first + r)][size_t(c)].text = source[r].value(mapping.value(c, -1));
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+            QCOMPARE(grid.rowCount(), cells.rows);
+            QCOMPARE(grid.columnCount(), cells.columns);
+            for (int r = 0; r <= cells.rows + 1; ++r) {
+                for (int c = 0; c <= cells.columns + 1; ++c) {
+                    const bool inside = r >= 1 && r <= cells.rows && c >= 1 && c <= cells.columns;
+                    const CellByCell::Cell cell =
+                        inside ? cells.cells[size_t(r - 1)][size_t(c - 1)] : CellByCell::Cell{};
+                    const QByteArray where = QStringLiteral("step %1, cell %2,%3").arg(step).arg(r).arg(c).toUtf8();
+                    QVERIFY2(grid.text(r, c) == cell.text, where);
+                    QVERIFY2(grid.fontSize(r, c) == cell.fontSize, where);
+                    QVERIFY2(grid.bold(r, c) == cell.bold, where);
+                    QVERIFY2(grid.alignment(r, c) == cell.alignment, where);
+                    QVERIFY2(grid.background(r, c) == cell.background, where);
+                    QVERIFY2(grid.edges(r, c) == cell.edges, where);
+                }
+            }
+        }
     }
 
     void totalRowFigures_data() {
