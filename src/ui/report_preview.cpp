@@ -598,7 +598,8 @@ ReportPreview::ReportPreview(QPrinter* printer, QWidget* parent)
     pageBox_ = new QLineEdit(bar);
     pageBox_->setObjectName(QStringLiteral("编辑框_页码"));
     pageBox_->setAlignment(Qt::AlignRight);
-    pageBox_->setValidator(new QIntValidator(1, 1, pageBox_));
+    pageNumbers_ = new QIntValidator(1, 1, pageBox_);
+    pageBox_->setValidator(pageNumbers_);
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(bar);
     pageCountLabel_->setObjectName(QStringLiteral("标签_页数"));
@@ -853,8 +854,7 @@ void ReportPreview::updateControls() {
     const bool landscape = printer_->pageLayout().orientation() == QPageLayout::Landscape;
     landscape_->setChecked(landscape);
     portrait_->setChecked(!landscape);
-    auto* validator = static_cast<QIntValidator*>(const_cast<QValidator*>(pageBox_->validator()));
-    validator->setRange(1, std::max(pages, 1));
+    pageNumbers_->setRange(1, std::max(pages, 1));
     if (!pageBox_->hasFocus()) pageBox_->setText(pages > 0 ? QString::number(current) : QString());
     const QString count = QStringLiteral("/ %1").arg(pages);
     pageCountLabel_->setText(count);

@@ -11,6 +11,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QIntValidator;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -82,6 +83,7 @@ private:
     QTimer busyDelay_;
     QComboBox* zoomBox_;
     QLineEdit* pageBox_;
+    QIntValidator* pageNumbers_;  // the box's, 1 to the page count
     QLabel* pageCountLabel_;
     QAction *fitWidth_, *fitPage_, *zoomIn_, *zoomOut_, *portrait_, *landscape_;
     QAction *first_, *previous_, *next_, *last_, *single_, *facing_, *all_, *pageSetup_, *print_;

@@ -1095,8 +1095,8 @@ ReportPrinter::Printed ReportPrinter::renderPages(QPrinter& printer, QString* to
             return Printed::Nothing;
         return paint(printer, printer, g, progress) ? Printed::Pages : Printed::Nothing;
     }
-    // The PDF made in memory has no grey mode of its own: a sheet to print in grey paints its
-    // colours grey itself, as the printer would have.
+    // The PDF the program writes in the printer's stead has no grey mode of its own: a sheet to
+    // print in grey paints its colours grey itself, as the printer would have.
     g.grey = printer.colorMode() == QPrinter::GrayScale;
     QString failure;
     if (PrintToPdfFile(

@@ -21,11 +21,15 @@ QString ChooseFile(const QString& defaultFileName, QWidget* parent) {
                                         QStringLiteral("Excel 工作簿 (*.xlsx)"));
 }
 
+// "工作簿已保存为文件〖path〗": how every message names the workbook written.
+QString SavedAs(const QString& path) {
+    return QStringLiteral("工作簿已保存为文件〖") + QDir::toNativeSeparators(path) + QStringLiteral("〗");
+}
+
 }  // namespace
 
 QString WorkbookSavedText(const QString& successMessage, const QString& path) {
-    return successMessage + QStringLiteral("\n工作簿已保存为文件〖") + QDir::toNativeSeparators(path) +
-           QStringLiteral("〗。");
+    return successMessage + QLatin1Char('\n') + SavedAs(path) + QStringLiteral("。");
 }
 
 WorkbookExportHooks& WorkbookExportService() {
@@ -67,9 +71,7 @@ ExportResult RunWorkbookExport(const WorkbookExport& job, QWidget* parent) {
     // user is told where to find it.
     const QPointer<QWidget> window(parent);
     const OpenFailed failed = [window, path](const QString& reason) {
-        ShowMessage(QStringLiteral("工作簿已保存为文件〖") + QDir::toNativeSeparators(path) +
-                        QStringLiteral("〗，但不能打开：") + reason,
-                    kExportTitle, 48, window);
+        ShowMessage(SavedAs(path) + QStringLiteral("，但不能打开：") + reason, kExportTitle, 48, window);
     };
     WorkbookExportHooks& hooks = WorkbookExportService();
     if (hooks.openFile)
