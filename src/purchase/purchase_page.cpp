@@ -58,6 +58,8 @@ PurchasePage::PurchasePage(MainFrame& frame, QWidget* parent)
     caption_->setObjectName(QStringLiteral("标签_采购信息"));
     caption_->setFixedHeight(kCaptionHeight);
     grid_->setObjectName(QStringLiteral("高级表格_试剂采购"));
+    // Where 拟购 and 单价 are open for editing, F2 or a typed figure opens the current cell.
+    grid_->setKeysOpenCells(true);
     BuildButtonPanel();
 
     auto* work = new QHBoxLayout;
@@ -223,5 +225,8 @@ void PurchasePage::SetupPurchaseOrderGrid() {
         grid_->setCell(0, col, headers.value(col));
         grid_->setColumnAlignment(col, Qt::Alignment());
     }
+    // A proposal is only on screen, so its figures are open for editing from the start; a saved
+    // order's figures are stored as they are typed, so there only the double click opens them.
+    for (int col : {PurchaseColumn::Quantity, PurchaseColumn::Price}) grid_->setColumnEditable(col, !onOrderList());
     LoadGridColumnWidths(grid_, kPurchaseGridWidthSection, kPurchaseGridDefaultWidths);
 }
