@@ -49,6 +49,8 @@ namespace {
 const QString kSupplier = QStringLiteral("康泰生物");
 const QString kOrder = QStringLiteral("[康泰生物]2026-03-05 09:00:00");
 const QString kCreator = QStringLiteral("张三");
+const QString kGroup = QStringLiteral("生化试剂");
+const QString kModule = QStringLiteral("入职体检");
 
 QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
     for (int i = 0; parent && i < parent->childCount(); ++i)
@@ -480,6 +482,74 @@ private slots:
         QCOMPARE(script.shown().size(), 2);
         QVERIFY2(!script.last().text.contains("保存成功"), qPrintable(script.last().text));
         QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+    }
+
+    // The set-up that a change of the window's size runs again resets the mode, the cycle and
+    // the source tree but keeps a generated list: the list is saved under the source and kind
+    // it was made for, and one saved before the change is not saved again.
+    void aSizeToggleKeepsWhatAListWasMadeFor_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("savedBefore");
+        QTest::newRow("supplier list") << int(OrderGenerationSubPage::BySupplier) << kSupplier << "1" << false;
+        QTest::newRow("group list") << int(OrderGenerationSubPage::ByGroup) << kGroup << "2" << false;
+        QTest::newRow("head-count list") << int(OrderGenerationSubPage::ByHeadcountModule) << kModule << "4" << false;
+        QTest::newRow("list saved before") << int(OrderGenerationSubPage::ByGroup) << kGroup << "2" << true;
+    }
+
+    void aSizeToggleKeepsWhatAListWasMadeFor() {
+        QFETCH(int, mode);
+        QFETCH(QString, source);
+        QFETCH(QString, kind);
+        QFETCH(bool, savedBefore);
+        Generate(mode, source);
+        const int rows = grid()->rows();
+        QVERIFY(rows > 1);
+        MessageScript script;
+        if (savedBefore) button("按钮_保存订单试剂")->click();
+        const QString caption = label("标签_采购信息");
+
+        page_->ShowPurchasePage();  // to the other size
+        page_->ShowPurchasePage();  // and back
+        QCOMPARE(page_->generation()->mode(), int(OrderGenerationSubPage::BySupplier));
+        QCOMPARE(grid()->rows(), rows);
+        QCOMPARE(label("标签_采购信息"), caption);
+        QCOMPARE(button("按钮_保存订单试剂")->isEnabled(), !savedBefore);
+        button("按钮_保存订单试剂")->click();
+
+        const QVariantList other = {kOrder};
+        QCOMPARE(db_->scalar("SELECT count(DISTINCT 订单号) FROM 订单明细 WHERE 订单号 <> ?", other).toInt(), 1);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单号 <> ?", other).toInt(), rows - 1);
+        QVERIFY(db_->scalar("SELECT min(订单号) FROM 订单明细 WHERE 订单号 <> ?", other)
+                    .toString()
+                    .startsWith("[" + source + "]"));
+        QCOMPARE(db_->scalar("SELECT min(订单类型) || max(订单类型) FROM 订单明细 WHERE 订单号 <> ?", other).toString(),
+                 kind + kind);
+    }
+
+    // A saved order loaded on the list: the set-up after a change of size leaves no line, and no
+    // caption or order facts that speak of it, and nothing to save.
+    void aSizeToggleTakesALoadedOrderAway() {
+        OpenSavedOrder();
+        QVERIFY(label("标签_采购信息").startsWith("  定单号为〖"));
+        const char* facts[] = {"标签_采购信息", "标签_订单信息", "标签_订单生成人员", "标签_订单生成时间",
+                               "标签_审核人",   "标签_审核时间", "标签_订单试剂名称"};
+        QVERIFY(!label("标签_审核人").isEmpty());
+
+        MessageScript script;
+        page_->ShowPurchasePage();
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(grid()->rows(), 1);
+        for (const char* name : facts) QVERIFY2(label(name).isEmpty(), name);
+        button("按钮_保存订单试剂")->click();
+        QCOMPARE(script.last().text, "目前还没有可保存的试剂采购订单信息！");
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+
+        page_->ShowPurchasePage();
+        tabs()->setCurrentIndex(1);
+        QCOMPARE(grid()->rows(), 1);
+        for (const char* name : facts) QVERIFY2(label(name).isEmpty(), name);
     }
 
     void movesAndDeletesLines() {
