@@ -111,6 +111,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit cellDoubleClickedAt(index.row() + 1, index.column());
     });
+    // The header tells a double click on a border apart: that one only fits the column.
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &DataGrid::doubleClickedOffCells);
 
     // A width change counts as the user's when it happens between a press and a release
     // of the mouse on the header; the signal follows the release, once per drag.
@@ -251,6 +253,12 @@ void DataGrid::refitAllFigures() {
 void DataGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refitAllFigures();
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const bool offCells = !indexAt(event->position().toPoint()).isValid();
+    QTableView::mouseDoubleClickEvent(event);
+    if (offCells) emit doubleClickedOffCells();
 }
 
 void DataGrid::focusInEvent(QFocusEvent* event) {
@@ -462,4 +470,8 @@ void DataGrid::editCell(int row, int col) {
     if (insideDataRows(row, col) && model_->columnFlags(col).testFlag(Qt::ItemIsEditable)) {
         edit(model_->index(row - 1, col));
     }
+}
+
+void DataGrid::setKeysOpenCells(bool on) {
+    setEditTriggers(on ? EditTriggers(EditKeyPressed | AnyKeyPressed) : EditTriggers(NoEditTriggers));
 }

@@ -122,10 +122,16 @@ public:
     void setColumnTickable(int col, bool tickable);
     void setColumnEditable(int col, bool editable);
     void editCell(int row, int col);
+    // Lets F2 or a typed character open the current cell where its column is editable, the
+    // character going into it. Off by default: then only editCell opens a cell.
+    void setKeysOpenCells(bool on);
 
 signals:
     void currentCellMoved(int row, int col);
     void cellDoubleClickedAt(int row, int col);
+    // A double click on the grid that hits no data cell: the column titles (not a border
+    // between two, which fits the column to its texts) or the space beside and below the rows.
+    void doubleClickedOffCells();
     // The user has dragged (or double-clicked) a column border; program changes never raise it.
     void columnWidthsChangedByUser();
     // The user ended typing into a cell opened by editCell; the cell holds the typed text.
@@ -136,6 +142,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool insideGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }

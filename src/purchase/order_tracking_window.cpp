@@ -117,6 +117,11 @@ void OrderTrackingWindow::BuildRegroupingPage(QWidget* page) {
     connect(orderTree_, &LazyTree::expanding, this, &OrderTrackingWindow::OnTrackingOrderTreeExpanding);
     connect(orderTree_, &LazyTree::selectionMoved, this, &OrderTrackingWindow::OnTrackingOrderTreeSelected);
     connect(pendingGrid_, &DataGrid::cellDoubleClickedAt, this, &OrderTrackingWindow::OnPendingOrderGridDoubleClicked);
+    // Beside the lines of an order a double click chooses none of them, so it copies nothing;
+    // on an empty grid it says how lines come.
+    connect(pendingGrid_, &DataGrid::doubleClickedOffCells, this, [this] {
+        if (pendingLines_.isEmpty()) OnPendingOrderGridDoubleClicked();
+    });
     connect(regroupedGrid_, &DataGrid::cellDoubleClickedAt, this, &OrderTrackingWindow::OnRegroupedGridDoubleClicked);
     // A click on a quantity or a price opens it for typing; a double-click elsewhere deletes the row.
     connect(regroupedGrid_, &DataGrid::currentCellMoved, this, [this](int row, int col) {

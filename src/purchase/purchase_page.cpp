@@ -58,6 +58,8 @@ PurchasePage::PurchasePage(MainFrame& frame, QWidget* parent)
     caption_->setObjectName(QStringLiteral("标签_采购信息"));
     caption_->setFixedHeight(kCaptionHeight);
     grid_->setObjectName(QStringLiteral("高级表格_试剂采购"));
+    // Where 拟购 and 单价 are open for editing, F2 or a typed figure opens the current cell.
+    grid_->setKeysOpenCells(true);
     BuildButtonPanel();
 
     auto* work = new QHBoxLayout;
@@ -173,17 +175,28 @@ void PurchasePage::ConnectControls() {
 void PurchasePage::OnPurchaseNavLabelClicked() {
     CurrentNavPage = 4;
     grid_->setRows(1);
+    ForgetProposal();
     ShowPurchasePage();
     if (ReadIni(QStringLiteral("设置"), QStringLiteral("帮助提醒")) == QStringLiteral("打开")) SetPurchaseHelpTips();
 }
 
 void PurchasePage::ShowPurchasePage() {
     frame_.ShowNavigationPage(MainFrame::NavPurchase, MainFrame::PagePurchase);
-    // The reset keeps the grid: only the navigation label empties it, a resize must not.
+    // The reset keeps a generated list: only the navigation label empties it, a resize must not.
+    const bool orderShown = onOrderList();
     {
         const QSignalBlocker quiet(orderTabs_);
         orderTabs_->setCurrentIndex(0);
     }
+    if (orderShown) {
+        // A saved order has no place on the generation tab: its lines go, and with them the
+        // caption and the tips that speak of them.
+        grid_->setRows(1);
+        caption_->setWholeText(QString());
+        ClearUsageTips();
+    }
+    // The order tree is built afresh when its tab is shown again, with no order chosen.
+    orderList_->ClearFacts();
     ApplySubPageButtons(true);
     generation_->modeBox()->setCurrentIndexQuietly(OrderGenerationSubPage::BySupplier);
     generation_->cycleBox()->setCurrentIndexQuietly(1);
@@ -193,6 +206,7 @@ void PurchasePage::ShowPurchasePage() {
 void PurchasePage::OnPurchaseOrderTabChanged(int index) {
     grid_->setRows(1);
     grid_->setCols(1);
+    ForgetProposal();
     const bool generationPage = index == 0;
     ApplySubPageButtons(generationPage);
     if (generationPage) return;
@@ -201,13 +215,28 @@ void PurchasePage::OnPurchaseOrderTabChanged(int index) {
 }
 
 void PurchasePage::ApplySubPageButtons(bool generationPage) {
-    saveButton_->setEnabled(generationPage);
+    ApplySaveButton();
     for (QPushButton* b :
          {upButton_, downButton_, deleteOrderButton_, approveButton_, cancelApprovalButton_, shortageButton_})
         b->setEnabled(!generationPage);
 }
 
 bool PurchasePage::onOrderList() const { return orderTabs_->currentIndex() == 1; }
+
+PurchasePage::ProposalOrigin PurchasePage::ChosenOrigin() const {
+    ProposalOrigin origin;
+    origin.sourceName = currentSourceName();
+    origin.kind = static_cast<OrderSourceKind>(std::max(generation_->mode(), 0));
+    origin.cycleDays = generation_->cycleDays();
+    return origin;
+}
+
+void PurchasePage::ForgetProposal() {
+    proposal_.reset();
+    ApplySaveButton();
+}
+
+void PurchasePage::ApplySaveButton() { saveButton_->setEnabled(!onOrderList() && !(proposal_ && proposal_->saved)); }
 
 void PurchasePage::ClearUsageTips() {
     for (OneLineLabel* label : tipLabels_) label->setWholeText(QString());
@@ -223,5 +252,8 @@ void PurchasePage::SetupPurchaseOrderGrid() {
         grid_->setCell(0, col, headers.value(col));
         grid_->setColumnAlignment(col, Qt::Alignment());
     }
+    // A proposal is only on screen, so its figures are open for editing from the start; a saved
+    // order's figures are stored as they are typed, so there only the double click opens them.
+    for (int col : {PurchaseColumn::Quantity, PurchaseColumn::Price}) grid_->setColumnEditable(col, !onOrderList());
     LoadGridColumnWidths(grid_, kPurchaseGridWidthSection, kPurchaseGridDefaultWidths);
 }

@@ -3,12 +3,13 @@
 #include <QList>
 #include <QPoint>
 #include <QWidget>
+#include <optional>
 
+#include "purchase/purchase_lines.h"
 #include "purchase/purchase_search_window.h"
 
 class DataGrid;
 enum class ForecastGenerator;
-struct PurchaseLine;
 struct PurchaseProposal;
 struct PurchaseSheetInput;
 class Database;
@@ -89,6 +90,25 @@ public:
     DataGrid& purchaseGrid() override { return *grid_; }
 
 private:
+    // What the generation tab's list was made for. The set-up after a change of the window's
+    // size resets the mode, the cycle and the source tree but keeps the list, so the save, the
+    // caption and the sheet take the list's own source, kind and cycle from here, and a list
+    // stored once is not offered for saving again.
+    struct ProposalOrigin {
+        QString sourceName;
+        OrderSourceKind kind = OrderSourceKind::Supplier;
+        int cycleDays = 0;
+        bool saved = false;
+    };
+    // The source, kind and cycle chosen on the generation tab now.
+    ProposalOrigin ChosenOrigin() const;
+    // The list's origin; the one chosen now while the tab shows no list of its own.
+    ProposalOrigin ListOrigin() const { return proposal_.value_or(ChosenOrigin()); }
+    // The generation tab's list is gone: the next one may be saved again.
+    void ForgetProposal();
+    // Saving is offered on the generation tab for a list not stored yet.
+    void ApplySaveButton();
+
     void BuildButtonPanel();
     void ConnectControls();
     void ApplySubPageButtons(bool generationPage);
@@ -113,6 +133,7 @@ private:
     Database& db() const;
 
     MainFrame& frame_;
+    std::optional<ProposalOrigin> proposal_;
     QFrame* leftFrame_;      // 外形框_试剂采购1
     QTabWidget* orderTabs_;  // 高级选择夹_采购订单
     OrderGenerationSubPage* generation_;

@@ -60,13 +60,14 @@ void PurchasePage::LoadOrderSourceTree() {
 void PurchasePage::OnOrderGenerationModeSelected() {
     // A proposal belongs to the mode it was made in.
     grid_->setRows(1);
+    ForgetProposal();
     LoadOrderSourceTree();
     generation_->modeBox()->setToolTip(GenerationModeTip(generation_->mode()));
 }
 
 void PurchasePage::OnOrderSourceTreeSelected() {
     grid_->setRows(1);
-    saveButton_->setEnabled(true);
+    ForgetProposal();
     ClearUsageTips();
     if (generation_->mode() != OrderGenerationSubPage::ByHeadcountModule) return;
     SetupPurchaseOrderGrid();
@@ -132,6 +133,7 @@ void PurchasePage::ShowProposal(const PurchaseProposal& proposal, int lastCentre
     if (!proposal.failure.isEmpty()) {
         // No line and no total: a part of the proposal would read as the whole.
         grid_->setRows(1);
+        ForgetProposal();
         caption_->setWholeText(QString());
         ShowReadFailure(proposal.failure, window());
         return;
@@ -143,6 +145,9 @@ void PurchasePage::ShowProposal(const PurchaseProposal& proposal, int lastCentre
     FillPurchaseGrid(proposal.lines);
     for (int col = 0; col <= lastCentredColumn; ++col) grid_->setColumnAlignment(col, Qt::AlignCenter);
     caption_->setWholeText(proposal.caption, proposal.captionFigures);
+    // A list generated anew may be saved, also where the one it replaces was.
+    proposal_ = ChosenOrigin();
+    ApplySaveButton();
 }
 
 void PurchasePage::FillPurchaseGrid(const QList<PurchaseLine>& lines) {

@@ -62,9 +62,11 @@ qint64 PurchasePage::lineIdAt(int row) const {
 // --- Saving
 
 void PurchasePage::OnSavePurchaseOrderClicked() {
+    if (proposal_ && proposal_->saved) return;  // the button is off: a list is stored once
+    const ProposalOrigin origin = ListOrigin();
     SaveOrderRequest request;
-    request.kind = static_cast<OrderSourceKind>(std::max(generation_->mode(), 0));
-    request.sourceName = currentSourceName();
+    request.kind = origin.kind;
+    request.sourceName = origin.sourceName;
     request.rows = GridDataRows();
     request.generationPage = !onOrderList();
     request.userName = CurrentUserName;
@@ -72,8 +74,11 @@ void PurchasePage::OnSavePurchaseOrderClicked() {
     request.now = QDateTime::currentDateTime();
     const SaveOrderOutcome outcome = SavePurchaseOrder(db(), request);
     Show(outcome, window());
-    // A list is saved once; a new generation or the tab switch offers the save again.
-    if (outcome.ok) saveButton_->setEnabled(false);
+    // A list is saved once; a new list offers the save again.
+    if (!outcome.ok) return;
+    proposal_ = origin;
+    proposal_->saved = true;
+    ApplySaveButton();
 }
 
 // --- The order tree
@@ -168,7 +173,8 @@ void PurchasePage::UpdateOrderSummaryLabel() {
         caption_->setWholeText(OrderListCaption(node ? node->text(0) : QString(), lines, total),
                                OrderListCaptionFigures(lines, total));
     } else {
-        caption_->setWholeText(GenerationCaption(generation_->cycleDays(), currentSourceName(), total),
+        const ProposalOrigin origin = ListOrigin();
+        caption_->setWholeText(GenerationCaption(origin.cycleDays, origin.sourceName, total),
                                GenerationCaptionFigures(total));
     }
 }

@@ -75,8 +75,8 @@ PurchaseSheetInput PurchasePage::SheetInput() const {
         input.quantities.append(grid_->cellNumber(row, PurchaseColumn::Quantity).value_or(0));
         input.prices.append(grid_->cellNumber(row, PurchaseColumn::Price).value_or(0));
     }
-    input.groupList = onOrderList() ? orderList_->displayBox()->currentIndex() == 1
-                                    : generation_->mode() == OrderGenerationSubPage::ByGroup;
+    input.groupList =
+        onOrderList() ? orderList_->displayBox()->currentIndex() == 1 : ListOrigin().kind == OrderSourceKind::Group;
     input.titlePrefix = ReportTitlePrefix;
     input.userName = CurrentUserName;
     input.today = QDate::currentDate();
@@ -160,8 +160,11 @@ void PurchasePage::OnRegisterShortageMenuSelected() {
 QWidget* PurchasePage::owner() { return frame_.frameWindow() ? frame_.frameWindow() : window(); }
 
 void PurchasePage::OnAddReagentToOrderClicked() {
-    if (const std::optional<PurchaseSearchTarget> target = SearchTarget())
-        OpenPurchaseSearchWindow(*this, *target, owner());
+    const std::optional<PurchaseSearchTarget> target = SearchTarget();
+    if (!target) return;
+    // The reagents added make or extend the list of the source chosen.
+    if (!target->savedOrder && !proposal_) proposal_ = ChosenOrigin();
+    OpenPurchaseSearchWindow(*this, *target, owner());
 }
 
 std::optional<PurchaseSearchTarget> PurchasePage::SearchTarget() {

@@ -31,6 +31,14 @@ void Fill(DataGrid& grid, int dataRows) {
         for (int c = 0; c < 3; ++c) grid.setCell(r, c, QString("%1,%2").arg(r).arg(c));
 }
 
+// Fills the grid as Fill does and shows it, 400 x 300; false when it was not shown.
+bool ShowFilled(DataGrid& grid, int dataRows) {
+    Fill(grid, dataRows);
+    grid.resize(400, 300);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 QPoint CellCentre(DataGrid& grid, int row, int col) {
     return grid.visualRect(grid.model()->index(row - 1, col)).center();
 }
@@ -101,10 +109,7 @@ private slots:
 
     void programAndClickRaiseTheSameSignal() {
         DataGrid grid;
-        Fill(grid, 3);
-        grid.resize(400, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(ShowFilled(grid, 3));
         QSignalSpy moved(&grid, &DataGrid::currentCellMoved);
 
         grid.setCurrentCellAt(0, 2);  // title row: the first data row instead
@@ -125,6 +130,41 @@ private slots:
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 0));
         QCOMPARE(doubled.size(), 1);
         QCOMPARE(doubled.first(), (QList<QVariant>{2, 0}));
+    }
+
+    // A double click on a cell is told as ever; one that hits no cell, on a title or below the
+    // rows, is told apart, and one on a border between two titles, which fits the column, is not.
+    void doubleClicksBesideTheCellsAreToldApart_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("onCells");
+        QTest::addColumn<int>("offCells");
+        QTest::newRow("a cell") << "cell" << 1 << 0;
+        QTest::newRow("below the rows") << "below" << 0 << 1;
+        QTest::newRow("a title") << "title" << 0 << 1;
+        QTest::newRow("a border between titles") << "border" << 0 << 0;
+    }
+
+    void doubleClicksBesideTheCellsAreToldApart() {
+        QFETCH(QString, where);
+        QFETCH(int, onCells);
+        QFETCH(int, offCells);
+        DataGrid grid;
+        QVERIFY(ShowFilled(grid, 2));
+        QSignalSpy on(&grid, &DataGrid::cellDoubleClickedAt);
+        QSignalSpy off(&grid, &DataGrid::doubleClickedOffCells);
+        QHeaderView* titles = grid.horizontalHeader();
+        const int titleY = titles->height() / 2;
+        const int titleX = titles->sectionViewportPosition(1);
+        QWidget* target = where == "cell" || where == "below" ? grid.viewport() : titles->viewport();
+        const QPoint at = where == "cell"    ? CellCentre(grid, 2, 1)
+                          : where == "below" ? QPoint(20, grid.viewport()->height() - 8)
+                          : where == "title" ? QPoint(titleX + titles->sectionSize(1) / 2, titleY)
+                                             : QPoint(titleX + titles->sectionSize(1) - 1, titleY);
+        // A double click's first press arrives as a click.
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        QCOMPARE(on.size(), onCells);
+        QCOMPARE(off.size(), offCells);
     }
 
     // The focus arriving in a grid chooses no row, however it comes; the arrow keys and a click

@@ -1,6 +1,7 @@
 #include "purchase/order_tracking_window.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -172,6 +173,45 @@ private slots:
         QTest::keyClick(pressed, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(regrouped->rows(), 2);
         QVERIFY(script.shown().isEmpty());
+    }
+
+    // With no order chosen a double click anywhere on the pending grid says how lines come in;
+    // beside the lines of a chosen order it chooses none, so it copies none.
+    void aDoubleClickBesideThePendingLines_data() {
+        QTest::addColumn<bool>("orderChosen");
+        QTest::addColumn<bool>("onTheTitles");
+        QTest::newRow("empty grid, below the titles") << false << false;
+        QTest::newRow("empty grid, on a title") << false << true;
+        QTest::newRow("below an order's lines") << true << false;
+    }
+
+    void aDoubleClickBesideThePendingLines() {
+        QFETCH(bool, orderChosen);
+        QFETCH(bool, onTheTitles);
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = Child<LazyTree>(window, "树型框_订单列表");
+        if (orderChosen) tree->setCurrentItem(ExpandPath(tree, {"2016年", "5月", "瑞祥医疗", kOrderA}));
+        auto* pending = Child<DataGrid>(window, "高级表格_待重组订单");
+        QCOMPARE(pending->rows(), orderChosen ? 3 : 1);
+
+        MessageScript script;
+        QHeaderView* titles = pending->horizontalHeader();
+        QWidget* target = onTheTitles ? titles->viewport() : pending->viewport();
+        const QPoint at =
+            onTheTitles ? QPoint(titles->sectionViewportPosition(1) + titles->sectionSize(1) / 2, titles->height() / 2)
+                        : QPoint(20, pending->viewport()->height() - 8);
+        // A double click's first press arrives as a click.
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        if (orderChosen) {
+            QVERIFY(script.shown().isEmpty());
+        } else {
+            QCOMPARE(script.shown().size(), 1);
+            QCOMPARE(script.last().text, "订单表格中没有可添加的试剂信息，请在左侧树形框中选择订单名称后执行此操作！");
+        }
+        QCOMPARE(Child<DataGrid>(window, "高级表格_重组后订单")->rows(), 1);
     }
 
     void allOrdersModeListsOrdersUnderTheirMonth() {

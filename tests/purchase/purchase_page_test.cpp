@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include "purchase/purchase_search_window.h"
 #include "purchase/purchase_page.h"
 #include "purchase/purchase_page_parts.h"
+#include "grid_steps.h"
 #include "stockin/stock_in_fixture.h"
 #include "stockout/slip_sheets.h"
 #include "support/fake_frame.h"
@@ -39,12 +41,16 @@
 #include "ui/workbook_export.h"
 
 using namespace stockin_test;
+using purchase_test::Column;
+using purchase_test::DoubleClick;
 
 namespace {
 
 const QString kSupplier = QStringLiteral("康泰生物");
 const QString kOrder = QStringLiteral("[康泰生物]2026-03-05 09:00:00");
 const QString kCreator = QStringLiteral("张三");
+const QString kGroup = QStringLiteral("生化试剂");
+const QString kModule = QStringLiteral("入职体检");
 
 QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
     for (int i = 0; parent && i < parent->childCount(); ++i)
@@ -84,6 +90,39 @@ class PurchasePageTest : public QObject {
         QTreeWidgetItem* item = Child(sourceTree()->topLevelItem(0), name);
         QVERIFY(item);
         sourceTree()->setCurrentItem(item);
+    }
+
+    // The list of `source` in generation mode `mode`: the head-count module's by its selection,
+    // the others by the menu's 生成当前所有试剂.
+    void Generate(int mode, const QString& source) {
+        auto* modes = page_->generation()->modeBox();
+        modes->setCurrentIndex(mode);
+        emit modes->activated(mode);
+        ChooseSource(source);
+        if (mode != OrderGenerationSubPage::ByHeadcountModule) page_->OnGenerateAllReagentsOrderMenuSelected();
+    }
+
+    // Types a figure into a grid cell as the user does: F2 opens the cell and the figure goes
+    // over its text, or else the figure's first key opens it; Enter ends the edit. False when
+    // the cell did not open.
+    bool TypeFigure(int row, int col, const QString& figure, bool byF2) {
+        grid()->setFocus();
+        grid()->setCurrentCellAt(row, col);
+        if (byF2)
+            QTest::keyClick(grid(), Qt::Key_F2);
+        else
+            QTest::keyClicks(grid(), figure.left(1));
+        QPointer<QLineEdit> editor = grid()->viewport()->findChild<QLineEdit*>();
+        if (!editor || !editor->isVisible()) return false;
+        if (byF2) {
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClicks(editor, figure);
+        } else {
+            QTest::keyClicks(editor, figure.mid(1));
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); });
     }
 
     // The order list tab with the saved order loaded from its tree node.
@@ -363,6 +402,154 @@ private slots:
         page_->OnPurchaseGridCellEdited(2, 7);
         QCOMPARE(script.last().text, "采购数量不能为零或空，请重新输入！");
         QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE 试剂ID = ?", {urea_}).toDouble(), 4.0);
+    }
+
+    // A proposal's 拟购 and 单价 are open for typing as the list comes, and stay open after a
+    // double click in either took a line; only the grid and the caption change until the save.
+    void editsAProposalBeforeItIsSaved_data() {
+        QTest::addColumn<int>("removedBy");  // the column double-clicked; -1: the delete button
+        QTest::newRow("as the list comes") << -1;
+        QTest::newRow("after a double click in 拟购") << 7;
+        QTest::newRow("after a double click in 单价") << 8;
+    }
+
+    void editsAProposalBeforeItIsSaved() {
+        QFETCH(int, removedBy);
+        // As on a new laboratory: enough stock for the cycle and no price yet, so every line
+        // proposes 0 at 0.00.
+        db_->execute("UPDATE 库存表 SET 数量 = 100");
+        db_->execute("UPDATE 试剂变动 SET 单价 = 0 WHERE 变动标志 = '1'");
+        QVERIFY(ShowActive(*page_, 1000, 600));
+        Generate(OrderGenerationSubPage::BySupplier, kSupplier);
+        QCOMPARE(Column(*grid(), 7), QStringList({"0", "0"}));
+        QCOMPARE(Column(*grid(), 8), QStringList({"0.00", "0.00"}));
+
+        MessageScript script;
+        if (removedBy < 0) {
+            grid()->setCurrentCellAt(2, 1);
+            button("按钮_删除试剂记录")->click();
+        } else {
+            DoubleClick(grid(), 2, removedBy);
+        }
+        QCOMPARE(grid()->rows(), 2);
+        QVERIFY(TypeFigure(1, 7, "3", false));
+        QVERIFY(TypeFigure(1, 8, "12.5", true));
+        QVERIFY(script.shown().isEmpty());
+        QCOMPARE(grid()->cell(1, 7), "3");
+        QCOMPARE(grid()->cell(1, 8), "12.50");
+        QCOMPARE(grid()->cell(1, 10), "37.50");
+        QCOMPARE(label("标签_采购信息"), " 在未来〖30〗天内应向〖康泰生物〗采购如下,共计：￥37.50");
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+
+        button("按钮_保存订单试剂")->click();
+        QVERIFY2(script.last().text.contains("采购订单保存成功"), qPrintable(script.last().text));
+        const QVariantList saved = {kOrder};
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单号 <> ?", saved).toInt(), 1);
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE 订单号 <> ?", saved).toDouble(), 3.0);
+        QCOMPARE(db_->scalar("SELECT 单价 FROM 订单明细 WHERE 订单号 <> ?", saved).toDouble(), 12.5);
+        QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE 订单号 <> ?", saved).toDouble(), 3.0);
+    }
+
+    void refusesAZeroOrEmptyFigureInAProposal_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString quantity = QStringLiteral("采购数量不能为零或空，请重新输入！");
+        const QString price = QStringLiteral("试剂单价不能为零或空，请重新输入！");
+        QTest::newRow("拟购 0") << 7 << "0" << quantity;
+        QTest::newRow("拟购 emptied") << 7 << "" << quantity;
+        QTest::newRow("单价 0") << 8 << "0" << price;
+        QTest::newRow("单价 emptied") << 8 << "" << price;
+    }
+
+    void refusesAZeroOrEmptyFigureInAProposal() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QVERIFY(ShowActive(*page_, 1000, 600));
+        Generate(OrderGenerationSubPage::BySupplier, kSupplier);
+        const QString caption = label("标签_采购信息");
+        QVERIFY2(caption.endsWith("75.00"), qPrintable(caption));
+
+        MessageScript script;
+        QVERIFY(TypeFigure(1, col, typed, true));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(grid()->cell(1, 10), "37.50");
+        QCOMPARE(label("标签_采购信息"), caption);
+        // The refused figure stays in its cell for the user to mend, and keeps the list from being saved.
+        button("按钮_保存订单试剂")->click();
+        QCOMPARE(script.shown().size(), 2);
+        QVERIFY2(!script.last().text.contains("保存成功"), qPrintable(script.last().text));
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+    }
+
+    // The set-up that a change of the window's size runs again resets the mode, the cycle and
+    // the source tree but keeps a generated list: the list is saved under the source and kind
+    // it was made for, and one saved before the change is not saved again.
+    void aSizeToggleKeepsWhatAListWasMadeFor_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("savedBefore");
+        QTest::newRow("supplier list") << int(OrderGenerationSubPage::BySupplier) << kSupplier << "1" << false;
+        QTest::newRow("group list") << int(OrderGenerationSubPage::ByGroup) << kGroup << "2" << false;
+        QTest::newRow("head-count list") << int(OrderGenerationSubPage::ByHeadcountModule) << kModule << "4" << false;
+        QTest::newRow("list saved before") << int(OrderGenerationSubPage::ByGroup) << kGroup << "2" << true;
+    }
+
+    void aSizeToggleKeepsWhatAListWasMadeFor() {
+        QFETCH(int, mode);
+        QFETCH(QString, source);
+        QFETCH(QString, kind);
+        QFETCH(bool, savedBefore);
+        Generate(mode, source);
+        const int rows = grid()->rows();
+        QVERIFY(rows > 1);
+        MessageScript script;
+        if (savedBefore) button("按钮_保存订单试剂")->click();
+        const QString caption = label("标签_采购信息");
+
+        page_->ShowPurchasePage();  // to the other size
+        page_->ShowPurchasePage();  // and back
+        QCOMPARE(page_->generation()->mode(), int(OrderGenerationSubPage::BySupplier));
+        QCOMPARE(grid()->rows(), rows);
+        QCOMPARE(label("标签_采购信息"), caption);
+        QCOMPARE(button("按钮_保存订单试剂")->isEnabled(), !savedBefore);
+        button("按钮_保存订单试剂")->click();
+
+        const QVariantList other = {kOrder};
+        QCOMPARE(db_->scalar("SELECT count(DISTINCT 订单号) FROM 订单明细 WHERE 订单号 <> ?", other).toInt(), 1);
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单号 <> ?", other).toInt(), rows - 1);
+        QVERIFY(db_->scalar("SELECT min(订单号) FROM 订单明细 WHERE 订单号 <> ?", other)
+                    .toString()
+                    .startsWith("[" + source + "]"));
+        QCOMPARE(db_->scalar("SELECT min(订单类型) || max(订单类型) FROM 订单明细 WHERE 订单号 <> ?", other).toString(),
+                 kind + kind);
+    }
+
+    // A saved order loaded on the list: the set-up after a change of size leaves no line, and no
+    // caption or order facts that speak of it, and nothing to save.
+    void aSizeToggleTakesALoadedOrderAway() {
+        OpenSavedOrder();
+        QVERIFY(label("标签_采购信息").startsWith("  定单号为〖"));
+        const char* facts[] = {"标签_采购信息", "标签_订单信息", "标签_订单生成人员", "标签_订单生成时间",
+                               "标签_审核人",   "标签_审核时间", "标签_订单试剂名称"};
+        QVERIFY(!label("标签_审核人").isEmpty());
+
+        MessageScript script;
+        page_->ShowPurchasePage();
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(grid()->rows(), 1);
+        for (const char* name : facts) QVERIFY2(label(name).isEmpty(), name);
+        button("按钮_保存订单试剂")->click();
+        QCOMPARE(script.last().text, "目前还没有可保存的试剂采购订单信息！");
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+
+        page_->ShowPurchasePage();
+        tabs()->setCurrentIndex(1);
+        QCOMPARE(grid()->rows(), 1);
+        for (const char* name : facts) QVERIFY2(label(name).isEmpty(), name);
     }
 
     void movesAndDeletesLines() {
