@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "bench_frame.h"
@@ -178,11 +180,11 @@ void BM_YearStockOutPreviewFirstPage(benchmark::State& state) {
     state.counters["lines"] = g_fixture->lines;
 }
 
-// Whether every page in view is painted at the view's scale.
+// Whether every page in view is painted at the view's scale: a zoom is not over while its pages
+// show stretched from the former scale.
 bool Settled(ReportPreview* preview) {
-    const QList<int> painted = preview->paintedPages();
     for (int page : preview->pagesInView())
-        if (!painted.contains(page)) return false;
+        if (preview->paintedPage(page).isNull()) return false;
     return preview->isLaidOut();
 }
 
@@ -217,11 +219,20 @@ ReportPreview* OpenSettledPreview() {
     return preview && RunUntil([&] { return Settled(preview); }, 60000) ? preview : nullptr;
 }
 
+// How many pages `page` is from the pages in view: 0 while it is in view.
+int PagesAway(const ReportPreview& preview, int page) {
+    int away = std::numeric_limits<int>::max();
+    for (int shown : preview.pagesInView()) away = std::min(away, std::abs(shown - page));
+    return away;
+}
+
 // With the preview open, as the user's clicks and wheel would: forward page by page through
 // the first twenty pages, the wheel down ten pages, to the middle by the page number and to
-// the last page, zoomed in three times and fitted to the width, then the overview of all
-// pages and back to single pages. Each step is given the time to paint what it shows; the
-// longest pause is over them all, the slowest step the longest wait for its pages.
+// the last page, zoomed in three times, out once and fitted to the width, then the overview of
+// all pages and back to single pages. Each step is given the time to paint what it shows; the
+// longest pause is over them all, the slowest step the longest wait for its pages. The zoom
+// steps note how far the view strays from the page it was on; the overview, the time to every
+// page in its view painted and the longest pause while it opens.
 void BM_YearStockOutPreviewPaging(benchmark::State& state) {
     ReportPreview* preview = OpenSettledPreview();
     if (!preview) {
@@ -230,7 +241,7 @@ void BM_YearStockOutPreviewPaging(benchmark::State& state) {
     }
     auto button = [&](const char* name) { return preview->findChild<QToolButton*>(QString::fromUtf8(name)); };
     auto* view = preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"));
-    double longest = 0, paging = 0, zooming = 0, overview = 0;
+    double longest = 0, paging = 0, zooming = 0, overview = 0, overviewPause = 0, strayed = 0;
     for (auto _ : state) {
         PauseWatch pauses;
         // Runs a step and waits for the pages it shows; returns how long that took.
@@ -257,16 +268,28 @@ void BM_YearStockOutPreviewPaging(benchmark::State& state) {
                               emit box->returnPressed();
                           }));
         paging = std::max(paging, step([&] { button("按钮_最后一页")->click(); }));
-        for (int zoom = 0; zoom < 3; ++zoom) zooming = std::max(zooming, step([&] { button("按钮_放大")->click(); }));
-        zooming = std::max(zooming, step([&] { button("按钮_适应宽度")->click(); }));
-        overview = step([&] { button("按钮_全部页面")->click(); });
+        auto zoomStep = [&](const char* name) {
+            const int before = preview->currentPage();
+            zooming = std::max(zooming, step([&] { button(name)->click(); }));
+            strayed = std::max(strayed, double(PagesAway(*preview, before)));
+        };
+        for (int zoom = 0; zoom < 3; ++zoom) zoomStep("按钮_放大");
+        zoomStep("按钮_缩小");
+        zoomStep("按钮_适应宽度");
+        {
+            PauseWatch opening;
+            overview = step([&] { button("按钮_全部页面")->click(); });
+            overviewPause = double(opening.longest());
+        }
         zooming = std::max(zooming, step([&] { button("按钮_单页显示")->click(); }));
         longest = double(pauses.longest());
     }
     state.counters["longest_pause_ms"] = longest;
     state.counters["page_step_ms"] = paging;
     state.counters["zoom_step_ms"] = zooming;
+    state.counters["zoom_pages_strayed"] = strayed;
     state.counters["overview_ms"] = overview;
+    state.counters["overview_pause_ms"] = overviewPause;
     ClosePreview();
 }
 

@@ -576,7 +576,9 @@ QByteArray UnifiedTextUpdate::finish() {
         trailer.contains("/Prev") || trailer.contains("/Encrypt") || trailer.contains("/XRefStm"))
         return {};
     QByteArray update = lineEnded ? QByteArray() : QByteArray("\n");
-    QByteArray xref = "xref\n";
+    // Every table opens with object 0, the head of the free list, an update's too: a strict
+    // reader takes a table that starts at another object for one numbered from the wrong place.
+    QByteArray xref = "xref\n0 1\n0000000000 65535 f \n";
     bool updated = false;
     for (const auto& [number, map] : maps_) {
         if (map.placedAt != map.offset) continue;

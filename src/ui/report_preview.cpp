@@ -51,6 +51,10 @@ namespace {
 
 constexpr double kZoomStep = 1.1;
 constexpr double kLeastZoom = 0.01, kMostZoom = 10;
+// In the overview a page is never smaller on screen than a file manager's thumbnail, this many
+// logical pixels on its longer side: a sheet of thousands of pages shows as thumbnails the user
+// scrolls through, painted as they come into view, not as specks all painted at once.
+constexpr double kLeastThumbnail = 128;
 // A page is painted a slice at a time: after this long the window's events come first.
 constexpr qint64 kSliceMs = 30;
 // Painted pages are kept up to this many bytes, those in view always.
@@ -103,12 +107,15 @@ public:
         fit_ = fit;
         relayout(true);
     }
+    // A zoom keeps the current page in view and current: the point of it at the viewport's
+    // centre stays there, or where the centre is off the page, the point of it nearest.
     void setZoom(double zoom) {
         fit_ = Fit::None;
-        const QPointF centre = unscaledCentre();
-        zoom_ = std::clamp(zoom, kLeastZoom, kMostZoom);
+        const Anchor anchor = anchorOnCurrentPage();
+        zoom_ = std::clamp(zoom, leastZoom(), kMostZoom);
         relayout(false);
-        centreOn(centre);
+        const QScopedValueRollback<bool> settling(settling_, true);
+        keepAnchor(anchor);
     }
     void setMode(Mode mode) {
         mode_ = mode;
@@ -182,9 +189,10 @@ protected:
         if (wanted && !renderTimer_.isActive()) renderTimer_.start();
     }
 
+    // The overview wraps its thumbnails anew at the new width, the current page among them.
     void resizeEvent(QResizeEvent* event) override {
         QAbstractScrollArea::resizeEvent(event);
-        relayout(fit_ != Fit::None);
+        relayout(fit_ != Fit::None || (mode_ == Mode::All && !pagesInView().contains(current_)));
     }
 
     void scrollContentsBy(int, int) override { viewport()->update(); }
@@ -260,15 +268,20 @@ private:
                 return 1;
             case Mode::Facing:
                 return 2;
-            case Mode::All: {
-                const double root = std::sqrt(double(std::max(pageCount(), 1)));
-                const QSizeF paper = pages() ? pages()->paperPixels() : QSizeF(1, 1);
-                int columns = paper.height() >= paper.width() ? int(std::ceil(root)) : int(std::floor(root));
-                columns = std::max(columns, 1);
-                return columns + columns % 2;
-            }
+            case Mode::All:
+                // Wrapped at the viewport's width where the square does not fit in it, as a
+                // list of thumbnails is.
+                return std::clamp(viewport()->width() / std::max(1, slotSize().width()), 1, squareColumns());
         }
         return 1;
+    }
+    // The columns that lay every page out as near a square as the paper allows.
+    int squareColumns() const {
+        const double root = std::sqrt(double(std::max(pageCount(), 1)));
+        const QSizeF paper = pages() ? pages()->paperPixels() : QSizeF(1, 1);
+        int columns = paper.height() >= paper.width() ? int(std::ceil(root)) : int(std::floor(root));
+        columns = std::max(columns, 1);
+        return columns + columns % 2;
     }
     // The place of a page (from 0) among the slots: facing pages leave the first slot empty,
     // so the first page stands alone on the right.
@@ -423,11 +436,11 @@ private:
         const bool pageSteps = fit_ == Fit::Page && mode_ != Mode::All;
         verticalScrollBar()->setPageStep(pageSteps ? slot.height() : view.height());
         verticalScrollBar()->setSingleStep(pageSteps ? slot.height() : std::max(1, view.height() / 20));
-        if (follow && fit_ != Fit::None) {
-            const QRect target = fitTarget();
+        if (follow && (fit_ != Fit::None || mode_ == Mode::All)) {
+            const QRect target = mode_ == Mode::All ? slotRect(current_ - 1) : fitTarget();
             horizontalScrollBar()->setValue(target.center().x() - view.width() / 2);
-            verticalScrollBar()->setValue(fit_ == Fit::Page ? target.center().y() - view.height() / 2 : target.top());
-        } else if (follow && mode_ != Mode::All) {
+            verticalScrollBar()->setValue(fit_ == Fit::Width ? target.top() : target.center().y() - view.height() / 2);
+        } else if (follow) {
             showPageCorner(current_);
         }
         emit zoomChanged();
@@ -458,27 +471,55 @@ private:
         zoom_ = std::clamp(scale * resolution() / logicalDpiY(), kLeastZoom, kMostZoom);
     }
 
-    // Every page in the viewport, as the overview first shows them.
+    // Every page in the viewport, as the overview first shows them, where they are not smaller
+    // than thumbnails; else thumbnails, the current page among them.
     void fitAll() {
         if (!pages()) return;
         const QSizeF paper = pages()->paperPixels();
         const double side = std::max(paper.width(), paper.height()) / 25;
-        const int rows = (pageCount() + columns() - 1) / columns();
-        const QSizeF scene((paper.width() + 2 * side) * columns(), (paper.height() + 2 * side) * rows);
+        const int columns = squareColumns();
+        const int rows = (pageCount() + columns - 1) / columns;
+        const QSizeF scene((paper.width() + 2 * side) * columns, (paper.height() + 2 * side) * rows);
         const QSize view = viewport()->size();
         const double scale = std::min(view.width() / scene.width(), view.height() / scene.height());
-        zoom_ = std::clamp(scale * resolution() / logicalDpiY(), kLeastZoom, kMostZoom);
+        const double least = leastZoom();
+        zoom_ = std::clamp(scale * resolution() / logicalDpiY(), least, kMostZoom);
+        // Pages and borders are whole pixels, a hair larger than the fit may make them: the
+        // zoom gives way until every page shows.
+        while (zoom_ > least && (this->columns() < columns || sceneSize().height() > view.height()))
+            zoom_ = std::max(least, zoom_ * 0.99);
+    }
+    // How far the view zooms out: in the overview, to thumbnails and no further.
+    double leastZoom() const {
+        if (mode_ != Mode::All || !pages()) return kLeastZoom;
+        const QSizeF paper = pages()->paperPixels();
+        const double longer = std::max(paper.width(), paper.height());
+        return std::clamp(kLeastThumbnail * resolution() / (longer * logicalDpiY()), kLeastZoom, kMostZoom);
     }
 
-    // The scene's point at the viewport's centre, at zoom 1, so that a zoom keeps it there.
-    QPointF unscaledCentre() const {
-        if (!pages() || scale() <= 0) return {};
-        return QPointF(viewport()->rect().center() - origin()) / scale();
+    // A point of the current page's slot, as a share of the slot's size, and where it shows in
+    // the viewport. Slots are whole pixels at every zoom, so a share keeps to the page where a
+    // point scaled with the zoom would stray by the pixels rounded off every slot before it.
+    struct Anchor {
+        QPointF share;
+        QPointF at;
+    };
+    Anchor anchorOnCurrentPage() const {
+        if (!pages()) return {};
+        const QRect slot = slotRect(current_ - 1).translated(origin());
+        const QRect page = pageRect(current_ - 1).translated(origin());
+        const QPoint centre = viewport()->rect().center();
+        const QPointF at(std::clamp(centre.x(), page.left(), page.right()),
+                         std::clamp(centre.y(), page.top(), page.bottom()));
+        return {QPointF((at.x() - slot.left()) / slot.width(), (at.y() - slot.top()) / slot.height()), at};
     }
-    void centreOn(const QPointF& unscaled) {
-        const QPointF point = unscaled * scale();
-        horizontalScrollBar()->setValue(qRound(point.x() - viewport()->width() / 2.0));
-        verticalScrollBar()->setValue(qRound(point.y() - viewport()->height() / 2.0));
+    void keepAnchor(const Anchor& anchor) {
+        if (!pages()) return;
+        const QRect slot = slotRect(current_ - 1);
+        const QPointF point =
+            slot.topLeft() + QPointF(anchor.share.x() * slot.width(), anchor.share.y() * slot.height());
+        horizontalScrollBar()->setValue(qRound(point.x() - anchor.at.x()));
+        verticalScrollBar()->setValue(qRound(point.y() - anchor.at.y()));
     }
     void showPageCorner(int page) {
         const QRect rect = pageRect(page - 1);
@@ -486,16 +527,17 @@ private:
         verticalScrollBar()->setValue(rect.top() - 10);
     }
 
-    // The current page is the one that shows most.
+    // The current page is the one that shows most; among pages that show as much, the current
+    // page stays, so that in the overview or zoomed out it is the page the user was on.
     void followScroll() {
         viewport()->update();
-        if (mode_ == Mode::All || settling_) return;
+        if (settling_) return;
         int best = current_;
         qint64 most = -1;
         forPagesInView([&](int index, const QRect& page) {
             const QRect shown = page & viewport()->rect();
             const qint64 area = qint64(shown.width()) * shown.height();
-            if (area > most) {
+            if (area > most || (area == most && index + 1 == current_)) {
                 most = area;
                 best = index + 1;
             }

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <utility>
+
 QString RunProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -45,6 +47,7 @@ QStringList PdfTableFaults(const QByteArray& pdf) {
             return faults << QStringLiteral("no table at %1").arg(table);
         tables.insert(table);
         qsizetype offset = table + 4;
+        bool firstEntry = true;
         for (QRegularExpressionMatch heading; (heading = at(section, offset)).hasMatch();) {
             offset = heading.capturedEnd();
             const qint64 first = heading.captured(1).toLongLong();
@@ -53,6 +56,10 @@ QStringList PdfTableFaults(const QByteArray& pdf) {
                 if (!line.hasMatch())
                     return faults << QStringLiteral("entry %1 of the table at %2 unread").arg(n).arg(table);
                 offset = line.capturedEnd();
+                if (std::exchange(firstEntry, false) &&
+                    (n != 0 || line.captured(1) != QLatin1String("0000000000") ||
+                     line.captured(2) != QLatin1String("65535") || line.captured(3) != QLatin1String("f")))
+                    faults << QStringLiteral("the table at %1 does not begin with object 0, free").arg(table);
                 if (line.captured(3) == QLatin1String("f")) continue;
                 const QRegularExpressionMatch found = at(object, line.captured(1).toLongLong());
                 if (!found.hasMatch() || found.captured(1).toLongLong() != n ||

@@ -17,9 +17,11 @@ QString PdfReaderComplaints(const QString& path);
 
 // What is wrong with the cross-reference tables of `pdf` (classic tables, as Qt writes them and
 // as an incremental update adds them), found by following them from the last startxref through
-// each /Prev: an offset that does not lead to a table, an entry in use that does not lead to
-// "N G obj" of its own object, a table whose trailer is not followed by startxref and a line
-// that holds %%EOF alone. Poppler reads past such faults without a word. Empty for a sound file.
+// each /Prev: an offset that does not lead to a table, a table that does not begin with the
+// free entry of object 0 ("0000000000 65535 f", which a strict reader wants of an update's table
+// too), an entry in use that does not lead to "N G obj" of its own object, a table whose trailer
+// is not followed by startxref and a line that holds %%EOF alone. Poppler reads past such faults
+// without a word. Empty for a sound file.
 QStringList PdfTableFaults(const QByteArray& pdf);
 
 // A word as the PDF places it: its page (from 1) and its box in points from the page's top left.

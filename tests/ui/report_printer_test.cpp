@@ -1,6 +1,8 @@
 #include "ui/print_layout.h"
 #include "ui/report_printer.h"
 
+#include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -17,7 +19,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/globals.h"
@@ -147,6 +151,34 @@ struct PreviewSheet {
     ReportGrid grid;
     ReportPrinter printer{grid};
 };
+
+// A preview, shown and laid out, of a sheet of thousands of pages that costs little to lay out
+// and to keep: a body row to a page.
+struct LongPreview {
+    LongPreview() : sheet(kRows) {
+        sheet.grid.setRowHeights(sheet.grid.headRowCount() + 1, sheet.grid.rowCount(), kRowHeight);
+        sheet.printer.showPreview(&sheet.owner);
+        preview = sheet.printer.previewDialog();
+    }
+    static constexpr int kRows = 3000;
+    static constexpr double kRowHeight = 1500;
+    PreviewSheet sheet;
+    QPointer<ReportPreview> preview;
+};
+
+// A step on the preview's tool bar: its button named `step` clicked, or where `step` is "=text",
+// the text typed into `box` and Return. False where the button is not there to click.
+bool TakeStep(ReportPreview& preview, const QString& step, QLineEdit* box) {
+    if (step.startsWith(QLatin1Char('='))) {
+        box->setText(step.mid(1));
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    }
+    auto* button = preview.findChild<QToolButton*>(step);
+    if (!button || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
 
 // Page `page` of the sheet as Qt's own print preview showed it: the sheet painted on the
 // printer as a preview records it, a picture per page, drawn at `scale` image pixels to a
@@ -697,16 +729,7 @@ private slots:
         QPointer<ReportPreview> preview = sheet.printer.previewDialog();
         QTRY_VERIFY(preview->isLaidOut());
         auto* pageBox = preview->findChild<QLineEdit*>(QStringLiteral("编辑框_页码"));
-        for (const QString& step : steps) {
-            if (step.startsWith(QLatin1Char('='))) {
-                pageBox->setText(step.mid(1));
-                QTest::keyClick(pageBox, Qt::Key_Return);
-            } else {
-                auto* button = preview->findChild<QToolButton*>(step);
-                QVERIFY2(button && button->isEnabled(), qPrintable(step));
-                button->click();
-            }
-        }
+        for (const QString& step : steps) QVERIFY2(TakeStep(*preview, step, pageBox), qPrintable(step));
         const int expected = page >= 1 ? page : preview->pageCount() + page;
         QCOMPARE(preview->currentPage(), expected);
         QCOMPARE(pageBox->text(), QString::number(expected));
@@ -736,6 +759,87 @@ private slots:
         preview->findChild<QToolButton*>(QStringLiteral("按钮_单页显示"))->click();
         QVERIFY(preview->findChild<QToolButton*>(QStringLiteral("按钮_适应页面"))->isChecked());
         QVERIFY(preview->pagesInView().size() <= 2);
+    }
+
+    // A zoom keeps the page the user is on in view and current, far into a long sheet too, where
+    // the pixels each page before it is rounded to must not add up: in and out, a zoom typed,
+    // and the fits, in every view.
+    void previewZoomKeepsThePageInView_data() {
+        QTest::addColumn<QString>("view");       // the button of the view zoomed in
+        QTest::addColumn<int>("back");           // pages before the last
+        QTest::addColumn<QStringList>("steps");  // buttons clicked, or "=N%" typed into the zoom box
+        const QStringList in(4, QStringLiteral("按钮_放大")), out(4, QStringLiteral("按钮_缩小"));
+        QTest::newRow("单页, 放大 ×4") << "按钮_单页显示" << 2 << in;
+        QTest::newRow("单页, 缩小 ×4") << "按钮_单页显示" << 2 << out;
+        QTest::newRow("单页, 800% and 12.5% typed") << "按钮_单页显示" << 5 << QStringList{"=800%", "=12.5%"};
+        QTest::newRow("单页, 放大 ×4, 适应宽度, 放大, 适应页面")
+            << "按钮_单页显示" << 3 << in + QStringList{"按钮_适应宽度", "按钮_放大", "按钮_适应页面"};
+        QTest::newRow("对页, left, 放大 ×4, 缩小 ×4") << "按钮_对页显示" << 2 << in + out;
+        QTest::newRow("对页, right, 放大 ×4, 缩小 ×4") << "按钮_对页显示" << 3 << in + out;
+        QTest::newRow("全部, 放大 ×4, 缩小 ×4") << "按钮_全部页面" << 2 << in + out;
+    }
+    void previewZoomKeepsThePageInView() {
+        QFETCH(QString, view);
+        QFETCH(int, back);
+        QFETCH(QStringList, steps);
+        LongPreview opened;
+        ReportPreview* preview = opened.preview;
+        QTRY_VERIFY(preview->isLaidOut());
+        QVERIFY(preview->pageCount() >= 2000);
+        const int page = preview->pageCount() - back;
+        preview->setCurrentPage(page);
+        preview->findChild<QToolButton*>(view)->click();
+        auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("组合框_缩放"));
+        for (const QString& step : steps) {
+            QVERIFY2(TakeStep(*preview, step, zoomBox->lineEdit()), qPrintable(step));
+            QVERIFY2(preview->pagesInView().contains(page), qPrintable(QStringLiteral("%1: page %2 not in view from %3")
+                                                                           .arg(step)
+                                                                           .arg(page)
+                                                                           .arg(preview->pagesInView().value(0))));
+            QCOMPARE(preview->currentPage(), page);
+        }
+    }
+
+    // The overview of thousands of pages shows and paints those in view alone, as thumbnails
+    // around the current page; the page stays current while it shows whole, in view while the
+    // window narrows, and the single view goes back to it.
+    void previewOverviewOfALongSheetPaintsThePagesInView() {
+        LongPreview opened;
+        ReportPreview* preview = opened.preview;
+        QTRY_VERIFY(preview->isLaidOut());
+        const int page = preview->pageCount() - 10;
+        preview->setCurrentPage(page);
+        preview->findChild<QToolButton*>(QStringLiteral("按钮_全部页面"))->click();
+        const QList<int> inView = preview->pagesInView();
+        QVERIFY(inView.contains(page));
+        QVERIFY2(inView.size() < 200, qPrintable(QString::number(inView.size())));
+        auto paintedHere = [&] {
+            QList<int> painted;
+            for (int p : preview->paintedPages())
+                if (!preview->paintedPage(p).isNull()) painted << p;
+            return painted;
+        };
+        QTRY_COMPARE(paintedHere(), inView);
+        const QImage thumbnail = preview->paintedPage(page);
+        QVERIFY2(std::max(thumbnail.width(), thumbnail.height()) >= 128,
+                 qPrintable(QStringLiteral("%1 x %2").arg(thumbnail.width()).arg(thumbnail.height())));
+
+        auto* view = preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"));
+        QWheelEvent wheel(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const int scrolled = view->verticalScrollBar()->value();
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QVERIFY(view->verticalScrollBar()->value() < scrolled);
+        QCOMPARE(preview->currentPage(), page);
+        preview->showNormal();
+        preview->resize(preview->width() / 2, preview->height());
+        QTRY_VERIFY(view->viewport()->width() < preview->screen()->availableGeometry().width() / 2);
+        QVERIFY(preview->pagesInView().contains(page));
+        QCOMPARE(preview->currentPage(), page);
+
+        preview->findChild<QToolButton*>(QStringLiteral("按钮_单页显示"))->click();
+        QCOMPARE(preview->currentPage(), page);
+        QVERIFY(preview->pagesInView().contains(page));
     }
 
     // 取消 beside the layout's progress closes the preview, its layout stopped.
