@@ -147,8 +147,9 @@ SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request
                         "请删除供应商为空的试剂记录！"),
                     16, kTipTitle);
     }
+    // A price is kept in fen, so one that rounds to 0.00 is refused as its cell edit refuses it.
     for (const PurchaseLine& l : lines)
-        if (std::fabs(l.price) <= kTolerance || std::fabs(l.quantity) <= kTolerance)
+        if (std::fabs(RoundHalfAway(l.price, 2)) <= kTolerance || std::fabs(l.quantity) <= kTolerance)
             return Refuse<SaveOrderOutcome>(QStringLiteral("检验测到采购数量为0的试剂信息，请检查采购数量！"), 16,
                                             kTipTitle);
 

@@ -100,6 +100,9 @@ TEST_F(OrdersDb, SaveRefusalsWriteNothing) {
     noRight.rights = QString(33, '1');
     noRight.rights[8] = '0';
     SaveOrderRequest badId = Request({Line(a, 3, 12.5)});
+    // A price left in its cell after the edit refused it, as it rounds to 0.00.
+    SaveOrderRequest tinyPrice = Request({Line(a, 3, 12.5)});
+    tinyPrice.rows[0][PurchaseColumn::Price] = QStringLiteral("0.004");
     badId.rows[0][PurchaseColumn::ReagentId] = QStringLiteral("1 OR 1=1");
     const struct {
         SaveOrderRequest request;
@@ -109,6 +112,7 @@ TEST_F(OrdersDb, SaveRefusalsWriteNothing) {
         {Request({}), "目前还没有可保存的试剂采购订单信息！"},
         {Request({noSupplier}), "系统检测到订单列表中有试剂未关联供应商"},
         {Request({Line(a, 3, 0)}), "检验测到采购数量为0的试剂信息，请检查采购数量！"},
+        {tinyPrice, "检验测到采购数量为0的试剂信息，请检查采购数量！"},
         {Request({Line(a, 0, 2)}), "检验测到采购数量为0的试剂信息，请检查采购数量！"},
         {badCell, "第1条试剂的〖拟购〗不是有效的数字"},
         {badId, "第1条试剂的〖试剂ID〗不是有效的数字"},
