@@ -43,6 +43,8 @@ QColor ColourOf(qint64 number) {
 QChartView* MakeChartView(QWidget* parent, const QString& name) {
     auto* view = new QChartView(parent);
     view->setObjectName(name);
+    // A picture, with no key of its own: Tab goes by it instead of stopping where nothing shows.
+    view->setFocusPolicy(Qt::NoFocus);
     view->setRenderHint(QPainter::Antialiasing);
     view->chart()->setAnimationOptions(QChart::NoAnimation);
     return view;

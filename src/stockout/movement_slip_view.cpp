@@ -65,6 +65,7 @@ MovementSlipView::MovementSlipView(MainFrame& frame, MovementKind kind, QWidget*
 
     SetupGrid();
     SaveWidthsOnUserResize(grid_, MovementGridLayout(kind).widthSection);
+    connect(slipNumberBox_, &QLineEdit::textChanged, this, &MovementSlipView::LoadSlip);
     connect(toggle_, &QPushButton::clicked, this, &MovementSlipView::OnToggleClicked);
     connect(organisation_, &QComboBox::activated, this, &MovementSlipView::LoadTree);
     connect(tree_, &LazyTree::expanding, this, &MovementSlipView::OnTreeExpanding);
@@ -121,6 +122,15 @@ void MovementSlipView::LoadSlip() {
     caption_->setWholeText(lines.ok() ? MovementSlipCaption(kind_, number, lines.rows) : QString(),
                            MovementNodeFigures(kind_, 4, lines.rows));
     ShowReadFailure(lines.failure, page_->window());
+}
+
+void MovementSlipView::WriteSlipNumber(const QString& number) {
+    // The same text raises no change, yet the grid may hold another list by now (emptied by
+    // the expand button, or a year, month, department or reason of the tree).
+    if (slipNumberBox_->text() == number)
+        LoadSlip();
+    else
+        slipNumberBox_->setText(number);
 }
 
 void MovementSlipView::OnToggleClicked() {
@@ -209,9 +219,9 @@ void MovementSlipView::OnTreeSelected(QTreeWidgetItem* item) {
     const MovementTreeNode node = currentNode();
     const int mode = organisation_->currentIndex();
     if (node.level == 4 && mode == BySlip) {
-        // A document becomes the page's document: its number (whose change loads the grid)
+        // A document becomes the page's document: its number, which loads it into the grid,
         // and the date its number carries.
-        slipNumberBox_->setText(node.text);
+        WriteSlipNumber(node.text);
         const QDate date = QDate::fromString(node.text.mid(3, 8), QStringLiteral("yyyyMMdd"));
         if (IsBookableDate(date)) dateBox_->setDateQuietly(date);
     }

@@ -23,7 +23,8 @@ class QWidget;
 // caption line, the history panel (organisation combo and tree of years, months and
 // documents, departments, persons or reasons) and the document grid. It creates these
 // controls with their object names as children of the page; the page places them with
-// Layout and tells it when the document number changed or a booking was made.
+// Layout and tells it when a booking was made. Each change of the page's number box, typed
+// or written, loads the document it names.
 class MovementSlipView : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +40,10 @@ public:
 
     // Reloads the grid with the lines of the document in the number box.
     void LoadSlip();
+    // Writes a number into the number box and shows that document in the grid, as typing it
+    // does, also when the box holds that number already while the grid shows other lines.
+    // Every number the program writes into the box goes through here.
+    void WriteSlipNumber(const QString& number);
     // Opens or closes the history panel (">>" closed, "<<" open); opening builds the tree
     // by documents. The grid keeps its rows.
     void TogglePanel();

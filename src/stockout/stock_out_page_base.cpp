@@ -124,7 +124,6 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
     connect(dateBox_, &QDateEdit::dateChanged, this, [this] { MakeSlipNumber(); });
     connect(todayButton_, &QPushButton::clicked, this, &StockOutPageBase::OnTodayClicked);
     connect(newSlipButton_, &QPushButton::clicked, this, &StockOutPageBase::OnNewSlipNumberClicked);
-    connect(slipBox_, &QLineEdit::textChanged, slipView_, &MovementSlipView::LoadSlip);
     connect(searchBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty()) SearchStock(true);
     });
@@ -171,11 +170,7 @@ void StockOutPageBase::ShowPage(int navTag, int page) {
     LayoutPage();
     FillLookupLists();
     // Today's document, whatever date the date box shows.
-    const QString number = DefaultOutSlipNumber(db(), kind_, QDate::currentDate());
-    if (slipBox_->text() == number)
-        slipView_->LoadSlip();
-    else
-        slipBox_->setText(number);
+    slipView_->WriteSlipNumber(DefaultOutSlipNumber(db(), kind_, QDate::currentDate()));
 }
 
 void StockOutPageBase::LayoutPage() {
@@ -221,7 +216,9 @@ QWidget* StockOutPageBase::EntryLabel(const char* name) const { return entryPane
 
 // --- Document number and date
 
-void StockOutPageBase::MakeSlipNumber() { slipBox_->setText(DefaultOutSlipNumber(db(), kind_, dateBox_->date())); }
+void StockOutPageBase::MakeSlipNumber() {
+    slipView_->WriteSlipNumber(DefaultOutSlipNumber(db(), kind_, dateBox_->date()));
+}
 
 void StockOutPageBase::OnTodayClicked() {
     dateBox_->setDateQuietly(QDate::currentDate());
@@ -232,7 +229,7 @@ void StockOutPageBase::OnNewSlipNumberClicked() {
     QString next;
     const OutOutcome outcome = NextOutSlipNumber(db(), kind_, slipBox_->text(), dateBox_->date(), &next);
     if (!outcome.message.isEmpty()) ShowMessage(outcome.message, outcome.title, outcome.flags, window());
-    if (next != slipBox_->text()) slipBox_->setText(next);
+    if (outcome.ok) slipView_->WriteSlipNumber(next);
 }
 
 // --- The stock search grid

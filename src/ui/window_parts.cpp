@@ -42,6 +42,9 @@ QScrollArea* BareScrollArea(QWidget* content) {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    // Only a holder: Tab passes it by to the controls it holds, which it scrolls into view as
+    // they take the focus. As a stop of its own it would hold the focus and show nothing.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(content);
     return area;
 }

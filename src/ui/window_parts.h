@@ -41,7 +41,8 @@ void FitWindowToScreen(QWidget& window);
 // A scroll area showing `page` at the area's size, or at the page's minimum size with
 // scroll bars where the area is smaller. Laid-out pages need nothing more; a page that
 // places its controls by hand (in resizeEvent) sets the minimum size its controls need,
-// so that the area scrolls instead of cutting them off.
+// so that the area scrolls instead of cutting them off. Tab never stops on the area itself,
+// only on the page's controls, each scrolled into view as it takes the focus.
 QScrollArea* ScrollablePage(QWidget* page);
 
 // A page control whose row of tabs stays hidden, its pages turned by the program. It asks

@@ -50,6 +50,17 @@ bool TakesTheFocus(const QWidget* w) {
            !(qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
 }
 
+// A control that shows it holds the focus: a button, box, list, grid, tree or tab row, in view
+// at least in part. A page, the scroll area a page sits in, a page control, a frame or
+// a chart takes the focus and shows nothing of it.
+bool ShowsTheFocus(const QWidget* w) {
+    if (!w->isVisible() || w->visibleRegion().isEmpty()) return false;
+    for (const char* control : {"QAbstractButton", "QLineEdit", "QComboBox", "QAbstractSpinBox", "QAbstractItemView",
+                                "QTabBar", "QAbstractSlider", "QTextEdit", "QPlainTextEdit"})
+        if (w->inherits(control)) return true;
+    return false;
+}
+
 // Records every click of the buttons of one window.
 class ButtonWatch : public QObject {
 public:
@@ -174,10 +185,12 @@ private slots:
 
     // Forward Tab from a work page's first control visits every control of the page that is
     // shown, enabled and taken by Tab: no control holds Tab for itself or sends the focus back.
+    // Every stop on the way round is a control that shows the focus, never a container; at
+    // both sizes of the main window, the page scrolling at its original size.
     void forwardTabVisitsEveryControlOfAWorkPage_data() {
         QTest::addColumn<int>("index");
         for (int i = 0; i < int(ProgramWindows().size()); ++i)
-            if (ProgramWindows()[i].nav && !ProgramWindows()[i].original) QTest::newRow(ProgramWindows()[i].name) << i;
+            if (ProgramWindows()[i].nav) QTest::newRow(ProgramWindows()[i].name) << i;
     }
     void forwardTabVisitsEveryControlOfAWorkPage() {
         QFETCH(int, index);
@@ -224,6 +237,10 @@ private slots:
                              [&](QWidget* w) { return w == control || sameChoice(w, control); }))
                 missed << Describe(control);
         QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral("; "))));
+        QStringList blind;
+        for (QWidget* stop : walk)
+            if (!ShowsTheFocus(stop)) blind << Describe(stop);
+        QVERIFY2(blind.isEmpty(), qPrintable("Tab stops on " + blind.join(QStringLiteral("; "))));
     }
 
     // Enter on a focused button presses that button, and only that one: in the notice of an

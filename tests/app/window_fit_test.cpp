@@ -29,6 +29,7 @@
 #include "platform/clickable_label.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
+#include "support/controls.h"
 #include "support/program_windows.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
@@ -549,6 +550,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QStringList faults = Unreachable(*window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        // Tab goes round the buttons alone: the scroll area holding them is no stop of its own.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const QList<QWidget*> walk =
+            TabWalk(window->findChildren<QPushButton*>().constFirst(), nullptr, columns * rows + 2);
+        QCOMPARE(walk.size(), columns * rows);
+        for (QWidget* stop : walk) QVERIFY2(qobject_cast<QPushButton*>(stop), stop->metaObject()->className());
     }
 };
 

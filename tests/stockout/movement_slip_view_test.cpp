@@ -31,7 +31,6 @@ struct Host {
         number = new QLineEdit(&page);
         date = new DateBox(QDate(2026, 1, 1), &page);
         view = new MovementSlipView(frame, kind, &page, number, date);
-        QObject::connect(number, &QLineEdit::textChanged, view, &MovementSlipView::LoadSlip);
         QObject::connect(view, &MovementSlipView::panelToggled, view, [this] { ++toggles; });
         view->Layout(200, 1366, 600, 1366);
         page.show();

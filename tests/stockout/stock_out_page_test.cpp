@@ -16,6 +16,7 @@
 #include "platform/date_box.h"
 #include "platform/enter_key.h"
 #include "platform/item_combo_box.h"
+#include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
 #include "stock_out_fixture.h"
@@ -34,6 +35,7 @@
 #include "ui/print_layout.h"
 #include "ui/report_preview.h"
 #include "ui/report_printer.h"
+#include "ui/window_parts.h"
 
 using namespace stockout_test;
 
@@ -1118,6 +1120,87 @@ private slots:
         // The history panel never opened: the page's document number, without a label.
         QCOMPARE(sheet.text(2, 6), page.slipNumberBox()->text());
         QVERIFY(!texts.join("").contains(word + "单号"));
+    }
+
+    // Every number the page writes into the number box shows that document in the grid, also
+    // when the box holds that number already: 转今日 brings today's document back after the
+    // expand button emptied the grid or a node of the history tree listed other lines, and its
+    // print finds the lines.
+    void todayBringsTodaysDocumentBack_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<int>("mode");   // the tree's organisation; -1: no node chosen
+        QTest::addColumn<int>("level");  // of the node chosen: 2 a year, 3 a month, 4 a leaf
+        for (const MovementKind kind : {MovementKind::StockOut, MovementKind::WriteOff}) {
+            const QString page = kind == MovementKind::StockOut ? "stock-out" : "write-off";
+            QTest::newRow(qPrintable(page + ", expand button")) << kind << -1 << 0;
+            QTest::newRow(qPrintable(page + ", year")) << kind << 0 << 2;
+            QTest::newRow(qPrintable(page + ", month")) << kind << 0 << 3;
+            QTest::newRow(qPrintable(page + ", department")) << kind << 1 << 4;
+        }
+        QTest::newRow("write-off, reason") << MovementKind::WriteOff << 3 << 4;
+    }
+    void todayBringsTodaysDocumentBack() {
+        QFETCH(MovementKind, kind);
+        QFETCH(int, mode);
+        QFETCH(int, level);
+        CreatePrintLayout();
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        BookOnPage(page, "1");
+        BookOnPage(page, "1");
+        MovementSlipView& view = *page.slipView();
+        DataGrid* lines = view.grid();
+        QCOMPARE(lines->rows(), 3);
+        const QString number = page.slipNumberBox()->text();
+        const QStringList booked{lines->cell(1, MovementIdCol(kind)), lines->cell(2, MovementIdCol(kind))};
+        // Another document of the month, to the same department, person and reason: every node
+        // that holds today's lines holds it too.
+        const QDate today = QDate::currentDate();
+        const QDate otherDay = today.addDays(today.day() == 1 ? 1 : -1);
+        QString dated = db_->scalar("SELECT 登记日期 FROM 试剂变动 WHERE 变动ID = ?", {booked[0]}).toString();
+        dated.replace(0, 10, otherDay.toString(Qt::ISODate));
+        QVERIFY(db_->execute(
+            "INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, "
+            "报损原因, 操作者ID, 入库ID) SELECT 变动标志, ?, ?, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, "
+            "报损原因, 操作者ID, 入库ID FROM 试剂变动 WHERE 变动ID = ?",
+            {OutSlipPrefix(kind, otherDay) + "001", dated, booked[0]}));
+
+        QTest::mouseClick(view.toggleButton(), Qt::LeftButton);
+        QCOMPARE(lines->rows(), 1);
+        if (mode >= 0) {
+            view.organisationBox()->setCurrentIndex(mode);
+            emit view.organisationBox()->activated(mode);
+            const auto child = [](QTreeWidgetItem* item, const QString& text) -> QTreeWidgetItem* {
+                item->setExpanded(true);
+                for (int i = 0; i < item->childCount(); ++i)
+                    if (item->child(i)->text(0) == text) return item->child(i);
+                return nullptr;
+            };
+            QTreeWidgetItem* node = child(view.tree()->topLevelItem(0), QString::number(today.year()) + "年");
+            if (node && level >= 3) node = child(node, QString::number(today.month()) + "月");
+            if (node && level == 4) {
+                const QString column = mode == 1 ? "认领部门" : "报损原因";
+                node = child(
+                    node, db_->scalar("SELECT " + column + " FROM 试剂变动 WHERE 变动ID = ?", {booked[0]}).toString());
+            }
+            QVERIFY(node);
+            view.tree()->setCurrentItem(node);
+            QCOMPARE(lines->rows(), 4);  // the node's lines, the other document's among them
+        }
+
+        Child<QPushButton>(page, kind == MovementKind::StockOut ? "超级按钮_转今日" : "超级按钮_报损转今日")->click();
+        QCOMPARE(page.slipNumberBox()->text(), number);
+        QCOMPARE(lines->rows(), 3);
+        QCOMPARE((QStringList{lines->cell(1, MovementIdCol(kind)), lines->cell(2, MovementIdCol(kind))}), booked);
+        const QString word = kind == MovementKind::StockOut ? "出库" : "报损";
+        QVERIFY(view.caption()->wholeText().startsWith(word + "单号〖" + number + "〗共有2条试剂信息"));
+
+        script.clear();
+        page.printButton()->click();
+        QCOMPARE(script.texts(), QStringList());
+        ReportPreview* preview = PrintDataSourcePrinter().previewDialog();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(PrintDataSource().rowCount(), 3 + 2 + 1);  // head, the two lines, the signatures
     }
 
     void scannedWriteOffBooksExpiredBatchesAtOnce() {
