@@ -1,15 +1,22 @@
 #include "platform/enter_key.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,13 +39,15 @@ bool KeepsEnterForDefaultButton(const QDialog& dialog) {
 }
 
 // What a shown notice remembers, on the window itself: when it was shown, the keys first
-// pressed while it was up (whose repeats it takes), the codes typed into it, whether the last
-// of them is still being typed, and what a scan does where it was shown.
+// pressed while it was up (whose repeats it takes), the scans typed into it, and what a scan
+// does where it was shown.
 constexpr char kShownAt[] = "noticeShownAt";
 constexpr char kFreshKeys[] = "noticeFreshKeys";
 constexpr char kCodes[] = "noticeCodesNotTaken";
-constexpr char kCodeOpen[] = "noticeCodeBeingTyped";
 constexpr char kAction[] = "noticeScanAction";
+// What a scan does on a scan area, marked on the area, and its scan box, marked on the box.
+constexpr char kScanActionMark[] = "scanAction";
+constexpr char kScanBoxMark[] = "scanBox";
 
 // The guard's clock: the time since it was first read, standing still while a test holds it.
 // A clock let go goes on from where it was held, so no notice was shown in its future.
@@ -69,13 +78,39 @@ bool IsNotice(QWidget& window) {
            IsOwnNotice(window);
 }
 
-// What a scan does where the focus is: the action of the nearest marked area around it.
-QString ScanActionAround(const QWidget* focus) {
-    for (const QWidget* w = focus; w; w = w->parentWidget()) {
-        const QVariant action = w->property(kScanActionMark);
-        if (action.isValid()) return action.toString();
+// A shown notice without a box to type into, where a scan is named instead of taken.
+bool NamesScans(QWidget& window) {
+    return window.property(kShownAt).isValid() && !qobject_cast<const QInputDialog*>(&window) && IsNotice(window);
+}
+
+// The scan area a control belongs to: the nearest marked widget around it up to its window, a
+// list dropped from a control belonging to that control; else a shown one inside it, as a
+// scrolling or tabbed frame that took the focus shows its page. A dialog brought up from the
+// area is no part of it.
+const QWidget* ScanAreaAround(const QWidget* w) {
+    for (const QWidget* up = w; up; up = up->parentWidget()) {
+        if (up->property(kScanActionMark).isValid()) return up;
+        if (up->isWindow() && up->windowType() != Qt::Popup) break;
     }
-    return QStringLiteral("读入");
+    if (w)
+        for (const QWidget* inside : w->findChildren<QWidget*>())
+            if (inside->property(kScanActionMark).isValid() && inside->isVisible()) return inside;
+    return nullptr;
+}
+
+QLineEdit* ScanBoxOf(const QWidget* area) {
+    if (!area) return nullptr;
+    for (QLineEdit* box : area->findChildren<QLineEdit*>())
+        if (box->property(kScanBoxMark).toBool()) return box;
+    return nullptr;
+}
+
+bool IsScanBox(const QWidget& w) { return w.property(kScanBoxMark).toBool(); }
+
+// What a scan does where the focus is: the action of the scan area around it.
+QString ScanActionAround(const QWidget* focus) {
+    const QWidget* area = ScanAreaAround(focus);
+    return area ? area->property(kScanActionMark).toString() : QStringLiteral("读入");
 }
 
 // Where the keys went when `notice` came up: the application's focus, or with no window active
@@ -92,7 +127,6 @@ void NoteShown(QWidget& widget) {
     widget.setProperty(kShownAt, MonotonicMs());
     widget.setProperty(kFreshKeys, QVariantList());
     widget.setProperty(kCodes, QStringList());
-    widget.setProperty(kCodeOpen, false);
     // The focus is still where the notice was brought up: it shows before it is activated.
     widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
 }
@@ -116,50 +150,219 @@ bool TypedBeforeNotice(const QWidget& target, const QKeyEvent& key) {
     return false;
 }
 
+// Whether `w` is where a key is delivered first: the control its window (a notice, a list
+// dropped open) keeps the focus in, or the window itself when none has it. A key reaching its
+// parents after it is that same key going on.
+bool FirstToGetKeys(const QWidget& w) {
+    const QWidget* window = w.window();
+    return &w == (window->focusWidget() ? window->focusWidget() : window);
+}
+
+// A key that types one visible character: no Ctrl, Alt or Meta, and not the repeat of a key
+// held down.
+bool TypesACharacter(const QKeyEvent& key) {
+    const QString text = key.text();
+    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !key.isAutoRepeat() &&
+           text.size() == 1 && text.front().isPrint();
+}
+
+bool IsDigit(const QKeyEvent& key) {
+    return key.text().size() == 1 && key.text().front() >= u'0' && key.text().front() <= u'9';
+}
+
+// Shift and the like, pressed on their own, are part of typing the next character.
+bool IsModifierOnly(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A key held back from its control while it is not yet known whether it begins a scan.
+struct HeldKey {
+    QPointer<QWidget> target;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    quint32 scanCode = 0, virtualKey = 0, nativeModifiers = 0;
+};
+
+// The printable keys typed one close on the other so far: into a notice (whose run is named
+// once it is a scan), or into the controls of a scan area (held back until it is told).
+struct KeyRun {
+    QPointer<QWidget> notice;
+    QString text;
+    qint64 lastAt = 0;      // the guard clock's time of its last key
+    quint64 lastStamp = 0;  // the window system's time of its last key; 0 where it gave none
+    QList<HeldKey> held;
+    bool named = false;  // a scan named in its notice
+};
+
+KeyRun& Run() {
+    static KeyRun run;
+    return run;
+}
+
+// Keys whose press was taken: their release is taken too.
+QList<int>& ReleasesDue() {
+    static QList<int> keys;
+    return keys;
+}
+
+// True while held keys are handed on: the guard lets them through.
+bool& HandingOn() {
+    static bool handing = false;
+    return handing;
+}
+
+// Whether a key comes within the gap of a scan after the run's last key.
+bool FollowsClosely(const KeyRun& run, const QKeyEvent& key) {
+    if (run.text.isEmpty()) return false;
+    if (key.timestamp() && run.lastStamp) return quint32(key.timestamp() - run.lastStamp) < quint32(kScanKeyGapMs);
+    return MonotonicMs() - run.lastAt < kScanKeyGapMs;
+}
+
+void Extend(KeyRun& run, const QKeyEvent& key) {
+    run.text += key.text();
+    run.lastAt = MonotonicMs();
+    run.lastStamp = key.timestamp();
+}
+
+bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength; }
+
+void HandOn(const HeldKey& held, QWidget& to) {
+    const QScopedValueRollback<bool> handing(HandingOn(), true);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, held.key, held.modifiers, held.scanCode, held.virtualKey, held.nativeModifiers, held.text);
+        QApplication::sendEvent(&to, &key);
+    }
+}
+
+// Ends the run; keys held back were typed by hand and reach their controls as typed.
+void EndRun() {
+    const QList<HeldKey> held = std::exchange(Run().held, {});
+    Run() = KeyRun();
+    for (const HeldKey& key : held)
+        if (key.target) HandOn(key, *key.target);
+}
+
+QTimer& EndRunTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        // A test that holds the clock says itself when the gap has passed.
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (!Clock().held) EndRun();
+        });
+    }
+    return *timer;
+}
+
+// The scan held back so far goes to the scan box of its area, emptied, as if read there; the
+// rest of the scan follows it there, where the focus now is. False where the box can take none.
+bool GiveToScanBox(KeyRun& run) {
+    QLineEdit* box = ScanBoxOf(ScanAreaAround(run.held.first().target));
+    if (!box || !box->isVisible() || !box->isEnabled()) return false;
+    for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget()))
+            combo->hidePopup();
+        else
+            popup->close();
+    }
+    box->setFocus(Qt::OtherFocusReason);
+    box->clear();
+    for (const HeldKey& key : std::exchange(run.held, {})) HandOn(key, *box);
+    return true;
+}
+
 QString CodesNotTakenNote(QStringList codes, const QString& action) {
     codes.removeDuplicates();
     return QStringLiteral("刚扫描的条码〖") + codes.join(QStringLiteral("〗、〖")) + QStringLiteral("〗没有") + action +
            QStringLiteral("：请先回答本提示，再重新扫描。");
 }
 
-void AddToCode(QWidget& window, QChar typed) {
-    QStringList codes = window.property(kCodes).toStringList();
-    if (!window.property(kCodeOpen).toBool() || codes.isEmpty()) codes.append(QString());
-    codes.last().append(typed);
-    window.setProperty(kCodes, codes);
-    window.setProperty(kCodeOpen, true);
-    const QString note = CodesNotTakenNote(codes, window.property(kAction).toString());
-    if (auto* box = qobject_cast<QMessageBox*>(&window))
+void NameScan(QWidget& notice, KeyRun& run) {
+    QStringList codes = notice.property(kCodes).toStringList();
+    if (run.named)
+        codes.last() = run.text;
+    else
+        codes.append(run.text);
+    run.named = true;
+    notice.setProperty(kCodes, codes);
+    const QString note = CodesNotTakenNote(codes, notice.property(kAction).toString());
+    if (auto* box = qobject_cast<QMessageBox*>(&notice))
         box->setInformativeText(note);
-    else if (auto* own = dynamic_cast<OwnNotice*>(&window))
+    else if (auto* own = dynamic_cast<OwnNotice*>(&notice))
         own->ShowCodesNotTaken(note);
 }
 
-// Whether a key reaching `target` belongs to a code typed into a notice that has no box to
-// type into: a digit, any character after it, and the Enter that ends them. Such a key is
-// the notice's to take; a key press adds to the code and the notice names it.
-bool PartOfTypedCode(const QWidget& target, const QKeyEvent& key) {
-    QWidget* window = target.window();
-    if (!window->property(kShownAt).isValid() || qobject_cast<const QInputDialog*>(window) || !IsNotice(*window))
-        return false;
-    const bool open = window->property(kCodeOpen).toBool();
+// Whether a key pressed in a notice is the notice's to take as part of a run: a digit begins
+// one, a printable key closely after goes on with it, and the Enter closely after ends it, as a
+// scanner's own Enter, which must not answer the notice. `press` commits the key to the run;
+// without it (a shortcut override) it is only asked.
+bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
+    KeyRun& run = Run();
+    const bool ours = run.notice == &notice && FollowsClosely(run, key);
+    const bool character = TypesACharacter(key);
+    const bool goesOn = ours && character;
+    const bool begins = !goesOn && character && IsDigit(key);
+    const bool ends = ours && IsEnter(key);
+    if (!press) return goesOn || begins || ends;
+    if (!goesOn) {
+        EndRun();
+        if (!begins) return ends;
+        run.notice = &notice;
+    }
+    Extend(run, key);
+    if (IsScan(run)) NameScan(notice, run);
+    return true;
+}
+
+// Whether a key reaching a control of a scan area is held back for the scan it may begin or
+// go on with. Any other key first ends the run, so the keys held reach their control before it.
+bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
+    KeyRun& run = Run();
+    const bool holds =
+        TypesACharacter(key) && key.text() != u" " && !IsScanBox(target) && ScanAreaAround(&target) != nullptr;
+    if (!press) return holds;
+    if (!holds || run.held.isEmpty() || run.held.last().target != &target || !FollowsClosely(run, key)) EndRun();
+    if (!holds) return false;
+    run.held.append({&target, key.key(), key.modifiers(), key.text(), key.nativeScanCode(), key.nativeVirtualKey(),
+                     key.nativeModifiers()});
+    Extend(run, key);
+    if (IsScan(run) && GiveToScanBox(run)) {
+        EndRunTimer().stop();
+        return true;
+    }
+    EndRunTimer().start(kScanKeyGapMs);
+    return true;
+}
+
+// Whether the guard takes a key into a run: a scan named in a notice, or keys held back on a
+// scan area. A key taken on its press is taken on its release too.
+bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
+    if (key.type() == QEvent::KeyRelease) return ReleasesDue().removeOne(key.key());
+    if (IsModifierOnly(key) || !FirstToGetKeys(target)) return false;
     const bool press = key.type() == QEvent::KeyPress;
-    const QString text = key.text();
-    const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const bool character = plain && text.size() == 1 && text.front().isPrint();
-    if (character && (open || (text.front() >= u'0' && text.front() <= u'9'))) {
-        if (press) AddToCode(*window, text.front());
-        return true;
+    QWidget& window = *target.window();
+    const bool taken = NamesScans(window) ? TakenInNotice(window, key, press) : HeldForScan(target, key, press);
+    if (taken && press) {
+        ReleasesDue().append(key.key());
+        // A release lost to another program leaves no lasting trace.
+        if (ReleasesDue().size() > 16) ReleasesDue().removeFirst();
     }
-    if (!open) return false;
-    if (IsEnter(key)) {
-        if (press) window->setProperty(kCodeOpen, false);
-        return true;
-    }
-    // Any other key typed (Escape, Tab) ends the code and does what it does; a lone Shift
-    // or the like is part of typing a character.
-    if (press && !text.isEmpty()) window->setProperty(kCodeOpen, false);
-    return false;
+    return taken;
 }
 
 void InstallEnterKeyGuard() {
@@ -180,10 +383,13 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
         NoteShown(*static_cast<QWidget*>(watched));
         return false;
     }
+    if (HandingOn()) return false;
+    // Keys held back reach their control before a click acts.
+    if (type == QEvent::MouseButtonPress && !Run().held.isEmpty()) EndRun();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
-    const auto& target = *static_cast<QWidget*>(watched);
-    if (PartOfTypedCode(target, key) || TypedBeforeNotice(target, key)) {
+    auto& target = *static_cast<QWidget*>(watched);
+    if (TakenIntoRun(target, key) || TypedBeforeNotice(target, key)) {
         // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
         event->accept();
         return true;
@@ -194,8 +400,26 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     return dialog && !KeepsEnterForDefaultButton(*dialog);
 }
 
+void MarkScanArea(QWidget& area, const QString& action, QLineEdit& box) {
+    area.setProperty(kScanActionMark, action);
+    box.setProperty(kScanBoxMark, true);
+}
+
+void LeaveButtonForScanBox() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!qobject_cast<QAbstractButton*>(focus)) return;
+    QLineEdit* box = ScanBoxOf(ScanAreaAround(focus));
+    if (box && box->isVisible() && box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
+}
+
 HeldKeyGuardClock::HeldKeyGuardClock() { Clock().held = Clock().now(); }
 
-HeldKeyGuardClock::~HeldKeyGuardClock() { Clock().letGo(); }
+HeldKeyGuardClock::~HeldKeyGuardClock() {
+    Clock().letGo();
+    if (!Run().held.isEmpty()) EndRunTimer().start(kScanKeyGapMs);
+}
 
-void HeldKeyGuardClock::moveOn(int ms) { *Clock().held += ms; }
+void HeldKeyGuardClock::moveOn(int ms) {
+    *Clock().held += ms;
+    if (!Run().held.isEmpty() && MonotonicMs() - Run().lastAt >= kScanKeyGapMs) EndRun();
+}

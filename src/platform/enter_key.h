@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
-// Keys act only where the user meant them, in three ways.
+class QLineEdit;
+
+// Keys act only where the user meant them.
 //
 // Enter presses no button that lacks the focus. In a dialog, Qt lets an Enter that no
 // control under the focus took press the dialog's default button, so Enter in a grid,
@@ -28,13 +30,28 @@
 // only for the keys that would close it (Enter, Escape): what is typed into its box at once
 // is kept.
 //
-// A code typed into a notice answers nothing and is never dropped unsaid. A message box or
-// OwnNotice has no box to type into, so a digit reaching it can only be a code scanned or
-// typed while it was up, at any time after it showed. The digit starts the code, every
-// further character extends it, and the Enter that ends it is the code's own: none of them
-// answers the notice. The notice then says in view that the code was not taken, naming it
-// ("刚扫描的条码〖…〗没有出库：请先回答本提示，再重新扫描。"), and stays until it is answered by
-// a click or by a key typed after the code; nothing the code would have done is done.
+// Only a scan is taken for a code. A scanner sends a whole code, a key every few ms, and
+// ends it with Enter; a person, even a fast one, leaves more than kScanKeyGapMs between some
+// two keys of kScanMinLength. So a run of printable keys is a scan once kScanMinLength of
+// them have come, each within kScanKeyGapMs of the one before; keys of a run, and their gaps,
+// count as the window system timed them where it did, so that keys typed while the program
+// was busy and delivered together keep the gaps they were typed with. A key held down and
+// repeating is typing, never a scan.
+//
+// A scan typed into a notice answers nothing and is never dropped unsaid. A message box or
+// OwnNotice has no box to type into: a digit reaching it is ignored, and the run it begins,
+// once it is a scan, is named in view as not taken ("刚扫描的条码〖…〗没有出库：请先回答本提示，
+// 再重新扫描。"); the Enter that closely ends it is the scan's own. The notice stays until it
+// is answered by a click or by a key typed after the scan; nothing the scan would have done is
+// done. A digit typed by hand is ignored, and the keys typed after it at a person's speed
+// (Space, Enter, Escape) answer the notice as they always do.
+//
+// A scan is never lost on a scan area (MarkScanArea), wherever the focus is in it. Printable
+// keys reaching any of its controls other than its scan box (a button, combo, list dropped
+// from it, grid, tree, date, quantity or number box) are held back until their run is told:
+// a scan is given to the scan box, emptied, as if read there, the control it reached left
+// as it was; keys typed at a person's speed reach their control as typed, kScanKeyGapMs
+// late at most and before any other key or click that follows them.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.
@@ -48,6 +65,9 @@ protected:
 
 // How long after a notice is shown a key is taken for one typed before it.
 inline constexpr int kEarlyKeyGuardMs = 400;
+// The longest gap between two keys of a scan, and the fewest printable keys that make one.
+inline constexpr int kScanKeyGapMs = 40;
+inline constexpr int kScanMinLength = 6;
 
 // A window of the program's own that is a notice or question: keys typed before it showed
 // do not answer it, and codes typed into it are named as not taken (see above). Message and
@@ -59,14 +79,22 @@ public:
     virtual void ShowCodesNotTaken(const QString& note) = 0;
 };
 
-// Marks `area` as one where a scan does `action` ("出库", "报损"): a notice shown while the
-// focus is inside it names a code typed into it as "没有出库". Elsewhere the note says
-// "没有读入".
-inline constexpr char kScanActionMark[] = "scanAction";
-inline void MarkScanArea(QWidget& area, const QString& action) { area.setProperty(kScanActionMark, action); }
+// Marks `area` as one where a scan does `action` ("出库", "报损") by being read into `box`, its
+// search box: a scan reaching another control of the area is given to the box (see above),
+// and a notice shown while the focus is inside the area names a code typed into it as
+// "没有出库". Elsewhere the note says "没有读入".
+void MarkScanArea(QWidget& area, const QString& action, QLineEdit& box);
+
+// A message is about to be shown. Brought up from a button of a scan area, it would leave the
+// focus on that button once answered, where what is scanned or typed next goes into no box:
+// the area's scan box takes the focus first, and so has it once the message is answered,
+// unless the caller moves it on.
+void LeaveButtonForScanBox();
 
 // While one lives the guard's clock stands still, and moves only by moveOn: a test puts a key
-// at a given time after a notice showed without waiting for it, whatever the machine's speed.
+// at a given time after a notice showed, or after the key before, without waiting for it,
+// whatever the machine's speed. Keys held back for a run are given to their control when the
+// clock moves past the run's gap.
 class HeldKeyGuardClock {
 public:
     HeldKeyGuardClock();

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/enter_key.h"
+
 namespace {
 
 MessageScript*& ActiveScript() {
@@ -66,6 +68,7 @@ QStringList MessageScript::texts() const {
 
 int ShowMessage(const QString& text, const QString& title, int flags, QWidget* parent) {
     const QString caption = title.isEmpty() ? QStringLiteral("信息：") : title;
+    LeaveButtonForScanBox();
     if (MessageScript* script = ActiveScript()) {
         ShownMessage shown{text, caption, flags, false, true};
         if (!script->actions_.isEmpty()) script->actions_.takeFirst()();
@@ -112,6 +115,7 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
 }
 
 bool AskInput(const QString& prompt, const QString& title, QString& text, bool masked, QWidget* parent) {
+    LeaveButtonForScanBox();
     if (MessageScript* script = ActiveScript()) {
         ShownMessage shown{prompt, title, 0, true, true};
         bool accepted = false;

@@ -156,7 +156,7 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
         w->installEventFilter(this);
     SetBackground(searchBox_, false);
     SetBackground(quantityBox_, false);
-    MarkScanArea(*this, MovementWord(kind_));
+    MarkScanArea(*this, MovementWord(kind_), *searchBox_);
 }
 
 StockOutPageBase::~StockOutPageBase() = default;

@@ -10,11 +10,14 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
@@ -347,14 +350,153 @@ private slots:
         QCOMPARE(noteAfterEnter, named);
     }
 
+    // Only a scan is named in a notice: keys each within the scan gap of the one before, enough
+    // of them to make a code. Its Enter, closely after, is its own and answers nothing; a key
+    // typed at a person's speed after it answers the notice. A digit typed by hand is ignored,
+    // and a Space typed after it answers the notice as a Space always does.
+    void onlyAScanIsNamedInANotice_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("gap");    // ms between two keys, and before the closing key
+        QTest::addColumn<int>("close");  // the key typed after them
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("answeredByClose");
+        QTest::addColumn<QString>("answer");
+        const QString code = QStringLiteral("6978638022036"), none;
+        const int enter = Qt::Key_Return, space = Qt::Key_Space;
+        QTest::newRow("question, a scan just within the gap")
+            << int(Message) << code << kScanKeyGapMs - 1 << enter << code << false << QStringLiteral("Yes");
+        QTest::newRow("question, keys at the gap")
+            << int(Message) << code << kScanKeyGapMs << enter << none << true << QStringLiteral("Yes");
+        QTest::newRow("notice, a scan one key short")
+            << int(Notice) << code.left(kScanMinLength - 1) << 0 << enter << none << false << QStringLiteral("OK");
+        QTest::newRow("notice, a scan of the fewest keys")
+            << int(Notice) << code.left(kScanMinLength) << 0 << enter << code.left(kScanMinLength) << false
+            << QStringLiteral("OK");
+        QTest::newRow("message, a digit by hand, Space")
+            << int(Information) << QStringLiteral("5") << 300 << space << none << true << QStringLiteral("OK");
+        QTest::newRow("question, a digit by hand, Space")
+            << int(Message) << QStringLiteral("3") << 300 << space << none << true << QStringLiteral("Yes");
+        QTest::newRow("notice, a digit by hand, Enter")
+            << int(Notice) << QStringLiteral("5") << 300 << enter << none << true << QStringLiteral("OK");
+    }
+    void onlyAScanIsNamedInANotice() {
+        QFETCH(int, kind);
+        QFETCH(QString, keys);
+        QFETCH(int, gap);
+        QFETCH(int, close);
+        QFETCH(QString, named);
+        QFETCH(bool, answeredByClose);
+        QFETCH(QString, answer);
+        HeldKeyGuardClock clock;
+        QString note;
+        bool openAfterClose = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(1000);
+            for (const QChar key : keys) {
+                QTest::keyClick(KeyboardFront(), key.toLatin1());
+                clock.moveOn(gap);
+            }
+            QTest::keyClick(KeyboardFront(), Qt::Key(close));
+            openAfterClose = notice && notice->isVisible();
+            if (!openAfterClose) return;
+            auto* box = qobject_cast<QMessageBox*>(notice.data());
+            note = box ? box->informativeText() : ShownCodesNote(*notice);
+            clock.moveOn(kEarlyKeyGuardMs);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        QCOMPARE(Ask(Asking(kind)), answer);
+        QCOMPARE(openAfterClose, !answeredByClose);
+        QCOMPARE(note,
+                 named.isEmpty() ? QString() : "刚扫描的条码〖" + named + "〗没有读入：请先回答本提示，再重新扫描。");
+    }
+
+    // On a scan area, a scan reaching another control than the scan box is read into the box,
+    // emptied, and the control is left as it was; keys typed at a person's speed, too few or too
+    // slow for a scan, reach the control they were typed into. The window system's times count:
+    // keys typed 100 ms apart and delivered together, as after the program was busy, are typed.
+    void aScanIsReadIntoTheScanBoxFromAnyControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("gap");          // ms between two keys; -1: typed 100 ms apart, delivered together
+        QTest::addColumn<QString>("typed");    // the control's text afterwards
+        QTest::addColumn<QString>("scanned");  // the scan box's text afterwards
+        const QString code = QStringLiteral("6978638022036"), none;
+        QTest::newRow("box, a scan") << "box" << code << kScanKeyGapMs - 1 << none << code;
+        QTest::newRow("box, keys at the gap") << "box" << code << kScanKeyGapMs << code << none;
+        QTest::newRow("box, a figure") << "box" << QStringLiteral("12") << 100 << QStringLiteral("12") << none;
+        QTest::newRow("box, quick keys too few for a scan")
+            << "box" << code.left(kScanMinLength - 1) << 0 << code.left(kScanMinLength - 1) << none;
+        QTest::newRow("box, keys typed while busy") << "box" << code << -1 << code << none;
+        QTest::newRow("combo, a figure") << "combo" << QStringLiteral("2") << 0 << QStringLiteral("2号") << none;
+        QTest::newRow("combo, a scan") << "combo" << code << 0 << QStringLiteral("1号") << code;
+        QTest::newRow("button, a scan") << "button" << code << 0 << QStringLiteral("确定") << code;
+        QTest::newRow("the frame the area scrolls in, a scan")
+            << "frame" << code << 0 << QStringLiteral("确定") << code;
+    }
+    void aScanIsReadIntoTheScanBoxFromAnyControl() {
+        QFETCH(QString, control);
+        QFETCH(QString, keys);
+        QFETCH(int, gap);
+        QFETCH(QString, typed);
+        QFETCH(QString, scanned);
+        // The area scrolls in a frame of its own that takes the focus on a click on a bare spot.
+        QScrollArea window;
+        auto* area = new QWidget;
+        auto* layout = new QVBoxLayout(area);
+        auto* scanBox = new QLineEdit(QStringLiteral("GBZ"));
+        auto* box = new QLineEdit;
+        auto* combo = new QComboBox;
+        combo->addItems({QStringLiteral("1号"), QStringLiteral("2号")});
+        auto* button = new QPushButton(QStringLiteral("确定"));
+        for (QWidget* w : {static_cast<QWidget*>(scanBox), static_cast<QWidget*>(box), static_cast<QWidget*>(combo),
+                           static_cast<QWidget*>(button)})
+            layout->addWidget(w);
+        MarkScanArea(*area, QStringLiteral("出库"), *scanBox);
+        window.setWidget(area);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* target = control == "box"      ? static_cast<QWidget*>(box)
+                          : control == "combo"  ? static_cast<QWidget*>(combo)
+                          : control == "button" ? static_cast<QWidget*>(button)
+                                                : static_cast<QWidget*>(&window);
+        target->setFocus();
+        HeldKeyGuardClock clock;
+        ulong stamp = 1000;
+        for (const QChar key : keys) {
+            if (gap < 0) {
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent event(type, key.unicode(), Qt::NoModifier, QString(key));
+                    event.setTimestamp(stamp);
+                    QApplication::sendEvent(KeyboardFront(), &event);
+                }
+                stamp += 100;
+            } else {
+                QTest::keyClick(KeyboardFront(), key.toLatin1());
+                clock.moveOn(gap);
+            }
+        }
+        clock.moveOn(kScanKeyGapMs);
+        const QString shown = control == "box"     ? box->text()
+                              : control == "combo" ? combo->currentText()
+                                                   : button->text();
+        QCOMPARE(shown, typed);
+        QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
+        QCOMPARE(QApplication::focusWidget(), scanned.isEmpty() ? target : scanBox);
+    }
+
     // With no window active, as where a notice just closed and no window manager hands the
     // activation back, the keys still reach the control the window keeps the focus in: a code
     // typed into a notice brought up from there is named with what a scan does there.
     void aCodeIsNamedWithTheScanAreaAlsoWithNoWindowActive() {
         QWidget window;
         auto* area = new QWidget(&window);
-        MarkScanArea(*area, QStringLiteral("出库"));
         auto* box = new QLineEdit(area);
+        MarkScanArea(*area, QStringLiteral("出库"), *box);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         box->setFocus();

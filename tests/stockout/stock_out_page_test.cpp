@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,47 @@ Q_DECLARE_METATYPE(ComeBack)
 // How two codes, or a name and a code, end up run together in the search box.
 enum class RunTogether { EndAfterANotice, TypedNameClickedInto, ClickBeforeTheWindowIsActive };
 Q_DECLARE_METATYPE(RunTogether)
+
+// Where the user leaves the focus before a scan: by a press of the confirm button refused for
+// the reason named, by another button, or on a control.
+enum class Leave {
+    NoStockListed,
+    NoDepartment,
+    NoPerson,
+    NoRowChosen,
+    NoName,
+    NoReason,
+    NoQuantity,
+    ZeroQuantity,
+    RowUnchosenByAList,
+    MoreThanStock,
+    ExpiredBatch,
+    NewNumberAdvised,
+    UndoWithoutLines,
+    NewNumber,
+    Today,
+    PanelToggle,
+    ExpiredList,
+    ModeCombo,
+    DepartmentCombo,
+    PersonCombo,
+    ReasonCombo,
+    SearchGrid,
+    DocumentGrid,
+    HistoryTree,
+    QuantityBoxAfterARowClicked,
+    DateBox,
+    NumberBox,
+    DaysBox,
+    SearchBox,
+    BareSpotOfThePage,
+};
+Q_DECLARE_METATYPE(Leave)
+
+// How the message a button brought up is answered: a click on the button that does least, a
+// key typed once it could be read, the window's close box, or a digit typed by hand first.
+enum class Answer { None, Click, Enter, Escape, CloseBox, DigitThenSpace, DigitThenEnter };
+Q_DECLARE_METATYPE(Answer)
 
 namespace {
 
@@ -130,6 +172,12 @@ class StockOutPageTest : public QObject {
     DataGrid* outGrid() { return out_->searchGrid(); }
     DataGrid* offGrid() { return off_->searchGrid(); }
     QWidget* focused() { return QApplication::focusWidget(); }
+    // The control the keys go to: a combo for the list dropped from it, a date box for its edit line.
+    static QWidget* FocusedControl() {
+        QWidget* w = QApplication::focusWidget();
+        if (w && w->window()->windowType() == Qt::Popup) return w->window()->parentWidget();
+        return ControlOf(w);
+    }
     void ExpectOnly(MessageScript& script, const QString& text, int flags, const QString& title) {
         QCOMPARE(script.texts(), QStringList{text});
         QCOMPARE(script.last().flags, flags);
@@ -818,6 +866,389 @@ private slots:
         QCOMPARE(StockOf(*db_, plainBatch), 4.0);
         QCOMPARE(Count(*db_, "试剂变动") - before, 1);
         QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore);
+    }
+
+    // A scan is never lost on either page, wherever the focus was left: after each refusal of the
+    // confirm button, however it is answered, after the other buttons and their messages, on
+    // each combo, grid, tree and box. A message a button brought up hands the focus, once
+    // answered, to the search box unless the refusal sends it to the field at fault. The scan
+    // then books exactly one unit, or a notice names why it cannot, and changes nothing else.
+    // A digit typed by hand into the message is no scan: the message never names it, and the
+    // Space or Enter typed after it answers it.
+    void aScanIsTakenWhereverTheFocusWasLeft_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<Leave>("leave");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("message");  // the message the button brought up; empty: none
+        QTest::addColumn<QString>("focus");    // where the focus is before the scan
+        QTest::addColumn<QString>("notice");   // the notice the scan brought up; empty: it booked
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const QString outSearch = "编辑框_出库试剂拼音检索", offSearch = "编辑框_报损试剂拼音检索", none;
+        const QString outAdvice =
+            "目前没有〖" + OutSlipPrefix(out, QDate::currentDate()) + "001〗试剂出库单,建议你使用本单号作为出库单号！";
+        const QString offAdvice =
+            "目前没有〖" + OutSlipPrefix(off, QDate::currentDate()) + "001〗试剂报损单,建议你使用本单号作为报损单号！";
+        const QString expired =
+            "〖" + kAst + "〗已过期，建议你使用〖试剂报损〗功能进行报损！是否继续执行〖试剂出库〗操作？";
+        const struct {
+            const char* name;
+            MovementKind kind;
+            Leave leave;
+            Answer answer;
+            QString message, focus, notice;
+        } rows[] = {
+            {"stock-out, no stock listed, 确定", out, Leave::NoStockListed, Answer::Click, "目前没有可出库的库存试剂！",
+             outSearch, none},
+            {"stock-out, no stock listed, Enter", out, Leave::NoStockListed, Answer::Enter,
+             "目前没有可出库的库存试剂！", outSearch, none},
+            {"stock-out, no stock listed, Escape", out, Leave::NoStockListed, Answer::Escape,
+             "目前没有可出库的库存试剂！", outSearch, none},
+            {"stock-out, no stock listed, close box", out, Leave::NoStockListed, Answer::CloseBox,
+             "目前没有可出库的库存试剂！", outSearch, none},
+            {"stock-out, no stock listed, a digit by hand, Enter", out, Leave::NoStockListed, Answer::DigitThenEnter,
+             "目前没有可出库的库存试剂！", outSearch, none},
+            {"stock-out, no department, 确定", out, Leave::NoDepartment, Answer::Click,
+             "请选择出库领取部门后再进行〖试剂出库〗操作!", "组合框_出库领取部门", "部门未选中"},
+            {"stock-out, no person, Enter", out, Leave::NoPerson, Answer::Enter,
+             "请选择出库领取人员后再进行〖试剂出库〗操作！", "组合框_出库领取人员", "人员未选中"},
+            {"stock-out, no row chosen, 确定", out, Leave::NoRowChosen, Answer::Click,
+             "请在试剂检索表格中选择出库试剂后再进行〖试剂出库〗操作！", outSearch, none},
+            {"stock-out, no quantity, Escape", out, Leave::NoQuantity, Answer::Escape,
+             "请选择出库试剂数量后再进行〖试剂出库〗操作！", outSearch, none},
+            {"stock-out, quantity 0, a digit by hand, Space", out, Leave::ZeroQuantity, Answer::DigitThenSpace,
+             "出库数量负数或0，否则会引起软件出错！", outSearch, none},
+            {"stock-out, more than stock, 确定", out, Leave::MoreThanStock, Answer::Click,
+             "〖" + kAlt + "〗只有3盒库存,出库数量不能大于库存数量!", outSearch, none},
+            {"stock-out, more than stock, close box", out, Leave::MoreThanStock, Answer::CloseBox,
+             "〖" + kAlt + "〗只有3盒库存,出库数量不能大于库存数量!", outSearch, none},
+            {"stock-out, expired batch, 否", out, Leave::ExpiredBatch, Answer::Click, expired, outSearch, none},
+            {"stock-out, expired batch, Escape", out, Leave::ExpiredBatch, Answer::Escape, expired, outSearch, none},
+            {"stock-out, expired batch, close box", out, Leave::ExpiredBatch, Answer::CloseBox, expired, outSearch,
+             none},
+            {"stock-out, 新单号 advised, 确定", out, Leave::NewNumberAdvised, Answer::Click, outAdvice, outSearch,
+             none},
+            {"stock-out, 新单号 advised, Enter", out, Leave::NewNumberAdvised, Answer::Enter, outAdvice, outSearch,
+             none},
+            {"stock-out, 撤消出库 without lines, 确定", out, Leave::UndoWithoutLines, Answer::Click,
+             "出库列表中没有可撤消出库的试剂!!", outSearch, none},
+            {"stock-out, 新单号", out, Leave::NewNumber, Answer::None, none, "超级按钮_新单号1", none},
+            {"stock-out, 转今日", out, Leave::Today, Answer::None, none, "超级按钮_转今日", none},
+            {"stock-out, >>", out, Leave::PanelToggle, Answer::None, none, "按钮_出库扩展收缩", none},
+            {"stock-out, mode combo", out, Leave::ModeCombo, Answer::None, none, "组合框_出库模式", none},
+            {"stock-out, department combo", out, Leave::DepartmentCombo, Answer::None, none, "组合框_出库领取部门",
+             none},
+            {"stock-out, person combo", out, Leave::PersonCombo, Answer::None, none, "组合框_出库领取人员", none},
+            {"stock-out, search grid", out, Leave::SearchGrid, Answer::None, none, "高级表格_出库检索", none},
+            {"stock-out, document grid", out, Leave::DocumentGrid, Answer::None, none, "高级表格_出库信息", none},
+            {"stock-out, history tree", out, Leave::HistoryTree, Answer::None, none, "树型框_出库单号扩展", none},
+            {"stock-out, quantity box after a row clicked", out, Leave::QuantityBoxAfterARowClicked, Answer::None, none,
+             "编辑框_出库数量", none},
+            {"stock-out, date box", out, Leave::DateBox, Answer::None, none, "日期框_出库", none},
+            {"stock-out, number box", out, Leave::NumberBox, Answer::None, none, "编辑框_出库单号", none},
+            {"stock-out, search box", out, Leave::SearchBox, Answer::None, none, outSearch, none},
+            {"stock-out, a bare spot of the page", out, Leave::BareSpotOfThePage, Answer::None, none, "页面滚动框",
+             none},
+
+            {"write-off, no stock listed, 确定", off, Leave::NoStockListed, Answer::Click, "目前没有可报损的库存试剂！",
+             offSearch, none},
+            {"write-off, no stock listed, a digit by hand, Space", off, Leave::NoStockListed, Answer::DigitThenSpace,
+             "目前没有可报损的库存试剂！", offSearch, none},
+            {"write-off, no department, Escape", off, Leave::NoDepartment, Answer::Escape,
+             "请选择报损部门后再进行〖试剂报损〗操作!", "组合框_报损部门", "报损部门未选中"},
+            {"write-off, no person, 确定", off, Leave::NoPerson, Answer::Click,
+             "请选择报损人员后再进行〖试剂报损〗操作！", "组合框_报损人员", "报损人员未选中"},
+            {"write-off, no reagent named, close box", off, Leave::NoName, Answer::CloseBox,
+             "请选择报损试剂名称后再进行〖试剂报损〗操作！", offSearch, none},
+            {"write-off, no reason, Enter", off, Leave::NoReason, Answer::Enter,
+             "请选择报损试剂原因后再进行〖试剂报损〗操作！", "组合框_报损原因", "报损原因未选中"},
+            {"write-off, no quantity, 确定", off, Leave::NoQuantity, Answer::Click,
+             "请选择报损试剂数量后再进行〖试剂报损〗操作！", "编辑框_报损数量", none},
+            {"write-off, quantity 0, Escape", off, Leave::ZeroQuantity, Answer::Escape,
+             "报损数量不能为负数及0，否则会使软件出错！", offSearch, none},
+            {"write-off, no row chosen in a new list, 确定", off, Leave::RowUnchosenByAList, Answer::Click,
+             "请在试剂检索表格中选择报损试剂后再进行〖试剂报损〗操作！", offSearch, none},
+            {"write-off, more than stock, a digit by hand, Enter", off, Leave::MoreThanStock, Answer::DigitThenEnter,
+             "〖" + kAlt + "〗只有3盒库存,报损数量不能大于库存数量!", offSearch, none},
+            {"write-off, 新单号 advised, Escape", off, Leave::NewNumberAdvised, Answer::Escape, offAdvice, offSearch,
+             none},
+            {"write-off, 撤消报损 without lines, Enter", off, Leave::UndoWithoutLines, Answer::Enter,
+             "报损列表中没有可撤消报损的试剂!!", offSearch, none},
+            {"write-off, 新单号", off, Leave::NewNumber, Answer::None, none, "超级按钮_报损新单号", none},
+            {"write-off, 转今日", off, Leave::Today, Answer::None, none, "超级按钮_报损转今日", none},
+            {"write-off, 检索过期试剂", off, Leave::ExpiredList, Answer::None, none, "超级按钮_检索已过期试剂1", none},
+            {"write-off, department combo", off, Leave::DepartmentCombo, Answer::None, none, "组合框_报损部门", none},
+            {"write-off, reason combo", off, Leave::ReasonCombo, Answer::None, none, "组合框_报损原因", none},
+            {"write-off, search grid", off, Leave::SearchGrid, Answer::None, none, "高级表格_报损检索", none},
+            {"write-off, history tree", off, Leave::HistoryTree, Answer::None, none, "树型框_报损单号扩展", none},
+            {"write-off, quantity box after a row clicked", off, Leave::QuantityBoxAfterARowClicked, Answer::None, none,
+             "编辑框_报损数量", none},
+            {"write-off, date box", off, Leave::DateBox, Answer::None, none, "日期框_报损", none},
+            {"write-off, days box", off, Leave::DaysBox, Answer::None, none, "编辑框_过期时间", none},
+            {"write-off, a bare spot of the page", off, Leave::BareSpotOfThePage, Answer::None, none, "页面滚动框",
+             none},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.kind << r.leave << r.answer << r.message << r.focus << r.notice;
+    }
+    void aScanIsTakenWhereverTheFocusWasLeft() {
+        QFETCH(MovementKind, kind);
+        QFETCH(Leave, leave);
+        QFETCH(Answer, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, notice);
+        const qint64 plainBatch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        const bool out = kind == MovementKind::StockOut;
+        const auto named = [&page, out](const char* outName, const char* offName) {
+            return Child<QWidget>(page, out ? outName : offName);
+        };
+        auto* departments = static_cast<ItemComboBox*>(named("组合框_出库领取部门", "组合框_报损部门"));
+        auto* persons = static_cast<ItemComboBox*>(named("组合框_出库领取人员", "组合框_报损人员"));
+        auto* quantity = page.findChild<QuantityBox*>();
+        QWidget* confirm = named("超级按钮_常规出库", "超级按钮_确定报损");
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+        const auto chooseGbz = [&] {
+            page.searchBox()->setText("GBZ");
+            ChooseRow(page.searchGrid(), 2);  // the batch of 3
+        };
+        // The page in a frame that scrolls it, as the main window shows it; the frame gives it back.
+        std::unique_ptr<QScrollArea> frame;
+        const auto giveBack = qScopeGuard([&frame] {
+            if (frame) frame->takeWidget();
+        });
+        HeldKeyGuardClock clock;
+        QString shown, noted;
+        bool answered = false;
+        WhenShown<QMessageBox> answering([&](QMessageBox& box) {
+            QPointer<QMessageBox> open(&box);
+            shown = box.text();
+            const auto type = [](int key) { QTest::keyClick(KeyboardFront(), Qt::Key(key)); };
+            switch (answer) {
+                case Answer::None:
+                case Answer::Click:
+                    QTest::mouseClick(box.escapeButton(), Qt::LeftButton);
+                    break;
+                case Answer::Enter:
+                case Answer::Escape:
+                    clock.moveOn(kEarlyKeyGuardMs);
+                    type(answer == Answer::Enter ? Qt::Key_Return : Qt::Key_Escape);
+                    break;
+                case Answer::CloseBox:
+                    box.close();
+                    break;
+                case Answer::DigitThenSpace:
+                case Answer::DigitThenEnter:
+                    clock.moveOn(1000);
+                    type(Qt::Key_5);
+                    noted = box.informativeText();
+                    clock.moveOn(300);
+                    type(answer == Answer::DigitThenSpace ? Qt::Key_Space : Qt::Key_Return);
+                    break;
+            }
+            answered = !open || !open->isVisible();
+            if (!answered) {
+                noted += open->informativeText();
+                ClickTheLeastAnswer(*open);
+            }
+            // The page's window is active again, as a window manager makes it.
+            page.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&page));
+        });
+        switch (leave) {
+            case Leave::NoStockListed:
+                break;
+            case Leave::NoDepartment:
+                chooseGbz();
+                departments->setCurrentIndexQuietly(-1);
+                break;
+            case Leave::NoPerson:
+                chooseGbz();
+                persons->setCurrentIndexQuietly(-1);
+                break;
+            case Leave::NoRowChosen:
+            case Leave::NoName:
+                page.searchBox()->setText("GBZ");
+                break;
+            case Leave::NoReason:
+                chooseGbz();
+                off_->reasonBox()->setCurrentIndex(-1);
+                break;
+            case Leave::NoQuantity:
+                chooseGbz();
+                quantity->clear();
+                break;
+            case Leave::ZeroQuantity:
+                chooseGbz();
+                quantity->setText("0");
+                break;
+            case Leave::RowUnchosenByAList:
+                chooseGbz();
+                click(Child<QPushButton>(page, "超级按钮_检索已过期试剂1"));
+                break;
+            case Leave::MoreThanStock:
+                chooseGbz();
+                quantity->setText("4");
+                break;
+            case Leave::ExpiredBatch:
+                page.searchBox()->setText(kAst);  // its one batch is chosen
+                quantity->setText("1");
+                break;
+            case Leave::NewNumber:
+                db_->execute("INSERT INTO 试剂变动 (变动标志, 单号) VALUES (?, ?)",
+                             {out ? "2" : "3", page.slipNumberBox()->text()});
+                break;
+            case Leave::QuantityBoxAfterARowClicked:
+                page.searchBox()->setText("GBZ");
+                break;
+            case Leave::HistoryTree:
+                click(page.slipView()->toggleButton());
+                break;
+            default:
+                break;
+        }
+        switch (leave) {
+            case Leave::NewNumberAdvised:
+            case Leave::NewNumber:
+                click(named("超级按钮_新单号1", "超级按钮_报损新单号"));
+                break;
+            case Leave::UndoWithoutLines:
+                click(page.undoButton());
+                break;
+            case Leave::Today:
+                click(named("超级按钮_转今日", "超级按钮_报损转今日"));
+                break;
+            case Leave::PanelToggle:
+                click(page.slipView()->toggleButton());
+                break;
+            case Leave::ExpiredList:
+                click(Child<QPushButton>(page, "超级按钮_检索已过期试剂1"));
+                break;
+            case Leave::ModeCombo:
+                out_->modeBox()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::DepartmentCombo:
+                departments->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::PersonCombo:
+                persons->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::ReasonCombo:
+                off_->reasonBox()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::SearchGrid:
+                chooseGbz();
+                page.searchGrid()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::DocumentGrid:
+                page.slipView()->grid()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::HistoryTree:
+                page.slipView()->tree()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::QuantityBoxAfterARowClicked: {
+                DataGrid* grid = page.searchGrid();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(1, 2)).center());
+                break;
+            }
+            case Leave::DateBox:
+                page.dateBox()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::NumberBox:
+                page.slipNumberBox()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::DaysBox:
+                Child<QLineEdit>(page, "编辑框_过期时间")->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::SearchBox:
+                page.searchBox()->setFocus(Qt::TabFocusReason);
+                break;
+            case Leave::BareSpotOfThePage:
+                // A click beside the controls gives the focus to the frame.
+                frame.reset(ScrollablePage(&page));
+                frame->setObjectName("页面滚动框");
+                QVERIFY(ShowActive(*frame, 1340, 640));
+                click(Child<QLabel>(page, out ? "标签13" : "标签23"));
+                break;
+            default:
+                click(confirm);
+                break;
+        }
+        QCOMPARE(shown, message);
+        QCOMPARE(noted, QString());
+        QCOMPARE(answered, !message.isEmpty());
+        if (!QApplication::activePopupWidget()) Reactivate(&page);
+        QVERIFY(FocusedControl());
+        QCOMPARE(FocusedControl()->objectName(), focus);
+
+        const QDate date = page.dateBox()->date();
+        const QString number = page.slipNumberBox()->text();
+        const int department = departments->currentIndex(), person = persons->currentIndex();
+        const int reason = off_ ? off_->reasonBox()->currentIndex() : 0;
+        const int movements = Count(*db_, "试剂变动");
+        const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
+        QString state;
+        QVERIFY(ScanInOneBurst(kPlainCode, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* window = qobject_cast<NoticeWindow*>(modal)) {
+                state = NoticeStateWord(window->state());
+                window->findChild<QPushButton*>("按钮_确定")->click();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                state = box->text();
+                ClickTheLeastAnswer(*box);
+            }
+        }));
+        QCOMPARE(state, notice);
+        const int booked = notice.isEmpty() ? 1 : 0;
+        QCOMPARE(StockOf(*db_, plainBatch), 5.0 - booked);
+        QCOMPARE(MovementsOn(plainBatch), booked);
+        QCOMPARE(Count(*db_, "试剂变动") - movements, booked);
+        QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore);
+        QCOMPARE(departments->currentIndex(), department);
+        QCOMPARE(persons->currentIndex(), person);
+        if (off_) QCOMPARE(off_->reasonBox()->currentIndex(), reason);
+        if (out) QCOMPARE(out_->modeBox()->currentIndex(), 0);
+        QCOMPARE(page.dateBox()->date(), date);
+        QCOMPARE(page.slipNumberBox()->text(), number);
+        QVERIFY(!quantity->text().contains(kPlainCode.left(3)));
+    }
+
+    // Figures typed by hand at a person's speed reach the box they are typed into, as ever: a
+    // quantity then Enter books it, a day typed into the date box moves the date, and a number
+    // typed into the number box stands there.
+    void figuresTypedByHandReachTheirBoxes_data() { recordedLineActions_data(); }
+    void figuresTypedByHandReachTheirBoxes() {
+        QFETCH(MovementKind, kind);
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        HeldKeyGuardClock clock;
+        const auto typeByHand = [&clock](const QString& keys) {
+            for (const QChar key : keys) {
+                QTest::keyClick(KeyboardFront(), key.toLatin1());
+                clock.moveOn(150);
+            }
+        };
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        auto* quantity = page.findChild<QuantityBox*>();
+        QCOMPARE(focused(), static_cast<QWidget*>(quantity));
+        QTRY_COMPARE(quantity->selectedText(), QStringLiteral("3"));
+        typeByHand("2");
+        QCOMPARE(quantity->text(), QStringLiteral("2"));
+        QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(StockOf(*db_, altLate_), 1.0);
+
+        page.dateBox()->setFocus(Qt::TabFocusReason);
+        page.dateBox()->setSelectedSection(QDateTimeEdit::DaySection);
+        typeByHand("01");
+        QCOMPARE(page.dateBox()->date().day(), 1);
+        page.slipNumberBox()->setFocus(Qt::TabFocusReason);
+        page.slipNumberBox()->selectAll();
+        typeByHand("X-7");
+        QCOMPARE(page.slipNumberBox()->text(), QStringLiteral("X-7"));
+        QCOMPARE(page.searchBox()->text(), QString());
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
