@@ -946,7 +946,7 @@ private slots:
             {"stock-out, date box", out, Leave::DateBox, Answer::None, none, "日期框_出库", none},
             {"stock-out, number box", out, Leave::NumberBox, Answer::None, none, "编辑框_出库单号", none},
             {"stock-out, search box", out, Leave::SearchBox, Answer::None, none, outSearch, none},
-            {"stock-out, a bare spot of the page", out, Leave::BareSpotOfThePage, Answer::None, none, "页面滚动框",
+            {"stock-out, a bare spot of the page", out, Leave::BareSpotOfThePage, Answer::None, none, "日期框_出库",
              none},
 
             {"write-off, no stock listed, 确定", off, Leave::NoStockListed, Answer::Click, "目前没有可报损的库存试剂！",
@@ -984,7 +984,7 @@ private slots:
              "编辑框_报损数量", none},
             {"write-off, date box", off, Leave::DateBox, Answer::None, none, "日期框_报损", none},
             {"write-off, days box", off, Leave::DaysBox, Answer::None, none, "编辑框_过期时间", none},
-            {"write-off, a bare spot of the page", off, Leave::BareSpotOfThePage, Answer::None, none, "页面滚动框",
+            {"write-off, a bare spot of the page", off, Leave::BareSpotOfThePage, Answer::None, none, "日期框_报损",
              none},
         };
         for (const auto& r : rows)
@@ -1165,7 +1165,7 @@ private slots:
                 page.searchBox()->setFocus(Qt::TabFocusReason);
                 break;
             case Leave::BareSpotOfThePage:
-                // A click beside the controls gives the focus to the frame.
+                // A click beside the controls leaves the focus where it was: the frame takes none.
                 frame.reset(ScrollablePage(&page));
                 frame->setObjectName("页面滚动框");
                 QVERIFY(ShowActive(*frame, 1340, 640));
