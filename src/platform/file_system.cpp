@@ -4,6 +4,7 @@
 #include "platform/system_reason.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,16 @@ void RestrictNewFilesToOwner() {
 }
 
 unsigned StartingFileMask() { return StartingMask(); }
+
+void SurviveFileSizeLimit() {
+    // Caught rather than ignored: the write fails alike, and a handler, unlike an ignored
+    // signal, does not pass into the programs the process starts.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 QString PathThroughFileReason(const QString& path) {
     const QString above = NearestExisting(QFileInfo(path).absolutePath());
