@@ -257,6 +257,15 @@ PathLookup LookUpPath(const QString& path) {
     return {PathLookup::Unknown, PathFailureReason(path, error)};
 }
 
+int NewFileError(const QString& folder) {
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".reagent-stock-probe-XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
+}
+
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {
     const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (const QString reason = PathThroughFileReason(target); !reason.isEmpty()) return Fail(error, reason);
