@@ -367,6 +367,12 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
             check_ = {};
         }
     }
+    // The copy was made here, and the system fails to read it through here (no room for its
+    // log's index, say): the disk beside the database is at fault, never the backup.
+    if (check_.problem == DatabaseProblem::Unreadable && error_.isEmpty()) {
+        StepFailed(&error_, kCannotCopyBackup, part_, check_.detail);
+        check_ = {};
+    }
     const bool fit = check_.ok() || check_.problem == DatabaseProblem::OlderSchema;
     if (fit && error_.isEmpty() && !folding.ok()) {
         if (folding.damaged()) {

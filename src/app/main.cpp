@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 
 int main(int argc, char* argv[]) {
+    SurviveFileSizeLimit();
     RestrictNewFilesToOwner();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reagent-stock"));

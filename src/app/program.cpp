@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -47,7 +48,18 @@ int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& after
     CreateGlobalObjects();
     InitRandomSeed();
 
-    SingleInstance instance(ProgramFolder());
+    // Nothing of the program's works in a folder it may not write (the lock, the settings, the
+    // database's log files), and a folder that holds the laboratory's database is never left
+    // for another one (ProgramFolderFor).
+    const QString folder = ProgramFolder();
+    if (const QString reason = FolderWriteRefusal(folder); !reason.isEmpty()) {
+        ShowMessage(QStringLiteral("程序文件夹〖") + QDir::toNativeSeparators(folder) + QStringLiteral("〗不能写入：") +
+                        reason + QStringLiteral("。\n软件将退出。"),
+                    kTipTitle, 16);
+        ReleaseGlobalObjects();
+        return 1;
+    }
+    SingleInstance instance(folder);
     switch (instance.acquire()) {
         case SingleInstance::Lock::Taken:
             break;

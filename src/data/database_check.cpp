@@ -22,10 +22,19 @@ DatabaseCheck Problem(DatabaseProblem problem, const QString& detail = {}) { ret
 
 QString Names(const QStringList& names) { return names.join(QStringLiteral("、")); }
 
-// What a failed read of the file means: no database at all, or a damaged one.
+// What a failed read of the file means. Only SQLite's own finding says that the file is no
+// database or a damaged one; any other failure (a disk error, no room for the log's index
+// beside it) is the system's, and says nothing of the file: it cannot be read now, for that
+// reason.
 DatabaseCheck ReadFailure(const SqliteFile& db) {
-    return Problem(db.errorCode() == SQLITE_NOTADB ? DatabaseProblem::NotADatabase : DatabaseProblem::Damaged,
-                   db.error());
+    switch (db.errorCode()) {
+        case SQLITE_NOTADB:
+            return Problem(DatabaseProblem::NotADatabase, db.error());
+        case SQLITE_CORRUPT:
+            return Problem(DatabaseProblem::Damaged, db.error());
+        default:
+            return Problem(DatabaseProblem::Unreadable, db.error());
+    }
 }
 
 // The columns of one table against the schema: what differs, and what an older release
@@ -143,7 +152,7 @@ DatabaseCheck CheckDatabaseFile(const QString& file, IntegrityCheck integrity, c
     DatabaseCheck result;
     {
         SqliteFile db(file, log ? SqliteFile::Mode::ReadOnly : SqliteFile::Mode::Untouched);
-        result = db.handle() ? CheckContents(db, integrity, progress) : Problem(DatabaseProblem::NotADatabase, db.error());
+        result = db.handle() ? CheckContents(db, integrity, progress) : ReadFailure(db);
     }
     if (log && !sharedMemoryBefore) RemoveUnusedSharedMemoryFile(file);
     return result;

@@ -10,13 +10,14 @@ enum class DatabaseProblem {
     None,
     Missing,          // no file at that path
     Unreadable,       // a file that may not be read (no rights to it, or behind a folder that may not be
-                      // entered): the reason, naming that folder
+                      // entered), or that the system fails to read through (a disk error, no room for
+                      // the log's index beside it): the reason, naming that folder
     NotADatabase,     // empty, or no SQLite database
     TablesMissing,    // an SQLite database without this program's tables
     ColumnsDiffer,    // this program's table names with other columns
     NoAdministrator,  // no user row of the administrator: nobody could log in
     OlderSchema,      // a database of an older release: the upgrade window completes it
-    Damaged,          // fails the integrity check, or cannot be read through
+    Damaged,          // fails the integrity check, or SQLite finds it damaged as it reads
 };
 
 // How much of the file's pages the check reads. The structure alone reads the schema

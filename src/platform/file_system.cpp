@@ -4,6 +4,7 @@
 #include "platform/system_reason.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +207,16 @@ void RestrictNewFilesToOwner() {
 
 unsigned StartingFileMask() { return StartingMask(); }
 
+void SurviveFileSizeLimit() {
+    // Caught rather than ignored: the write fails alike, and a handler, unlike an ignored
+    // signal, does not pass into the programs the process starts.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 QString PathThroughFileReason(const QString& path) {
     const QString above = NearestExisting(QFileInfo(path).absolutePath());
     if (above.isEmpty() || QFileInfo(above).isDir()) return {};
@@ -244,6 +255,15 @@ PathLookup LookUpPath(const QString& path) {
     // Nothing there, or a part above that is no folder: nothing can be there.
     if (error == ENOENT || error == ENOTDIR) return {PathLookup::Missing, {}};
     return {PathLookup::Unknown, PathFailureReason(path, error)};
+}
+
+int NewFileError(const QString& folder) {
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".reagent-stock-probe-XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
 }
 
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {

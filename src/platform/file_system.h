@@ -35,6 +35,13 @@ void RestrictNewFilesToOwner();
 // The file-creation mask the process had before RestrictNewFilesToOwner.
 unsigned StartingFileMask();
 
+// Lets a write that would take a file past the size limit of the user's session (ulimit -f)
+// fail with the system's "文件太大" (EFBIG), told by every writer as any other failed write, where
+// the system would otherwise end the program on the spot (SIGXFSZ): its files cut short, its
+// lock and the database's log files left behind. Programs the process starts meet the limit as
+// usual. Called once at start, before anything is written.
+void SurviveFileSizeLimit();
+
 // Creates `folder` and every missing folder above it readable by their owner only; the
 // folders that exist are left as they are. False, with the reason, when one cannot be made.
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error = nullptr);
@@ -65,6 +72,11 @@ struct PathLookup {
 // is refused (a folder above that may not be entered) or fails otherwise is Unknown, so
 // that a file the user cannot reach is never taken for one that is gone.
 PathLookup LookUpPath(const QString& path);
+
+// The system's error number for the making of a new file in `folder` now, 0 when one can be
+// made: so a library that reports the failure of a later step in place of it can be told
+// right. The file made to find out is removed at once.
+int NewFileError(const QString& folder);
 
 // Makes the file at `path` owner-only before a writer opens it: creates it empty when it
 // is missing, or takes away the rights of others when it exists. Writers that open a

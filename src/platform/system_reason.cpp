@@ -4,6 +4,11 @@
 
 #include <cerrno>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/file_system.h"
+
 namespace {
 
 // The causes a file, folder or database step meets. The words of Qt's own Chinese
@@ -92,6 +97,17 @@ const char* ChineseWords(int error) {
     }
 }
 
+// Why SQLite could not open a file beside the database on `db`, which it keeps as "no such
+// file": a log file (or the log's index) that it cannot make, it opens once more only to read
+// it, and keeps the reason of that second open. The reason it could not be made is told by
+// making a file there. A database that is itself missing stays so.
+int MadeBesideError(sqlite3* db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file || LookUpPath(QFile::decodeName(file)).kind != PathLookup::File) return ENOENT;
+    const int error = NewFileError(QFileInfo(QFile::decodeName(file)).absolutePath());
+    return error != 0 ? error : ENOENT;
+}
+
 }  // namespace
 
 QString SystemReason(int error) {
@@ -105,8 +121,11 @@ QString SqliteFailureReason(sqlite3* db, int code, const QString& sqliteWords) {
         case SQLITE_FULL:  // SQLite keeps no error number for a full disk
             return SystemReason(ENOSPC);
         case SQLITE_IOERR:
-        case SQLITE_CANTOPEN:
             if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) return SystemReason(error);
+            break;
+        case SQLITE_CANTOPEN:
+            if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
+                return SystemReason(error == ENOENT ? MadeBesideError(db) : error);
             break;
         default:
             break;

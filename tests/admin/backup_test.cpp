@@ -18,6 +18,7 @@
 #include "platform/database.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "support/child_process.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
@@ -42,6 +43,31 @@ QString ManyRows(int count) {
 QFile::Permissions PermissionsOf(const QString& file) {
     return QFileInfo(file).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+}
+
+// A copy of the backup `from` at `to` with its log beside it, as a backup copied with its log
+// while the program ran: the log holds `rows` rows the file itself lacks. A `pageSize` given
+// (not 0) makes the pages smaller first, so that a log of many pages takes few bytes.
+void MakeBackupWithLog(const QString& from, const QString& to, int pageSize, int rows) {
+    ASSERT_TRUE(QFile::copy(from, to));
+    if (pageSize > 0) {
+        AlterDatabase(to, {"PRAGMA journal_mode = DELETE", QString("PRAGMA page_size = %1").arg(pageSize), "VACUUM"});
+        Database db;  // back in write-ahead-log mode, as the program's databases are
+        ASSERT_TRUE(db.open(to));
+    }
+    const QString base = to + ".base";
+    const QString log = to + ".log";
+    ASSERT_TRUE(QFile::copy(to, base));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(to));
+        ASSERT_TRUE(db.execute("PRAGMA wal_autocheckpoint = 0"));
+        ASSERT_TRUE(db.execute(ManyRows(rows)));
+        ASSERT_TRUE(QFile::copy(to + "-wal", log));
+    }
+    ASSERT_TRUE(QFile::remove(to));
+    ASSERT_TRUE(QFile::rename(base, to));
+    ASSERT_TRUE(QFile::rename(log, to + "-wal"));
 }
 
 class BackupTest : public ::testing::Test {
@@ -562,24 +588,73 @@ TEST_F(BackupTest, AFailedRestoreStepNamesWhatItCouldNotDoAndLeavesTheDatabaseWh
             ASSERT_TRUE(QDir().mkdir(c.path)) << c.what;
         }
         const QByteArray before = ReadBytes(live);
-        {
+        // The steps up to the failing one, whether each was done, and the restore's error.
+        const auto restore = [&] {
             DatabaseRestore restore(backup, live);
+            QStringList said;
             bool done = true;
             for (int step = Stage; done && step <= c.failing; ++step) {
                 std::optional<ScopedMode> shut;
-                std::optional<FileSizeLimit> room;
                 if (step == c.failing && c.cause == Denied) shut.emplace(c.path, c.mode);
-                if (step == c.failing && c.cause == RunsOutOfRoom) room.emplace(c.room);
                 done = step == Stage        ? restore.stage(IntegrityCheck::None)
                        : step == SafetyCopy ? restore.makeSafetyCopy()
                                             : restore.install();
-                EXPECT_EQ(done, step != c.failing) << c.what << ": " << restore.error().toStdString();
+                said << (done ? "done" : "failed");
             }
-            EXPECT_EQ(restore.error(), c.error + reasons[c.cause]) << c.what << ": " << restore.error().toStdString();
-        }
+            return said << restore.error();
+        };
+        // A limit on the size of files holds for the whole restore, as the user's session sets
+        // it; the program lives on to say why.
+        const ChildRun run =
+            RunWithFileSizeLimit(c.cause == RunsOutOfRoom ? std::optional<qint64>(c.room) : std::nullopt, restore);
+        ASSERT_TRUE(run.lived) << c.what << ": " << run.ending.toStdString();
+        QStringList steps(c.failing - Stage, "done");
+        steps << "failed" << c.error + reasons[c.cause];
+        EXPECT_EQ(run.said, steps) << c.what << ": " << run.said.join(" / ").toStdString();
         EXPECT_EQ(ReadBytes(live), before) << c.what;
         QFile::remove(journal);
         if (c.cause == FolderInTheWay) QDir().rmdir(c.path);
+    }
+}
+
+// A backup past the limit on the size of files that the user's session sets is told with the
+// system's reason, as the backups at exit tell it; an older backup of that name stays as it was,
+// nothing of the new one is left, and the program lives on.
+TEST_F(BackupTest, ABackupPastTheFileSizeLimitIsToldAndTheProgramLivesOn) {
+    {
+        auto db = program_.open();
+        ASSERT_TRUE(db->execute(ManyRows(2000)));
+    }
+    const qint64 size = QFileInfo(program_.databasePath()).size();
+    const QString folder = program_.path("备份");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    WriteIni("数据备份目录", "路径", folder);
+    const QString picked = folder + "/picked.bak";
+    WriteBytes(picked, "an older backup");
+    enum Way { IntoFolderInUse, IntoPickedFile };
+    const struct {
+        const char* what;
+        Way way;
+        QString said;
+    } cases[] = {
+        {"into the backup folder, as at exit on the host", IntoFolderInUse,
+         "备份文件夹〖" + folder + "〗不能使用：文件太大"},
+        {"into a file the user picked, as at exit on a client", IntoPickedFile, "文件太大"},
+    };
+    for (const auto& c : cases) {
+        const ChildRun run = RunUnderFileSizeLimit(size / 2, [&] {
+            auto db = program_.open();
+            if (c.way == IntoFolderInUse) {
+                const BackupOutcome out = BackupIntoFolderInUse(*db, "管理员");
+                return QStringList{out.ok ? "backed up" : "failed", out.line};
+            }
+            QString error;
+            return QStringList{BackupAndRecordTime(*db, picked, &error) ? "backed up" : "failed", error};
+        });
+        ASSERT_TRUE(run.lived) << c.what << ": " << run.ending.toStdString();
+        EXPECT_EQ(run.said, (QStringList{"failed", c.said})) << c.what << ": " << run.said.join(" / ").toStdString();
+        EXPECT_EQ(FolderListing(folder), QStringList{"picked.bak"}) << c.what;
+        EXPECT_EQ(ReadBytes(picked), "an older backup") << c.what;
     }
 }
 
@@ -596,19 +671,11 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
                                      "INSERT INTO 订单明细 (订单号) SELECT printf('%.300d', i) FROM n",
                                      "ALTER TABLE 订单明细 DROP COLUMN 审核", "VACUUM"} +
                              OlderReleaseStatements());
-    // A backup copied with its log, which holds rows the file itself lacks.
     const QString logged = program_.path("logged.bak");
-    {
-        ASSERT_TRUE(QFile::copy(small, logged));
-        Database db;
-        ASSERT_TRUE(db.open(logged));
-        ASSERT_TRUE(db.execute("PRAGMA wal_autocheckpoint = 0"));
-        ASSERT_TRUE(db.execute(ManyRows(2000)));
-        ASSERT_TRUE(QFile::copy(logged + "-wal", program_.path("logged.wal")));
-    }
-    ASSERT_TRUE(QFile::remove(logged));
-    ASSERT_TRUE(QFile::copy(small, logged));
-    ASSERT_TRUE(QFile::rename(program_.path("logged.wal"), logged + "-wal"));
+    MakeBackupWithLog(small, logged, 0, 2000);
+    // A log of more pages than one region of its index covers (4096), in pages of 512 bytes.
+    const QString indexed = program_.path("indexed.bak");
+    MakeBackupWithLog(small, indexed, 512, 6000);
     {
         auto db = program_.open();
         ASSERT_TRUE(db->execute(ManyRows(2000)));
@@ -619,7 +686,9 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
     const qint64 bigSize = QFileInfo(big).size();
     const qint64 olderSize = QFileInfo(older).size();
     const qint64 loggedSize = QFileInfo(logged).size() + QFileInfo(logged + "-wal").size();
+    const qint64 indexedSize = QFileInfo(indexed).size() + QFileInfo(indexed + "-wal").size();
     constexpr qint64 kSpare = 64 << 10;
+    constexpr qint64 kIndexRegion = 32 << 10;  // one region of a log's index
     ASSERT_GT(bigSize, smallSize + 2 * kSpare);
     const QString noSpace = "设备中已没有剩余空间";
     enum Copy { IntoBackup, RestoreCopy, FoldLog, Upgrade, SafetyCopy };
@@ -633,6 +702,10 @@ TEST_F(BackupTest, ACopyOntoAFullDiskSaysThereIsNoSpaceLeft) {
         {"backup", IntoBackup, kSpare, {}, {}},
         {"copy of the chosen backup", RestoreCopy, smallSize + kSpare, small, big},
         {"log folded into the copy", FoldLog, smallSize + loggedSize + kSpare, small, logged},
+        // Room for the first region of the log's index and not for the second: SQLite cannot
+        // read the copy through, which is no damage of the backup's.
+        {"index of the log beside the copy", FoldLog, smallSize + indexedSize + kIndexRegion + (8 << 10), small,
+         indexed},
         {"upgrade of an older release's backup", Upgrade, smallSize + olderSize + kSpare, small, older},
         {"safety copy", SafetyCopy, bigSize + smallSize + kSpare, big, small},
     };

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <unistd.h>
 
 #include <optional>
@@ -17,6 +18,8 @@
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
 #include "app/program.h"
+#include "platform/program_folder.h"
+#include "support/child_process.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
@@ -175,22 +178,60 @@ private slots:
         // A disk too full for the database's log files: the files the failed open made go again.
         QTest::newRow("a database whose log files cannot be written") << "cannot open"
                                                                       << "数据库文件〖{file}〗打不开：文件太大";
-        // A program folder the lock file cannot be made in is no other copy running.
-        QTest::newRow("a lock file that cannot be made") << "no lock"
-                                                         << "运行锁文件〖{lock}〗不能使用：权限被拒绝。\n软件将退出。";
+        // Not one more file on the disk, with the lock file of a copy that died already there: the
+        // log files cannot be made, and the reason is that of their making.
+        QTest::newRow("a database whose log files find no inode left")
+            << "no inode"
+            << "数据库文件〖{file}〗打不开：设备中已没有剩余空间";
+        // A lock file that cannot be taken is no other copy running.
+        QTest::newRow("a lock file that cannot be made")
+            << "no lock"
+            << "运行锁文件〖{lock}〗不能使用：是文件夹，不是文件。\n软件将退出。";
+        // The laboratory's database in a folder the user may not write: it stays the program
+        // folder, and nothing is begun in the user's data folder.
+        QTest::newRow("a program folder that may not be written, holding the database")
+            << "shut program folder"
+            << "程序文件夹〖{folder}〗不能写入：权限被拒绝。\n软件将退出。";
+        // Where a copy that died left its lock file, the lock is taken there, yet the settings
+        // cannot be written beside it.
+        QTest::newRow("a program folder that may not be written, with a lock file left in it")
+            << "shut program folder, lock left"
+            << "程序文件夹〖{folder}〗不能写入：权限被拒绝。\n软件将退出。";
+        QTest::newRow("a read-only mount holding the database")
+            << "read-only mount"
+            << "程序文件夹〖{folder}〗不能写入：只读文件系统。\n软件将退出。";
     }
     void aRefusedStartEndsAndMakesNothing() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        const bool inFolder = kind.endsWith("folder");
+        const bool shutProgramFolder = kind.startsWith("shut program folder");
+        const bool inFolder = kind.endsWith("folder") && !shutProgramFolder;
         Database other;  // another program's, open on its own file
         // No settings file, so that a start that went on would write one and make the
         // default backup folder in the home folder.
         TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock" ||
-                            kind == "cannot open");
-        const QString file = program.databasePath();
-        const QString date = program.path("date");
+                            kind == "cannot open" || shutProgramFolder || kind == "read-only mount" ||
+                            kind == "no inode");
+        std::optional<SmallDisk> disk;
+        QString folder = program.folder();
+        if (kind == "no inode") {
+            // The disk's own folder, the program folder, its date folder, the database and the
+            // lock file: not one inode more.
+            disk.emplace(4 << 20, 5);
+            if (!disk->mounted()) QSKIP(SmallDisk::kCannot);
+            folder = disk->path("程序");
+            QVERIFY(QDir().mkpath(folder + "/date"));
+            QVERIFY(QFile::copy(program.databasePath(), folder + "/date/qksjk.mdb"));
+            WriteBytes(folder + "/.reagent-stock.lock", {});
+            QVERIFY(!QFile(folder + "/one more").open(QIODevice::WriteOnly));
+            SetProgramFolder(folder);
+        }
+        const QString file = folder + "/date/qksjk.mdb";
+        const QString date = folder + "/date";
+        const QString lock = folder + "/.reagent-stock.lock";
         if (kind != "cannot build") QDir().mkpath(date);
+        if (kind == "no lock") QVERIFY(QDir().mkdir(lock));
+        if (kind == "shut program folder, lock left") WriteBytes(lock, {});
         if (kind == "empty") WriteBytes(file, {});
         if (kind == "text") WriteBytes(file, "this is not a database file, only some text that is long enough....");
         if (kind == "foreign") MakeForeignDatabase(file);
@@ -209,12 +250,20 @@ private slots:
         const bool existed = QFileInfo::exists(file);
         const QByteArray bytes = existed ? ReadBytes(file) : QByteArray();
         const QFile::Permissions permissions = QFileInfo(file).permissions();
-        const auto listings = [&] {
-            return QList<QStringList>{FolderTree(program.folder()), FolderTree(home_.path())};
-        };
-        const QList<QStringList> before = listings();
+        const auto listings = [&] { return QList<QStringList>{FolderTree(folder), FolderTree(home_.path())}; };
+        QList<QStringList> before = listings();
+        // The lock file a copy that died left is the program's own: it goes when the start ends.
+        if (kind == "no inode") before[0].removeAll(".reagent-stock.lock");
 
-        MessageScript script;
+        // The start's code, and each message with its flags. A start that goes on to show the
+        // login window ends there.
+        const auto start = [] {
+            MessageScript script;
+            QStringList said{QString::number(RunProgram(*qApp, [](LoginWindow&) { QCoreApplication::exit(0); }))};
+            for (const ShownMessage& shown : script.shown()) said << shown.text << QString::number(shown.flags);
+            return said;
+        };
+        QStringList said;
         {
             std::optional<ScopedMode> shut;
             if (kind == "unreadable") shut.emplace(file, 0);
@@ -222,23 +271,65 @@ private slots:
             if (kind == "foreign folder")
                 shut.emplace(date, ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0 ? 0700 : 0);
             if (kind == "shut folder") shut.emplace(date, 0600);
-            if (kind == "no lock") shut.emplace(program.folder(), 0500);
-            std::optional<FileSizeLimit> room;
-            if (kind == "cannot build" || kind == "cannot open") room.emplace(0);
+            if (shutProgramFolder) shut.emplace(folder, 0555);
+            std::optional<ReadOnlyMount> readOnly;
+            if (kind == "read-only mount") {
+                readOnly.emplace(folder);
+                if (!readOnly->mounted()) QSKIP(ReadOnlyMount::kCannot);
+            }
             const PermissionsBind plain;
             if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
-            QCOMPARE(RunProgram(*qApp), 1);
+            // The program folder is chosen as at a start from that folder.
+            if (shut || readOnly) SetProgramFolder(ProgramFolderFor(folder));
+            // Under the limit, as a start under "ulimit -f 0": the program lives to say why.
+            const bool limited = kind == "cannot build" || kind == "cannot open";
+            const ChildRun run = RunWithFileSizeLimit(limited ? std::optional<qint64>(0) : std::nullopt, start);
+            QVERIFY2(run.lived, qPrintable(run.ending));
+            said = run.said;
         }
-        message.replace("{file}", file).replace("{date}", date).replace("{lock}", program.path(".reagent-stock.lock"));
-        QCOMPARE(script.shown().size(), 1);
-        QVERIFY2(script.last().text.startsWith(message), qPrintable(script.last().text));
-        QCOMPARE(script.last().flags, 16);
+        message.replace("{file}", file).replace("{date}", date).replace("{lock}", lock).replace("{folder}", folder);
+        QCOMPARE(said.value(0), QString("1"));
+        QCOMPARE(said.size(), 3);  // one message
+        QVERIFY2(said[1].startsWith(message), qPrintable(said[1]));
+        QCOMPARE(said[2], QString("16"));
         QCOMPARE(listings(), before);
         if (existed) {
             QCOMPARE(ReadBytes(file), bytes);
             QCOMPARE(QFileInfo(file).permissions(), permissions);
         }
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    // A folder that holds no database is left for the user's data folder only where the user
+    // may not write there, and the program starts there on a new database.
+    void aFolderWithoutADatabaseIsLeftOnlyWhereItMayNotBeWritten_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("a folder that may be written") << true;
+        QTest::newRow("a folder that may not be written") << false;
+    }
+    void aFolderWithoutADatabaseIsLeftOnlyWhereItMayNotBeWritten() {
+        QFETCH(bool, writable);
+        TempProgram program(false);
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(data.startsWith(home_.path()));
+        const QStringList before = FolderTree(program.folder());
+        MessageScript script;
+        int code;
+        {
+            std::optional<ScopedMode> shut;
+            if (!writable) shut.emplace(program.folder(), 0555);
+            const PermissionsBind plain;
+            if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+            SetProgramFolder(ProgramFolderFor(program.folder()));
+            code = RunProgram(*qApp, [](LoginWindow&) { QCoreApplication::exit(0); });
+        }
+        QCOMPARE(code, 0);
+        QCOMPARE(script.texts(), QStringList());
+        const QString where = writable ? program.folder() : data;
+        QCOMPARE(ProgramFolder(), where);
+        QVERIFY(QFileInfo::exists(where + "/date/qksjk.mdb"));
+        if (!writable) QCOMPARE(FolderTree(program.folder()), before);
+        QDir(data).removeRecursively();
     }
 
     void aDatabaseReadableByOthersBecomesItsOwnersAlone() {

@@ -4,6 +4,7 @@
 
 #include "app/single_instance.h"
 #include "platform/file_system.h"
+#include "support/child_process.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
@@ -87,8 +88,6 @@ private slots:
             probe.close();
             QFile::remove(disk->path("probe"));
         }
-        std::optional<FileSizeLimit> limit;
-        if (kind == "size limit") limit.emplace(0);
         if (kind == "folder in the way") QVERIFY(QDir(folder).mkdir(".reagent-stock.lock"));
         std::optional<ScopedMode> shut;
         if (kind == "not writable") shut.emplace(folder, 0500);
@@ -96,17 +95,24 @@ private slots:
         const PermissionsBind plain;
         if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
 
-        SingleInstance instance(folder);
-        const SingleInstance::Lock lock = instance.acquire();
-        QCOMPARE(instance.lockFile(), folder + "/.reagent-stock.lock");
+        const auto take = [&] {
+            SingleInstance instance(folder);
+            const SingleInstance::Lock lock = instance.acquire();
+            return QStringList{QString::number(int(lock)), instance.lockFile(), instance.reason(),
+                               LockRefusedText(instance)};
+        };
+        // Under a limit the program takes at start; the child must live through it.
+        const ChildRun run = RunWithFileSizeLimit(kind == "size limit" ? std::optional<qint64>(0) : std::nullopt, take);
+        QVERIFY2(run.lived, qPrintable(run.ending));
+        const QStringList& got = run.said;
+        QCOMPARE(got.value(1), folder + "/.reagent-stock.lock");
         if (reason.isEmpty()) {
-            QCOMPARE(lock, SingleInstance::Lock::Taken);
+            QCOMPARE(got.value(0).toInt(), int(SingleInstance::Lock::Taken));
             return;
         }
-        QCOMPARE(lock, SingleInstance::Lock::Refused);
-        QCOMPARE(instance.reason(), reason.replace("{folder}", folder));
-        QCOMPARE(LockRefusedText(instance),
-                 "运行锁文件〖" + instance.lockFile() + "〗不能使用：" + reason + "。\n软件将退出。");
+        QCOMPARE(got.value(0).toInt(), int(SingleInstance::Lock::Refused));
+        QCOMPARE(got.value(2), reason.replace("{folder}", folder));
+        QCOMPARE(got.value(3), "运行锁文件〖" + got.value(1) + "〗不能使用：" + reason + "。\n软件将退出。");
     }
 
     void aLocalDatabaseMeansTheHost() {

@@ -175,6 +175,46 @@ TEST(ProgramFolders, AFolderIsWritableByRightsNotByTheRoomLeft) {
     EXPECT_FALSE(IsWritableFolder(dir.path()));
 }
 
+// The laboratory's database keeps the program in the executable's folder whether or not the
+// user may write there: only a folder known to hold none is left for the user's data folder.
+TEST(ProgramFolders, TheExecutablesFolderIsLeftOnlyWhenItHoldsNoDatabase) {
+    const PermissionsBind plain;
+    if (!plain.binds()) GTEST_SKIP() << PermissionsBind::kCannot;
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    enum Holds { Nothing, Database, ShutDateFolder };
+    const struct {
+        const char* what;
+        Holds holds;
+        bool writable;
+        bool kept;  // the executable's folder is the program folder
+    } cases[] = {
+        {"a folder that may be written", Nothing, true, true},
+        {"a folder that may not be written", Nothing, false, false},
+        {"a folder that may not be written, holding the database", Database, false, true},
+        {"a folder that may not be written, with a date folder that may not be entered", ShutDateFolder, false, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir exe;
+        if (c.holds != Nothing) {
+            ASSERT_TRUE(QDir().mkpath(exe.filePath("date")));
+        }
+        if (c.holds == Database) WriteBytes(exe.filePath("date/qksjk.mdb"), "SQLite format 3");
+        std::optional<ScopedMode> shutDate;
+        if (c.holds == ShutDateFolder) shutDate.emplace(exe.filePath("date"), 0);
+        std::optional<ScopedMode> shut;
+        if (!c.writable) shut.emplace(exe.path(), 0555);
+        const QString chosen = ProgramFolderFor(exe.path());
+        EXPECT_EQ(chosen == exe.path(), c.kept) << c.what << ": " << chosen.toStdString();
+        if (!c.kept) {
+            EXPECT_TRUE(chosen.startsWith(home.path()) && QFileInfo(chosen).isDir()) << c.what;
+        }
+        EXPECT_EQ(FolderWriteRefusal(exe.path()), c.writable ? QString() : QString("权限被拒绝")) << c.what;
+    }
+    qputenv("HOME", homeBefore);
+}
+
 TEST(PathReasons, APathBehindAFolderThatLetsNobodyInNamesThatFolder) {
     QTemporaryDir dir;
     const QString locked = dir.filePath("锁住");

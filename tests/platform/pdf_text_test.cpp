@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/child_process.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/pdf_text.h"
@@ -231,14 +232,18 @@ private slots:
         }
         const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
         printer.setOutputFileName(path);
-        QString failure;
-        bool printed;
-        {
-            std::optional<FileSizeLimit> limit;
-            if (room > 0) limit.emplace(room);
-            printed = PrintToPdfFile(printer, paint, &failure);
-        }
+        const auto print = [&] {
+            QString failure;
+            const bool printed = PrintToPdfFile(printer, paint, &failure);
+            return QStringList{printed ? "printed" : "not printed", failure};
+        };
+        // A limit on the size of files holds for the whole print, as the user's session sets it;
+        // the program lives on to say why.
+        const ChildRun run = RunWithFileSizeLimit(room > 0 ? std::optional<qint64>(room) : std::nullopt, print);
         others.reset();
+        QVERIFY2(run.lived, qPrintable(run.ending));
+        const bool printed = run.said.value(0) == "printed";
+        const QString failure = run.said.value(1);
         QCOMPARE(printed, reason.isEmpty());
         QCOMPARE(failure, reason.isEmpty() ? QString() : PdfNotWrittenText(path, reason));
         QFile file(path);

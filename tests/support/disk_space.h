@@ -59,3 +59,29 @@ private:
     QTemporaryDir dir_;
     bool mounted_ = false;
 };
+
+// Mounts `folder` over itself read-only for a scope, as a disk mounted for reading only: every
+// write in it is refused with the system's "只读文件系统" (EROFS), also to root. Needs the rights
+// of root; mounted() is false where it cannot be made.
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const QString& folder) : path_(QFile::encodeName(folder)) {
+        if (::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) != 0) return;
+        bound_ = true;
+        mounted_ = ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyMount() {
+        if (bound_) ::umount2(path_.constData(), MNT_DETACH);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+    static constexpr const char* kCannot = "no folder can be mounted read-only here (it needs root's rights)";
+
+private:
+    QByteArray path_;
+    bool bound_ = false;
+    bool mounted_ = false;
+};

@@ -26,6 +26,7 @@
 
 #include "app/globals.h"
 #include "platform/message_box.h"
+#include "support/child_process.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/pdf_text.h"
@@ -990,14 +991,14 @@ private slots:
         if (way == "preview") {
             sheet.printer.showPreview(&sheet.owner);
             QVERIFY(sheet.printer.previewDialog());
+            QTRY_VERIFY(sheet.printer.previewDialog()->isLaidOut());
         }
 
-        MessageScript script;
-        QString failure;
-        bool printed = false;
-        {
-            std::optional<FileSizeLimit> limit;
-            if (cause == "limit") limit.emplace(2000);
+        // Whether it printed, the failure handed back, and each message with its title and flags.
+        const auto print = [&] {
+            MessageScript script;
+            QString failure;
+            bool printed = false;
             if (way == "to a file") {
                 printed = sheet.printer.printToPdf(path, &failure);
             } else if (way == "without asking") {
@@ -1010,17 +1011,20 @@ private slots:
             } else {
                 sheet.printer.previewDialog()->print();
             }
-        }
+            QStringList said{printed ? "printed" : "not printed", failure};
+            for (const ShownMessage& shown : script.shown())
+                said << shown.text << shown.title << QString::number(shown.flags);
+            return said;
+        };
+        // A limit on the size of files holds for the whole print, as the user's session sets it;
+        // the program lives on to say why.
+        const ChildRun run = RunWithFileSizeLimit(cause == "limit" ? std::optional<qint64>(2000) : std::nullopt, print);
+        QVERIFY2(run.lived, qPrintable(run.ending));
         const QString told = QStringLiteral("文件〖%1〗不能写入，打印失败！\n原因：%2").arg(path, reason);
-        if (way == "to a file" || way == "without asking") {
-            QCOMPARE(failure, told);
-            QVERIFY(script.shown().isEmpty());  // the caller tells it
-        } else {
-            QCOMPARE(script.texts(), QStringList{told});
-            QCOMPARE(script.last().title, kTipTitle);
-            QCOMPARE(script.last().flags, 48);
-        }
-        QVERIFY(!printed);
+        if (way == "to a file" || way == "without asking")  // the caller tells it
+            QCOMPARE(run.said, (QStringList{"not printed", told}));
+        else
+            QCOMPARE(run.said, (QStringList{"not printed", QString(), told, kTipTitle, "48"}));
         QVERIFY(!QFileInfo::exists(path));
     }
 
