@@ -104,9 +104,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid()) emit currentCellMoved(current.row() + 1, current.column());
-    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (current.isValid()) emit currentCellMoved(current.row() + 1, current.column());
+                // The view repaints only the cells involved; the focus frame runs along the edge.
+                if (current.isValid() != previous.isValid() && hasFocus()) viewport()->update();
+            });
     connect(model_, &GridModel::textEdited, this, &DataGrid::cellEdited);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit cellDoubleClickedAt(index.row() + 1, index.column());
@@ -271,6 +274,25 @@ void DataGrid::focusInEvent(QFocusEvent* event) {
     }
     QFocusEvent asByClick(event->type(), Qt::MouseFocusReason);
     QTableView::focusInEvent(&asByClick);
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!showsFocusFrame()) return;
+    constexpr int kWidth = 2;
+    const QRect area = viewport()->rect();
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    QPainter painter(viewport());
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), kWidth), colour);
+    painter.fillRect(QRect(area.left(), area.bottom() - kWidth + 1, area.width(), kWidth), colour);
+    painter.fillRect(QRect(area.left(), area.top(), kWidth, area.height()), colour);
+    painter.fillRect(QRect(area.right() - kWidth + 1, area.top(), kWidth, area.height()), colour);
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // Scrolling moves the painted pixels, the frame's with them: it is painted afresh in place.
+    if (showsFocusFrame()) viewport()->update();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -28,7 +28,9 @@ class GridModel;
 // The focus arriving in the grid makes no cell current: only a click, a key pressed in the
 // grid (the first arrow makes row 1 current) or the program chooses a row, so Tab passing
 // through never acts as a choice. Tab and Backtab move the focus on to the next control, not
-// from cell to cell.
+// from cell to cell. While the grid holds the focus with no current cell to show it, a frame
+// in the highlight colour runs round the inside of the cell area; at any other time the grid
+// looks as a table view does.
 //
 // A figure (IsFigureText: amounts, prices, dates, document and batch numbers, counts) is never
 // shown cut. Each column is at least as wide as its widest figure: it widens when rows are
@@ -139,6 +141,8 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -157,6 +161,7 @@ private:
     // Gives the view the merges of the data rows below the titles and hides the data rows shown as titles.
     void showMerges();
     bool textCut(const QModelIndex& index) const;
+    bool showsFocusFrame() const { return hasFocus() && !currentIndex().isValid(); }
 
     GridModel* model_;
     bool headerPressed_ = false;

@@ -375,7 +375,7 @@ void StockInPage::ShowStockInPage() {
     FillSupplierList(false);
     FillStoragePlaces(true);
     // The number follows the date the box shows, so that number and date always agree.
-    slipBox_->setText(DefaultStockInSlipNumber(db(), dateBox_->date()));
+    WriteStockInSlipNumber(DefaultStockInSlipNumber(db(), dateBox_->date()));
     expiryBox_->setDateQuietly(QDate::currentDate().addYears(1));
     expiryBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd "));
@@ -425,7 +425,7 @@ void StockInPage::RefillSuppliers() { FillSupplierList(true); }
 
 // --- Document number, date, supplier
 
-void StockInPage::MakeStockInSlipNumber() { slipBox_->setText(DefaultStockInSlipNumber(db(), dateBox_->date())); }
+void StockInPage::MakeStockInSlipNumber() { WriteStockInSlipNumber(DefaultStockInSlipNumber(db(), dateBox_->date())); }
 
 void StockInPage::OnStockInTodayClicked() {
     dateBox_->setDateQuietly(QDate::currentDate());
@@ -436,7 +436,7 @@ void StockInPage::OnNewStockInSlipNumberClicked() {
     QString next;
     const StockInOutcome outcome = NextStockInSlipNumber(db(), slipBox_->text(), dateBox_->date(), &next);
     if (!outcome.message.isEmpty()) ShowMessage(outcome.message, outcome.title, outcome.flags, window());
-    if (next != slipBox_->text()) slipBox_->setText(next);
+    if (outcome.ok) WriteStockInSlipNumber(next);
 }
 
 void StockInPage::OnStockInSupplierSelected(int index) {

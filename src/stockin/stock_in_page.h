@@ -95,6 +95,10 @@ private:
     void FillSupplierList(bool everySupplier);
     void FillStoragePlaces(bool displayOrder);
     void UpdateAmountDisplay(bool showPanel);
+    // Writes a number into the document-number box and shows that document in the grid, as
+    // typing it does, also when the box holds it already while the grid lists other lines.
+    // Every number the page writes into the box goes through here.
+    void WriteStockInSlipNumber(const QString& number);
     void Report(const StockInOutcome& outcome);
     void FocusControl(QWidget* control, bool drop);
     bool HandleEntryKey(QObject* watched, int key);

@@ -47,6 +47,10 @@ void StockInPage::LoadStockInSlip() {
     ShowReadFailure(lines.failure, window());
 }
 
+void StockInPage::WriteStockInSlipNumber(const QString& number) {
+    WriteDocumentNumber(slipBox_, number, [this] { LoadStockInSlip(); });
+}
+
 void StockInPage::ToggleStockInSlipPanel() {
     {
         const QSignalBlocker quiet(slipGrid_);
@@ -109,7 +113,7 @@ void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
     if (level == 4 && mode == ByDocument) {
         // A document leaf becomes the entry pane's document number; its date goes into the
         // date box without running the date's number rule.
-        slipBox_->setText(item->text(0));
+        WriteStockInSlipNumber(item->text(0));
         const QDate date = QDate::fromString(item->text(0).mid(3, 8), QStringLiteral("yyyyMMdd"));
         if (date.isValid()) dateBox_->setDateQuietly(date);
     }

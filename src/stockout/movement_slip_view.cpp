@@ -125,12 +125,7 @@ void MovementSlipView::LoadSlip() {
 }
 
 void MovementSlipView::WriteSlipNumber(const QString& number) {
-    // The same text raises no change, yet the grid may hold another list by now (emptied by
-    // the expand button, or a year, month, department or reason of the tree).
-    if (slipNumberBox_->text() == number)
-        LoadSlip();
-    else
-        slipNumberBox_->setText(number);
+    WriteDocumentNumber(slipNumberBox_, number, [this] { LoadSlip(); });
 }
 
 void MovementSlipView::OnToggleClicked() {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
@@ -121,6 +122,13 @@ QString FillPickList(ItemComboBox* box, const RowsRead<KeyedText>& items) {
     for (const KeyedText& item : items) box->addItemWithValue(item.text, item.key);
     box->setCurrentIndexQuietly(-1);
     return items.failure;
+}
+
+void WriteDocumentNumber(QLineEdit* box, const QString& number, const std::function<void()>& load) {
+    if (box->text() == number)
+        load();
+    else
+        box->setText(number);
 }
 
 bool ShowReadFailure(const QString& failure, QWidget* parent) {

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QString>
 #include <QTabWidget>
+#include <functional>
 
 #include "platform/query_rows.h"
 
 class ItemComboBox;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
@@ -17,6 +19,13 @@ bool ShowReadFailure(const QString& failure, QWidget* parent);
 // Fills a pick list with the items read, none chosen; a list that could not be read stays
 // empty, and its failure is returned for the window to show.
 QString FillPickList(ItemComboBox* box, const RowsRead<KeyedText>& items);
+
+// Writes a document number into a number box whose every change loads the document it names,
+// and has `load` load it when the box holds that number already: the same text raises no
+// change, yet the list below may show other lines by then (a node of the history tree, or
+// none once the expand button emptied it). Every number a page writes into such a box goes
+// through here, so that the list follows the box as it does while the user types.
+void WriteDocumentNumber(QLineEdit* box, const QString& number, const std::function<void()>& load);
 
 // The heading along the top of a window (标签_主标题).
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/enter_key.h"
 #include "platform/message_box.h"
@@ -226,7 +227,15 @@ private slots:
                 w->isEnabled() && ControlOf(w) == w)
                 controls.append(w);
         QVERIFY(!controls.isEmpty());
-        const QList<QWidget*> walk = TabWalk(controls.first(), nullptr, 4 * int(controls.size()) + 20);
+        // A grid with no current cell shows the focus by its frame, as it holds it.
+        QStringList frameless;
+        const auto frameShown = [&](QWidget* stop) {
+            auto* grid = qobject_cast<DataGrid*>(stop);
+            if (!grid || grid->currentRowNumber() > 0) return;
+            const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+            if (!ShowsFocusFrame(grid->viewport()->grab().toImage(), highlight)) frameless << Describe(stop);
+        };
+        const QList<QWidget*> walk = TabWalk(controls.first(), nullptr, 4 * int(controls.size()) + 20, frameShown);
         // Radio buttons that exclude each other are one stop of Tab; the arrow keys choose among them.
         auto sameChoice = [](const QWidget* a, const QWidget* b) {
             const auto* radioA = qobject_cast<const QAbstractButton*>(a);
@@ -244,6 +253,7 @@ private slots:
         for (QWidget* stop : walk)
             if (!ShowsTheFocus(stop)) blind << Describe(stop);
         QVERIFY2(blind.isEmpty(), qPrintable("Tab stops on " + blind.join(QStringLiteral("; "))));
+        QVERIFY2(frameless.isEmpty(), qPrintable("no focus shown by " + frameless.join(QStringLiteral("; "))));
     }
 
     // Enter on a focused button presses that button, and only that one: in the notice of an

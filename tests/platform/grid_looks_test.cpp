@@ -2,10 +2,15 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "platform/data_grid.h"
 #include "platform/lazy_tree.h"
+#include "support/controls.h"
 
 namespace {
 
@@ -32,6 +37,19 @@ QString ToolTipAt(QAbstractItemView& view, QPoint pos) {
     QHelpEvent help(QEvent::ToolTip, pos, view.viewport()->mapToGlobal(pos));
     QApplication::sendEvent(view.viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// What is done to a grid holding the focus, shown with rows and none current unless named.
+enum FocusCase { NoDataRows, NoneCurrent, CellMadeCurrent, CutBack, CurrentCleared, FocusLeaves, Scrolled };
+
+// What the screen shows of the grid's cells, as painted by now.
+QImage CellsOnScreen(DataGrid& grid) {
+    QApplication::processEvents();
+    const QPoint at = grid.viewport()->mapTo(grid.window(), QPoint(0, 0));
+    return grid.screen()
+        ->grabWindow(grid.window()->winId(), at.x(), at.y(), grid.viewport()->width(), grid.viewport()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -147,6 +165,65 @@ private slots:
         QVERIFY(grid.isRowHidden(0));
         grid.setTitleRows(1);
         QVERIFY(!grid.isRowHidden(0));
+    }
+
+    // A grid holding the focus with no current cell shows the focus by a frame round its cells;
+    // a current cell shows it otherwise, and without the focus the grid shows none. Each case
+    // comes about by a change made while the window shows, and what the screen shows is what the
+    // grid paints afresh: no frame left behind, none drawn where it does not belong.
+    void focusWithoutACurrentCellShowsAFrame_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("focus arrives, no data rows") << int(NoDataRows) << true;
+        QTest::newRow("focus arrives, no row chosen") << int(NoneCurrent) << true;
+        QTest::newRow("a cell made current") << int(CellMadeCurrent) << false;
+        QTest::newRow("cut back to its titles") << int(CutBack) << true;
+        QTest::newRow("current cell cleared") << int(CurrentCleared) << true;
+        QTest::newRow("focus leaves") << int(FocusLeaves) << false;
+        QTest::newRow("scrolled") << int(Scrolled) << true;
+    }
+    void focusWithoutACurrentCellShowsAFrame() {
+        QFETCH(int, change);
+        QFETCH(bool, framed);
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        auto* grid = new DataGrid(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(grid);
+        window.resize(400, 300);
+        Fill(*grid, change == NoDataRows ? 0 : change == Scrolled ? 60 : 3);
+        if (change == CutBack || change == CurrentCleared) grid->setCurrentCellAt(2, 1);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(grid->hasFocus());
+        const QImage before = CellsOnScreen(*grid);
+        switch (change) {
+            case CellMadeCurrent:
+                grid->setCurrentCellAt(1, 0);
+                break;
+            case CutBack:
+                grid->setRows(1);
+                break;
+            case CurrentCleared:
+                grid->clearCurrentCell();
+                break;
+            case FocusLeaves:
+                box->setFocus(Qt::BacktabFocusReason);
+                break;
+            case Scrolled:
+                grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + 1);
+                break;
+        }
+        const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+        const QImage shown = CellsOnScreen(*grid);
+        QCOMPARE(ShowsFocusFrame(shown, highlight), framed);
+        QCOMPARE(shown, grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        if (change == CellMadeCurrent || change == FocusLeaves)  // framed before the change
+            QVERIFY(ShowsFocusFrame(before, highlight));
     }
 
     void aCutTextShowsWholeAsTooltip() {

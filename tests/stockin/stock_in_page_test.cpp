@@ -494,6 +494,83 @@ private slots:
         QCOMPARE(slipGrid()->rows(), 1);
     }
 
+    // Every number the page writes into the number box shows that document in the grid, also
+    // when the box holds that number already: 今日 brings today's document back after the expand
+    // button emptied the grid or a node of the history tree listed other lines, and so does
+    // 新单号 where it keeps an unused number.
+    void writtenNumberBringsItsDocumentBack_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("toggles");  // clicks on the expand button: 1 opens the panel, 2 closes it again
+        QTest::addColumn<int>("mode");     // the tree's organisation
+        QTest::addColumn<int>("level");    // of the node chosen: 0 none, 2 a year, 3 a month, 4 a leaf
+        const QString today = QStringLiteral("按钮_转今日");
+        QTest::newRow("今日, panel opened") << today << 1 << int(ByDocument) << 0;
+        QTest::newRow("今日, panel opened and closed") << today << 2 << int(ByDocument) << 0;
+        QTest::newRow("今日, year") << today << 1 << int(ByDocument) << 2;
+        QTest::newRow("今日, month") << today << 1 << int(ByDocument) << 3;
+        QTest::newRow("今日, another document") << today << 1 << int(ByDocument) << 4;
+        QTest::newRow("今日, supplier") << today << 1 << int(BySupplier) << 4;
+        QTest::newRow("今日, invoice") << today << 1 << int(ByInvoice) << 4;
+        QTest::newRow("今日, storage place") << today << 1 << int(ByPlace) << 4;
+        QTest::newRow("新单号 keeping an unused number, month")
+            << QStringLiteral("按钮_入库新单号") << 1 << int(ByDocument) << 3;
+    }
+    void writtenNumberBringsItsDocumentBack() {
+        QFETCH(QString, button);
+        QFETCH(int, toggles);
+        QFETCH(int, mode);
+        QFETCH(int, level);
+        // Today's document, and one of another day of the month from the same supplier, on the
+        // same invoice and in the same place: every node that lists today's lines lists it too.
+        const QDate today = QDate::currentDate();
+        const QDate otherDay = today.addDays(today.day() == 1 ? 1 : -1);
+        const QString todays = StockInSlipNumber(today, 1), others = StockInSlipNumber(otherDay, 1);
+        const QList<qint64> booked{StockIn(todays, today, alt_, ruixiang_),
+                                   StockIn(todays, today, ast_, ruixiang_, 2.5)};
+        StockIn(others, otherDay, alt2_, ruixiang_, 4);
+        const bool byToday = button == QStringLiteral("按钮_转今日");
+        const QString number = byToday ? todays : StockInSlipNumber(today, 9);
+        const QList<qint64> expected = byToday ? booked : QList<qint64>{};
+        QLineEdit* box = edit("编辑框_入库单号");
+        box->clear();
+        box->setText(number);  // as typed
+        QCOMPARE(slipGrid()->rows(), 1 + int(expected.size()));
+
+        for (int i = 0; i < toggles; ++i) child<QPushButton>("按钮_入库扩展收缩")->click();
+        if (level > 0) {
+            auto* organisation = child<QComboBox>("组合框_入库单号组织");
+            organisation->setCurrentIndex(mode);
+            emit organisation->activated(mode);
+            LazyTree* tree = child<LazyTree>("树型框_入库单号扩展");
+            QTreeWidgetItem* node = ChildNamed(tree->topLevelItem(0), QString::number(today.year()) + "年");
+            if (node && level >= 3) {
+                node->setExpanded(true);
+                node = ChildNamed(node, QString::number(today.month()) + "月");
+            }
+            if (node && level == 4) {
+                node->setExpanded(true);
+                const QStringList leaves{others, "瑞祥医疗器械", "NO:1", "冰箱A"};
+                node = ChildNamed(node, leaves[mode]);
+            }
+            QVERIFY(node);
+            tree->setCurrentItem(node);
+        }
+        QVERIFY(slipGrid()->rows() != 1 + expected.size());  // the grid lists other lines
+
+        MessageScript script;
+        child<QPushButton>(qPrintable(button))->click();
+        if (!byToday)
+            ExpectOnlyMessage(script, "目前没有〖" + number + "〗试剂入库单,建议你使用本单号作为入库单号！", 64,
+                              QStringLiteral("信息："));
+        QCOMPARE(box->text(), number);
+        QList<qint64> listed;
+        for (int row = 1; row < slipGrid()->rows(); ++row) listed.append(slipGrid()->cell(row, 19).toLongLong());
+        QCOMPARE(listed, expected);
+        QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
+                 "入库单号〖" + number + "〗共有" + QString::number(expected.size()) + "条试剂信息,金额总计：￥" +
+                     (byToday ? "12.50" : "0.00"));
+    }
+
     void exportWritesTheDocumentLinesUnderItsCaption() {
         MessageScript script;
         bool chosen = false;

@@ -2,7 +2,9 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QtGlobal>
+#include <functional>
 
 // The control of a window with that object name; a missing control ends the test.
 template <typename T>
@@ -36,15 +39,32 @@ inline QWidget* ControlOf(QWidget* w) {
 }
 
 // The controls that forward Tab gives the focus to, in order, each once, starting with `first`;
-// the walk stops at `stop` or after `most` presses of Tab.
-inline QList<QWidget*> TabWalk(QWidget* first, QWidget* stop, int most) {
+// the walk stops at `stop` or after `most` presses of Tab. `atStop` sees each control while it
+// holds the focus for the first time.
+inline QList<QWidget*> TabWalk(QWidget* first, QWidget* stop, int most,
+                               const std::function<void(QWidget*)>& atStop = {}) {
     first->setFocus(Qt::TabFocusReason);
     QList<QWidget*> visited{ControlOf(QApplication::focusWidget())};
+    if (atStop && visited.last()) atStop(visited.last());
     for (int i = 0; i < most && visited.last() != stop; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (QWidget* now = ControlOf(QApplication::focusWidget()); now && !visited.contains(now)) visited.append(now);
+        if (QWidget* now = ControlOf(QApplication::focusWidget()); now && !visited.contains(now)) {
+            visited.append(now);
+            if (atStop) atStop(now);
+        }
     }
     return visited;
+}
+
+// Whether a picture of a view's cell area shows a frame of `colour` all round its edge, as a
+// grid holding the focus with no current cell shows it.
+inline bool ShowsFocusFrame(const QImage& cells, const QColor& colour) {
+    if (cells.isNull()) return false;
+    for (int x = 0; x < cells.width(); ++x)
+        if (cells.pixelColor(x, 0) != colour || cells.pixelColor(x, cells.height() - 1) != colour) return false;
+    for (int y = 0; y < cells.height(); ++y)
+        if (cells.pixelColor(0, y) != colour || cells.pixelColor(cells.width() - 1, y) != colour) return false;
+    return true;
 }
 
 // The note a notice or message box shows in view of codes typed into it and not taken: the text
