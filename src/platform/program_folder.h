@@ -10,7 +10,7 @@ QString ProgramFolder();
 // The program folder of an executable in `executableFolder`. A folder that holds the
 // database (date/qksjk.mdb, or a date folder that cannot be looked into) is the program folder
 // whether or not the user may write there: the start then says why it cannot work there
-// (ProgramFolderRefusal), rather than beginning a new, empty database in another folder. A
+// (FolderWriteRefusal), rather than beginning a new, empty database in another folder. A
 // folder without one is the program folder when the user may write there; otherwise the
 // user's data folder is, made when missing.
 QString ProgramFolderFor(const QString& executableFolder);
