@@ -14,6 +14,7 @@
 #include "app/login_window.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "ui/barcode_control.h"
@@ -43,7 +44,10 @@ void InitRandomSeed() {
     ProgramRandom().seed(static_cast<quint32>(now ^ (now >> 32)));
 }
 
+void TellSettingsWriteFailure(const QString& line) { ShowMessage(line, kTipTitle, 48); }
+
 int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& afterShown) {
+    const IniWriteNotice settingsNotice(TellSettingsWriteFailure);
     InstallChineseUi(app);
     CreateGlobalObjects();
     InitRandomSeed();

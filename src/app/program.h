@@ -4,6 +4,7 @@
 
 class LoginWindow;
 class QApplication;
+class QString;
 
 // Chinese font, Qt's Chinese translations and the program's icon.
 void InstallChineseUi(QApplication& app);
@@ -15,6 +16,9 @@ void ReleaseGlobalObjects();
 
 // Seeds the program's random generator from the clock.
 void InitRandomSeed();
+
+// How the program tells the first failed write of its settings file in a run (IniWriteNotice).
+void TellSettingsWriteFailure(const QString& line);
 
 // The whole start: the single-copy check, the login window and the event loop.
 // `afterShown`, when given, runs once the login window has been shown (start-up

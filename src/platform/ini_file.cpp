@@ -1,7 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <utility>
 
@@ -44,11 +44,8 @@ struct Content {
     bool bom = false;
 };
 
-Content Load(const QString& path) {
+Content FromBytes(QByteArray bytes) {
     Content content;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return content;
-    QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         content.bom = true;
         bytes.remove(0, 3);
@@ -59,6 +56,33 @@ Content Load(const QString& path) {
     content.lines = text.split('\n');
     if (!content.lines.isEmpty() && content.lines.last().isEmpty()) content.lines.removeLast();
     return content;
+}
+
+// A file that cannot be read reads as an empty one.
+Content Load(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? FromBytes(file.readAll()) : Content{};
+}
+
+// The file as a write starts from: only a missing file is empty, since a write from a file that
+// could not be read would drop every other setting in it.
+bool LoadToWrite(const QString& path, Content& content, QString* reason) {
+    QByteArray bytes;
+    if (ReadWholeFile(path, bytes, reason)) {
+        content = FromBytes(bytes);
+        return true;
+    }
+    return LookUpPath(path).kind == PathLookup::Missing;
+}
+
+bool Fail(QString* failure, const QString& line) {
+    if (failure) *failure = line;
+    return false;
+}
+
+IniWriteNotice*& ActiveNotice() {
+    static IniWriteNotice* notice = nullptr;
+    return notice;
 }
 
 }  // namespace
@@ -79,8 +103,10 @@ QString IniFile::read(const QString& section, const QString& key) const {
     return {};
 }
 
-bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
-    Content content = Load(path_);
+bool IniFile::write(const QString& section, const QString& key, const QString& value, QString* failure) const {
+    Content content;
+    QString reason;
+    if (!LoadToWrite(path_, content, &reason)) return Fail(failure, IniWriteFailureLine(path_, reason));
     QStringList& lines = content.lines;
     QString oneLine = value;  // a value never spans lines
     oneLine.replace('\r', ' ').replace('\n', ' ');
@@ -119,17 +145,40 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
         }
     }
 
-    // The new text goes to a file beside it that takes over the old file's rights.
-    if (!PrepareOwnerOnlyFile(path_)) return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // A file the user may not write stays so (and one others could read becomes his own).
+    if (LookUpPath(path_).kind != PathLookup::Missing && !PrepareOwnerOnlyFile(path_, &reason))
+        return Fail(failure, IniWriteFailureLine(path_, reason));
     QByteArray bytes = content.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     bytes += (lines.join(content.eol) + content.eol).toUtf8();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return WriteWholeFile(path_, bytes, &reason) || Fail(failure, IniWriteFailureLine(path_, reason));
+}
+
+QString IniWriteFailureLine(const QString& path, const QString& reason) {
+    return QStringLiteral("设置文件〖") + QDir::toNativeSeparators(path) + QStringLiteral("〗不能写入：") + reason;
 }
 
 QString ReadIni(const QString& section, const QString& key) { return IniFile(IniFilePath()).read(section, key); }
 
-bool WriteIni(const QString& section, const QString& key, const QString& value) {
-    return IniFile(IniFilePath()).write(section, key, value);
+bool WriteIni(const QString& section, const QString& key, const QString& value, QString* failure) {
+    QString line;
+    if (IniFile(IniFilePath()).write(section, key, value, &line)) return true;
+    if (failure)
+        *failure = line;
+    else if (IniWriteNotice* notice = IniWriteNotice::active())
+        notice->tell(line);
+    return false;
+}
+
+IniWriteNotice::IniWriteNotice(std::function<void(const QString& line)> tell)
+    : tell_(std::move(tell)), previous_(ActiveNotice()) {
+    ActiveNotice() = this;
+}
+
+IniWriteNotice::~IniWriteNotice() { ActiveNotice() = previous_; }
+
+IniWriteNotice* IniWriteNotice::active() { return ActiveNotice(); }
+
+void IniWriteNotice::tell(const QString& line) {
+    if (std::exchange(told_, true)) return;
+    tell_(line);
 }

@@ -542,8 +542,10 @@ void BarcodePrintPage::OnPrintBarcodeLabelsClicked() {
 void BarcodePrintPage::OnSetBarcodePrinterClicked() {
     // The printer is tried by name; the system's default printer is left alone.
     const QString name = printerCombo_->currentText();
-    if (name.isEmpty() || !PrinterInstalled(name) || !WriteIni(kPrinterSection, kPrinterKey, name)) {
-        ShowMessage(QStringLiteral("设置默认打印机失败！"), kTipTitle, 64, this);
+    QString failure;
+    if (name.isEmpty() || !PrinterInstalled(name) || !WriteIni(kPrinterSection, kPrinterKey, name, &failure)) {
+        ShowMessage(QStringLiteral("设置默认打印机失败！") + (failure.isEmpty() ? QString() : "\n" + failure), kTipTitle,
+                    64, this);
         return;
     }
     ShowMessage("已将打印机[" + name + "]设为条码默认打印机！", kTipTitle, 64, this);

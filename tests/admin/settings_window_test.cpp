@@ -16,6 +16,7 @@
 #include "admin/settings_window.h"
 #include "app/globals.h"
 #include "app/login.h"
+#include "app/program.h"
 #include "data/control_info.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
@@ -152,6 +153,29 @@ private slots:
         QCOMPARE(ReadIni("设置", "帮助提醒"), QString("打开"));
     }
 
+    // On a full disk the help switch cannot be stored: the first click says so, naming the
+    // settings file and the reason, the next says nothing more, and the older file stays.
+    void aSwitchThatCannotBeStoredIsToldOnce() {
+        const SmallDisk disk(QFileInfo(program_->databasePath()).size() + (256 << 10));
+        if (!disk.mounted()) QSKIP(SmallDisk::kCannot);
+        QVERIFY(QDir().mkdir(disk.path("date")));
+        QVERIFY(QFile::copy(program_->databasePath(), disk.path("date/qksjk.mdb")));
+        SetProgramFolder(disk.path("."));
+        QVERIFY(WriteIni("设置", "帮助提醒", "关闭"));
+        const QByteArray older = ReadBytes(IniFilePath());
+        SettingsWindow w;
+        disk.fill();
+        const IniWriteNotice notice(TellSettingsWriteFailure);
+        MessageScript script;
+        Child<QCheckBox>(w, "选择框_关闭帮助提示")->click();
+        Child<QCheckBox>(w, "选择框_关闭帮助提示")->click();
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, "设置文件〖" + IniFilePath() + "〗不能写入：设备中已没有剩余空间");
+        QCOMPARE(script.last().title, kTipTitle);
+        QCOMPARE(script.last().flags, 48);
+        QCOMPARE(ReadBytes(IniFilePath()), older);
+    }
+
     void theResetAndAnEmptyFolderChoiceTakeTheDefaultFolder() {
         const QString fallback = QDir(home_.path()).filePath("试剂管理系统数据_备份");
         WriteIni("数据备份目录", "路径", Backups());
@@ -201,9 +225,10 @@ private slots:
         SettingsWindow w;
         Click(w, "超级按钮_设置数据备份目录");
         QStringList steps;
-        DiskStepWatcher() = [&steps](DiskStep step, const QString& path) {
+        // The settings file, written as the backup is recorded, takes its own steps.
+        DiskStepWatcher() = [&steps, folder = Backups()](DiskStep step, const QString& path) {
             const char* names[] = {"sync file", "rename to", "sync folder"};
-            steps << names[int(step)] + (" " + path);
+            if (path.startsWith(folder)) steps << names[int(step)] + (" " + path);
             return 0;
         };
         MessageScript script;

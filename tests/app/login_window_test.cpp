@@ -148,6 +148,31 @@ private slots:
         QVERIFY(program->readIni().contains("[设置]"));
     }
 
+    // Settings that cannot be written at start (the run count, under "ulimit -f") are told once,
+    // naming the file and the reason, and the start goes on to the login window; the help box
+    // ticked there cannot be stored either, and is not told again. The older file stays.
+    void settingsThatCannotBeWrittenAreToldOnceAndTheStartGoesOn() {
+        auto program = Program();
+        program->writeIni(program->readIni() + "[运行次数]\r\n次数=7\r\n[设置]\r\n帮助提醒=关闭\r\n; " +
+                          QByteArray(60000, 'x') + "\r\n");
+        const QByteArray older = program->readIni();
+        const auto start = [] {
+            MessageScript script;
+            QStringList said{QString::number(RunProgram(*qApp, [](LoginWindow& login) {
+                QTest::mouseClick(login.findChild<QCheckBox*>("选择框_使用说明开关"), Qt::LeftButton);
+                QCoreApplication::exit(login.findChild<QCheckBox*>("选择框_使用说明开关")->isChecked() ? 0 : 2);
+            }))};
+            for (const ShownMessage& shown : script.shown()) said << shown.text << QString::number(shown.flags);
+            return said;
+        };
+        // Room for the database's shared-memory file, not for a new settings file.
+        const ChildRun run = RunUnderFileSizeLimit(48 << 10, start);
+        QVERIFY2(run.lived, qPrintable(run.ending));
+        QCOMPARE(run.said, (QStringList{"0", "设置文件〖" + IniFilePath() + "〗不能写入：文件太大", "48"}));
+        QCOMPARE(program->readIni(), older);
+        QCOMPARE(FolderListing(program->folder()), (QStringList{"date", "qkpz.ini"}));
+    }
+
     // A start that is refused writes nothing anywhere: no qkpz.ini, no backup folder in the
     // home folder, no lock file, and the database file stays as it was.
     void aRefusedStartEndsAndMakesNothing_data() {

@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
+#include "platform/program_folder.h"
 #include "stockin/barcode_print_page.h"
 #include "support/controls.h"
 #include "support/disk_space.h"
@@ -498,6 +499,26 @@ private slots:
         QCOMPARE(script.last().flags, 64);
         QVERIFY(program_->readIni().contains("[打印机]"));
         QCOMPARE(ReadIni("打印机", "条码默认打印机"), BarcodePrintPage::kPdfPrinter);
+    }
+
+    // A label printer that cannot be stored says why, naming the settings file, and the older
+    // file stays as it was.
+    void labelPrinterThatCannotBeStoredSaysWhy() {
+        page_->OnBarcodeNavLabelClicked();
+        program_->writeIni("[打印机]\r\n条码默认打印机=旧的打印机\r\n; " + QByteArray(3000, 'x') + "\r\n");
+        const QByteArray older = program_->readIni();
+        auto* printers = Find<QComboBox>("组合框_打印机");
+        printers->setCurrentIndex(printers->findText(BarcodePrintPage::kPdfPrinter));
+        MessageScript script;
+        {
+            const FileSizeLimit limit(2000);
+            Click("按钮_默认打印机");
+        }
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, "设置默认打印机失败！\n设置文件〖" + IniFilePath() + "〗不能写入：文件太大");
+        QCOMPARE(script.last().title, kTipTitle);
+        QCOMPARE(script.last().flags, 64);
+        QCOMPARE(program_->readIni(), older);
     }
 
     void repairRunsNothingAndSaysSo() {

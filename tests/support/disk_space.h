@@ -53,6 +53,16 @@ public:
     bool mounted() const { return mounted_; }
     QString path(const QString& relative) const { return dir_.filePath(relative); }
 
+    // Takes up the room that is left with the file `name`, so that the next write that needs
+    // more room fails as on a full disk.
+    void fill(const QString& name = QStringLiteral("filler")) const {
+        QFile filler(dir_.filePath(name));
+        if (!filler.open(QIODevice::WriteOnly)) return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
     static constexpr const char* kCannot = "no file system of its own can be mounted here (it needs root's rights)";
 
 private:
