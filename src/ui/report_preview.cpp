@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "app/globals.h"
 #include "platform/message_box.h"
@@ -86,14 +87,20 @@ public:
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PreviewPageView::followScroll);
     }
 
-    // The pages of a laid-out sheet, or none while one is laid out; the current page stays
-    // where the new sheet has it.
-    void setSheet(std::shared_ptr<const LaidOutSheet> sheet) {
+    // The pages of a laid-out sheet, or none while one is laid out. The page that prints body
+    // row `keepRow` becomes current and shows as paging to it shows it, the row in view; without
+    // that row the current page stays where the new sheet has it.
+    void setSheet(std::shared_ptr<const LaidOutSheet> sheet, int keepRow = 0) {
         sheet_ = std::move(sheet);
         painted_.clear();
-        if (pageCount() > 0) current_ = std::clamp(current_, 1, pageCount());
+        const int holding = pages() && keepRow > 0 ? pages()->pageOfRow(keepRow) : -1;
+        if (holding >= 0)
+            current_ = holding + 1;
+        else if (pageCount() > 0)
+            current_ = std::clamp(current_, 1, pageCount());
         if (mode_ == Mode::All) fitAll();
         relayout(true);
+        if (holding >= 0) showRowFirst(holding, keepRow);
         emit currentPageChanged();
     }
     const LaidOutSheet* sheet() const { return sheet_.get(); }
@@ -145,6 +152,33 @@ public:
         QList<int> inView;
         forPagesInView([&](int index, const QRect&) { inView.append(index + 1); });
         return inView;
+    }
+    // The body rows (grid rows) that show, page by page as the pages lie in the view, each
+    // page's top to bottom.
+    QList<int> rowsInView() const {
+        QList<int> rows;
+        forRowsInView([&](int, int row) {
+            rows.append(row);
+            return true;
+        });
+        return rows;
+    }
+    // The row that keeps the user's place while the sheet is laid out anew: where pages show
+    // whole, as fitted to the window or in the overview, the current page's first body row (a
+    // sliver of the pages beside it may show too); where they show in part, the first body row
+    // in view, the one read first. 0 for none.
+    int placeRow() const {
+        if (!pages()) return 0;
+        if (mode_ == Mode::All || pageSize().height() <= viewport()->height()) {
+            const std::vector<ReportPrinter::PlacedRow> rows = pages()->bodyRows(current_ - 1);
+            return rows.empty() ? 0 : rows.front().row;
+        }
+        int first = 0;
+        forRowsInView([&](int, int row) {
+            first = row;
+            return false;
+        });
+        return first;
     }
     QList<int> paintedPages() const {
         QList<int> pages;
@@ -331,6 +365,37 @@ private:
         }
     }
 
+    // The body rows that show (more than a pixel of them), as visit(page index, grid row) on
+    // the pages in view in turn, while it answers true.
+    template <typename Visit>
+    void forRowsInView(Visit visit) const {
+        bool going = true;
+        forPagesInView([&](int index, const QRect& page) {
+            if (!going) return;
+            for (const ReportPrinter::PlacedRow& row : pages()->bodyRows(index)) {
+                const double top = page.top() + row.top * scale(), bottom = top + row.height * scale();
+                if (bottom > 1 && top < viewport()->height() - 1 && !(going = visit(index, row.row))) return;
+            }
+        });
+    }
+
+    // A page that shows only in part (fitted to the width, or zoomed) is scrolled to put body
+    // row `row` of it at the top of the view, unless the row shows whole as its first body row
+    // already; a page that shows whole, or the overview, stays as paging to it shows it.
+    void showRowFirst(int index, int row) {
+        if (mode_ == Mode::All || pageSize().height() <= viewport()->height()) return;
+        const std::vector<ReportPrinter::PlacedRow> rows = pages()->bodyRows(index);
+        const auto placed = std::find_if(rows.begin(), rows.end(), [row](const auto& r) { return r.row == row; });
+        if (placed == rows.end()) return;
+        const int page = pageRect(index).top();
+        const int top = page + qRound(placed->top * scale());
+        const int bottom = page + qRound((placed->top + placed->height) * scale());
+        const int viewTop = verticalScrollBar()->value();
+        if (placed == rows.begin() && top >= viewTop && bottom <= viewTop + viewport()->height()) return;
+        const QScopedValueRollback<bool> settling(settling_, true);
+        verticalScrollBar()->setValue(top);
+    }
+
     // The part of a page to paint: whole, or where it is too large for that, the part in view
     // and a viewport's size around it.
     QRect partToPaint(const QRect& pageInView) const {
@@ -416,9 +481,9 @@ private:
     // The scene's size, the scroll bars and the zoom a fit asks for; `follow` brings the
     // current page into view as the fit places it.
     void relayout(bool follow) {
+        // While the sheet is laid out anew the scroll bars stay as they are: the viewport keeps
+        // its size, and a bar shown again would refit the new sheet after its place was found.
         if (!pages()) {
-            horizontalScrollBar()->setRange(0, 0);
-            verticalScrollBar()->setRange(0, 0);
             viewport()->update();
             return;
         }
@@ -469,6 +534,14 @@ private:
         double scale = view.width() / target.width();
         if (fit_ == Fit::Page) scale = std::min(scale, view.height() / target.height());
         zoom_ = std::clamp(scale * resolution() / logicalDpiY(), kLeastZoom, kMostZoom);
+        // Pages and borders are whole pixels, a hair larger than the fit may make them: the zoom
+        // gives way until they fit, so that no scroll bar comes for a pixel (and, coming, moves
+        // the view).
+        auto over = [&] {
+            const QSize slot = slotSize();
+            return slot.width() * across > view.width() || (fit_ == Fit::Page && slot.height() > view.height());
+        };
+        while (zoom_ > kLeastZoom && over()) zoom_ = std::max(kLeastZoom, zoom_ * 0.999);
     }
 
     // Every page in the viewport, as the overview first shows them, where they are not smaller
@@ -728,7 +801,10 @@ ReportPreview::ReportPreview(QPrinter* printer, QWidget* parent)
     connect(previous_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
     connect(next_, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
     connect(last_, &QAction::triggered, this, [this] { setCurrentPage(pageCount()); });
-    connect(pageBox_, &QLineEdit::returnPressed, this, [this] { setCurrentPage(pageBox_->text().toInt()); });
+    connect(pageBox_, &QLineEdit::returnPressed, this, [this] {
+        pageBox_->setModified(false);  // handled: the box follows the page in view again
+        setCurrentPage(pageBox_->text().toInt());
+    });
     connect(single_, &QAction::triggered, this, [this] {
         view_->setMode(Mode::Single);
         updateControls();
@@ -763,6 +839,7 @@ void ReportPreview::stopLayouts() {
 
 void ReportPreview::showSheet(std::shared_ptr<const ReportGrid> sheet) {
     sheet_ = std::move(sheet);
+    keepRow_ = 0;  // another sheet: its rows are not the ones in view
     layOut();
     // Maximised where a window manager does it; without one the window still covers the
     // screen's available area rather than opening at its small default size. It takes the
@@ -774,8 +851,12 @@ void ReportPreview::showSheet(std::shared_ptr<const ReportGrid> sheet) {
     activateWindow();
 }
 
+// The place is kept by the first row in view. While a layout is under way nothing shows, and
+// the row of the turn before it still holds the place.
 void ReportPreview::updatePreview() {
-    if (sheet_) layOut();
+    if (!sheet_) return;
+    if (isLaidOut()) keepRow_ = view_->placeRow();
+    layOut();
 }
 
 // The sheet is laid out on a worker thread from the preview's own copy, with what the
@@ -809,7 +890,7 @@ void ReportPreview::laidOut(const std::shared_ptr<LaidOutSheet>& sheet) {
     busyDelay_.stop();
     busy_->hide();
     if (!sheet->pages) return;
-    view_->setSheet(sheet);
+    view_->setSheet(sheet, std::exchange(keepRow_, 0));
     updateControls();
 }
 
@@ -822,6 +903,8 @@ int ReportPreview::currentPage() const { return view_->currentPage(); }
 void ReportPreview::setCurrentPage(int page) { view_->setCurrentPage(page); }
 
 QList<int> ReportPreview::pagesInView() const { return view_->pagesInView(); }
+
+QList<int> ReportPreview::rowsInView() const { return view_->rowsInView(); }
 
 QList<int> ReportPreview::paintedPages() const { return view_->paintedPages(); }
 
@@ -897,7 +980,12 @@ void ReportPreview::updateControls() {
     landscape_->setChecked(landscape);
     portrait_->setChecked(!landscape);
     pageNumbers_->setRange(1, std::max(pages, 1));
-    if (!pageBox_->hasFocus()) pageBox_->setText(pages > 0 ? QString::number(current) : QString());
+    // A number being typed stays until it is entered, unless the page in view changes meanwhile.
+    const int shown = pages > 0 ? current : 0;
+    if (!pageBox_->hasFocus() || !pageBox_->isModified() || shown != boxPage_) {
+        pageBox_->setText(shown > 0 ? QString::number(shown) : QString());
+        boxPage_ = shown;
+    }
     const QString count = QStringLiteral("/ %1").arg(pages);
     pageCountLabel_->setText(count);
     pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString(count.size(), QLatin1Char('8'))) + 12);

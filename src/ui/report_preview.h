@@ -36,7 +36,8 @@ public:
     // Shows `sheet`, a copy the preview keeps (its grid may be rebuilt meanwhile), laid out
     // afresh; the window comes up maximised and in front.
     void showSheet(std::shared_ptr<const ReportGrid> sheet);
-    // Lays the sheet out again on the printer's paper as it now stands.
+    // Lays the sheet out again on the printer's paper as it now stands, keeping the place: the
+    // page that prints the first row in view becomes current, and the row stays in view.
     void updatePreview();
     // Prints the sheet shown on the printer as it now stands, which is what 打印 does once its
     // print dialog is accepted: behind a progress dialog that counts the pages, whose 取消 stops
@@ -52,6 +53,8 @@ public:
     void setCurrentPage(int page);
     // The pages, from 1, in view, and those painted so far and kept.
     QList<int> pagesInView() const;
+    // The body rows, as grid rows, that show: the pages' in view in turn, each top to bottom.
+    QList<int> rowsInView() const;
     QList<int> paintedPages() const;
     // A page as painted for the view, at pageScale() image pixels to a printer's device pixel;
     // null where it is not painted (whole) at that scale.
@@ -79,10 +82,12 @@ private:
         std::shared_ptr<LaidOutSheet> sheet;
     };
     std::vector<Worker> workers_;
+    int keepRow_ = 0;  // the body row the next layout shows, 0 for none
     QFrame* busy_;
     QTimer busyDelay_;
     QComboBox* zoomBox_;
     QLineEdit* pageBox_;
+    int boxPage_ = 0;             // the page the box last showed
     QIntValidator* pageNumbers_;  // the box's, 1 to the page count
     QLabel* pageCountLabel_;
     QAction *fitWidth_, *fitPage_, *zoomIn_, *zoomOut_, *portrait_, *landscape_;

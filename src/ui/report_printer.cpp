@@ -1138,21 +1138,23 @@ struct ReportPrinter::Block {
     QRectF rect;      // device pixels
 };
 
-std::vector<ReportPrinter::Block> ReportPrinter::layoutPage(const Geometry& g, const ReportPage& page) const {
-    struct Placed {
-        int row;
-        double top;
-        double height;
-    };
-    std::vector<Placed> placed;
+std::vector<ReportPrinter::PlacedRow> ReportPrinter::placeRows(const Geometry& g, const ReportPage& page) const {
+    std::vector<PlacedRow> placed;
     double y = g.content.top();
     auto place = [&](int row) {
         const double h = g.heights[static_cast<size_t>(row - 1)] * g.scale;
         placed.push_back({row, y, h});
         y += h;
     };
-    for (int row = 1; row <= std::min(grid_.headRowCount(), grid_.rowCount()); ++row) place(row);
+    for (int row = 1; row <= headRowsPrinted(); ++row) place(row);
     for (int row : page.bodyRows) place(row);
+    return placed;
+}
+
+int ReportPrinter::headRowsPrinted() const { return std::min(grid_.headRowCount(), grid_.rowCount()); }
+
+std::vector<ReportPrinter::Block> ReportPrinter::layoutPage(const Geometry& g, const ReportPage& page) const {
+    const std::vector<PlacedRow> placed = placeRows(g, page);
 
     std::vector<double> columnX{g.content.left()};
     for (double width : g.widths) columnX.push_back(columnX.back() + width * g.scale);
@@ -1222,6 +1224,20 @@ int ReportPrinter::Pages::count() const { return g_->fitsPaper ? static_cast<int
 bool ReportPrinter::Pages::fitsPaper() const { return g_->fitsPaper; }
 
 QSizeF ReportPrinter::Pages::paperPixels() const { return g_->paper.size(); }
+
+int ReportPrinter::Pages::pageOfRow(int row) const {
+    if (!g_->fitsPaper) return -1;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (!pages_[i].bodyRows.empty() && pages_[i].bodyRows.back() >= row) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<ReportPrinter::PlacedRow> ReportPrinter::Pages::bodyRows(int index) const {
+    if (!g_->fitsPaper || index < 0 || index >= static_cast<int>(pages_.size())) return {};
+    std::vector<PlacedRow> rows = printer_.placeRows(*g_, pages_[static_cast<size_t>(index)]);
+    rows.erase(rows.begin(), rows.begin() + printer_.headRowsPrinted());
+    return rows;
+}
 
 QImage ReportPrinter::Pages::image(int index, double scale, const QRect& part) const {
     QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);

@@ -276,6 +276,13 @@ public:
     };
     std::vector<PrintedCell> printedCells(QPrinter& printer) const;
 
+    // A grid row where a page prints it: its top and height in device pixels from the paper's
+    // corner.
+    struct PlacedRow {
+        int row = 0;
+        double top = 0, height = 0;
+    };
+
 private:
     struct Geometry;
 
@@ -294,6 +301,11 @@ public:
         // `part` in image pixels from the page's corner. Its texts are broken into lines at the
         // printer's measure, so the image is the printed page scaled.
         QImage image(int index, double scale, const QRect& part) const;
+        // The first page (from 0) that prints grid row `row` as a body row, or where none does
+        // (a range of pages or rows chosen), the first that prints a row after it; -1 for none.
+        int pageOfRow(int row) const;
+        // The body rows page `index` prints, top to bottom.
+        std::vector<PlacedRow> bodyRows(int index) const;
 
     private:
         friend class ReportPrinter;
@@ -312,6 +324,9 @@ private:
     struct Block;
     class TypeMeasure;
     std::vector<Block> layoutPage(const Geometry& g, const ReportPage& page) const;
+    // The rows of a page where they print: the head rows, then the page's body rows.
+    std::vector<PlacedRow> placeRows(const Geometry& g, const ReportPage& page) const;
+    int headRowsPrinted() const;
     std::vector<ReportPage> paginate(const ReportPaper& paper, const Geometry& g) const;
     // Device pixels per grid unit for a sheet `totalWidth` units wide under g's scaling word.
     static double scaleFor(const Geometry& g, double totalWidth);

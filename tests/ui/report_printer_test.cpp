@@ -167,6 +167,30 @@ struct LongPreview {
     QPointer<ReportPreview> preview;
 };
 
+// The body rows each page prints, in order, on the preview's printer as it is set up now.
+QMap<int, QList<int>> RowsPrinted(ReportPreview& preview, const ReportPrinter& sheet, const ReportGrid& grid) {
+    QMap<int, QList<int>> rows;
+    for (const ReportPrinter::PrintedCell& cell : sheet.printedCells(*preview.printer())) {
+        QList<int>& on = rows[cell.page];
+        if (cell.row > grid.headRowCount() && !on.contains(cell.row)) on << cell.row;
+    }
+    return rows;
+}
+
+int PagePrinting(const QMap<int, QList<int>>& rows, int row) {
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        if (it->contains(row)) return it.key();
+    return 0;
+}
+
+// A wheel turned a notch over the preview's pages, up or down.
+void TurnWheel(ReportPreview& preview, int notches) {
+    auto* view = preview.findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"));
+    QWheelEvent wheel(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+}
+
 // A step on the preview's tool bar: its button named `step` clicked, or where `step` is "=text",
 // the text typed into `box` and Return. False where the button is not there to click.
 bool TakeStep(ReportPreview& preview, const QString& step, QLineEdit* box) {
@@ -717,6 +741,7 @@ private slots:
         QTest::newRow("末页, 上页") << QStringList{"按钮_最后一页", "按钮_上一页"} << -1;
         QTest::newRow("末页, 首页") << QStringList{"按钮_最后一页", "按钮_第一页"} << 1;
         QTest::newRow("page 7 typed") << QStringList{"=7"} << 7;
+        QTest::newRow("适应宽度, 末页") << QStringList{"按钮_适应宽度", "按钮_最后一页"} << 0;
         // A fit that shrinks the scene below the view keeps the page it fits.
         const QStringList zoomedIn = QStringList{"按钮_最后一页", "按钮_上一页"} + QStringList(10, "按钮_放大");
         QTest::newRow("末页, 上页, 放大 ×10, 适应宽度") << zoomedIn + QStringList{"按钮_适应宽度"} << -1;
@@ -738,6 +763,9 @@ private slots:
         QTRY_VERIFY(!preview->paintedPage(expected).isNull());
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("标签_页数"))->text(),
                  QStringLiteral("/ %1").arg(preview->pageCount()));
+        // A page fitted to the width or the window is not a pixel too wide for it.
+        auto* view = preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"));
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     }
 
     // Zoomed in, the pages are painted larger; the overview shows every page at once.
@@ -841,6 +869,101 @@ private slots:
         preview->findChild<QToolButton*>(QStringLiteral("按钮_单页显示"))->click();
         QCOMPARE(preview->currentPage(), page);
         QVERIFY(preview->pagesInView().contains(page));
+    }
+
+    // A paper turned far into a long sheet keeps the user's place: the page that prints the first
+    // row in view becomes current, showing the row, which stays the first in view where the page
+    // shows in part; also where the second turn comes before the first is laid out.
+    void previewTurnKeepsThePlace_data() {
+        QTest::addColumn<bool>("landscape");     // the sheet is turned to 横向 before
+        QTest::addColumn<QStringList>("steps");  // buttons that set up the view
+        QTest::addColumn<bool>("into");          // the view scrolled into the page, shown in part
+        QTest::addColumn<QStringList>("turns");  // clicked at once
+        QTest::addColumn<bool>("first");         // the new page shows in part, the row first
+        const QStringList across{"按钮_横向"}, back{"按钮_纵向"}, none;
+        QTest::newRow("横向 sheet, 纵向") << true << none << false << back << false;
+        QTest::newRow("横向") << false << none << false << across << false;
+        QTest::newRow("横向 sheet, 适应宽度, 纵向") << true << QStringList{"按钮_适应宽度"} << false << back << true;
+        QTest::newRow("适应宽度, into the page, 横向 and 纵向")
+            << false << QStringList{"按钮_适应宽度"} << true << across + back << true;
+        QTest::newRow("放大 ×6, into the page, 横向") << false << QStringList(6, "按钮_放大") << true << across << true;
+        QTest::newRow("对页, 横向") << false << QStringList{"按钮_对页显示"} << false << across << false;
+        QTest::newRow("全部, 横向") << false << QStringList{"按钮_全部页面"} << false << across << false;
+    }
+    void previewTurnKeepsThePlace() {
+        QFETCH(bool, landscape);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, into);
+        QFETCH(QStringList, turns);
+        QFETCH(bool, first);
+        PreviewSheet sheet(3000);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        if (landscape) {
+            QVERIFY(TakeStep(*preview, QStringLiteral("按钮_横向"), nullptr));
+            QTRY_VERIFY(preview->isLaidOut());
+        }
+        for (const QString& step : steps) QVERIFY2(TakeStep(*preview, step, nullptr), qPrintable(step));
+        const int pages = preview->pageCount();
+        const int page = pages * 2 / 3;
+        preview->setCurrentPage(page);
+        auto* view = preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"));
+        if (into) view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->height() / 3);
+        // The place: where pages show in part, the first row in view; where they show whole,
+        // the current page's first.
+        const QMap<int, QList<int>> before = RowsPrinted(*preview, sheet.printer, sheet.grid);
+        const bool overview = steps.contains("按钮_全部页面");
+        const int row = into ? preview->rowsInView().value(0) : before.value(preview->currentPage()).value(0);
+        QVERIFY(row > 0);
+        QCOMPARE(into, before.value(PagePrinting(before, row)).value(0) != row);
+
+        for (const QString& turn : turns) QVERIFY2(TakeStep(*preview, turn, nullptr), qPrintable(turn));
+        QTRY_VERIFY(preview->isLaidOut());
+        QVERIFY(preview->pageCount() != pages || turns.size() == 2);
+        const int holding = PagePrinting(RowsPrinted(*preview, sheet.printer, sheet.grid), row);
+        QCOMPARE(preview->currentPage(), holding);
+        QVERIFY(preview->pagesInView().contains(holding));
+        const QList<int> inView = preview->rowsInView();
+        if (!overview)
+            QVERIFY2(inView.contains(row),
+                     qPrintable(QStringLiteral("row %1 not in view from %2").arg(row).arg(inView.value(0))));
+        if (first) QCOMPARE(inView.value(0), row);
+        auto* pageBox = preview->findChild<QLineEdit*>(QStringLiteral("编辑框_页码"));
+        if (pageBox->isEnabled()) QCOMPARE(pageBox->text(), QString::number(holding));
+    }
+
+    // The page box follows the page in view while it keeps the focus: after a number entered in
+    // it, the wheel pages on and the box says where; a number being typed stays while the view
+    // changes but its page does not.
+    void previewPageBoxFollowsThePageInView() {
+        PreviewSheet sheet(300);
+        sheet.printer.showPreview(&sheet.owner);
+        QPointer<ReportPreview> preview = sheet.printer.previewDialog();
+        QTRY_VERIFY(preview->isLaidOut());
+        QTRY_COMPARE(QApplication::activeWindow(), preview.data());
+        auto* pageBox = preview->findChild<QLineEdit*>(QStringLiteral("编辑框_页码"));
+        pageBox->setFocus();
+        QTRY_VERIFY(pageBox->hasFocus());
+        const int last = preview->pageCount();
+        pageBox->selectAll();
+        QTest::keyClicks(pageBox, QString::number(last));
+        QTest::keyClick(pageBox, Qt::Key_Return);
+        QCOMPARE(preview->currentPage(), last);
+        QCOMPARE(pageBox->text(), QString::number(last));
+
+        TurnWheel(*preview, 1);
+        QCOMPARE(preview->currentPage(), last - 1);
+        QVERIFY(pageBox->hasFocus());
+        QCOMPARE(pageBox->text(), QString::number(last - 1));
+
+        pageBox->selectAll();
+        QTest::keyClicks(pageBox, QStringLiteral("2"));
+        QVERIFY(TakeStep(*preview, QStringLiteral("按钮_放大"), nullptr));
+        QCOMPARE(pageBox->text(), QStringLiteral("2"));
+        for (int notch = 0; notch < 20 && preview->currentPage() == last - 1; ++notch) TurnWheel(*preview, 1);
+        QVERIFY(preview->currentPage() < last - 1);
+        QCOMPARE(pageBox->text(), QString::number(preview->currentPage()));
     }
 
     // 取消 beside the layout's progress closes the preview, its layout stopped.
