@@ -257,13 +257,22 @@ PathLookup LookUpPath(const QString& path) {
     return {PathLookup::Unknown, PathFailureReason(path, error)};
 }
 
-int NewFileError(const QString& folder) {
+int NewFileError(const QString& folder, qint64 bytes) {
     QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".reagent-stock-probe-XXXXXX")));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return errno;
-    ::close(fd);
+    static const char kZeros[64 * 1024] = {};
+    int error = 0;
+    for (qint64 done = 0; done < bytes && error == 0;) {
+        const ssize_t n = ::write(fd, kZeros, size_t(std::min<qint64>(bytes - done, sizeof kZeros)));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     ::unlink(name.constData());
-    return 0;
+    return error;
 }
 
 bool MakeOwnerOnlyFolder(const QString& folder, QString* error) {

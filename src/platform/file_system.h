@@ -73,10 +73,11 @@ struct PathLookup {
 // that a file the user cannot reach is never taken for one that is gone.
 PathLookup LookUpPath(const QString& path);
 
-// The system's error number for the making of a new file in `folder` now, 0 when one can be
-// made: so a library that reports the failure of a later step in place of it can be told
-// right. The file made to find out is removed at once.
-int NewFileError(const QString& folder);
+// The system's error number for the making of a new file in `folder` now, and for the writing
+// of `bytes` bytes into it, 0 when that can be done: so a library that reports the failure of
+// a later step in place of it, or none at all, can be told right. The file made to find out
+// is removed at once.
+int NewFileError(const QString& folder, qint64 bytes = 0);
 
 // Makes the file at `path` owner-only before a writer opens it: creates it empty when it
 // is missing, or takes away the rights of others when it exists. Writers that open a

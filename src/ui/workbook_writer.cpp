@@ -1,8 +1,17 @@
 #include "ui/workbook_writer.h"
 
+#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/system_reason.h"
@@ -30,11 +39,104 @@ bool IsFileStep(lxw_error result) {
     }
 }
 
+// Makes a new owner-only folder for the library's temporary files beside `file`. Its path, or
+// empty text with the reason in `error` when it cannot be made.
+QString MakePartsFolder(const QString& file, QString* error) {
+    const QString folder = QFileInfo(file).absolutePath();
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".reagent-stock-parts-XXXXXX")));
+    if (::mkdtemp(name.data())) return QFile::decodeName(name);
+    *error = PathFailureReason(folder, errno);
+    return {};
+}
+
+// Reads one XML part of a workbook as it is unpacked, piece by piece: whether it is whole,
+// well formed to the end of its root element, and the parts it declares (the package's list of
+// content types names every part but the relationships by its name).
+class XmlPart {
+public:
+    void add(QByteArrayView bytes) {
+        xml_.addData(bytes.toByteArray());
+        while (!xml_.atEnd())
+            if (xml_.readNext() == QXmlStreamReader::StartElement && xml_.name() == QLatin1String("Override"))
+                declared_.append(xml_.attributes().value(QLatin1String("PartName")).toString().mid(1));
+    }
+    bool whole() const { return !xml_.hasError() && xml_.tokenType() == QXmlStreamReader::EndDocument; }
+    const QStringList& declared() const { return declared_; }
+
+private:
+    QXmlStreamReader xml_;
+    QStringList declared_;
+};
+
+// What reading a packed workbook back finds.
+struct ReadBack {
+    bool whole = false;
+    qint64 cutAt = -1;  // where it is a part cut short that was found: the size the part has
+};
+
+// Reads the packed workbook at `path` back: it is whole when every part unpacks to the size and
+// check sum that the packing recorded, every XML part is whole, and the parts the package
+// declares are all there.
+ReadBack ReadBackWorkbook(const QString& path) {
+    ReadBack found;
+    const unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip) return found;
+    QStringList parts{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")};
+    QStringList unpacked;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    int step = unzGoToFirstFile(zip);
+    for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        unz_file_info64 info;
+        char name[512];
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        const QString part = QString::fromUtf8(name, qsizetype(std::min<uLong>(info.size_filename, sizeof name)));
+        const bool isXml = part.endsWith(QLatin1String(".xml")) || part.endsWith(QLatin1String(".rels"));
+        XmlPart xml;
+        qint64 size = 0;
+        int read = 0;
+        while ((read = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+            size += read;
+            if (isXml) xml.add(QByteArrayView(buffer.constData(), read));
+        }
+        // Closing checks the sum of what was read, once all of it was.
+        if (unzCloseCurrentFile(zip) != UNZ_OK || read != 0 || quint64(size) != info.uncompressed_size) break;
+        if (isXml && !xml.whole()) {
+            found.cutAt = size;
+            break;
+        }
+        unpacked.append(part);
+        parts.append(xml.declared());
+    }
+    unzClose(zip);
+    found.whole =
+        step == UNZ_END_OF_LIST_OF_FILE &&
+        std::all_of(parts.cbegin(), parts.cend(), [&](const QString& part) { return unpacked.contains(part); });
+    return found;
+}
+
+// Why the packed workbook read back is not whole. A part cut short was cut where the library
+// could write no further in its folder: the reason is the system's for a file one byte longer
+// made there (a full disk, the file-size limit).
+QString NotWholeReason(const ReadBack& found, const QString& partsFolder) {
+    if (found.cutAt >= 0)
+        if (const int error = NewFileError(partsFolder, found.cutAt + 1); error != 0) return SystemReason(error);
+    return QStringLiteral("工作簿没有写完整");
+}
+
 }  // namespace
 
 WorkbookWriter::WorkbookWriter(const QString& path) : file_(path) {
-    // The library writes the file it is given by name under the rights it finds there.
-    if (file_.open()) workbook_ = workbook_new(file_.temporaryPath().toUtf8().constData());
+    // The library writes the file it is given by name under the rights it finds there, and its
+    // temporary files into the folder it is given, before any other.
+    if (file_.open()) parts_ = MakePartsFolder(file_.temporaryPath(), &reason_);
+    if (!parts_.isEmpty()) {
+        QByteArray partsFolder = QFile::encodeName(parts_);
+        lxw_workbook_options options{};
+        options.tmpdir = partsFolder.data();  // copied by the library
+        workbook_ = workbook_new_opt(QFile::encodeName(file_.temporaryPath()).constData(), &options);
+    }
     if (!workbook_) {
         failed_ = true;
         return;
@@ -53,6 +155,11 @@ WorkbookWriter::WorkbookWriter(const QString& path) : file_(path) {
 WorkbookWriter::~WorkbookWriter() {
     // A workbook never closed is no workbook: nothing is written in place of an older one.
     if (workbook_) lxw_workbook_free(workbook_);
+    removeParts();
+}
+
+void WorkbookWriter::removeParts() {
+    if (!parts_.isEmpty()) QDir(std::exchange(parts_, QString())).removeRecursively();
 }
 
 bool WorkbookWriter::addSheet(const QString& title) {
@@ -84,7 +191,11 @@ void WorkbookWriter::writeTextRows(int firstRow, const QList<QStringList>& rows,
 
 bool WorkbookWriter::close(QString* error) {
     if (!workbook_) {
-        if (error) *error = file_.reason().isEmpty() ? QStringLiteral("不能建立工作簿") : file_.reason();
+        if (error)
+            *error = !file_.reason().isEmpty() ? file_.reason()
+                     : !reason_.isEmpty()      ? reason_
+                                               : QStringLiteral("不能建立工作簿");
+        removeParts();
         return false;
     }
     errno = 0;
@@ -92,10 +203,17 @@ bool WorkbookWriter::close(QString* error) {
     const int cause = errno;
     workbook_ = nullptr;
     sheet_ = nullptr;
-    if (result != LXW_NO_ERROR && error)
-        *error = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
+    QString reason;
+    if (result != LXW_NO_ERROR) {
+        reason = IsFileStep(result) && cause != 0 ? SystemReason(cause) : QString::fromUtf8(lxw_strerror(result));
+    } else if (!failed_) {
+        if (const ReadBack found = ReadBackWorkbook(file_.temporaryPath()); !found.whole)
+            reason = NotWholeReason(found, parts_);
+    }
+    removeParts();
+    if (!reason.isEmpty() && error) *error = reason;
     // A workbook that lacks a sheet or a cell, or that the library could not write whole, is none.
-    if (result != LXW_NO_ERROR || failed_) {
+    if (result != LXW_NO_ERROR || failed_ || !reason.isEmpty()) {
         file_.discard();
         return false;
     }

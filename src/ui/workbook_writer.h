@@ -13,6 +13,12 @@ struct lxw_format;
 // text cells with thin borders. The library writes it beside its name at close(), which puts
 // it in place, owner-only, once it is whole (StagedFile) and reports whether it was written;
 // a workbook already there stays as it was until then, and after a failure.
+// The library writes each part of the workbook into a temporary file before it packs it, and
+// takes no notice of a write there that fails: a part cut short by a full disk or the
+// file-size limit would be packed as it stands, and the workbook reported written. So its
+// temporary files go into a folder of the writer's own beside the workbook, on the same disk
+// and under the same limits, removed with whatever it holds at the end; and the packed file is
+// read back, every part whole, before it replaces anything.
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& path);
@@ -33,12 +39,18 @@ public:
     void writeTextRows(int firstRow, const QList<QStringList>& rows, int columns);
 
     // Writes the file. False when it cannot be written, with the reason in `error`: the
-    // system's where the file system failed (a full disk), otherwise the library's; what
-    // the library wrote before it failed is removed.
+    // system's where the file system failed (a full disk, the file-size limit, also where it
+    // cut a part of the workbook short), otherwise the library's; what the library wrote
+    // before it failed is removed.
     bool close(QString* error = nullptr);
 
 private:
+    // Removes the folder of the library's temporary files and what is left in it.
+    void removeParts();
+
     StagedFile file_;
+    QString parts_;   // the folder of the library's temporary files, beside the workbook
+    QString reason_;  // why the workbook could not be begun
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* title_ = nullptr;

@@ -175,6 +175,26 @@ TEST(ProgramFolders, AFolderIsWritableByRightsNotByTheRoomLeft) {
     EXPECT_FALSE(IsWritableFolder(dir.path()));
 }
 
+// What a library that takes no notice of a failed write met is told afterwards by a file of the
+// size it could not write, made where it wrote: the disk's room and the size limit both count,
+// and nothing of the file made to find out is left.
+TEST(NewFileError, TellsWhyAFileOfThatSizeCannotBeWrittenThere) {
+    const SmallDisk disk(16 << 10);
+    if (!disk.mounted()) GTEST_SKIP() << SmallDisk::kCannot;
+    const QString small = disk.path(QString());
+    EXPECT_EQ(NewFileError(small, 8 << 10), 0);
+    EXPECT_EQ(NewFileError(small, 64 << 10), ENOSPC);
+    QTemporaryDir dir;
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_EQ(NewFileError(dir.path(), 4096), 0);
+        EXPECT_EQ(NewFileError(dir.path(), 4097), EFBIG);
+    }
+    EXPECT_EQ(NewFileError(dir.filePath("没有"), 1), ENOENT);
+    EXPECT_EQ(FolderListing(small), QStringList());
+    EXPECT_EQ(FolderListing(dir.path()), QStringList());
+}
+
 // The laboratory's database keeps the program in the executable's folder whether or not the
 // user may write there: only a folder known to hold none is left for the user's data folder.
 TEST(ProgramFolders, TheExecutablesFolderIsLeftOnlyWhenItHoldsNoDatabase) {

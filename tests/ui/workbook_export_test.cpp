@@ -7,6 +7,8 @@
 #include <csignal>
 
 #include "platform/message_box.h"
+#include "support/database_files.h"
+#include "support/disk_space.h"
 #include "support/xlsx_contents.h"
 
 namespace {
@@ -136,6 +138,30 @@ private slots:
             script.last().text.startsWith("文件〖" + dir.filePath("no such folder/a.xlsx") + "〗不能写入，导出失败！"));
         QCOMPARE(script.last().flags, 48);
         QVERIFY(opened_.isEmpty());
+    }
+
+    // The worksheet of a few thousand rows, which the library writes in full before it packs it,
+    // cut short by the size limit where the packed workbook would still fit: the export fails
+    // with the system's reason, and an older workbook of that name stays as it was.
+    void aWorkbookCutShortIsReportedAndReplacesNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("入库查询.xlsx");
+        WriteBytes(path, "older workbook");
+        answer_ = path;
+        WorkbookExport job = QueryJob();
+        for (int row = 2; row <= 3000; ++row)
+            job.rows.append(
+                {QString::number(row), QStringLiteral("检验科试剂 %1").arg(row), QStringLiteral("%1.50").arg(row)});
+        MessageScript script;
+        {
+            const FileSizeLimit limit(160 * 1024);
+            QCOMPARE(RunWorkbookExport(job, nullptr), ExportResult::Failed);
+        }
+        QCOMPARE(script.texts(), QStringList{"文件〖" + path + "〗不能写入，导出失败！\n原因：文件太大"});
+        QCOMPARE(script.last().flags, 48);
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(ReadBytes(path), "older workbook");
+        QCOMPARE(FolderListing(dir.path()), QStringList{"入库查询.xlsx"});
     }
 
     // The workbook is saved before it is opened: where the desktop cannot open it, the user is

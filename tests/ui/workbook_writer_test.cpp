@@ -104,29 +104,48 @@ private slots:
     }
 
     // The reason is the system's, in the users' words: also for a disk that fills up while
-    // the library writes the file. A workbook already there stays byte for byte as it was.
+    // the library writes the file, and for a part of the workbook that the library writes in
+    // full before it packs it (the worksheet of a few thousand rows), cut short where the
+    // packed file would still fit. A workbook already there stays byte for byte as it was.
     void reportsAFileItCannotWrite_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rows");
         QTest::addColumn<qint64>("room");         // the most a file may grow to; 0: no limit
+        QTest::addColumn<qint64>("disk");         // the size of the disk the workbook goes to; 0: the test's own
         QTest::addColumn<QByteArray>("older");    // the workbook there before; empty: none
         QTest::addColumn<bool>("otherAccounts");  // the older one is another account's, in a shared folder
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such folder") << "no such folder/a.xlsx" << qint64(0) << QByteArray() << false
-                                        << "此文件或目录不存在";
-        QTest::newRow("a disk that fills up") << "a.xlsx" << qint64(1000) << QByteArray() << false << "文件太大";
+        QTest::newRow("no such folder") << "no such folder/a.xlsx" << 200 << qint64(0) << qint64(0) << QByteArray()
+                                        << false << "此文件或目录不存在";
+        QTest::newRow("a disk that fills up")
+            << "a.xlsx" << 200 << qint64(1000) << qint64(0) << QByteArray() << false << "文件太大";
         QTest::newRow("a disk that fills up over an older workbook")
-            << "a.xlsx" << qint64(1000) << QByteArray("上一次的工作簿") << false << "文件太大";
+            << "a.xlsx" << 200 << qint64(1000) << qint64(0) << QByteArray("上一次的工作簿") << false << "文件太大";
+        QTest::newRow("a worksheet cut short by the size limit")
+            << "a.xlsx" << kManyRows << kBetweenPackedAndParts << qint64(0) << QByteArray("上一次的工作簿") << false
+            << "文件太大";
+        QTest::newRow("a worksheet cut short by a disk that fills up")
+            << "a.xlsx" << kManyRows << qint64(0) << kBetweenPackedAndParts << QByteArray("上一次的工作簿") << false
+            << "设备中已没有剩余空间";
         QTest::newRow("another account's workbook in a shared folder")
-            << "a.xlsx" << qint64(0) << QByteArray("别人的工作簿") << true << "不允许的操作";
+            << "a.xlsx" << 200 << qint64(0) << qint64(0) << QByteArray("别人的工作簿") << true << "不允许的操作";
     }
     void reportsAFileItCannotWrite() {
         QFETCH(QString, name);
+        QFETCH(int, rows);
         QFETCH(qint64, room);
+        QFETCH(qint64, disk);
         QFETCH(QByteArray, older);
         QFETCH(bool, otherAccounts);
         QFETCH(QString, reason);
         QTemporaryDir dir;
         QString path = dir.filePath(name);
+        std::optional<SmallDisk> small;
+        if (disk > 0) {
+            small.emplace(disk);
+            if (!small->mounted()) QSKIP(SmallDisk::kCannot);
+            path = small->path(name);
+        }
         std::optional<OtherAccountsFile> others;
         if (otherAccounts) {
             others.emplace(dir.path(), name, older);
@@ -140,7 +159,7 @@ private slots:
         {
             WorkbookWriter workbook(path);
             workbook.addSheet("a");
-            for (int row = 0; row < 200; ++row) workbook.writeTextCell(row, 0, "检验科试剂库存");
+            WriteRows(workbook, rows);
             std::optional<FileSizeLimit> limit;
             if (room > 0) limit.emplace(room);
             QVERIFY(!workbook.close(&error));
@@ -153,6 +172,40 @@ private slots:
             QCOMPARE(ReadBytes(path), older);
         }
         QCOMPARE(FolderListing(QFileInfo(path).path()), before);  // and no part of the new one beside it
+    }
+
+    // The library's parts are written beside the workbook: a system temporary folder that is
+    // full does not cut them short, and nothing is left there.
+    void aFullTemporaryFolderTakesNothing() {
+        const SmallDisk temporary(8192);
+        if (!temporary.mounted()) QSKIP(SmallDisk::kCannot);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.xlsx");
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path(QString())));
+        WorkbookWriter workbook(path);
+        workbook.addSheet("a");
+        WriteRows(workbook, kManyRows);
+        const bool written = workbook.close();
+        qputenv("TMPDIR", previous);
+        QVERIFY(written);
+        const XlsxContents x = ReadXlsx(path);
+        QCOMPARE(x.lastRow, kManyRows);
+        QCOMPARE(x.cells.value(QStringLiteral("C%1").arg(kManyRows)), Text(kManyRows - 1, 2));
+        QCOMPARE(FolderListing(temporary.path(QString())), QStringList());
+        QCOMPARE(FolderListing(dir.path()), QStringList{"a.xlsx"});
+    }
+
+private:
+    // A few thousand rows of three different texts each: a worksheet part and a table of
+    // strings of some 400 KB each, that pack into less than 100 KB together.
+    static constexpr int kManyRows = 3000;
+    static constexpr qint64 kBetweenPackedAndParts = 160 * 1024;
+
+    static QString Text(int row, int column) { return QStringLiteral("检验科试剂库存 %1-%2").arg(row).arg(column); }
+    static void WriteRows(WorkbookWriter& workbook, int rows) {
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 3; ++column) workbook.writeTextCell(row, column, Text(row, column));
     }
 };
 
