@@ -172,6 +172,15 @@ private slots:
         QTest::newRow("in the user's folder at 0600")
             << "shut folder"
             << "数据库文件〖{file}〗不能读取：没有进入文件夹〖{date}〗的权限。";
+        // Its own database in another account's folder, which it may enter but not write: the
+        // database's log files cannot be made beside it, and the folder is named.
+        QTest::newRow("in another account's folder that may not be written")
+            << "foreign folder, open"
+            << "数据库文件〖{file}〗打不开：文件夹〖{date}〗不能写入：权限被拒绝";
+        // Log files another account's session left beside its own database, which it may not read.
+        QTest::newRow("beside another account's log files")
+            << "foreign log files"
+            << "数据库文件〖{file}〗打不开：日志文件〖{file}-wal〗不能读取：权限被拒绝";
         // A first start whose new database the disk cannot take: not even its folder stays.
         QTest::newRow("a new database that cannot be written") << "cannot build"
                                                                << "数据库文件〖{file}〗无法建立：";
@@ -205,13 +214,13 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         const bool shutProgramFolder = kind.startsWith("shut program folder");
-        const bool inFolder = kind.endsWith("folder") && !shutProgramFolder;
+        const bool inFolder = kind.startsWith("foreign folder") || kind == "shut folder";
         Database other;  // another program's, open on its own file
         // No settings file, so that a start that went on would write one and make the
         // default backup folder in the home folder.
         TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock" ||
                             kind == "cannot open" || shutProgramFolder || kind == "read-only mount" ||
-                            kind == "no inode");
+                            kind == "no inode" || kind == "foreign log files");
         std::optional<SmallDisk> disk;
         QString folder = program.folder();
         if (kind == "no inode") {
@@ -247,6 +256,13 @@ private slots:
             QVERIFY(QFileInfo(file + "-wal").size() > 0);
         }
         if (kind == "no administrator") AlterDatabase(file, {"DELETE FROM 用户名称及权限"});
+        if (kind == "foreign log files") {
+            for (const QString& log : {file + "-wal", file + "-shm"}) {
+                WriteBytes(log, {});
+                if (::chown(QFile::encodeName(log).constData(), 65534, 65534) != 0) QSKIP(OtherAccountsFile::kCannot);
+                QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner));
+            }
+        }
         const bool existed = QFileInfo::exists(file);
         const QByteArray bytes = existed ? ReadBytes(file) : QByteArray();
         const QFile::Permissions permissions = QFileInfo(file).permissions();
@@ -268,8 +284,10 @@ private slots:
             std::optional<ScopedMode> shut;
             if (kind == "unreadable") shut.emplace(file, 0);
             // Another account's folder lets only that account in.
-            if (kind == "foreign folder")
-                shut.emplace(date, ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0 ? 0700 : 0);
+            if (kind.startsWith("foreign folder")) {
+                const bool given = ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0;
+                shut.emplace(date, kind == "foreign folder" ? (given ? 0700 : 0) : (given ? 0755 : 0555));
+            }
             if (kind == "shut folder") shut.emplace(date, 0600);
             if (shutProgramFolder) shut.emplace(folder, 0555);
             std::optional<ReadOnlyMount> readOnly;
@@ -278,7 +296,7 @@ private slots:
                 if (!readOnly->mounted()) QSKIP(ReadOnlyMount::kCannot);
             }
             const PermissionsBind plain;
-            if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+            if ((shut || kind == "foreign log files") && !plain.binds()) QSKIP(PermissionsBind::kCannot);
             // The program folder is chosen as at a start from that folder.
             if (shut || readOnly) SetProgramFolder(ProgramFolderFor(folder));
             // Under the limit, as a start under "ulimit -f 0": the program lives to say why.
