@@ -19,7 +19,6 @@
 #include "data/schema.h"
 #include "platform/built_in_settings.h"
 #include "platform/database.h"
-#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
 #include "platform/message_box.h"
@@ -121,9 +120,9 @@ bool LoginWindow::Initialize() {
         return false;
     }
     // A database made by an earlier build, or copied in by hand, may be readable by others;
-    // it holds the laboratory's data and the users' password hashes.
-    for (const QString& part : {file, file + "-wal", file + "-shm"})
-        if (QFileInfo::exists(part)) PrepareOwnerOnlyFile(part);
+    // it holds the laboratory's data and the users' password hashes. Log files that a session
+    // on a database it could not write left read-only would refuse every booking from now on.
+    PrepareDatabaseFileRights(file);
     const bool logBefore = QFileInfo::exists(file + "-wal");
     const bool sharedMemoryBefore = QFileInfo::exists(file + "-shm");
     db_ = std::make_unique<Database>();

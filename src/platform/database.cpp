@@ -29,9 +29,16 @@ sqlite3* SqliteHandleOf(const QSqlDatabase& db);
 // full disk, a file that could not be read), its reason takes the place of SQLite's words.
 QString ErrorText(const QSqlError& error, const QSqlDatabase& db) {
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric);
+    int code = error.nativeErrorCode().toInt(&numeric);
+    sqlite3* sqlite = SqliteHandleOf(db);
+    // Qt's driver leaves the code out of some failures (a refused write among them); the
+    // connection still holds it while its words are those of the failure.
+    if (!numeric && sqlite && QString::fromUtf8(sqlite3_errmsg(sqlite)) == error.databaseText()) {
+        code = sqlite3_extended_errcode(sqlite);
+        numeric = true;
+    }
     const QString engine = numeric && db.driverName() == QLatin1String("QSQLITE")
-                               ? SqliteFailureReason(SqliteHandleOf(db), code, error.databaseText())
+                               ? SqliteFailureReason(sqlite, code, error.databaseText())
                                : error.databaseText();
     const QString text = QStringList{engine, error.driverText()}.join(QLatin1Char(' ')).trimmed();
     return text.isEmpty() ? QStringLiteral("数据库出错，原因不明") : text;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -110,4 +111,21 @@ bool RemoveUnusedSharedMemoryFile(const QString& database) {
     const bool unused = ::fcntl(fd, F_SETLK, &lock) == 0 && ::unlink(path.constData()) == 0;
     ::close(fd);
     return unused;
+}
+
+void PrepareDatabaseFileRights(const QString& database) {
+    const struct {
+        QString path;
+        mode_t owner;  // the owner's rights it must have
+    } parts[] = {{database, 0}, {database + "-wal", S_IRUSR | S_IWUSR}, {database + "-shm", S_IRUSR | S_IWUSR}};
+    for (const auto& part : parts) {
+        const QByteArray path = QFile::encodeName(part.path);
+        struct stat st {};
+        // SQLite follows no link to a log file, and neither does this; the database's name may be one.
+        const int found = part.owner == 0 ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
+        if (found != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const mode_t mode = (st.st_mode & S_IRWXU) | part.owner;
+        // Set by name: opening a file to change it would take a write right it may lack.
+        if (mode != (st.st_mode & 07777)) ::chmod(path.constData(), mode);
+    }
 }

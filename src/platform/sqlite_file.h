@@ -51,3 +51,13 @@ private:
 // for a file this process has no connection to (the lock is the process's). True when
 // the file was removed.
 bool RemoveUnusedSharedMemoryFile(const QString& database);
+
+// Gives the database file and the log files beside it ("-wal", "-shm") the rights the
+// program keeps on them, where the user owns them: others lose every right, and a log file
+// gets back its owner's right to write. SQLite makes the log files with the rights of the
+// database file, so a session on a database the user could not write (mode 0400) leaves
+// them read-only, and once the database may be written again every connection would take
+// them as they are and refuse every write. The database file keeps its owner's own rights (one
+// the user made read-only stays so), and no file's contents are touched: a log holds bookings
+// not yet in the database. Files of another account stay as they are.
+void PrepareDatabaseFileRights(const QString& database);

@@ -1,9 +1,12 @@
 #include "platform/system_reason.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -108,6 +111,62 @@ int MadeBesideError(sqlite3* db) {
     return error != 0 ? error : ENOENT;
 }
 
+// The system's error number for using `path` as `rights` (R_OK, W_OK) ask, by the rights the
+// process acts with; 0 when it may, or when nothing is there. Judged by name only: a file
+// this process opened and closed again would lose SQLite's locks on it.
+int AccessError(const QString& path, int rights) {
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), rights, AT_EACCESS) == 0) return 0;
+    return errno == ENOENT ? 0 : errno;
+}
+
+// The database file of `db`; empty for none.
+QString DatabaseFileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? QFile::decodeName(name) : QString();
+}
+
+// The first log file beside the database `file` ("-wal", "-shm") that may not be used as
+// `rights` ask (another account's, say), named with the system's reason; empty for none.
+QString LogFileReason(const QString& file, int rights) {
+    for (const QString& log : {file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        if (const int error = AccessError(log, rights); error != 0)
+            return QStringLiteral("日志文件〖") + QDir::toNativeSeparators(log) +
+                   (rights & W_OK ? QStringLiteral("〗不能写入：") : QStringLiteral("〗不能读取：")) +
+                   SystemReason(error);
+    }
+    return {};
+}
+
+// Why SQLite could not open a file of `db` for the system's `error`: a log file beside a
+// database that may be read is named; otherwise the error's reason.
+QString CannotOpenReason(sqlite3* db, int error) {
+    if (error == ENOENT) return SystemReason(MadeBesideError(db));
+    const QString file = DatabaseFileOf(db);
+    if (!file.isEmpty() && AccessError(file, R_OK) == 0) {
+        if (const QString log = LogFileReason(file, R_OK); !log.isEmpty()) return log;
+    }
+    return SystemReason(error);
+}
+
+// Why SQLite refused a write on `db` (SQLITE_READONLY, extended `code`), where the files say
+// so: the database's folder, where a log file that is missing cannot be made; the database
+// file itself; a log file beside it. Empty where none of them is the cause (a connection
+// opened to read only).
+QString ReadOnlyReason(sqlite3* db, int code) {
+    const QString file = DatabaseFileOf(db);
+    if (file.isEmpty()) return {};
+    if (code == SQLITE_READONLY_DIRECTORY) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (const int error = NewFileError(folder); error != 0)
+            return QStringLiteral("文件夹〖") + QDir::toNativeSeparators(folder) + QStringLiteral("〗不能写入：") +
+                   SystemReason(error);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        if (const int error = AccessError(file, W_OK); error != 0) return SystemReason(error);
+    }
+    return LogFileReason(file, W_OK);
+}
+
 }  // namespace
 
 QString SystemReason(int error) {
@@ -124,9 +183,14 @@ QString SqliteFailureReason(sqlite3* db, int code, const QString& sqliteWords) {
             if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) return SystemReason(error);
             break;
         case SQLITE_CANTOPEN:
-            if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
-                return SystemReason(error == ENOENT ? MadeBesideError(db) : error);
+            if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) return CannotOpenReason(db, error);
             break;
+        case SQLITE_READONLY: {
+            // Only the extended code tells a folder in which the log cannot be made.
+            const int extended = code != SQLITE_READONLY || !db ? code : sqlite3_extended_errcode(db);
+            if (const QString reason = ReadOnlyReason(db, extended); !reason.isEmpty()) return reason;
+            break;
+        }
         default:
             break;
     }

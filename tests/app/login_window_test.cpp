@@ -19,6 +19,8 @@
 #include "platform/password_hash.h"
 #include "app/program.h"
 #include "platform/program_folder.h"
+#include "stockin/stock_in.h"
+#include "stockin/stock_in_fixture.h"
 #include "support/child_process.h"
 #include "support/database_files.h"
 #include "support/disk_space.h"
@@ -197,6 +199,15 @@ private slots:
         QTest::newRow("in the user's folder at 0600")
             << "shut folder"
             << "数据库文件〖{file}〗不能读取：没有进入文件夹〖{date}〗的权限。";
+        // Its own database in another account's folder, which it may enter but not write: the
+        // database's log files cannot be made beside it, and the folder is named.
+        QTest::newRow("in another account's folder that may not be written")
+            << "foreign folder, open"
+            << "数据库文件〖{file}〗打不开：文件夹〖{date}〗不能写入：权限被拒绝";
+        // Log files another account's session left beside its own database, which it may not read.
+        QTest::newRow("beside another account's log files")
+            << "foreign log files"
+            << "数据库文件〖{file}〗打不开：日志文件〖{file}-wal〗不能读取：权限被拒绝";
         // A first start whose new database the disk cannot take: not even its folder stays.
         QTest::newRow("a new database that cannot be written") << "cannot build"
                                                                << "数据库文件〖{file}〗无法建立：";
@@ -230,13 +241,13 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         const bool shutProgramFolder = kind.startsWith("shut program folder");
-        const bool inFolder = kind.endsWith("folder") && !shutProgramFolder;
+        const bool inFolder = kind.startsWith("foreign folder") || kind == "shut folder";
         Database other;  // another program's, open on its own file
         // No settings file, so that a start that went on would write one and make the
         // default backup folder in the home folder.
         TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock" ||
                             kind == "cannot open" || shutProgramFolder || kind == "read-only mount" ||
-                            kind == "no inode");
+                            kind == "no inode" || kind == "foreign log files");
         std::optional<SmallDisk> disk;
         QString folder = program.folder();
         if (kind == "no inode") {
@@ -272,6 +283,13 @@ private slots:
             QVERIFY(QFileInfo(file + "-wal").size() > 0);
         }
         if (kind == "no administrator") AlterDatabase(file, {"DELETE FROM 用户名称及权限"});
+        if (kind == "foreign log files") {
+            for (const QString& log : {file + "-wal", file + "-shm"}) {
+                WriteBytes(log, {});
+                if (::chown(QFile::encodeName(log).constData(), 65534, 65534) != 0) QSKIP(OtherAccountsFile::kCannot);
+                QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner));
+            }
+        }
         const bool existed = QFileInfo::exists(file);
         const QByteArray bytes = existed ? ReadBytes(file) : QByteArray();
         const QFile::Permissions permissions = QFileInfo(file).permissions();
@@ -293,8 +311,10 @@ private slots:
             std::optional<ScopedMode> shut;
             if (kind == "unreadable") shut.emplace(file, 0);
             // Another account's folder lets only that account in.
-            if (kind == "foreign folder")
-                shut.emplace(date, ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0 ? 0700 : 0);
+            if (kind.startsWith("foreign folder")) {
+                const bool given = ::chown(QFile::encodeName(date).constData(), 65534, 65534) == 0;
+                shut.emplace(date, kind == "foreign folder" ? (given ? 0700 : 0) : (given ? 0755 : 0555));
+            }
             if (kind == "shut folder") shut.emplace(date, 0600);
             if (shutProgramFolder) shut.emplace(folder, 0555);
             std::optional<ReadOnlyMount> readOnly;
@@ -303,7 +323,7 @@ private slots:
                 if (!readOnly->mounted()) QSKIP(ReadOnlyMount::kCannot);
             }
             const PermissionsBind plain;
-            if (shut && !plain.binds()) QSKIP(PermissionsBind::kCannot);
+            if ((shut || kind == "foreign log files") && !plain.binds()) QSKIP(PermissionsBind::kCannot);
             // The program folder is chosen as at a start from that folder.
             if (shut || readOnly) SetProgramFolder(ProgramFolderFor(folder));
             // Under the limit, as a start under "ulimit -f 0": the program lives to say why.
@@ -357,18 +377,119 @@ private slots:
         QDir(data).removeRecursively();
     }
 
+    // Also one its owner made read-only, which keeps his own rights.
+    void aDatabaseReadableByOthersBecomesItsOwnersAlone_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("owners");
+        QTest::newRow("one its owner may write") << 0644 << 0600;
+        QTest::newRow("one its owner may only read") << 0444 << 0400;
+    }
     void aDatabaseReadableByOthersBecomesItsOwnersAlone() {
+        QFETCH(int, mode);
+        QFETCH(int, owners);
         auto program = Program();
         const QString file = program->databasePath();
         WriteBytes(file + "-wal", {});
-        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        for (const QString& part : {file, file + "-wal"}) QVERIFY(QFile::setPermissions(part, open));
+        for (const QString& part : {file, file + "-wal"}) QCOMPARE(::chmod(QFile::encodeName(part).constData(), mode), 0);
+        const PermissionsBind plain;
+        if (!plain.binds()) QSKIP(PermissionsBind::kCannot);
+        MessageScript script;  // a file its owner may only read is told
         LoginWindow login;
         QVERIFY(login.Initialize());
-        for (const QString& part : {file, file + "-wal"}) {
-            const QFile::Permissions others = QFileInfo(part).permissions() & (QFile::ReadGroup | QFile::WriteGroup |
-                                                                               QFile::ReadOther | QFile::WriteOther);
-            QVERIFY2(others == QFile::Permissions(), qPrintable(part));
+        QCOMPARE(ModeOf(file), owners);
+        QCOMPARE(ModeOf(file + "-wal") & 077, 0);
+    }
+
+    // A start on a database its user may not write warns once, with the cause, and books
+    // nothing; SQLite leaves the database's log files behind with the database's rights, read-only.
+    // Once the database may be written again, the next start books as ever: the user's own log
+    // files get their right to write back. Another account's, which the program may not change,
+    // is named as the cause.
+    void aSessionOnAReadOnlyDatabaseBlocksNoLaterBooking_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");  // the second start's warning; empty: none, and the booking is saved
+        QTest::newRow("its own log files") << "own" << "";
+        QTest::newRow("another account's shared-memory file")
+            << "foreign" << "日志文件〖{file}-shm〗不能写入：权限被拒绝";
+    }
+    void aSessionOnAReadOnlyDatabaseBlocksNoLaterBooking() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        auto program = Program();
+        const QString file = program->databasePath();
+        const QDate day(2026, 12, 14);
+        StockInEntry entry;
+        {
+            auto db = program->open();
+            entry.supplierId = stockin_test::AddSupplier(*db, "瑞祥医疗器械");
+            entry.manufacturerId = stockin_test::AddManufacturer(*db, "华康生物");
+            entry.reagentId = stockin_test::AddReagent(
+                *db, {"谷丙转氨酶测定试剂盒", "GBZAMCDSJH", "6901234567892", entry.manufacturerId});
+        }
+        entry.rights = QString(33, '1');
+        entry.userName = "管理员";
+        entry.userId = 1;
+        entry.date = day;
+        entry.slipNumber = "[入]20261214-001";
+        entry.supplierChosen = true;
+        entry.invoice = "2026121410";
+        entry.reagentName = "谷丙转氨酶测定试剂盒";
+        entry.batch = "A2612";
+        entry.expiry = day.addYears(1);
+        entry.unit = "盒";
+        entry.placeChosen = true;
+        entry.place = "冰箱A";
+        entry.quantityText = "3";
+        entry.priceText = "12.5";
+        // A start, then a booking on a connection of its own, as a page makes it; the session ends
+        // as the program does. How far it came.
+        const auto session = [&] {
+            LoginWindow login;
+            if (!login.Initialize()) return QString("refused");
+            Database page;
+            if (!page.open(file)) return QString("not opened");
+            return QString(BookStockIn(page, entry, QDateTime(day, QTime(9, 30))).ok ? "booked" : "not booked");
+        };
+        const QString warning = "数据库文件〖" + file + "〗不能写入，所做的登记和修改都无法保存！\n原因：";
+
+        // The program folder is an ordinary account's, and the program runs as that account, as
+        // SQLite acts otherwise for root.
+        if (::geteuid() != 0) QSKIP("the program can act as an ordinary account only when the test runs as root");
+        const uid_t user = OtherAccountsFile::kUser;
+        const QByteArray folder = QFile::encodeName(program->folder());
+        for (const QByteArray& path : {folder, folder + "/date", folder + "/qkpz.ini", QFile::encodeName(file)})
+            QCOMPARE(::chown(path.constData(), user, user), 0);
+        std::optional<ActingAsAccount> acting(std::in_place, user);
+        QVERIFY(acting->acting());
+        {
+            const ScopedMode readOnly(file, 0400);
+            MessageScript script;
+            QCOMPARE(session(), QString("not booked"));
+            QCOMPARE(script.shown().size(), 1);
+            QVERIFY2(script.last().text.startsWith(warning + "权限被拒绝"), qPrintable(script.last().text));
+            QCOMPARE(script.last().flags, 48);
+            QCOMPARE(ModeOf(file + "-wal"), 0400);  // as SQLite leaves them
+            QCOMPARE(ModeOf(file + "-shm"), 0400);
+        }
+        QCOMPARE(ModeOf(file), 0600);
+        if (kind == "foreign") {
+            // Another account's, which this one may read but not write.
+            acting.reset();
+            const QByteArray shm = QFile::encodeName(file + "-shm");
+            QCOMPARE(::chown(shm.constData(), OtherAccountsFile::kOwner, OtherAccountsFile::kOwner), 0);
+            QCOMPARE(::chmod(shm.constData(), 0644), 0);
+            acting.emplace(user);
+        }
+
+        MessageScript script;
+        QCOMPARE(session(), QString(reason.isEmpty() ? "booked" : "not booked"));
+        if (reason.isEmpty()) {
+            QCOMPARE(script.texts(), QStringList());
+            QCOMPARE(program->open()->scalar("SELECT count(*) FROM 试剂变动").toInt(), 1);
+        } else {
+            QCOMPARE(script.shown().size(), 1);
+            QVERIFY2(script.last().text.startsWith(warning + QString(reason).replace("{file}", file)),
+                     qPrintable(script.last().text));
         }
     }
 

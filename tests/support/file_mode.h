@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 // The permission bits of a file or folder (0600, 0755, ...); -1 when it does not exist.
 inline int ModeOf(const QString& path) {
@@ -81,6 +82,34 @@ private:
     bool binds_ = false;
 };
 
+// A scope in which this process acts as the ordinary account `user` (and its group of the same
+// number): the files it makes are that account's, and the permission bits bind it as they bind
+// that account, in libraries too, some of which act otherwise for root (SQLite gives the log
+// files it makes beside a database to the database's owner). Needs the rights of root; acting()
+// is false without them.
+class ActingAsAccount {
+public:
+    explicit ActingAsAccount(uid_t user) {
+        if (::geteuid() != 0) return;
+        acting_ = ::setegid(user) == 0 && ::seteuid(user) == 0;
+        if (!acting_) {
+            [[maybe_unused]] const int group = ::setegid(0);
+        }
+    }
+    ~ActingAsAccount() {
+        if (!acting_) return;
+        [[maybe_unused]] const int user = ::seteuid(0);
+        [[maybe_unused]] const int group = ::setegid(0);
+    }
+    ActingAsAccount(const ActingAsAccount&) = delete;
+    ActingAsAccount& operator=(const ActingAsAccount&) = delete;
+
+    bool acting() const { return acting_; }
+
+private:
+    bool acting_ = false;
+};
+
 // A file of another account in a folder every account may write in (mode 1777, as /tmp is),
 // and a scope in which this process acts as a second ordinary account there: the permission
 // bits and the folder's sticky bit bind it as they bind such an account. The file is
@@ -103,18 +132,12 @@ public:
         file.close();
         const QByteArray encoded = QFile::encodeName(path_);
         if (::chown(encoded.constData(), kOwner, kOwner) != 0 || ::chmod(encoded.constData(), 0666) != 0) return;
-        ready_ = ::setegid(kUser) == 0 && ::seteuid(kUser) == 0;
-        if (!ready_) ::setegid(0);
-    }
-    ~OtherAccountsFile() {
-        if (!ready_) return;
-        [[maybe_unused]] const int user = ::seteuid(0);
-        [[maybe_unused]] const int group = ::setegid(0);
+        user_.emplace(kUser);
     }
     OtherAccountsFile(const OtherAccountsFile&) = delete;
     OtherAccountsFile& operator=(const OtherAccountsFile&) = delete;
 
-    bool ready() const { return ready_; }
+    bool ready() const { return user_ && user_->acting(); }
     const QString& folder() const { return folder_; }
     const QString& path() const { return path_; }
 
@@ -125,5 +148,5 @@ private:
     ScopedMode open_;
     QString folder_;
     QString path_;
-    bool ready_ = false;
+    std::optional<ActingAsAccount> user_;
 };
