@@ -278,9 +278,7 @@ void ReagentEditorWindow::BuildWindow() {
     expiry_ = new DateBox(input);
     expiry_->setObjectName(QStringLiteral("日期框1"));
     expiry_->setFieldName(QStringLiteral("证书效期"));
-    // An empty expiry is the earliest date, shown as a blank.
-    expiry_->setMinimumDate(QDate(1900, 1, 1));
-    expiry_->setSpecialValueText(QStringLiteral(" "));
+    expiry_->setBlankAllowed(true);  // a reagent may have no expiry stored
     board_ = new ReagentBarcodeBoard(input);
 
     certificatePicture_ = new ClickableLabel(QString(), input);
@@ -824,11 +822,7 @@ void ReagentEditorWindow::ClearReagentDetail() {
     SetExpiry(QDate());
 }
 
-bool ReagentEditorWindow::ExpiryEmpty() const { return expiry_->date() == expiry_->minimumDate(); }
-
-void ReagentEditorWindow::SetExpiry(const QDate& date) {
-    expiry_->setDateQuietly(date.isValid() ? date : expiry_->minimumDate());
-}
+void ReagentEditorWindow::SetExpiry(const QDate& date) { expiry_->setDateQuietly(date); }  // none: blank
 
 void ReagentEditorWindow::SetPicture(Picture which, const QImage& image, const QString& path) {
     ClickableLabel* box = which == Picture::Certificate ? certificatePicture_ : formPicture_;

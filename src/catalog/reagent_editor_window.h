@@ -125,7 +125,6 @@ private:
     void OnClearPictureClicked(Picture which);
     void OnPicturePressed(Picture which);
     void SetPicture(Picture which, const QImage& image, const QString& path);
-    bool ExpiryEmpty() const;
     void SetExpiry(const QDate& date);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -29,6 +29,7 @@
 #include "platform/focus_highlight.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "support/controls.h"
 #include "support/disk_space.h"
 #include "support/file_dialog.h"
 #include "support/temp_program.h"
@@ -278,6 +279,54 @@ private slots:
         Child<QPushButton>(window, "超级按钮_修改记录")->click();
         QCOMPARE(script.last().text, QStringLiteral("试剂名称为[乙肝表面抗原]信息修改成功！"));
         QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), QString());
+    }
+
+    // A date typed into the blank 注册证有效期 is saved as typed, or refused before anything
+    // is saved; a blank one left by Tab stays empty.
+    void aDateTypedIntoTheBlankExpiryIsSaved_data() {
+        QTest::addColumn<bool>("click");  // a click into the box first, else reached by Tab
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tabOut");  // Tab leaves the box before 修改记录 is clicked
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString saved = QStringLiteral("试剂名称为[乙肝表面抗原]信息修改成功！");
+        const QString refused = QStringLiteral("〖证书效期〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！");
+        QTest::newRow("typed in full") << false << "2028-05-05" << false << "2028-05-05" << saved;
+        QTest::newRow("digits, left by Tab") << false << "20280505" << true << "2028-05-05" << saved;
+        QTest::newRow("click, then typed") << true << "2028-05-05" << false << "2028-05-05" << saved;
+        QTest::newRow("click, typed, left by Tab") << true << "20280505" << true << "2028-05-05" << saved;
+        QTest::newRow("left blank by Tab") << false << "" << true << "" << saved;
+        QTest::newRow("begun only") << false << "202" << false << "" << refused;
+        QTest::newRow("click, begun only") << true << "19" << false << "" << refused;
+    }
+    void aDateTypedIntoTheBlankExpiryIsSaved() {
+        QFETCH(bool, click);
+        QFETCH(QString, typed);
+        QFETCH(bool, tabOut);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        ReagentEditorWindow window;
+        Show(window);
+        auto* tree = Child<QTreeWidget>(window, "树型框_试剂信息");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(1));  // 生化: the antigen, with no expiry
+        auto* expiry = Child<DateBox>(window, "日期框1");
+        QCOMPARE(expiry->text().trimmed(), QString());
+
+        MessageScript script;
+        if (click)
+            ClickOnCharacter(expiry, 0);
+        else
+            expiry->setFocus(Qt::TabFocusReason);
+        QVERIFY(expiry->hasFocus());
+        QTest::keyClicks(expiry, typed);
+        if (tabOut) {
+            QTest::keyClick(expiry, Qt::Key_Tab);
+            QVERIFY(!expiry->hasFocus());
+        }
+        QTest::mouseClick(Child<QPushButton>(window, "超级按钮_修改记录"), Qt::LeftButton);
+        QTRY_COMPARE(script.texts(), QStringList{message});
+        QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), stored);
+        QCOMPARE(expiry->text().trimmed(), stored);
     }
 
     void modifyThroughTheWindowFocusesTheFieldAtFault() {
