@@ -569,6 +569,81 @@ private slots:
         QCOMPARE(approval->text(), QStringLiteral("X食药监械[准]XXXX第XXX号"));
     }
 
+    // Left and Right move on along the chain from a box whose list is open, as from the box.
+    void theChainMovesOnFromAnOpenList_data() {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("target");  // the combo itself: the key stays in its list
+        const struct {
+            const char* combo;
+            const char* left;
+            const char* right;
+        } chain[] = {
+            {"组合框_试剂单位", "编辑框_试题规格", "组合框_试剂组别"},
+            {"组合框_试剂组别", "组合框_试剂单位", "编辑框_批准文号"},
+            {"组合框_生产厂家", "编辑框_批准文号", "编辑框_条形码"},
+            {"组合框_是否停用", "编辑框_库存上限", "组合框_是否停用"},
+        };
+        for (const auto& c : chain) {
+            QTest::addRow("%s, Left", c.combo) << QString(c.combo) << int(Qt::Key_Left) << QString(c.left);
+            QTest::addRow("%s, Right", c.combo) << QString(c.combo) << int(Qt::Key_Right) << QString(c.right);
+        }
+    }
+    void theChainMovesOnFromAnOpenList() {
+        QFETCH(QString, combo);
+        QFETCH(int, key);
+        QFETCH(QString, target);
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        auto* from = Child<QComboBox>(window, qPrintable(combo));
+        auto* to = Child<QWidget>(window, qPrintable(target));
+        from->setFocus();
+        from->showPopup();
+        QTRY_VERIFY(from->view()->isVisible());
+        QTest::keyClick(from->view(), Qt::Key(key));
+        if (to == from) {
+            QVERIFY(from->view()->isVisible());  // nothing further along: the list stays open
+        } else {
+            QTRY_VERIFY(!from->view()->isVisible());
+            QCOMPARE(ControlOf(window.focusWidget()), to);
+            QCOMPARE(FocusHighlighter::backgroundOf(to), FocusHighlighter::kFocusColour);
+            if (auto* next = qobject_cast<QComboBox*>(to)) QTRY_VERIFY(next->view()->isVisible());  // dropped
+        }
+        QCOMPARE(window.findChild<QComboBox*>("组合框_试剂单位")->currentText(), QStringLiteral("盒"));
+    }
+
+    // Escape closes an open list and nothing more: a reagent being entered is never thrown away
+    // by it. Enter in an open list still chooses the item and moves on.
+    void escapeClosesOnlyAnOpenList() {
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        MessageScript script;
+        Child<QPushButton>(window, "超级按钮_添加记录")->click();
+        QVERIFY(window.adding());
+        Child<QLineEdit>(window, "编辑框_试剂名称")->setText(QStringLiteral("新试剂"));
+        auto* unit = Child<QComboBox>(window, "组合框_试剂单位");
+        unit->setFocus();
+        unit->showPopup();
+        QTRY_VERIFY(unit->view()->isVisible());
+        QTest::keyClick(unit->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!unit->view()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // meant for a list
+        QTest::qWait(20);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.adding());
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_试剂名称")->text(), QStringLiteral("新试剂"));
+
+        unit->showPopup();
+        QTRY_VERIFY(unit->view()->isVisible());
+        unit->view()->setCurrentIndex(unit->model()->index(2, 0));
+        QTest::keyClick(unit->view(), Qt::Key_Return);
+        QTRY_VERIFY(!unit->view()->isVisible());
+        QCOMPARE(unit->currentText(), QStringLiteral("瓶"));
+        QCOMPARE(ControlOf(window.focusWidget()), Child<QComboBox>(window, "组合框_试剂组别"));
+    }
+
     void quickAdditionMatchesExactlyAndAsks() {
         ReagentEditorWindow window;
         Show(window);
