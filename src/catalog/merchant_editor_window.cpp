@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "admin/file_choosers.h"
 #include "admin/rights_check.h"
@@ -24,13 +25,6 @@
 #include "ui/window_parts.h"
 
 namespace {
-
-// A date box shows an empty expiry column as blank: its lowest date stands for "none".
-const QDate kNoDate(1900, 1, 1);
-
-void SetBoxDate(DateBox* box, const QDate& date) { box->setDateQuietly(date.isValid() ? date : kNoDate); }
-
-QDate BoxDate(const DateBox* box) { return box->date() == kNoDate ? QDate() : box->date(); }
 
 struct CertificateControls {
     const char* label;
@@ -170,10 +164,9 @@ MerchantEditorWindow::MerchantEditorWindow(MerchantMode mode, std::function<void
         auto* date = new DateBox(picturesFrame);
         date->setObjectName(QStringLiteral("日期框%1").arg(i + 1));
         date->setFieldName(MerchantExpiryName(mode_, i));
-        date->setMinimumDate(kNoDate);
-        date->setSpecialValueText(QStringLiteral(" "));
+        date->setBlankAllowed(true);  // an empty expiry column shows blank
         date->setFixedWidth(112);
-        SetBoxDate(date, inThreeYears);
+        date->setDateQuietly(inThreeYears);
         dates_[i] = date;
         auto* dateRow = new QHBoxLayout;
         dateRow->addWidget(new QLabel(QStringLiteral("效期:"), picturesFrame));
@@ -279,7 +272,7 @@ void MerchantEditorWindow::ShowMerchant(const MerchantRecord& r) {
     state_->setCurrentIndex(state_->findText(r.state, Qt::MatchExactly));
     for (int i = 0; i < kCertificateCount; ++i) {
         SetPicture(i, ReadCertificatePicture(r.picturePaths[i]));  // a missing or unreadable file leaves the box empty
-        SetBoxDate(dates_[i], r.expiryDates[i]);
+        dates_[i]->setDateQuietly(r.expiryDates[i]);
         paths_[i] = r.picturePaths[i];
     }
 }
@@ -299,7 +292,7 @@ MerchantRecord MerchantEditorWindow::FieldsRecord() const {
     r.state = state_->currentIndex() >= 0 ? state_->currentText() : QString();
     for (int i = 0; i < kCertificateCount; ++i) {
         r.picturePaths[i] = paths_[i];
-        r.expiryDates[i] = BoxDate(dates_[i]);
+        r.expiryDates[i] = dates_[i]->shownDate();
     }
     return r;
 }
@@ -323,13 +316,20 @@ void MerchantEditorWindow::AfterChange() {
     LoadMerchantTree();
 }
 
+bool MerchantEditorWindow::DateEntryRefused() const {
+    // The refusing box says why; nothing typed is saved in its place.
+    return std::any_of(dates_.begin(), dates_.end(), [](const DateBox* box) { return box->entryRefused(); });
+}
+
 void MerchantEditorWindow::OnAddClicked() {
+    if (DateEntryRefused()) return;
     const MerchantOutcome outcome = AddMerchant(*db_, mode_, FieldsRecord());
     Report(outcome);
     if (outcome.ok) AfterChange();
 }
 
 void MerchantEditorWindow::OnModifyClicked() {
+    if (DateEntryRefused()) return;
     const MerchantOutcome outcome =
         ModifyMerchant(*db_, mode_, LazyTree::valueOf(tree_->currentItem()), FieldsRecord());
     Report(outcome);

@@ -278,9 +278,7 @@ void ReagentEditorWindow::BuildWindow() {
     expiry_ = new DateBox(input);
     expiry_->setObjectName(QStringLiteral("日期框1"));
     expiry_->setFieldName(QStringLiteral("证书效期"));
-    // An empty expiry is the earliest date, shown as a blank.
-    expiry_->setMinimumDate(QDate(1900, 1, 1));
-    expiry_->setSpecialValueText(QStringLiteral(" "));
+    expiry_->setBlankAllowed(true);  // a reagent may have no expiry stored
     board_ = new ReagentBarcodeBoard(input);
 
     certificatePicture_ = new ClickableLabel(QString(), input);
@@ -471,6 +469,10 @@ void ReagentEditorWindow::ConnectFocusChain() {
                                       lower_, upper_, state_})
         w->installEventFilter(this);
 
+    // An open list takes the keys from its box: Left and Right move on along the chain from
+    // there too.
+    for (ItemComboBox* combo : {unit_, group_, manufacturer_, state_}) combo->view()->installEventFilter(this);
+
     // An item chosen from a list moves on like Right does.
     for (ItemComboBox* combo : {unit_, group_, manufacturer_}) {
         connect(combo, &QComboBox::activated, this, [this, combo] {
@@ -483,9 +485,20 @@ void ReagentEditorWindow::ConnectFocusChain() {
 bool ReagentEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
-        case QEvent::KeyPress:
-            if (widget && HandleChainKey(widget, static_cast<QKeyEvent*>(event)->key())) return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (QComboBox* combo = ComboOfOpenList(watched)) {
+                // Enter, Escape and the keys that walk the list stay the list's own.
+                if (key != Qt::Key_Left && key != Qt::Key_Right) break;
+                QWidget* target = (key == Qt::Key_Right ? forward_ : back_).value(combo);
+                if (!target) break;
+                combo->hidePopup();
+                FocusStep(target);
+                return true;
+            }
+            if (widget && HandleChainKey(widget, key)) return true;
             break;
+        }
         case QEvent::FocusOut: {
             // Only the user leaving the box counts: not another window or a list taking the focus.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -510,6 +523,22 @@ bool ReagentEditorWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QComboBox* ReagentEditorWindow::ComboOfOpenList(QObject* watched) const {
+    for (ItemComboBox* combo : {unit_, group_, manufacturer_, state_})
+        if (watched == combo->view()) return combo;
+    return nullptr;
+}
+
+void ReagentEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // The window closes by 退出编辑窗口 or its close box only: an Escape meant for a list
+    // that has closed already must not throw away a reagent being entered.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ReagentEditorWindow::HandleChainKey(QWidget* field, int key) {
@@ -824,11 +853,7 @@ void ReagentEditorWindow::ClearReagentDetail() {
     SetExpiry(QDate());
 }
 
-bool ReagentEditorWindow::ExpiryEmpty() const { return expiry_->date() == expiry_->minimumDate(); }
-
-void ReagentEditorWindow::SetExpiry(const QDate& date) {
-    expiry_->setDateQuietly(date.isValid() ? date : expiry_->minimumDate());
-}
+void ReagentEditorWindow::SetExpiry(const QDate& date) { expiry_->setDateQuietly(date); }  // none: blank
 
 void ReagentEditorWindow::SetPicture(Picture which, const QImage& image, const QString& path) {
     ClickableLabel* box = which == Picture::Certificate ? certificatePicture_ : formPicture_;

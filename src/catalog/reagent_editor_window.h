@@ -18,6 +18,7 @@ class FocusHighlighter;
 class ItemComboBox;
 class LazyTree;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -125,10 +126,13 @@ private:
     void OnClearPictureClicked(Picture which);
     void OnPicturePressed(Picture which);
     void SetPicture(Picture which, const QImage& image, const QString& path);
-    bool ExpiryEmpty() const;
     void SetExpiry(const QDate& date);
 
+    // The box whose open list `watched` is, or null.
+    QComboBox* ComboOfOpenList(QObject* watched) const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     std::unique_ptr<Database> db_;
 

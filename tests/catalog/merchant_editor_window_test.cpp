@@ -298,6 +298,47 @@ private slots:
         QCOMPARE(w.picture(0).pixelColor(1, 1), QColor(Qt::blue));  // shown again after the rebuild
     }
 
+    // A date typed into a blank 效期 box is saved as typed, or refused before anything is saved.
+    void aDateTypedIntoABlankExpiryBoxIsSaved_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("how");  // "typed", "tab" (digits, then Tab out) or "click" (then typed)
+        QTest::addColumn<QDate>("stored");
+        for (int box = 0; box < kCertificateCount; ++box)
+            for (const char* how : {"typed", "tab", "click"})
+                QTest::addRow("日期框%d, %s", box + 1, how) << box << QString(how) << QDate(2028, 5, 5);
+        QTest::newRow("日期框2, begun only") << 1 << QString("begun") << QDate();
+    }
+    void aDateTypedIntoABlankExpiryBoxIsSaved() {
+        QFETCH(int, box);
+        QFETCH(QString, how);
+        QFETCH(QDate, stored);
+        const qint64 id = Insert(MerchantMode::Manufacturer, Named("无证厂"));
+        MerchantEditorWindow w(MerchantMode::Manufacturer, {});
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* date = Child<DateBox>(w, qPrintable(QString("日期框%1").arg(box + 1)));
+        QCOMPARE(date->text().trimmed(), QString());
+
+        MessageScript script;
+        if (how == "click")
+            ClickOnCharacter(date, 0);
+        else
+            date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, how == "begun" ? "20" : how == "tab" ? "20280505" : "2028-05-05");
+        if (how == "tab") {
+            QTest::keyClick(date, Qt::Key_Tab);
+            QVERIFY(!date->hasFocus());
+        }
+        QTest::mouseClick(Child<QPushButton>(w, "超级按钮_修改记录"), Qt::LeftButton);
+        const QString refusal = "〖" + MerchantExpiryName(MerchantMode::Manufacturer, box) +
+                                "〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！";
+        QTRY_COMPARE(script.texts(), QStringList{stored.isValid() ? QString("厂商信息资料修改成功") : refusal});
+        auto db = program_->open();
+        const MerchantRecord record = *ReadMerchant(*db, MerchantMode::Manufacturer, id).value;
+        for (int i = 0; i < kCertificateCount; ++i) QCOMPARE(record.expiryDates[i], i == box ? stored : QDate());
+    }
+
     void previewNeedsAPictureAndShowsItsCaption() {
         Insert(MerchantMode::Manufacturer, Named("华康"));
         MerchantEditorWindow w(MerchantMode::Manufacturer, {});

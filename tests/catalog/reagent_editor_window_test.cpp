@@ -29,6 +29,7 @@
 #include "platform/focus_highlight.h"
 #include "platform/message_box.h"
 #include "platform/password_hash.h"
+#include "support/controls.h"
 #include "support/disk_space.h"
 #include "support/file_dialog.h"
 #include "support/temp_program.h"
@@ -280,6 +281,54 @@ private slots:
         QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), QString());
     }
 
+    // A date typed into the blank 注册证有效期 is saved as typed, or refused before anything
+    // is saved; a blank one left by Tab stays empty.
+    void aDateTypedIntoTheBlankExpiryIsSaved_data() {
+        QTest::addColumn<bool>("click");  // a click into the box first, else reached by Tab
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tabOut");  // Tab leaves the box before 修改记录 is clicked
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString saved = QStringLiteral("试剂名称为[乙肝表面抗原]信息修改成功！");
+        const QString refused = QStringLiteral("〖证书效期〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！");
+        QTest::newRow("typed in full") << false << "2028-05-05" << false << "2028-05-05" << saved;
+        QTest::newRow("digits, left by Tab") << false << "20280505" << true << "2028-05-05" << saved;
+        QTest::newRow("click, then typed") << true << "2028-05-05" << false << "2028-05-05" << saved;
+        QTest::newRow("click, typed, left by Tab") << true << "20280505" << true << "2028-05-05" << saved;
+        QTest::newRow("left blank by Tab") << false << "" << true << "" << saved;
+        QTest::newRow("begun only") << false << "202" << false << "" << refused;
+        QTest::newRow("click, begun only") << true << "19" << false << "" << refused;
+    }
+    void aDateTypedIntoTheBlankExpiryIsSaved() {
+        QFETCH(bool, click);
+        QFETCH(QString, typed);
+        QFETCH(bool, tabOut);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        ReagentEditorWindow window;
+        Show(window);
+        auto* tree = Child<QTreeWidget>(window, "树型框_试剂信息");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(1));  // 生化: the antigen, with no expiry
+        auto* expiry = Child<DateBox>(window, "日期框1");
+        QCOMPARE(expiry->text().trimmed(), QString());
+
+        MessageScript script;
+        if (click)
+            ClickOnCharacter(expiry, 0);
+        else
+            expiry->setFocus(Qt::TabFocusReason);
+        QVERIFY(expiry->hasFocus());
+        QTest::keyClicks(expiry, typed);
+        if (tabOut) {
+            QTest::keyClick(expiry, Qt::Key_Tab);
+            QVERIFY(!expiry->hasFocus());
+        }
+        QTest::mouseClick(Child<QPushButton>(window, "超级按钮_修改记录"), Qt::LeftButton);
+        QTRY_COMPARE(script.texts(), QStringList{message});
+        QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), stored);
+        QCOMPARE(expiry->text().trimmed(), stored);
+    }
+
     void modifyThroughTheWindowFocusesTheFieldAtFault() {
         ReagentEditorWindow window;
         Show(window);
@@ -518,6 +567,81 @@ private slots:
         QTest::keyClick(name, Qt::Key_Left);  // nothing before the name
         QTest::mouseDClick(approval, Qt::LeftButton);
         QCOMPARE(approval->text(), QStringLiteral("X食药监械[准]XXXX第XXX号"));
+    }
+
+    // Left and Right move on along the chain from a box whose list is open, as from the box.
+    void theChainMovesOnFromAnOpenList_data() {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("target");  // the combo itself: the key stays in its list
+        const struct {
+            const char* combo;
+            const char* left;
+            const char* right;
+        } chain[] = {
+            {"组合框_试剂单位", "编辑框_试题规格", "组合框_试剂组别"},
+            {"组合框_试剂组别", "组合框_试剂单位", "编辑框_批准文号"},
+            {"组合框_生产厂家", "编辑框_批准文号", "编辑框_条形码"},
+            {"组合框_是否停用", "编辑框_库存上限", "组合框_是否停用"},
+        };
+        for (const auto& c : chain) {
+            QTest::addRow("%s, Left", c.combo) << QString(c.combo) << int(Qt::Key_Left) << QString(c.left);
+            QTest::addRow("%s, Right", c.combo) << QString(c.combo) << int(Qt::Key_Right) << QString(c.right);
+        }
+    }
+    void theChainMovesOnFromAnOpenList() {
+        QFETCH(QString, combo);
+        QFETCH(int, key);
+        QFETCH(QString, target);
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        auto* from = Child<QComboBox>(window, qPrintable(combo));
+        auto* to = Child<QWidget>(window, qPrintable(target));
+        from->setFocus();
+        from->showPopup();
+        QTRY_VERIFY(from->view()->isVisible());
+        QTest::keyClick(from->view(), Qt::Key(key));
+        if (to == from) {
+            QVERIFY(from->view()->isVisible());  // nothing further along: the list stays open
+        } else {
+            QTRY_VERIFY(!from->view()->isVisible());
+            QCOMPARE(ControlOf(window.focusWidget()), to);
+            QCOMPARE(FocusHighlighter::backgroundOf(to), FocusHighlighter::kFocusColour);
+            if (auto* next = qobject_cast<QComboBox*>(to)) QTRY_VERIFY(next->view()->isVisible());  // dropped
+        }
+        QCOMPARE(window.findChild<QComboBox*>("组合框_试剂单位")->currentText(), QStringLiteral("盒"));
+    }
+
+    // Escape closes an open list and nothing more: a reagent being entered is never thrown away
+    // by it. Enter in an open list still chooses the item and moves on.
+    void escapeClosesOnlyAnOpenList() {
+        ReagentEditorWindow window;
+        Show(window);
+        SelectRowOf(Child<DataGrid>(window, "高级表格_试剂信息"), protein_);
+        MessageScript script;
+        Child<QPushButton>(window, "超级按钮_添加记录")->click();
+        QVERIFY(window.adding());
+        Child<QLineEdit>(window, "编辑框_试剂名称")->setText(QStringLiteral("新试剂"));
+        auto* unit = Child<QComboBox>(window, "组合框_试剂单位");
+        unit->setFocus();
+        unit->showPopup();
+        QTRY_VERIFY(unit->view()->isVisible());
+        QTest::keyClick(unit->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!unit->view()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // meant for a list
+        QTest::qWait(20);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.adding());
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_试剂名称")->text(), QStringLiteral("新试剂"));
+
+        unit->showPopup();
+        QTRY_VERIFY(unit->view()->isVisible());
+        unit->view()->setCurrentIndex(unit->model()->index(2, 0));
+        QTest::keyClick(unit->view(), Qt::Key_Return);
+        QTRY_VERIFY(!unit->view()->isVisible());
+        QCOMPARE(unit->currentText(), QStringLiteral("瓶"));
+        QCOMPARE(ControlOf(window.focusWidget()), Child<QComboBox>(window, "组合框_试剂组别"));
     }
 
     void quickAdditionMatchesExactlyAndAsks() {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -11,12 +12,14 @@
 
 #include "platform/clickable_label.h"
 #include "platform/data_grid.h"
+#include "data/date_text.h"
 #include "platform/date_box.h"
 #include "platform/focus_highlight.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
+#include "support/controls.h"
 #include "support/grid_drag.h"
 #include "support/grid_fit.h"
 
@@ -47,6 +50,25 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton b
     QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
+
+// A shown, active window with a date box and a line edit to leave it for.
+struct DateBoxWindow {
+    QWidget window;
+    DateBox* box = new DateBox(&window);
+    QLineEdit* next = new QLineEdit(&window);
+
+    explicit DateBoxWindow(const char* field) {
+        box->setFieldName(field);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+    }
+    bool show() {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
 
 }  // namespace
 
@@ -660,6 +682,140 @@ private slots:
                      refused ? QStringList{"〖入库时间〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！"}
                              : QStringList{});
         }
+    }
+
+    // Typing works field by field in a page's box and in a blank one: the digits replace the
+    // field chosen by Tab or by a click, a field typed in full moves on, and a separator typed
+    // after it is no second move.
+    void aDateIsTypedFieldByField_data() {
+        QTest::addColumn<bool>("blankAllowed");
+        QTest::addColumn<QDate>("start");  // invalid: blank
+        QTest::addColumn<int>("click");    // the character clicked before typing; -1: reached by Tab
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");  // "tab", "enter" or "focus" (a click elsewhere)
+        QTest::addColumn<QDate>("shown");
+        const QDate day(2026, 11, 27);
+        QTest::newRow("page box: digits only") << false << day << -1 << "20280505"
+                                               << "tab" << QDate(2028, 5, 5);
+        QTest::newRow("page box: with separators") << false << day << -1 << "2028-05-05"
+                                                   << "enter" << QDate(2028, 5, 5);
+        QTest::newRow("page box: short fields") << false << day << -1 << "2028-5-5"
+                                                << "focus" << QDate(2028, 5, 5);
+        QTest::newRow("page box: click on the month") << false << day << 6 << "08"
+                                                      << "tab" << QDate(2026, 8, 27);
+        QTest::newRow("page box: click on the day") << false << day << 9 << "03"
+                                                    << "enter" << QDate(2026, 11, 3);
+        QTest::newRow("page box: click on the year") << false << day << 1 << "2031"
+                                                     << "focus" << QDate(2031, 11, 27);
+        QTest::newRow("page box: click, then a whole date") << false << day << 2 << "2028-05-05"
+                                                            << "tab" << QDate(2028, 5, 5);
+        QTest::newRow("blank: digits only") << true << QDate() << -1 << "20280505"
+                                            << "tab" << QDate(2028, 5, 5);
+        QTest::newRow("blank: with separators") << true << QDate() << -1 << "2028-05-05"
+                                                << "enter" << QDate(2028, 5, 5);
+        QTest::newRow("blank: click, then typed") << true << QDate() << 0 << "2028-05-05"
+                                                  << "focus" << QDate(2028, 5, 5);
+        QTest::newRow("blank: the first bookable day") << true << QDate() << -1 << "19000101"
+                                                       << "tab" << QDate(1900, 1, 1);
+        QTest::newRow("may be blank, holds a date: click on the month") << true << day << 6 << "08"
+                                                                        << "tab" << QDate(2026, 8, 27);
+    }
+    void aDateIsTypedFieldByField() {
+        QFETCH(bool, blankAllowed);
+        QFETCH(QDate, start);
+        QFETCH(int, click);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QDate, shown);
+        DateBoxWindow w("入库时间");
+        DateBox* box = w.box;
+        if (blankAllowed)
+            box->setBlankAllowed(true);
+        else
+            box->setDisplayFormat("yyyy-MM-dd ");  // the stock-in page's
+        box->setDateQuietly(start);
+        QVERIFY(w.show());
+        QCOMPARE(box->isBlank(), !start.isValid());
+        QSignalSpy changed(box, &QDateEdit::dateChanged);
+
+        MessageScript script;
+        if (click >= 0) {
+            w.next->setFocus();
+            ClickOnCharacter(box, click);
+            QVERIFY(box->hasFocus());
+        } else {
+            box->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClicks(box, typed);
+        if (leave == "tab")
+            QTest::keyClick(box, Qt::Key_Tab);
+        else if (leave == "enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        w.next->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        QCOMPARE(box->date(), shown);
+        QCOMPARE(box->shownDate(), shown);
+        QCOMPARE(box->text().trimmed(), IsoDate(shown));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(script.texts(), QStringList{});
+        QVERIFY(!box->entryRefused());
+    }
+
+    void aBlankBoxStepsOpensAndLeavesFromToday() {
+        DateBoxWindow w("证书效期");
+        DateBox* box = w.box;
+        QLineEdit* next = w.next;
+        box->setDateQuietly(QDate(2027, 1, 2));
+        box->setBlankAllowed(true);
+        QVERIFY(w.show());
+        QCOMPARE(box->date(), QDate(2027, 1, 2));  // a box allowed no date keeps the one it had
+        const QDate today = QDate::currentDate();
+
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            box->setDateQuietly(QDate());
+            QVERIFY(box->isBlank());
+            QCOMPARE(box->text().trimmed(), QString());
+            QVERIFY(!box->shownDate().isValid());
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, key);
+            QCOMPARE(box->date(), today);
+        }
+
+        // Tab passes a blank box at once; Backspace leaves it blank and unrefused.
+        box->setDateQuietly(QDate());
+        MessageScript script;
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QTest::qWait(20);
+        QVERIFY(box->isBlank());
+        QCOMPARE(script.texts(), QStringList{});
+
+        // A date begun and not finished, or the blank's own day typed, is refused back to blank.
+        for (const char* typed : {"20", "18991231"}) {
+            box->setDateQuietly(QDate());
+            script.clear();
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(box, typed);
+            next->setFocus(Qt::MouseFocusReason);
+            QVERIFY(box->isBlank());
+            QVERIFY(box->entryRefused());  // until its message is answered
+            QTRY_COMPARE(script.texts(),
+                         QStringList{"〖证书效期〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！"});
+            QVERIFY(!box->entryRefused());
+        }
+
+        // The calendar of a blank box opens on this month and picks nothing by itself.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+        QCalendarWidget* calendar = box->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->yearShown(), today.year());
+        QCOMPARE(calendar->monthShown(), today.month());
+        QCOMPARE(calendar->minimumDate(), QDate(1900, 1, 1));
+        calendar->window()->close();
+        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(box->isBlank());
     }
 
     void focusHighlightAndChain() {

@@ -424,6 +424,34 @@ private slots:
         QCOMPARE(number->text(), StockInSlipNumber(QDate::currentDate(), 1));
     }
 
+    // A date typed into 入库时间, after Tab or a click on one of its fields, is the date shown,
+    // and the document number follows it.
+    void aTypedStockInDateIsShownAndNumbered_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed in full") << "typed";
+        QTest::newRow("digits, left by Tab") << "tab";
+        QTest::newRow("click on the day, then typed") << "click";
+    }
+    void aTypedStockInDateIsShownAndNumbered() {
+        QFETCH(QString, how);
+        StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_);
+        auto* box = child<DateBox>("日期框_入库时间");
+        box->setDate(QDate(2026, 5, 1));
+        MessageScript script;
+        if (how == "click") {
+            ClickOnCharacter(box, 9);
+            QTest::keyClicks(box, "14");
+        } else {
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(box, how == "tab" ? "20260514" : "2026-05-14");
+            if (how == "tab") QTest::keyClick(box, Qt::Key_Tab);
+        }
+        QCOMPARE(box->date(), QDate(2026, 5, 14));
+        QCOMPARE(box->text().trimmed(), QStringLiteral("2026-05-14"));
+        QCOMPARE(edit("编辑框_入库单号")->text(), QStringLiteral("[入]20260514-001"));  // the day's document
+        QVERIFY(script.texts().isEmpty());
+    }
+
     void historyTreeReloadsOnEveryExpansion() {
         StockIn("[入]20250310-001", QDate(2025, 3, 10), alt_, ruixiang_);
         StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_, 2);

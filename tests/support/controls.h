@@ -38,6 +38,15 @@ inline QWidget* ControlOf(QWidget* w) {
     return w;
 }
 
+// Clicks the text of a spin or date box on character `index`, as the mouse does.
+inline void ClickOnCharacter(QAbstractSpinBox* box, int index) {
+    auto* edit = box->findChild<QLineEdit*>();
+    const int y = edit->height() / 2;
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) <= index) ++x;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x - 2, y));
+}
+
 // The controls that forward Tab gives the focus to, in order, each once, starting with `first`;
 // the walk stops at `stop` or after `most` presses of Tab. `atStop` sees each control while it
 // holds the focus for the first time.
