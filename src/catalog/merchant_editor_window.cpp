@@ -316,20 +316,15 @@ void MerchantEditorWindow::AfterChange() {
     LoadMerchantTree();
 }
 
-bool MerchantEditorWindow::DateEntryRefused() const {
-    // The refusing box says why; nothing typed is saved in its place.
-    return std::any_of(dates_.begin(), dates_.end(), [](const DateBox* box) { return box->entryRefused(); });
-}
-
 void MerchantEditorWindow::OnAddClicked() {
-    if (DateEntryRefused()) return;
+    if (DateEntryRefusedIn(*this)) return;  // the box says why
     const MerchantOutcome outcome = AddMerchant(*db_, mode_, FieldsRecord());
     Report(outcome);
     if (outcome.ok) AfterChange();
 }
 
 void MerchantEditorWindow::OnModifyClicked() {
-    if (DateEntryRefused()) return;
+    if (DateEntryRefusedIn(*this)) return;  // the box says why
     const MerchantOutcome outcome =
         ModifyMerchant(*db_, mode_, LazyTree::valueOf(tree_->currentItem()), FieldsRecord());
     Report(outcome);

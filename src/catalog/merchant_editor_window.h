@@ -53,7 +53,6 @@ private:
     void OnTreeSelectionMoved(QTreeWidgetItem* item);
     void ShowMerchant(const MerchantRecord& record);
     MerchantRecord FieldsRecord() const;
-    bool DateEntryRefused() const;
     void SetPicture(int index, const QImage& image);
     void Report(const MerchantOutcome& outcome);
     void AfterChange();

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/globals.h"
@@ -171,4 +172,9 @@ void DateBox::FinishEntry(Finish finish) {
                     kTipTitle, 48, window());
         refusing_ = false;
     });
+}
+
+bool DateEntryRefusedIn(const QWidget& area) {
+    const QList<DateBox*> boxes = area.findChildren<DateBox*>();
+    return std::any_of(boxes.begin(), boxes.end(), [](const DateBox* box) { return box->entryRefused(); });
 }

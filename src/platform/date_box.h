@@ -59,3 +59,8 @@ private:
     bool refusing_ = false;
     bool handlingRelease_ = false;
 };
+
+// Whether a date box inside `area` is refusing a typed entry (DateBox::entryRefused): a booking
+// or save that the click taking the focus from the box started stops there, so that nothing is
+// stored under the date put back in place of the one typed.
+bool DateEntryRefusedIn(const QWidget& area);

@@ -717,6 +717,7 @@ void OrderStockInWindow::OnAuditOrderStockInClicked() {
 }
 
 void OrderStockInWindow::OnBatchStockInOrderClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     if (tab() == OrderTab::Stocked) {
         ShowMessage(QStringLiteral("当前订单试剂已入库,请务重复入库!"), kTipTitleAscii, Mb::IconWarning, this);
         return;

@@ -569,6 +569,7 @@ void StockInPage::Report(const StockInOutcome& outcome) {
 }
 
 void StockInPage::ConfirmStockIn() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     StockInEntry e;
     e.rights = CurrentUserRights;
     e.userName = CurrentUserName;

@@ -223,6 +223,7 @@ void MovementEditWindow::Finish(const MovementOutcome& outcome) {
 }
 
 void MovementEditWindow::OnConfirmInRecordEditClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     if (kind_ != MovementKind::StockIn) return;
     StockInLineCorrection c;
     c.movementId = movementId_;
@@ -239,6 +240,7 @@ void MovementEditWindow::OnConfirmInRecordEditClicked() {
 }
 
 void MovementEditWindow::OnConfirmOutRecordEditClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     if (kind_ == MovementKind::StockIn) return;
     OutLineCorrection c;
     c.kind = kind_;

@@ -476,6 +476,7 @@ void StockOutPageBase::ApplyBooking(const OutOutcome& outcome, int row) {
 }
 
 void StockOutPageBase::ConfirmBooking() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     const OutEntry entry = MakeEntry();
     const QDateTime now = QDateTime::currentDateTime();
     const OutOutcome check = CheckOutEntry(entry, now);

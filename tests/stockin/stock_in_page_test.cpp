@@ -452,6 +452,22 @@ private slots:
         QVERIFY(script.texts().isEmpty());
     }
 
+    // A date that cannot be read is refused when the click on 确定入库 takes the focus from its
+    // box: that click books nothing under the date put back in its place.
+    void aRefusedDateStopsTheBookingItsClickStarted() {
+        FillGoodEntry();
+        auto* box = child<DateBox>("日期框_入库时间");
+        box->setDate(QDate(2026, 5, 1));
+        MessageScript script;
+        ClickOnCharacter(box, 0);
+        QTest::keyClicks(box, "202");
+        QTest::mouseClick(child<QPushButton>("按钮_确定入库"), Qt::LeftButton);
+        QTRY_COMPARE(script.texts(),
+                     QStringList{"〖入库时间〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！"});
+        QCOMPARE(box->date(), QDate(2026, 5, 1));
+        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM 试剂变动").toInt(), 0);
+    }
+
     void historyTreeReloadsOnEveryExpansion() {
         StockIn("[入]20250310-001", QDate(2025, 3, 10), alt_, ruixiang_);
         StockIn("[入]20260514-001", QDate(2026, 5, 14), alt_, ruixiang_, 2);
