@@ -422,20 +422,15 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
 bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
     if (key.type() == QEvent::KeyRelease) return ReleasesDue().removeOne(key.key());
     if (IsModifierOnly(key) || !FirstToGetKeys(target)) return false;
+    const bool press = key.type() == QEvent::KeyPress;
     QWidget& window = *target.window();
-    const auto take = [&](bool press) {
-        return NamesScans(window) ? TakenInNotice(window, key, press) : HeldForScan(target, key, press);
-    };
-    if (key.type() != QEvent::KeyPress) return take(false);
-    // The release of a press to be taken is due before the press acts: a code it ends may bring
-    // up a notice, and the release comes while that is open.
-    if (!take(false)) return take(true);
-    ReleasesDue().append(key.key());
-    // A release lost to another program leaves no lasting trace.
-    if (ReleasesDue().size() > 16) ReleasesDue().removeFirst();
-    if (take(true)) return true;
-    ReleasesDue().removeOne(key.key());
-    return false;
+    const bool taken = NamesScans(window) ? TakenInNotice(window, key, press) : HeldForScan(target, key, press);
+    if (taken && press) {
+        ReleasesDue().append(key.key());
+        // A release lost to another program leaves no lasting trace.
+        if (ReleasesDue().size() > 16) ReleasesDue().removeFirst();
+    }
+    return taken;
 }
 
 void InstallEnterKeyGuard() {

@@ -1256,20 +1256,25 @@ private slots:
     // read whole: the keys typed meanwhile, read only once the gap had passed on the program's
     // clock, go on with it by the times they were typed. Into the quantity box, the date box or
     // an open list of either page, it books one unit without a word and changes no control; the
-    // list closes with its choice as it was. Six figures typed quickly into the quantity box with
-    // no Enter after them are the quantity typed, and the search box keeps its text.
+    // list closes with its choice as it was. A scan that brings up a notice leaves it to be
+    // answered, by no key typed before it could be read: its Enter does nothing after the answer,
+    // and the code stands selected in the search box for the next scan. Six figures typed quickly into the quantity box
+    // with no Enter after them are the quantity typed, and the search box keeps its text.
     void aScanReadAfterABusyMomentBooksOnce_data() {
         QTest::addColumn<MovementKind>("kind");
         QTest::addColumn<QString>("control");
-        QTest::addColumn<int>("busyAfter");  // keys read before the program was busy; 0: never busy
-        QTest::addColumn<bool>("scan");      // else six figures typed 36 ms apart, no Enter
+        QTest::addColumn<int>("busyAfter");   // keys read before the program was busy; 0: never busy
+        QTest::addColumn<QString>("code");    // scanned; empty: six figures typed 36 ms apart, no Enter
+        QTest::addColumn<QString>("notice");  // the notice the scan brings up; empty: none
         const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
-        const auto row = [](MovementKind kind, const char* control, int busyAfter, bool scan = true) {
+        const auto row = [](MovementKind kind, const char* control, int busyAfter, const QString& code = kPlainCode,
+                            const QString& notice = {}) {
             const QString name = (kind == MovementKind::StockOut ? "stock-out, " : "write-off, ") +
                                  QString::fromUtf8(control) +
-                                 (scan ? QStringLiteral(", busy after key %1").arg(busyAfter)
-                                       : QStringLiteral(", six figures at 36 ms"));
-            QTest::newRow(qPrintable(name)) << kind << QString::fromUtf8(control) << busyAfter << scan;
+                                 (code.isEmpty() ? QStringLiteral(", six figures at 36 ms")
+                                                 : QStringLiteral(", busy after key %1").arg(busyAfter)) +
+                                 (notice.isEmpty() ? QString() : ", " + notice);
+            QTest::newRow(qPrintable(name)) << kind << QString::fromUtf8(control) << busyAfter << code << notice;
         };
         for (int busyAfter = 1; busyAfter < kScanMinLength; ++busyAfter) {
             for (const char* control : {"编辑框_出库数量", "日期框_出库", "组合框_出库领取部门"})
@@ -1279,14 +1284,18 @@ private slots:
         }
         for (const char* control : {"组合框_出库领取人员", "组合框_出库模式"}) row(out, control, 3);
         for (const char* control : {"组合框_报损部门", "组合框_报损人员"}) row(off, control, 3);
-        row(out, "编辑框_出库数量", 0, false);
-        row(off, "编辑框_报损数量", 0, false);
+        row(out, "编辑框_出库数量", 3, kAstCode, NoticeStateWord(NoticeState::Expired));
+        row(out, "组合框_出库领取部门", 2, kAltCode, NoticeStateWord(NoticeState::MoreThanStock));
+        row(off, "日期框_报损", 4, kAltCode, NoticeStateWord(NoticeState::WriteOffMoreThanStock));
+        row(out, "编辑框_出库数量", 0, {});
+        row(off, "编辑框_报损数量", 0, {});
     }
     void aScanReadAfterABusyMomentBooksOnce() {
         QFETCH(MovementKind, kind);
         QFETCH(QString, control);
         QFETCH(int, busyAfter);
-        QFETCH(bool, scan);
+        QFETCH(QString, code);
+        QFETCH(QString, notice);
         const qint64 plainBatch = PlainBatch();
         StockOutPageBase& page = PageOf(kind);
         MessageScript script;
@@ -1309,33 +1318,46 @@ private slots:
             quantity->selectAll();
         }
         const int movements = Count(*db_, "试剂变动");
-        const double othersBefore = StockTotal(*db_) - StockOf(*db_, plainBatch);
+        const double stockBefore = StockTotal(*db_);
+        QString shown;
+        WhenShown<NoticeWindow> answer([&shown](NoticeWindow& window) {
+            shown = NoticeStateWord(window.state());
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);  // typed before the notice could be read
+            if (window.isVisible())
+                ClickTheLeastAnswer(window);
+            else
+                shown += " answered by an early Enter";
+        });
         {
             HeldKeyGuardClock clock;
-            if (scan)
-                TypeStamped(clock, kPlainCode, 5, true, busyAfter);
-            else
+            if (code.isEmpty())
                 TypeStamped(clock, QStringLiteral("100000"), 36, false);
+            else
+                TypeStamped(clock, code, 5, true, busyAfter);
             clock.moveOn(kScanKeyGapMs);
         }
         QTest::qWait(2 * kScanKeyGapMs);  // whatever is still queued or held is read
         QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(shown, notice);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
-        const int booked = scan ? 1 : 0;
-        QCOMPARE(StockOf(*db_, plainBatch), 5.0 - booked);
+        const int booked = code == kPlainCode ? 1 : 0;
         QCOMPARE(Count(*db_, "试剂变动") - movements, booked);
-        QCOMPARE(StockTotal(*db_) - StockOf(*db_, plainBatch), othersBefore);
+        QCOMPARE(StockTotal(*db_), stockBefore - booked);
+        QCOMPARE(StockOf(*db_, plainBatch), 5.0 - booked);
         for (int i = 0; i < combos.size(); ++i) QCOMPARE(combos[i]->currentIndex(), chosen[i]);
         QCOMPARE(page.dateBox()->date(), date);
         QCOMPARE(page.slipNumberBox()->text(), number);
-        if (scan) {
-            QVERIFY(!quantity->text().contains(kPlainCode.left(busyAfter)));
+        if (code.isEmpty()) {
+            QCOMPARE(quantity->text(), QStringLiteral("100000"));
+            QCOMPARE(page.searchBox()->text(), QStringLiteral("GBZ"));
+        } else if (!notice.isEmpty()) {
+            QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
+            QCOMPARE(page.searchBox()->selectedText(), code);
+        } else {
+            QVERIFY(!quantity->text().contains(code.left(busyAfter)));
             QCOMPARE(
                 db_->scalar("SELECT 单号 FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 <> '1'", {plainBatch}).toString(),
                 number);
-        } else {
-            QCOMPARE(quantity->text(), QStringLiteral("100000"));
-            QCOMPARE(page.searchBox()->text(), QStringLiteral("GBZ"));
         }
     }
 
