@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
@@ -71,6 +73,12 @@ GuardClock& Clock() {
 
 qint64 MonotonicMs() { return Clock().now(); }
 
+// Notices and other modal windows shown so far.
+quint64& ModalWindowsShown() {
+    static quint64 shown = 0;
+    return shown;
+}
+
 bool IsOwnNotice(QWidget& window) { return dynamic_cast<OwnNotice*>(&window) != nullptr; }
 
 bool IsNotice(QWidget& window) {
@@ -123,6 +131,7 @@ const QWidget* FocusBehind(const QWidget& notice) {
 }
 
 void NoteShown(QWidget& widget) {
+    if (widget.isWindow() && (widget.isModal() || IsNotice(widget))) ++ModalWindowsShown();
     if (!widget.isWindow() || !IsNotice(widget)) return;
     widget.setProperty(kShownAt, MonotonicMs());
     widget.setProperty(kFreshKeys, QVariantList());
@@ -211,16 +220,23 @@ KeyRun& Run() {
     return run;
 }
 
+// Keys taken into runs so far: a run that took one while the queued input was read goes on.
+quint64& KeysTaken() {
+    static quint64 keys = 0;
+    return keys;
+}
+
 // Keys whose press was taken: their release is taken too.
 QList<int>& ReleasesDue() {
     static QList<int> keys;
     return keys;
 }
 
-// True while held keys are handed on: the guard lets them through.
-bool& HandingOn() {
-    static bool handing = false;
-    return handing;
+// The key events the guard is handing on itself: they pass it. What they set off (a notice
+// brought up by a code read) is guarded as ever.
+QList<const QEvent*>& HandedOn() {
+    static QList<const QEvent*> events;
+    return events;
 }
 
 // Whether a key comes within the gap of a scan after the run's last key.
@@ -234,14 +250,16 @@ void Extend(KeyRun& run, const QKeyEvent& key) {
     run.text += key.text();
     run.lastAt = MonotonicMs();
     run.lastStamp = key.timestamp();
+    ++KeysTaken();
 }
 
 bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength; }
 
 void HandOn(const HeldKey& held, QWidget& to) {
-    const QScopedValueRollback<bool> handing(HandingOn(), true);
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent key(type, held.key, held.modifiers, held.scanCode, held.virtualKey, held.nativeModifiers, held.text);
+        HandedOn().append(&key);
+        const auto passed = qScopeGuard([&key] { HandedOn().removeOne(&key); });
         QApplication::sendEvent(&to, &key);
     }
 }
@@ -254,6 +272,8 @@ void EndRun() {
         if (key.target) HandOn(key, *key.target);
 }
 
+void OnGapPassed();
+
 QTimer& EndRunTimer() {
     static QPointer<QTimer> timer;
     if (!timer) {
@@ -262,17 +282,53 @@ QTimer& EndRunTimer() {
         timer->setTimerType(Qt::PreciseTimer);
         // A test that holds the clock says itself when the gap has passed.
         QObject::connect(timer, &QTimer::timeout, [] {
-            if (!Clock().held) EndRun();
+            if (!Clock().held) OnGapPassed();
         });
     }
     return *timer;
 }
 
-// The scan held back so far goes to the scan box of its area, emptied, as if read there; the
-// rest of the scan follows it there, where the focus now is. False where the box can take none.
-bool GiveToScanBox(KeyRun& run) {
+// The gap after the last key of a held run has passed on the program's clock. Where the program
+// was busy, keys typed since may still wait, unread, in the window system's queue: they are read
+// first, and each that came within the gap by the time it was typed goes on with the run. Only
+// when none does is the run ended.
+void OnGapPassed() {
+    static bool reading = false;
+    if (Run().held.isEmpty()) return;
+    // Asked again while the queue is being read: judged once that is done.
+    if (reading) return EndRunTimer().start(kScanKeyGapMs);
+    const quint64 taken = KeysTaken();
+    {
+        const QScopedValueRollback<bool> busy(reading, true);
+        QGuiApplication::sync();
+    }
+    if (KeysTaken() == taken && !Run().held.isEmpty()) EndRun();
+}
+
+// The scan box a held run is read into once it is a scan; none where the box can take nothing.
+QLineEdit* ScanBoxFor(const KeyRun& run) {
+    if (run.held.isEmpty()) return nullptr;
     QLineEdit* box = ScanBoxOf(ScanAreaAround(run.held.first().target));
-    if (!box || !box->isVisible() || !box->isEnabled()) return false;
+    return box && box->isVisible() && box->isEnabled() ? box : nullptr;
+}
+
+// Where a key typed now goes: the control with the focus in the list dropped open, or in the
+// active window, or where no window is active, in the window of `near`.
+QWidget* KeyboardFocus(const QWidget& near) {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return near.window()->focusWidget();
+}
+
+// The held scan, ended by `enter`, is read into `box`, emptied, as if scanned there: a list dropped
+// open closes, the box takes the focus and the held keys, the control they reached is left as it
+// was. Its Enter then goes where an Enter typed now would go, as after a code scanned into the box
+// itself, unless what the code brought up showed a notice or question: there it is the scanner's
+// own Enter, which answers nothing.
+void GiveToScanBox(QLineEdit& box, const QKeyEvent& enter) {
+    const QList<HeldKey> held = std::exchange(Run().held, {});
+    Run() = KeyRun();
+    EndRunTimer().stop();
     for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open) {
         QWidget* popup = QApplication::activePopupWidget();
         if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget()))
@@ -280,10 +336,20 @@ bool GiveToScanBox(KeyRun& run) {
         else
             popup->close();
     }
-    box->setFocus(Qt::OtherFocusReason);
-    box->clear();
-    for (const HeldKey& key : std::exchange(run.held, {})) HandOn(key, *box);
-    return true;
+    box.setFocus(Qt::OtherFocusReason);
+    box.clear();
+    const QPointer<QLineEdit> reading(&box);
+    const quint64 shown = ModalWindowsShown();
+    for (const HeldKey& key : held) {
+        if (!reading) return;
+        HandOn(key, box);
+    }
+    if (!reading || ModalWindowsShown() != shown) return;
+    if (QWidget* to = KeyboardFocus(box)) {
+        QKeyEvent again(QEvent::KeyPress, enter.key(), enter.modifiers(), enter.nativeScanCode(),
+                        enter.nativeVirtualKey(), enter.nativeModifiers(), enter.text());
+        QApplication::sendEvent(to, &again);
+    }
 }
 
 QString CodesNotTakenNote(QStringList codes, const QString& action) {
@@ -335,16 +401,18 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
     const bool holds =
         TypesACharacter(key) && key.text() != u" " && !IsScanBox(target) && ScanAreaAround(&target) != nullptr;
-    if (!press) return holds;
+    // A scanner ends its code with Enter: only that tells a held scan from a quick typist.
+    QLineEdit* box = IsEnter(key) && IsScan(run) && FollowsClosely(run, key) ? ScanBoxFor(run) : nullptr;
+    if (!press) return holds || box;
+    if (box) {
+        GiveToScanBox(*box, key);
+        return true;
+    }
     if (!holds || run.held.isEmpty() || run.held.last().target != &target || !FollowsClosely(run, key)) EndRun();
     if (!holds) return false;
     run.held.append({&target, key.key(), key.modifiers(), key.text(), key.nativeScanCode(), key.nativeVirtualKey(),
                      key.nativeModifiers()});
     Extend(run, key);
-    if (IsScan(run) && GiveToScanBox(run)) {
-        EndRunTimer().stop();
-        return true;
-    }
     EndRunTimer().start(kScanKeyGapMs);
     return true;
 }
@@ -383,7 +451,7 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
         NoteShown(*static_cast<QWidget*>(watched));
         return false;
     }
-    if (HandingOn()) return false;
+    if (HandedOn().contains(event)) return false;
     // Keys held back reach their control before a click acts.
     if (type == QEvent::MouseButtonPress && !Run().held.isEmpty()) EndRun();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
@@ -421,5 +489,5 @@ HeldKeyGuardClock::~HeldKeyGuardClock() {
 
 void HeldKeyGuardClock::moveOn(int ms) {
     *Clock().held += ms;
-    if (!Run().held.isEmpty() && MonotonicMs() - Run().lastAt >= kScanKeyGapMs) EndRun();
+    if (!Run().held.isEmpty() && MonotonicMs() - Run().lastAt >= kScanKeyGapMs) OnGapPassed();
 }

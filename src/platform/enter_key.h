@@ -48,10 +48,15 @@ class QLineEdit;
 //
 // A scan is never lost on a scan area (MarkScanArea), wherever the focus is in it. Printable
 // keys reaching any of its controls other than its scan box (a button, combo, list dropped
-// from it, grid, tree, date, quantity or number box) are held back until their run is told:
-// a scan is given to the scan box, emptied, as if read there, the control it reached left
-// as it was; keys typed at a person's speed reach their control as typed, kScanKeyGapMs
-// late at most and before any other key or click that follows them.
+// from it, grid, tree, date, quantity or number box) are held back until their run is told.
+// A scan is told by the Enter a scanner ends it with, closely after its keys: it is given to
+// the scan box, emptied, as if read there, a list dropped open closed, the control it reached
+// left as it was, and its Enter goes on where an Enter typed then would go. Keys typed at a
+// person's speed, and a quick run that no Enter ends, as a fast typist's, reach their control
+// as typed, kScanKeyGapMs late at most and before any other key or click that follows them.
+// A run ends only once every key typed in its gap has been read: where the program was busy,
+// the keys still waiting in the window system's queue are read first, and go on with the run
+// by the times they were typed, whatever the program's clock says.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.
@@ -93,8 +98,9 @@ void LeaveButtonForScanBox();
 
 // While one lives the guard's clock stands still, and moves only by moveOn: a test puts a key
 // at a given time after a notice showed, or after the key before, without waiting for it,
-// whatever the machine's speed. Keys held back for a run are given to their control when the
-// clock moves past the run's gap.
+// whatever the machine's speed. When the clock moves past a held run's gap, the events posted
+// meanwhile are read, as keys waiting in the window system's queue; unless one of them goes on
+// with the run, the keys held back are given to their control.
 class HeldKeyGuardClock {
 public:
     HeldKeyGuardClock();

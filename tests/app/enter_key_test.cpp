@@ -29,6 +29,7 @@
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/program_windows.h"
+#include "support/stamped_keys.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
@@ -424,33 +425,51 @@ private slots:
                  named.isEmpty() ? QString() : "刚扫描的条码〖" + named + "〗没有读入：请先回答本提示，再重新扫描。");
     }
 
-    // On a scan area, a scan reaching another control than the scan box is read into the box,
-    // emptied, and the control is left as it was; keys typed at a person's speed, too few or too
-    // slow for a scan, reach the control they were typed into. The window system's times count:
-    // keys typed 100 ms apart and delivered together, as after the program was busy, are typed.
+    // On a scan area, a scan reaching another control than the scan box, ended by its Enter, is
+    // read into the box, emptied, and the control is left as it was; keys typed at a person's
+    // speed, too few or too slow for a scan, or a quick run that no Enter ends, reach the control
+    // they were typed into. The window system's times count, also for the keys that waited in its
+    // queue while the program was busy: keys typed 100 ms apart and read together are typed; a
+    // scan read only after the gap had passed on the program's clock is read whole, and an open
+    // list it was typed into closes with its choice unchanged.
     void aScanIsReadIntoTheScanBoxFromAnyControl_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<int>("gap");          // ms between two keys; -1: typed 100 ms apart, delivered together
+        QTest::addColumn<int>("gap");          // ms between two keys, as typed
+        QTest::addColumn<bool>("enter");       // an Enter the same gap after them
+        QTest::addColumn<int>("busyAfter");    // the program busy after that many keys; 0: never
         QTest::addColumn<QString>("typed");    // the control's text afterwards
         QTest::addColumn<QString>("scanned");  // the scan box's text afterwards
         const QString code = QStringLiteral("6978638022036"), none;
-        QTest::newRow("box, a scan") << "box" << code << kScanKeyGapMs - 1 << none << code;
-        QTest::newRow("box, keys at the gap") << "box" << code << kScanKeyGapMs << code << none;
-        QTest::newRow("box, a figure") << "box" << QStringLiteral("12") << 100 << QStringLiteral("12") << none;
+        const int quick = kScanKeyGapMs - 1;
+        QTest::newRow("box, a scan") << "box" << code << quick << true << 0 << none << code;
+        QTest::newRow("box, keys at the gap") << "box" << code << kScanKeyGapMs << true << 0 << code << none;
+        QTest::newRow("box, a figure") << "box" << QStringLiteral("12") << 100 << false << 0 << QStringLiteral("12")
+                                       << none;
         QTest::newRow("box, quick keys too few for a scan")
-            << "box" << code.left(kScanMinLength - 1) << 0 << code.left(kScanMinLength - 1) << none;
-        QTest::newRow("box, keys typed while busy") << "box" << code << -1 << code << none;
-        QTest::newRow("combo, a figure") << "combo" << QStringLiteral("2") << 0 << QStringLiteral("2号") << none;
-        QTest::newRow("combo, a scan") << "combo" << code << 0 << QStringLiteral("1号") << code;
-        QTest::newRow("button, a scan") << "button" << code << 0 << QStringLiteral("确定") << code;
+            << "box" << code.left(kScanMinLength - 1) << 5 << true << 0 << code.left(kScanMinLength - 1) << none;
+        QTest::newRow("box, a quick run with no Enter")
+            << "box" << QStringLiteral("155000") << 36 << false << 0 << QStringLiteral("155000") << none;
+        QTest::newRow("box, keys typed while busy") << "box" << code << 100 << false << 1 << code << none;
+        for (int busyAfter = 1; busyAfter < kScanMinLength; ++busyAfter)
+            QTest::newRow(qPrintable(QStringLiteral("box, a scan, busy after key %1").arg(busyAfter)))
+                << "box" << code << 5 << true << busyAfter << none << code;
+        QTest::newRow("open list, a scan") << "list" << code << 5 << true << 0 << QStringLiteral("1号") << code;
+        QTest::newRow("open list, a scan, busy after key 3")
+            << "list" << code << 5 << true << 3 << QStringLiteral("1号") << code;
+        QTest::newRow("combo, a figure") << "combo" << QStringLiteral("2") << 0 << false << 0 << QStringLiteral("2号")
+                                         << none;
+        QTest::newRow("combo, a scan") << "combo" << code << 0 << true << 0 << QStringLiteral("1号") << code;
+        QTest::newRow("button, a scan") << "button" << code << 0 << true << 0 << QStringLiteral("确定") << code;
         QTest::newRow("the frame the area scrolls in, a scan")
-            << "frame" << code << 0 << QStringLiteral("确定") << code;
+            << "frame" << code << 0 << true << 0 << QStringLiteral("确定") << code;
     }
     void aScanIsReadIntoTheScanBoxFromAnyControl() {
         QFETCH(QString, control);
         QFETCH(QString, keys);
         QFETCH(int, gap);
+        QFETCH(bool, enter);
+        QFETCH(int, busyAfter);
         QFETCH(QString, typed);
         QFETCH(QString, scanned);
         // The area scrolls in a frame of its own that takes the focus on a click on a bare spot.
@@ -460,7 +479,7 @@ private slots:
         auto* scanBox = new QLineEdit(QStringLiteral("GBZ"));
         auto* box = new QLineEdit;
         auto* combo = new QComboBox;
-        combo->addItems({QStringLiteral("1号"), QStringLiteral("2号")});
+        combo->addItems({QStringLiteral("1号"), QStringLiteral("2号"), QStringLiteral("3号")});
         auto* button = new QPushButton(QStringLiteral("确定"));
         for (QWidget* w : {static_cast<QWidget*>(scanBox), static_cast<QWidget*>(box), static_cast<QWidget*>(combo),
                            static_cast<QWidget*>(button)})
@@ -471,32 +490,34 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget* target = control == "box"      ? static_cast<QWidget*>(box)
-                          : control == "combo"  ? static_cast<QWidget*>(combo)
                           : control == "button" ? static_cast<QWidget*>(button)
-                                                : static_cast<QWidget*>(&window);
+                          : control == "frame"  ? static_cast<QWidget*>(&window)
+                                                : static_cast<QWidget*>(combo);
         target->setFocus();
-        HeldKeyGuardClock clock;
-        ulong stamp = 1000;
-        for (const QChar key : keys) {
-            if (gap < 0) {
-                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                    QKeyEvent event(type, key.unicode(), Qt::NoModifier, QString(key));
-                    event.setTimestamp(stamp);
-                    QApplication::sendEvent(KeyboardFront(), &event);
-                }
-                stamp += 100;
-            } else {
-                QTest::keyClick(KeyboardFront(), key.toLatin1());
-                clock.moveOn(gap);
-            }
+        int scanBoxEnters = 0, chosen = 0;
+        connect(scanBox, &QLineEdit::returnPressed, this, [&scanBoxEnters] { ++scanBoxEnters; });
+        connect(combo, &QComboBox::activated, this, [&chosen] { ++chosen; });
+        if (control == "list") {
+            combo->showPopup();
+            QTRY_VERIFY(QApplication::activePopupWidget());
         }
+        const int listRow = combo->view()->currentIndex().row();
+        HeldKeyGuardClock clock;
+        TypeStamped(clock, keys, gap, enter, busyAfter);
         clock.moveOn(kScanKeyGapMs);
-        const QString shown = control == "box"     ? box->text()
-                              : control == "combo" ? combo->currentText()
-                                                   : button->text();
+        const QString shown = control == "box"      ? box->text()
+                              : control == "button" ? button->text()
+                              : control == "frame"  ? button->text()
+                                                    : combo->currentText();
         QCOMPARE(shown, typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
-        QCOMPARE(QApplication::focusWidget(), scanned.isEmpty() ? target : scanBox);
+        if (scanned.isEmpty()) return;
+        // The scan's Enter goes on into the box after its keys; the list closed, its choice as it was.
+        QCOMPARE(window.focusWidget(), static_cast<QWidget*>(scanBox));
+        QCOMPARE(scanBoxEnters, 1);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(chosen, 0);
+        QCOMPARE(combo->view()->currentIndex().row(), listRow);
     }
 
     // With no window active, as where a notice just closed and no window manager hands the

@@ -32,6 +32,7 @@
 #include "support/fake_frame.h"
 #include "support/grid_fit.h"
 #include "support/page_host.h"
+#include "support/stamped_keys.h"
 #include "support/temp_program.h"
 #include "ui/print_layout.h"
 #include "ui/report_preview.h"
@@ -1249,6 +1250,115 @@ private slots:
         typeByHand("X-7");
         QCOMPARE(page.slipNumberBox()->text(), QStringLiteral("X-7"));
         QCOMPARE(page.searchBox()->text(), QString());
+    }
+
+    // A scan that came while the program was busy for a moment, after any of its first keys, is
+    // read whole: the keys typed meanwhile, read only once the gap had passed on the program's
+    // clock, go on with it by the times they were typed. Into the quantity box, the date box or
+    // an open list of either page, it books one unit without a word and changes no control; the
+    // list closes with its choice as it was. A scan that brings up a notice leaves it to be
+    // answered, by no key typed before it could be read: its Enter does nothing after the answer,
+    // and the code stands selected in the search box for the next scan. Six figures typed quickly into the quantity box
+    // with no Enter after them are the quantity typed, and the search box keeps its text.
+    void aScanReadAfterABusyMomentBooksOnce_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("busyAfter");   // keys read before the program was busy; 0: never busy
+        QTest::addColumn<QString>("code");    // scanned; empty: six figures typed 36 ms apart, no Enter
+        QTest::addColumn<QString>("notice");  // the notice the scan brings up; empty: none
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const auto row = [](MovementKind kind, const char* control, int busyAfter, const QString& code = kPlainCode,
+                            const QString& notice = {}) {
+            const QString name = (kind == MovementKind::StockOut ? "stock-out, " : "write-off, ") +
+                                 QString::fromUtf8(control) +
+                                 (code.isEmpty() ? QStringLiteral(", six figures at 36 ms")
+                                                 : QStringLiteral(", busy after key %1").arg(busyAfter)) +
+                                 (notice.isEmpty() ? QString() : ", " + notice);
+            QTest::newRow(qPrintable(name)) << kind << QString::fromUtf8(control) << busyAfter << code << notice;
+        };
+        for (int busyAfter = 1; busyAfter < kScanMinLength; ++busyAfter) {
+            for (const char* control : {"编辑框_出库数量", "日期框_出库", "组合框_出库领取部门"})
+                row(out, control, busyAfter);
+            for (const char* control : {"编辑框_报损数量", "日期框_报损", "组合框_报损原因"})
+                row(off, control, busyAfter);
+        }
+        for (const char* control : {"组合框_出库领取人员", "组合框_出库模式"}) row(out, control, 3);
+        for (const char* control : {"组合框_报损部门", "组合框_报损人员"}) row(off, control, 3);
+        row(out, "编辑框_出库数量", 3, kAstCode, NoticeStateWord(NoticeState::Expired));
+        row(out, "组合框_出库领取部门", 2, kAltCode, NoticeStateWord(NoticeState::MoreThanStock));
+        row(off, "日期框_报损", 4, kAltCode, NoticeStateWord(NoticeState::WriteOffMoreThanStock));
+        row(out, "编辑框_出库数量", 0, {});
+        row(off, "编辑框_报损数量", 0, {});
+    }
+    void aScanReadAfterABusyMomentBooksOnce() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, control);
+        QFETCH(int, busyAfter);
+        QFETCH(QString, code);
+        QFETCH(QString, notice);
+        const qint64 plainBatch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        auto* quantity = page.findChild<QuantityBox*>();
+        quantity->setText(QStringLiteral("1.5"));
+        QList<QComboBox*> combos = page.findChildren<QComboBox*>();
+        combos.removeIf([](QComboBox* combo) { return !combo->isVisible(); });
+        QList<int> chosen;
+        for (QComboBox* combo : combos) chosen << combo->currentIndex();
+        const QDate date = page.dateBox()->date();
+        const QString number = page.slipNumberBox()->text();
+        auto* target = Child<QWidget>(page, control.toUtf8().constData());
+        target->setFocus(Qt::TabFocusReason);
+        if (auto* combo = qobject_cast<QComboBox*>(target)) {
+            combo->showPopup();
+            QTRY_VERIFY(QApplication::activePopupWidget());
+        } else if (target == quantity) {
+            quantity->selectAll();
+        }
+        const int movements = Count(*db_, "试剂变动");
+        const double stockBefore = StockTotal(*db_);
+        QString shown;
+        WhenShown<NoticeWindow> answer([&shown](NoticeWindow& window) {
+            shown = NoticeStateWord(window.state());
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);  // typed before the notice could be read
+            if (window.isVisible())
+                ClickTheLeastAnswer(window);
+            else
+                shown += " answered by an early Enter";
+        });
+        {
+            HeldKeyGuardClock clock;
+            if (code.isEmpty())
+                TypeStamped(clock, QStringLiteral("100000"), 36, false);
+            else
+                TypeStamped(clock, code, 5, true, busyAfter);
+            clock.moveOn(kScanKeyGapMs);
+        }
+        QTest::qWait(2 * kScanKeyGapMs);  // whatever is still queued or held is read
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(shown, notice);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        const int booked = code == kPlainCode ? 1 : 0;
+        QCOMPARE(Count(*db_, "试剂变动") - movements, booked);
+        QCOMPARE(StockTotal(*db_), stockBefore - booked);
+        QCOMPARE(StockOf(*db_, plainBatch), 5.0 - booked);
+        for (int i = 0; i < combos.size(); ++i) QCOMPARE(combos[i]->currentIndex(), chosen[i]);
+        QCOMPARE(page.dateBox()->date(), date);
+        QCOMPARE(page.slipNumberBox()->text(), number);
+        if (code.isEmpty()) {
+            QCOMPARE(quantity->text(), QStringLiteral("100000"));
+            QCOMPARE(page.searchBox()->text(), QStringLiteral("GBZ"));
+        } else if (!notice.isEmpty()) {
+            QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
+            QCOMPARE(page.searchBox()->selectedText(), code);
+        } else {
+            QVERIFY(!quantity->text().contains(code.left(busyAfter)));
+            QCOMPARE(
+                db_->scalar("SELECT 单号 FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 <> '1'", {plainBatch}).toString(),
+                number);
+        }
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {
