@@ -113,6 +113,8 @@ private:
     void ConnectControls();
     void ApplySubPageButtons(bool generationPage);
     void ClearUsageTips();
+    // Takes a line off the grid (its order line, if any, already deleted).
+    void RemoveGridLine(int row);
     bool onOrderList() const;
     // The order number of the order tree's current node when that node is an order; empty otherwise.
     QString currentOrderNumber() const;
