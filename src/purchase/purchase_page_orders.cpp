@@ -252,7 +252,11 @@ void PurchasePage::DeletePurchaseOrder() {
         return;
     const PurchaseOutcome outcome = DeleteOrder(db(), number, orderList_->orderKind());
     Show(outcome, window());
-    if (outcome.ok) LoadOrderHistoryTree();
+    if (!outcome.ok) return;
+    LoadOrderHistoryTree();
+    // The rebuilt tree has no order chosen: the deleted order's lines and facts go with it.
+    ClearShownLines();
+    orderList_->ClearFacts();
 }
 
 // --- Moving lines

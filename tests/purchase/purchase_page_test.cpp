@@ -634,6 +634,25 @@ private slots:
             QVERIFY2(label("标签_采购信息").endsWith("37.50"), qPrintable(caption));
     }
 
+    // After 删除订单 the tree chooses no order: the deleted order's lines, caption and facts go
+    // with it, and 审核订单 finds no line to approve.
+    void deletingAnOrderEmptiesTheGridAndItsFacts() {
+        OpenSavedOrder();
+        QCOMPARE(grid()->rows(), 3);
+        MessageScript script;
+        script.answer(Mb::IdYes);
+        button("按钮_删除订单")->click();
+        QCOMPARE(script.last().text, "定单号为〖" + kOrder + "〗采购定单删除成功的！");
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 0);
+        QCOMPARE(grid()->rows(), 1);
+        for (const char* name : {"标签_采购信息", "标签_订单信息", "标签_订单生成人员", "标签_订单生成时间",
+                                 "标签_审核人", "标签_审核时间", "标签_订单试剂名称"})
+            QVERIFY2(label(name).isEmpty(), name);
+        button("按钮_订单审核")->click();
+        QCOMPARE(script.last().text,
+                 "订单表中没有可审核的订单试剂信息,请在左侧列表中选择具体的订单名称信息!");
+    }
+
     void opensTheTrackingWindow() {
         tabs()->setCurrentIndex(1);
         MessageScript script;
