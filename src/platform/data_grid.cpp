@@ -347,7 +347,11 @@ int DataGrid::appendRow() {
 }
 
 void DataGrid::removeDataRow(int row) {
-    if (row >= 1 && row < rows()) model_->removeGridRow(row);
+    if (row < 1 || row >= rows()) return;
+    // The view would hand the current cell on to a neighbouring row, where the next key typed
+    // would change that line unasked: the removed row's current cell goes with it.
+    if (currentRowNumber() == row) clearCurrentCell();
+    model_->removeGridRow(row);
 }
 
 void DataGrid::swapCells(int rowA, int rowB, int col1, int col2) {
@@ -375,6 +379,10 @@ void DataGrid::setCurrentCellAt(int row, int col) {
 }
 
 void DataGrid::clearCurrentCell() { selectionModel()->clear(); }
+
+void DataGrid::keyboardSearch(const QString& search) {
+    if (currentIndex().isValid()) QTableView::keyboardSearch(search);
+}
 
 void DataGrid::setColumnWidthPx(int col, int width) {
     if (col < 0 || col >= cols()) return;

@@ -62,6 +62,8 @@ public:
     void fillRows(const QList<QStringList>& rows);
 
     int appendRow();  // the new row's number
+    // Removing the current row leaves no current cell (and no row selected) until one is
+    // chosen; another row that was current stays so.
     void removeDataRow(int row);
     // Exchanges the cells of data rows rowA and rowB in columns col1 to col2, each with all
     // it carries (alignment, colour, tick); other columns keep their rows.
@@ -71,6 +73,9 @@ public:
     int currentColumnNumber() const;  // -1 when there is no current cell
     void setCurrentCellAt(int row, int col);
     void clearCurrentCell();
+    // Typing finds a row by the current cell's column; with no cell current a typed key chooses
+    // no row, for it may be a figure meant for a cell.
+    void keyboardSearch(const QString& search) override;
 
     void setColumnWidthPx(int col, int width);  // 0 hides the column; never below figureWidthPx
     int columnWidthPx(int col) const;           // 0 for a hidden column

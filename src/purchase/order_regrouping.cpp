@@ -8,6 +8,7 @@
 #include "data/usage_log.h"
 #include "platform/database.h"
 #include "purchase/order_tracking.h"
+#include "purchase/purchase_figures.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ std::optional<RegroupOutcome> CheckRows(const QList<RegroupedRow>& rows, QList<C
         CheckedRow c;
         if (auto refusal = CheckAmount(r.quantityText, i + 1, kRegroupQuantityColumn, &c.quantity)) return refusal;
         if (auto refusal = CheckAmount(r.priceText, i + 1, kRegroupPriceColumn, &c.price)) return refusal;
+        // The purchase page takes no price that rounds to 0.00; neither does a regrouped order.
+        if (PriceRoundsToZero(c.price)) return Refuse(kZeroQuantityMessage, 16, i + 1, kRegroupPriceColumn);
         if (r.supplierId <= 0 || r.reagentId <= 0) {
             return Refuse(
                 "重组订单第" + QString::number(i + 1) + "行的试剂没有关联供应商，不能保存订单，请删除该行试剂记录！",

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/number_text.h"
 #include "platform/database.h"
 #include "purchase/purchase_lines.h"
 
@@ -22,6 +23,8 @@ QString NewestSupplierIdSql() {
     return "(SELECT s.供应商ID FROM 试剂变动 s WHERE s.变动ID = CAST(substr(max(" + NewestMovementKeySql("1") + ", " +
            NewestMovementKeySql("2") + ", " + NewestMovementKeySql("3") + "), -15) AS INTEGER))";
 }
+
+bool PriceRoundsToZero(double price) { return std::fabs(RoundHalfAway(price, 2)) <= 1e-7; }
 
 void ReadReagentLineColumns(const Recordset& rs, PurchaseLine* line) {
     line->reagentId = rs.integer(1);

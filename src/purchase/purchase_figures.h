@@ -11,6 +11,10 @@ struct PurchaseLine;
 // The whole part of a number: floored, a fraction above 1 - 1e-12 counting as the next whole number.
 double WholePart(double value);
 
+// A price is kept in fen: one that rounds to 0.00 is no price, and every place that takes a
+// price (the cell edit, the save of a list, the save of a regrouped order) refuses it alike.
+bool PriceRoundsToZero(double price);
+
 // The price of the reagent's newest stock-in (date, then ID), for a query over 试剂信息表 r.
 inline const QString kNewestStockInPriceSql = QStringLiteral(
     "(SELECT p.单价 FROM 试剂变动 p WHERE p.试剂ID = r.试剂ID AND p.变动标志 = '1' "

@@ -147,9 +147,8 @@ SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request
                         "请删除供应商为空的试剂记录！"),
                     16, kTipTitle);
     }
-    // A price is kept in fen, so one that rounds to 0.00 is refused as its cell edit refuses it.
     for (const PurchaseLine& l : lines)
-        if (std::fabs(RoundHalfAway(l.price, 2)) <= kTolerance || std::fabs(l.quantity) <= kTolerance)
+        if (PriceRoundsToZero(l.price) || std::fabs(l.quantity) <= kTolerance)
             return Refuse<SaveOrderOutcome>(QStringLiteral("检验测到采购数量为0的试剂信息，请检查采购数量！"), 16,
                                             kTipTitle);
 
@@ -362,10 +361,10 @@ LineEditOutcome SetOrderLineQuantity(Database& db, qint64 lineId, const QString&
 LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& text) {
     LineEditOutcome read = ReadLineFigure(text, QStringLiteral("试剂单价"));
     if (read.ok) {
+        if (PriceRoundsToZero(read.value))
+            return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
         read.value = RoundHalfAway(read.value, 2);
         read.text = TwoDecimalText(read.value);
-        if (std::fabs(read.value) <= kTolerance)
-            return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
     }
     return StoreLineFigure(db, lineId, read, QStringLiteral("UPDATE 订单明细 SET 单价 = ? WHERE ID = ?"),
                            {read.value, lineId}, QStringLiteral("试剂单价"));

@@ -189,11 +189,8 @@ void PurchasePage::ShowPurchasePage() {
         orderTabs_->setCurrentIndex(0);
     }
     if (orderShown) {
-        // A saved order has no place on the generation tab: its lines go, and with them the
-        // caption and the tips that speak of them.
-        grid_->setRows(1);
-        caption_->setWholeText(QString());
-        ClearUsageTips();
+        // A saved order has no place on the generation tab.
+        ClearShownLines();
     }
     // The order tree is built afresh when its tab is shown again, with no order chosen.
     orderList_->ClearFacts();
@@ -240,6 +237,12 @@ void PurchasePage::ApplySaveButton() { saveButton_->setEnabled(!onOrderList() &&
 
 void PurchasePage::ClearUsageTips() {
     for (OneLineLabel* label : tipLabels_) label->setWholeText(QString());
+}
+
+void PurchasePage::ClearShownLines() {
+    grid_->setRows(1);
+    caption_->setWholeText(QString());
+    ClearUsageTips();
 }
 
 // --- The grid

@@ -113,6 +113,10 @@ private:
     void ConnectControls();
     void ApplySubPageButtons(bool generationPage);
     void ClearUsageTips();
+    // The grid's lines go, and with them the caption and the tips that speak of them.
+    void ClearShownLines();
+    // Takes a line off the grid (its order line, if any, already deleted).
+    void RemoveGridLine(int row);
     bool onOrderList() const;
     // The order number of the order tree's current node when that node is an order; empty otherwise.
     QString currentOrderNumber() const;

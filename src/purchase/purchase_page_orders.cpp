@@ -201,7 +201,7 @@ void PurchasePage::DeletePurchaseOrderLine() {
     const int row = grid_->currentRowNumber();
     if (row < 1 || grid_->cols() < PurchaseColumn::Count) return;
     if (!onOrderList()) {
-        grid_->removeDataRow(row);
+        RemoveGridLine(row);
         UpdateOrderSummaryLabel();
         return;
     }
@@ -215,9 +215,16 @@ void PurchasePage::DeletePurchaseOrderLine() {
                     kTipTitle, 52, window()) == Mb::IdYes) {
         const PurchaseOutcome outcome = DeleteOrderLine(db(), number, lineIdAt(row), name);
         Show(outcome, window());
-        if (outcome.ok) grid_->removeDataRow(row);
+        if (outcome.ok) RemoveGridLine(row);
     }
     UpdateOrderSummaryLabel();
+}
+
+void PurchasePage::RemoveGridLine(int row) {
+    // No other line becomes current in its place, so the next figure typed changes none; the
+    // tips spoke of the line that went.
+    grid_->removeDataRow(row);
+    ClearUsageTips();
 }
 
 void PurchasePage::OnPurchaseGridDoubleClicked(int row, int col) {
@@ -245,7 +252,11 @@ void PurchasePage::DeletePurchaseOrder() {
         return;
     const PurchaseOutcome outcome = DeleteOrder(db(), number, orderList_->orderKind());
     Show(outcome, window());
-    if (outcome.ok) LoadOrderHistoryTree();
+    if (!outcome.ok) return;
+    LoadOrderHistoryTree();
+    // The rebuilt tree has no order chosen: the deleted order's lines and facts go with it.
+    ClearShownLines();
+    orderList_->ClearFacts();
 }
 
 // --- Moving lines

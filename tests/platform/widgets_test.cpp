@@ -129,6 +129,43 @@ private slots:
         QVERIFY(!grid.horizontalHeader()->stretchLastSection());
     }
 
+    // Removing the current row leaves no cell current and no row selected, and raises nothing:
+    // a figure typed next opens no cell of a neighbour and finds no row by its text. A row
+    // current elsewhere stays current.
+    void removingTheCurrentRowLeavesNoCurrentCell_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("currentAfter");  // column 0 of the current row; empty: none
+        QTest::newRow("the first row, current") << 1 << 1 << QString();
+        QTest::newRow("a middle row, current") << 2 << 2 << QString();
+        QTest::newRow("the last row, current") << 3 << 3 << QString();
+        QTest::newRow("a row above the current one") << 3 << 1 << "3,0";
+        QTest::newRow("a row below the current one") << 1 << 2 << "1,0";
+    }
+    void removingTheCurrentRowLeavesNoCurrentCell() {
+        QFETCH(int, current);
+        QFETCH(int, removed);
+        QFETCH(QString, currentAfter);
+        DataGrid grid;
+        QVERIFY(ShowFilled(grid, 3));
+        grid.setColumnEditable(2, true);
+        grid.setKeysOpenCells(true);
+        grid.setCurrentCellAt(current, 2);
+        QSignalSpy moved(&grid, &DataGrid::currentCellMoved);
+
+        grid.removeDataRow(removed);
+        QCOMPARE(grid.rows(), 3);
+        const int row = grid.currentRowNumber();
+        QCOMPARE(row ? grid.cell(row, 0) : QString(), currentAfter);
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(grid.selectionModel()->selectedRows().size(), currentAfter.isEmpty() ? 0 : 1);
+
+        QTest::keyClicks(&grid, "2");  // column 0 of a row reads "2,0"
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        QCOMPARE(editor && editor->isVisible(), !currentAfter.isEmpty());
+        if (currentAfter.isEmpty()) QCOMPARE(grid.currentRowNumber(), 0);
+    }
+
     void programAndClickRaiseTheSameSignal() {
         DataGrid grid;
         QVERIFY(ShowFilled(grid, 3));

@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{3, "4; DROP TABLE 订单明细", "2.50", -1, kRegroupQuantityColumn, "不是有效的数字"},
                       RefusalCase{1, "-2", "2.50", -1, kRegroupQuantityColumn, "检验测到采购数量为0的试剂信息"},
                       RefusalCase{1, "2", "0.00", -1, kRegroupPriceColumn, "检验测到采购数量为0的试剂信息"},
+                      // A price is judged in fen, as on the purchase page: 0.004 is none.
+                      RefusalCase{3, "2", "0.004", -1, kRegroupPriceColumn, "检验测到采购数量为0的试剂信息"},
                       RefusalCase{3, "2", "1e10", -1, kRegroupPriceColumn, "第3行的[单价]不能大于"},
                       RefusalCase{2, "2", "3", 0, kRegroupSupplierIdColumn, "没有关联供应商"}));
 

@@ -570,6 +570,89 @@ private slots:
         QVERIFY(label("标签_采购信息").contains("采购订单有1条试剂信息"));
     }
 
+    // The grid's tip invites a double click in 拟购 or 单价 to change a figure. Where that double
+    // click takes the line (at once on a list, after 是 on a saved order), no other line is
+    // current in its place: the figure typed next, with Enter, changes no line, on the screen
+    // or in 订单明细.
+    void aFigureTypedAfterALineWentChangesNoLine_data() {
+        QTest::addColumn<bool>("savedOrder");
+        QTest::addColumn<int>("col");
+        for (bool savedOrder : {false, true})
+            for (int col : {7, 8})
+                QTest::newRow(qPrintable(QString(savedOrder ? "采购订单列表, " : "生成采购订单, ") +
+                                         (col == 7 ? "拟购" : "单价")))
+                    << savedOrder << col;
+    }
+
+    void aFigureTypedAfterALineWentChangesNoLine() {
+        QFETCH(bool, savedOrder);
+        QFETCH(int, col);
+        QVERIFY(ShowActive(*page_, 1000, 600));
+        if (savedOrder)
+            OpenSavedOrder();
+        else
+            Generate(OrderGenerationSubPage::BySupplier, kSupplier);
+        QCOMPARE(grid()->rows(), 3);
+        const QStringList remaining = grid()->rowCells(2);
+        const QString caption = label("标签_采购信息");
+        const auto storedLine = [this] {
+            return db_->scalar("SELECT 拟采购量 || '|' || 单价 || '|' || 到货数量 FROM 订单明细 WHERE 试剂ID = ?",
+                               {urea_})
+                .toString();
+        };
+        const QString stored = storedLine();
+
+        MessageScript script;
+        script.answer(Mb::IdYes);
+        const QPoint cell = grid()->visualRect(grid()->model()->index(0, col)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(grid()->rows(), 2);
+        QCOMPARE(grid()->currentRowNumber(), 0);
+        QVERIFY(grid()->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(label("标签_订单试剂名称"), "");  // the tips spoke of the line that went
+
+        script.clear();
+        // The keys go to the grid, and into a cell's editor while one is open; Enter closes it
+        // once the key is handled.
+        const auto editor = [this] {
+            auto* open = grid()->viewport()->findChild<QLineEdit*>();
+            return open && open->isVisible() ? open : nullptr;
+        };
+        const auto target = [&]() -> QWidget* { return editor() ? static_cast<QWidget*>(editor()) : grid(); };
+        // "2" also begins the remaining line's number, which chooses that line no more than a cell.
+        for (const char* key : {"2", "5"}) QTest::keyClicks(target(), key);
+        QTest::keyClick(target(), Qt::Key_Return);
+        QTRY_VERIFY(!editor());
+        QCOMPARE(grid()->currentRowNumber(), 0);
+        QVERIFY2(script.shown().isEmpty(), qPrintable(script.texts().join('\n')));
+        QCOMPARE(grid()->rowCells(1), remaining);
+        QCOMPARE(storedLine(), stored);
+        if (savedOrder)
+            QVERIFY(label("标签_采购信息").contains("采购订单有1条试剂信息,合计金额：￥14.50"));
+        else
+            QVERIFY2(label("标签_采购信息").endsWith("37.50"), qPrintable(caption));
+    }
+
+    // After 删除订单 the tree chooses no order: the deleted order's lines, caption and facts go
+    // with it, and 审核订单 finds no line to approve.
+    void deletingAnOrderEmptiesTheGridAndItsFacts() {
+        OpenSavedOrder();
+        QCOMPARE(grid()->rows(), 3);
+        MessageScript script;
+        script.answer(Mb::IdYes);
+        button("按钮_删除订单")->click();
+        QCOMPARE(script.last().text, "定单号为〖" + kOrder + "〗采购定单删除成功的！");
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 0);
+        QCOMPARE(grid()->rows(), 1);
+        for (const char* name : {"标签_采购信息", "标签_订单信息", "标签_订单生成人员", "标签_订单生成时间",
+                                 "标签_审核人", "标签_审核时间", "标签_订单试剂名称"})
+            QVERIFY2(label(name).isEmpty(), name);
+        button("按钮_订单审核")->click();
+        QCOMPARE(script.last().text,
+                 "订单表中没有可审核的订单试剂信息,请在左侧列表中选择具体的订单名称信息!");
+    }
+
     void opensTheTrackingWindow() {
         tabs()->setCurrentIndex(1);
         MessageScript script;
