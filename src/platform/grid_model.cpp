@@ -81,10 +81,20 @@ void GridModel::setGridRows(int n) {
         rows_.resize(n);
         endInsertRows();
     } else if (n < gridRows()) {
-        beginRemoveRows({}, n - 1, gridRows() - 2);
+        // Emptying is one reset. Taking the rows away instead makes Qt drop the persistent index
+        // of every cell a screen reader has asked for one by one, at a cost that grows with the
+        // square of their number: minutes for a few thousand rows.
+        const bool emptied = n == 1;
+        if (emptied)
+            beginResetModel();
+        else
+            beginRemoveRows({}, n - 1, gridRows() - 2);
         rows_.resize(n);
         merges_.removeIf([n](const QRect& m) { return m.bottom() >= n; });
-        endRemoveRows();
+        if (emptied)
+            endResetModel();
+        else
+            endRemoveRows();
     }
 }
 

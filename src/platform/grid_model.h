@@ -32,7 +32,7 @@ public:
 
     int gridRows() const { return static_cast<int>(rows_.size()); }
     int gridCols() const { return static_cast<int>(columns_.size()); }
-    void setGridRows(int n);  // at least the title row stays
+    void setGridRows(int n);  // at least the title row stays; emptying to it is one model reset
     void setGridCols(int n);
     void replaceDataRows(const QList<QStringList>& rows);
     void removeGridRow(int row);
