@@ -2,8 +2,8 @@
 // into a shown grid, with the heap the grid keeps measured once against the size of its texts,
 // and the same rows laid out as a printed sheet's body, then into pages and onto the first fifty
 // of them; the full reagent list (5,000 rows) filled into a grid next to its bare query; and
-// lists of 3,000 and 11,000 movements refilled, cut back and closed with a screen reader and
-// without. The reagent data is the catalogue benchmark's, generated once into
+// lists of 3,000 and 11,000 movements refilled, cut back, shortened by a line and closed with a
+// screen reader and without. The reagent data is the catalogue benchmark's, generated once into
 // REAGENT_CATALOG_BENCH_DIR (default /tmp/reagent-catalog-bench).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -257,6 +257,11 @@ void BM_ScreenReaderCutBack(benchmark::State& state) {
     TimeOnList(state, [](DataGrid& grid, const QList<QStringList>&) { grid.setRows(1); });
 }
 
+// The first line of the list taken away, which moves every line below it up.
+void BM_ScreenReaderRemoveLine(benchmark::State& state) {
+    TimeOnList(state, [](DataGrid& grid, const QList<QStringList>&) { grid.removeDataRow(1); });
+}
+
 // The grid closed with the list in it, as the program's windows are when it ends.
 void BM_ScreenReaderClose(benchmark::State& state) {
     const QList<QStringList> rows = MovementLikeRows(int(state.range(0)));
@@ -280,6 +285,7 @@ BENCHMARK(BM_ReagentListTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenReaderRefill)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenReaderCutBack)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenReaderRemoveLine)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenReaderClose)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -152,8 +152,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { figureWidths_.resize(cols()); });
 }
 
-// The rows go in one step before the grid does: a screen reader's cells of them would otherwise
-// be let go one by one as the grid is destroyed, which takes minutes for a long list.
+// The rows go in one step before the grid does, so that the persistent indexes of a screen
+// reader's cells go at once rather than one by one as the reader's view of the grid is destroyed.
 DataGrid::~DataGrid() { model_->setGridRows(1); }
 
 void DataGrid::fitFigures(int row1, int row2, int col1, int col2) {

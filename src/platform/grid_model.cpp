@@ -5,6 +5,16 @@
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) return {};
+    // Qt places a model index by row x 16 + column plus its number, which piles the cells of a
+    // table of more than 16 columns onto each other: every persistent index is then found by a
+    // walk through the pile, and taking away the first line of a 3,000-line list a reader had
+    // read took twelve minutes.
+    const int cell[] = {row, column};
+    return createIndex(row, column, quintptr(qHashBits(cell, sizeof cell)));
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridRows() - 1; }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridCols(); }
@@ -81,9 +91,9 @@ void GridModel::setGridRows(int n) {
         rows_.resize(n);
         endInsertRows();
     } else if (n < gridRows()) {
-        // Emptying is one reset. Taking the rows away instead makes Qt drop the persistent index
-        // of every cell a screen reader has asked for one by one, at a cost that grows with the
-        // square of their number: minutes for a few thousand rows.
+        // Emptying is one reset, however long the list: Qt then lets all the model's persistent
+        // indexes go at once (a screen reader holds one per cell it has read), where taking the
+        // rows away lets each go by itself.
         const bool emptied = n == 1;
         if (emptied)
             beginResetModel();

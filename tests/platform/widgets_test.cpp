@@ -290,6 +290,20 @@ private slots:
         if (grid) QCOMPARE(grid->currentRowNumber(), currentAfter);
     }
 
+    // Qt finds a model's persistent indexes, of which a screen reader holds one for every cell it
+    // has read, by a hash of the index that piles the cells of a grid wider than 16 columns onto
+    // each other (row x 16 + column): taking away the first line of a 3,000-line list a reader had
+    // read took twelve minutes. Every cell of the grid hashes apart.
+    void everyCellHashesApart() {
+        DataGrid grid;
+        grid.setCols(20);
+        grid.setRows(31);
+        QSet<size_t> hashes;
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 20; ++c) hashes.insert(qHash(grid.model()->index(r, c)));
+        QCOMPARE(hashes.size(), 600);
+    }
+
     // Emptied in one step and filled again, the grid keeps what belongs to its columns and titles
     // (widths, hidden columns, merged titles, data rows shown as titles) and lets go of what
     // belonged to the old rows (their heights and merges).
