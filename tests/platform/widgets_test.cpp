@@ -239,10 +239,10 @@ private slots:
         QCOMPARE(grid.currentRowNumber(), 2);
     }
 
-    // A screen reader keeps a persistent index for every cell it has read, and Qt lets such
-    // indexes go one by one when rows are taken away, at a cost that grows with the square of
-    // their number: minutes for a few thousand rows. So a grid empties, refills and closes in one
-    // reset of its model, taking no row away; a change of some rows stays a change of those.
+    // A screen reader keeps a persistent index for every cell it has read, which Qt lets go one by
+    // one when rows are taken away and all at once when the model is reset: a grid cut back so
+    // took minutes for a few thousand rows. So a grid empties, refills and closes in one reset,
+    // taking no row away; a change of some rows stays a change of those, the current row kept.
     void aGridEmptiesInOneStep_data() {
         QTest::addColumn<int>("way");
         QTest::addColumn<int>("resets");
