@@ -1,13 +1,14 @@
 // Data grid benchmarks: a year of movements on ten-year data (100,000 rows of 18 columns) filled
 // into a shown grid, with the heap the grid keeps measured once against the size of its texts,
 // and the same rows laid out as a printed sheet's body, then into pages and onto the first fifty
-// of them; and the full reagent list (5,000 rows)
-// filled into a grid next to its bare query. The reagent
-// data is the catalogue benchmark's, generated once into REAGENT_CATALOG_BENCH_DIR (default
-// /tmp/reagent-catalog-bench).
+// of them; the full reagent list (5,000 rows) filled into a grid next to its bare query; and
+// lists of 3,000 and 11,000 movements refilled, cut back, shortened by a line and closed with a
+// screen reader and without. The reagent data is the catalogue benchmark's, generated once into
+// REAGENT_CATALOG_BENCH_DIR (default /tmp/reagent-catalog-bench).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -39,10 +40,10 @@ bool PrepareData() {
 }
 
 // Texts shaped like a movement list: numbers, dates, names, amounts of ordinary lengths.
-QList<QStringList> MovementLikeRows() {
+QList<QStringList> MovementLikeRows(int count = kLongRows) {
     QList<QStringList> rows;
-    rows.reserve(kLongRows);
-    for (int r = 0; r < kLongRows; ++r) {
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
         QStringList texts;
         texts.reserve(kLongCols);
         texts << QString::number(r + 1) << QStringLiteral("2025年%1月%2日").arg(r % 12 + 1).arg(r % 28 + 1)
@@ -207,6 +208,73 @@ void BM_ReagentListFill(benchmark::State& state) {
     state.counters["rows"] = grid->rows() - 1;
 }
 
+// A screen reader at work on a history list of n rows (argument 0), when argument 1 is 1: it
+// has asked for every cell of the grid once, as a reader walking the table does, so that Qt
+// keeps an accessible interface, with a persistent index, per cell. Qt follows the grid's changes
+// for those interfaces only where an assistive technology is on (under X with the desktop's
+// accessibility bus: QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1);
+// the counter "active" tells whether it was. Argument 1 is 0 for the same without a reader.
+void WalkAsReader(DataGrid& grid) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    for (int i = 0, n = table->childCount(); i < n; ++i) benchmark::DoNotOptimize(table->child(i));
+}
+
+// A grid of the list's rows with a current line, walked by the reader where there is one.
+void ShowList(DataGrid& grid, const QList<QStringList>& rows, const benchmark::State& state) {
+    grid.fillRows(rows);
+    grid.setCurrentCellAt(3, 0);
+    QApplication::processEvents();
+    if (state.range(1) != 0) WalkAsReader(grid);
+}
+
+void CountReader(benchmark::State& state) { state.counters["active"] = QAccessible::isActive() ? 1 : 0; }
+
+// Times `step` on a shown grid holding the list afresh each time, read by the reader if any.
+template <typename Step>
+void TimeOnList(benchmark::State& state, Step step) {
+    const QList<QStringList> rows = MovementLikeRows(int(state.range(0)));
+    auto grid = ShownGrid(kLongCols);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShowList(*grid, rows, state);
+        state.ResumeTiming();
+        step(*grid, rows);
+        QApplication::processEvents();
+    }
+    CountReader(state);
+}
+
+// The list shown again for another tree node: cut back to its titles, then filled.
+void BM_ScreenReaderRefill(benchmark::State& state) {
+    TimeOnList(state, [](DataGrid& grid, const QList<QStringList>& rows) {
+        grid.setRows(1);
+        grid.fillRows(rows);
+    });
+}
+
+// The list cut back to its titles alone.
+void BM_ScreenReaderCutBack(benchmark::State& state) {
+    TimeOnList(state, [](DataGrid& grid, const QList<QStringList>&) { grid.setRows(1); });
+}
+
+// The first line of the list taken away, which moves every line below it up.
+void BM_ScreenReaderRemoveLine(benchmark::State& state) {
+    TimeOnList(state, [](DataGrid& grid, const QList<QStringList>&) { grid.removeDataRow(1); });
+}
+
+// The grid closed with the list in it, as the program's windows are when it ends.
+void BM_ScreenReaderClose(benchmark::State& state) {
+    const QList<QStringList> rows = MovementLikeRows(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = ShownGrid(kLongCols);
+        ShowList(*grid, rows, state);
+        state.ResumeTiming();
+        grid.reset();
+    }
+    CountReader(state);
+}
+
 BENCHMARK(BM_Fill100kBy18)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill100kBy18Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintSheetBody100k)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -215,6 +283,10 @@ BENCHMARK(BM_PrintSheetFirstPagesPdf100k)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_ReagentListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReagentListFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenReaderRefill)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenReaderCutBack)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenReaderRemoveLine)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenReaderClose)->ArgsProduct({{3000, 11000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

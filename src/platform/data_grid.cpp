@@ -136,11 +136,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
                     fitFigures(from.row() + 1, to.row() + 1, from.column(), to.column());
                 if (from.row() + 1 < titleRows_) horizontalHeader()->viewport()->update();
             });
-    // A grid cut back to its title row forgets its figures; the widths they gave stay.
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+    // A grid cut back to its title row (a reset) forgets its figures; the widths they gave stay.
+    const auto rowsGone = [this] {
         if (rows() <= 1) figureWidths_.fill(0);
         showMerges();
-    });
+    };
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsGone);
+    connect(model_, &QAbstractItemModel::modelReset, this, rowsGone);
     connect(model_, &GridModel::mergesChanged, this, &DataGrid::showMerges);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, &DataGrid::showMerges);
     // A merged title spans several sections: all of it moves when one of them is resized.
@@ -149,6 +151,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { figureWidths_.resize(cols()); });
     connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { figureWidths_.resize(cols()); });
 }
+
+// The rows go in one step before the grid does, so that the persistent indexes of a screen
+// reader's cells go at once rather than one by one as the reader's view of the grid is destroyed.
+DataGrid::~DataGrid() { model_->setGridRows(1); }
 
 void DataGrid::fitFigures(int row1, int row2, int col1, int col2) {
     col1 = std::max(0, col1);

@@ -38,10 +38,16 @@ class GridModel;
 // narrower than that. Wider widths stay as they are, and a hidden column stays hidden. The view asks only for the cells
 // on screen, so a list of a hundred thousand rows fills about as fast as its texts are made.
 // A text cut by its cell, a name for instance, shows whole as the cell's tooltip.
+//
+// A grid empties in one step, however long its list: cut back to its title row, refilled
+// (emptied, then its new rows put in at once) or closed, it resets its model, so that a screen
+// reader that has read every cell lets them all go at once rather than row by row. appendRow and
+// removeDataRow change one row, and setRows(n) for n > 1 takes away only the rows beyond.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     int rows() const;
     void setRows(int n);  // n - 1 data rows; setRows(1) leaves only the title row

@@ -5,6 +5,16 @@
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) return {};
+    // Qt places a model index by row x 16 + column plus its number, which piles the cells of a
+    // table of more than 16 columns onto each other: every persistent index is then found by a
+    // walk through the pile, and taking away the first line of a 3,000-line list a reader had
+    // read took twelve minutes.
+    const int cell[] = {row, column};
+    return createIndex(row, column, quintptr(qHashBits(cell, sizeof cell)));
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridRows() - 1; }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : gridCols(); }
@@ -81,10 +91,20 @@ void GridModel::setGridRows(int n) {
         rows_.resize(n);
         endInsertRows();
     } else if (n < gridRows()) {
-        beginRemoveRows({}, n - 1, gridRows() - 2);
+        // Emptying is one reset, however long the list: Qt then lets all the model's persistent
+        // indexes go at once (a screen reader holds one per cell it has read), where taking the
+        // rows away lets each go by itself.
+        const bool emptied = n == 1;
+        if (emptied)
+            beginResetModel();
+        else
+            beginRemoveRows({}, n - 1, gridRows() - 2);
         rows_.resize(n);
         merges_.removeIf([n](const QRect& m) { return m.bottom() >= n; });
-        endRemoveRows();
+        if (emptied)
+            endResetModel();
+        else
+            endRemoveRows();
     }
 }
 

@@ -23,6 +23,9 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(QObject* parent = nullptr);
 
+    // A cell's index carries a scrambled number of its own, so that the cells lie apart in Qt's
+    // table of the model's persistent indexes, of which a screen reader holds one per cell read.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -32,7 +35,7 @@ public:
 
     int gridRows() const { return static_cast<int>(rows_.size()); }
     int gridCols() const { return static_cast<int>(columns_.size()); }
-    void setGridRows(int n);  // at least the title row stays
+    void setGridRows(int n);  // at least the title row stays; emptying to it is one model reset
     void setGridCols(int n);
     void replaceDataRows(const QList<QStringList>& rows);
     void removeGridRow(int row);

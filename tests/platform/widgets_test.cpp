@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QProgressDialog>
@@ -295,6 +296,95 @@ private slots:
 
         grid.setCurrentCellAt(5, 0);  // beyond the last row: the last row
         QCOMPARE(grid.currentRowNumber(), 2);
+    }
+
+    // A screen reader keeps a persistent index for every cell it has read, which Qt lets go one by
+    // one when rows are taken away and all at once when the model is reset: a grid cut back so
+    // took minutes for a few thousand rows. So a grid empties, refills and closes in one reset,
+    // taking no row away; a change of some rows stays a change of those, the current row kept.
+    void aGridEmptiesInOneStep_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("resets");
+        QTest::addColumn<int>("removals");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("cut back to the titles") << 0 << 1 << 0 << 0;
+        QTest::newRow("refilled") << 1 << 1 << 0 << 0;
+        QTest::newRow("closed") << 2 << 1 << 0 << 0;
+        QTest::newRow("cut below the current row") << 3 << 0 << 1 << 2;
+        QTest::newRow("a row added") << 4 << 0 << 0 << 2;
+    }
+    void aGridEmptiesInOneStep() {
+        QFETCH(int, way);
+        QFETCH(int, resets);
+        QFETCH(int, removals);
+        QFETCH(int, currentAfter);
+        auto grid = std::make_unique<DataGrid>();
+        Fill(*grid, 40);
+        grid->setCurrentCellAt(2, 1);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid.get());
+        for (int i = 0; i < table->childCount(); ++i) QVERIFY(table->child(i));  // the reader reads every cell
+        int resetsSeen = 0, removalsSeen = 0;
+        connect(grid->model(), &QAbstractItemModel::modelAboutToBeReset, this, [&] { ++resetsSeen; });
+        connect(grid->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [&] { ++removalsSeen; });
+
+        switch (way) {
+            case 0:
+                grid->setRows(1);
+                break;
+            case 1:
+                grid->fillRows({{"a"}, {"b"}, {"c"}});
+                break;
+            case 2:
+                grid.reset();
+                break;
+            case 3:
+                grid->setRows(10);
+                break;
+            case 4:
+                grid->appendRow();
+                break;
+        }
+        QCOMPARE(resetsSeen, resets);
+        QCOMPARE(removalsSeen, removals);
+        if (grid) QCOMPARE(grid->currentRowNumber(), currentAfter);
+    }
+
+    // Qt finds a model's persistent indexes, of which a screen reader holds one for every cell it
+    // has read, by a hash of the index that piles the cells of a grid wider than 16 columns onto
+    // each other (row x 16 + column): taking away the first line of a 3,000-line list a reader had
+    // read took twelve minutes. Every cell of the grid hashes apart.
+    void everyCellHashesApart() {
+        DataGrid grid;
+        grid.setCols(20);
+        grid.setRows(31);
+        QSet<size_t> hashes;
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 20; ++c) hashes.insert(qHash(grid.model()->index(r, c)));
+        QCOMPARE(hashes.size(), 600);
+    }
+
+    // Emptied in one step and filled again, the grid keeps what belongs to its columns and titles
+    // (widths, hidden columns, merged titles, data rows shown as titles) and lets go of what
+    // belonged to the old rows (their heights and merges).
+    void anEmptiedGridKeepsItsColumnsAndTitles() {
+        DataGrid grid;
+        Fill(grid, 5);
+        grid.setColumnWidthPx(0, 90);
+        grid.setColumnWidthPx(2, 0);
+        grid.mergeCells(0, 0, 0, 1);
+        grid.setTitleRows(2);
+        grid.mergeCells(3, 0, 4, 0);
+        grid.setRowHeightPx(3, 60);
+
+        grid.setRows(1);
+        QCOMPARE(grid.rowSpan(2, 0), 1);  // the view shows the merge no more
+        grid.fillRows({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}});
+        QCOMPARE(grid.columnWidthPx(0), 90);
+        QCOMPARE(grid.columnWidthPx(2), 0);
+        QCOMPARE(grid.mergedCells(0, 1), QRect(QPoint(0, 0), QPoint(1, 0)));
+        QVERIFY(grid.isRowHidden(0));  // the new first row stands with the titles
+        QVERIFY(grid.mergedCells(3, 0).isNull());
+        QCOMPARE(grid.rowHeight(2), grid.rowHeight(1));
     }
 
     void onlyUserDragsReportWidthChanges() {
