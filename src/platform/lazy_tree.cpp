@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -26,10 +27,14 @@ LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent), advances_(font()) {
     connect(items, &QAbstractItemModel::rowsInserted, this, &LazyTree::widenFor);
     connect(items, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { widenFor(from.parent(), from.row(), to.row()); });
+    // An emptied tree's next items open at its top and the start of their texts: the view keeps
+    // its scroll offsets through the emptying, and the new items come before it lays out again.
     const auto emptied = [this] {
         if (topLevelItemCount() > 0) return;
         contentWidth_ = 0;
         fitColumn();
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
     };
     connect(items, &QAbstractItemModel::rowsRemoved, this, emptied);
     connect(items, &QAbstractItemModel::modelReset, this, emptied);

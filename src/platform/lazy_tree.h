@@ -29,7 +29,8 @@
 //
 // No item is shown cut short (document numbers differ only at their end): the tree's one
 // column is as wide as its view or as the widest item it has held since it was last emptied,
-// and the tree scrolls sideways for the rest. Every item shows its whole text as its tooltip
+// and the tree scrolls sideways for the rest. Emptied, the tree shows its next items from the
+// top and the start of their texts. Every item shows its whole text as its tooltip
 // unless it was given one of its own.
 // The pictures of a tree's nodes: a closed folder, and an open one while the node is selected.
 QIcon FolderPictures(const QStyle& style);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -349,6 +350,65 @@ private slots:
         if (grid) QCOMPARE(grid->currentRowNumber(), currentAfter);
     }
 
+    // A grid emptied and filled anew, in one step or row by row, opens at its first line and first
+    // column, wherever the old list was scrolled to; a line added or taken away alone leaves the
+    // view where it is.
+    void aRefilledGridOpensAtItsTop_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("newRows");
+        QTest::addColumn<bool>("toTop");
+        QTest::newRow("fillRows, longer") << 0 << 900 << true;
+        QTest::newRow("fillRows, shorter") << 0 << 60 << true;
+        QTest::newRow("cut back, fillRows") << 1 << 60 << true;
+        QTest::newRow("cut back, rows appended") << 2 << 900 << true;
+        QTest::newRow("cut back, then left empty") << 1 << 0 << true;
+        QTest::newRow("a row appended") << 3 << 0 << false;
+        QTest::newRow("a row above the view removed") << 4 << 0 << false;
+    }
+    void aRefilledGridOpensAtItsTop() {
+        QFETCH(int, way);
+        QFETCH(int, newRows);
+        QFETCH(bool, toTop);
+        DataGrid grid;
+        grid.setCols(12);
+        for (int c = 0; c < 12; ++c) grid.setColumnWidthPx(c, 90);
+        grid.fillRows(QList<QStringList>(500, QStringList(12, "x")));
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(grid.verticalScrollBar()->value() > 0);
+        QVERIFY(grid.horizontalScrollBar()->value() > 0);
+        const int down = grid.verticalScrollBar()->value(), across = grid.horizontalScrollBar()->value();
+
+        const QList<QStringList> rows(newRows, QStringList(12, "y"));
+        switch (way) {
+            case 0:
+                grid.fillRows(rows);
+                break;
+            case 1:
+                grid.setRows(1);
+                QCoreApplication::processEvents();
+                grid.fillRows(rows);
+                break;
+            case 2:
+                grid.setRows(1);
+                for (int i = 0; i < newRows; ++i) grid.setCell(grid.appendRow(), 0, "y");
+                break;
+            case 3:
+                grid.appendRow();
+                break;
+            case 4:
+                grid.removeDataRow(1);
+                break;
+        }
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(grid.verticalScrollBar()->value(), toTop ? 0 : down - (way == 4 ? 1 : 0));
+        QCOMPARE(grid.horizontalScrollBar()->value(), toTop ? 0 : across);
+    }
+
     // Qt finds a model's persistent indexes, of which a screen reader holds one for every cell it
     // has read, by a hash of the index that piles the cells of a grid wider than 16 columns onto
     // each other (row x 16 + column): taking away the first line of a 3,000-line list a reader had
@@ -641,6 +701,44 @@ private slots:
         tree.clear();  // an emptied tree fits its view again, however wide that becomes
         tree.resize(400, 200);
         QCOMPARE(tree.columnWidth(0), tree.viewport()->width());
+    }
+
+    // A tree emptied and built anew opens at its first item and the start of its texts, however
+    // far the old one was scrolled; a node opening reloads under it and leaves the view in place.
+    void aRebuiltTreeOpensAtItsTop_data() {
+        QTest::addColumn<int>("newItems");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("longer") << 400 << true;
+        QTest::newRow("shorter") << 40 << true;
+        QTest::newRow("a node reloaded") << 0 << false;
+    }
+    void aRebuiltTreeOpensAtItsTop() {
+        QFETCH(int, newItems);
+        QFETCH(bool, rebuilt);
+        LazyTree tree;
+        const auto build = [&tree](int items) {
+            for (int i = 0; i < items; ++i)
+                tree.addItem(nullptr, QString("[出]20261214-%1 乙型肝炎病毒表面抗原诊断试剂盒").arg(i), i, true);
+        };
+        build(300);
+        tree.resize(160, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        connect(&tree, &LazyTree::expanding, &tree, [&tree](QTreeWidgetItem* item) { tree.addItem(item, "1月"); });
+        tree.scrollToBottom();
+        tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+        const int down = tree.verticalScrollBar()->value(), across = tree.horizontalScrollBar()->value();
+        QVERIFY(down > 0 && across > 0);
+
+        if (rebuilt) {
+            tree.clear();
+            build(newItems);
+        } else {
+            tree.topLevelItem(299)->setExpanded(true);
+        }
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(tree.verticalScrollBar()->value(), rebuilt ? 0 : down);
+        QCOMPARE(tree.horizontalScrollBar()->value(), rebuilt ? 0 : across);
     }
 
     void treeReloadsChildrenOnEveryExpansion() {

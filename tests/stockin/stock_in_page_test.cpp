@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 #include "app/globals.h"
@@ -399,6 +400,25 @@ private slots:
         QCOMPARE(searchGrid()->rows(), 3);
         QCOMPARE(child<QLabel>("标签_试剂信息")->text(), QStringLiteral(" 生化试剂共有2试剂记录。"));
         QCOMPARE(edit("编辑框_试剂名称拼音")->text(), QStringLiteral("谷"));
+    }
+
+    // The group list, filled anew at every 选择组别, opens at its first group however far down
+    // the last group was chosen.
+    void groupListOpensAtItsTop() {
+        for (int i = 0; i < 40; ++i)
+            AddReagent(*db_,
+                       {QString("试剂%1").arg(i), QString("SJ%1").arg(i), {}, maker_, "盒", QString("组%1").arg(i)});
+        auto* choose = child<QPushButton>("按钮_选择组别试剂");
+        auto* groups = child<QListWidget>("列表框_显示组别");
+        choose->click();
+        groups->scrollToBottom();
+        QVERIFY(groups->verticalScrollBar()->value() > 0);
+        emit groups->itemClicked(groups->item(groups->count() - 1));
+        QVERIFY(!groups->isVisible());
+
+        choose->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(groups->verticalScrollBar()->value(), 0);
     }
 
     void documentNumberFollowsTheDateAndNewNumber() {
