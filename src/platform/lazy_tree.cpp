@@ -159,6 +159,8 @@ void LazyTree::setValue(QTreeWidgetItem* item, qint64 value) {
     if (item) item->setData(0, kValueRole, value);
 }
 
+void LazyTree::clearCurrentItem() { selectionModel()->clear(); }
+
 QTreeWidgetItem* LazyTree::itemAtIndex(int index) const {
     if (index < 0) return nullptr;
     for (QTreeWidgetItemIterator it(const_cast<LazyTree*>(this)); *it; ++it)

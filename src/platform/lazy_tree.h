@@ -64,6 +64,10 @@ public:
     static qint64 valueOf(const QTreeWidgetItem* item);
     static void setValue(QTreeWidgetItem* item, qint64 value);
 
+    // Leaves no item current or selected, raising nothing: the next click on any item, the one
+    // current before too, raises selectionMoved.
+    void clearCurrentItem();
+
     QTreeWidgetItem* itemAtIndex(int index) const;       // null when out of range
     int indexOfItem(const QTreeWidgetItem* item) const;  // -1 when not in the tree
 
