@@ -1,5 +1,6 @@
 #include "platform/lazy_tree.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -174,6 +175,17 @@ int LazyTree::indexOfItem(const QTreeWidgetItem* item) const {
     for (QTreeWidgetItemIterator it(const_cast<LazyTree*>(this)); *it; ++it, ++index)
         if (*it == item) return index;
     return -1;
+}
+
+void LazyTree::focusInEvent(QFocusEvent* event) {
+    // The view makes the first item current when the focus comes other than by a click and no
+    // item is current; handed on as a click's focus, the arrival chooses nothing.
+    if (event->reason() == Qt::MouseFocusReason || currentItem()) {
+        QTreeWidget::focusInEvent(event);
+        return;
+    }
+    QFocusEvent asByClick(event->type(), Qt::MouseFocusReason);
+    QTreeWidget::focusInEvent(&asByClick);
 }
 
 void LazyTree::mousePressEvent(QMouseEvent* event) {

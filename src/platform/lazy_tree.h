@@ -18,7 +18,9 @@
 //
 // selectionMoved is raised whenever another item becomes current, by mouse, keyboard or
 // program; clicking the current item again raises nothing. A right-button press on an
-// item first makes it current, then raises rightClicked.
+// item first makes it current, then raises rightClicked. The focus arriving in a tree with no
+// current item makes none current: a click, a key pressed in the tree (the first arrow makes
+// the first item current) or the program chooses, so Tab passing through never loads a node.
 //
 // Items are numbered from 0 in display order: a pre-order walk over all items, top-level
 // items in order with each one's descendants right after it, whether it is expanded or
@@ -81,6 +83,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;  // the view's size, scroll bars taken off
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -741,6 +741,52 @@ private slots:
         QCOMPARE(tree.horizontalScrollBar()->value(), rebuilt ? 0 : across);
     }
 
+    // Tab passing into a tree with no current item chooses none, so that it loads no node of a
+    // history tree over the document shown; an arrow or a click chooses, also the item let go.
+    void theFocusArrivingChoosesNoTreeItem_data() {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("a tree built afresh") << false;
+        QTest::newRow("its current item let go") << true;
+    }
+    void theFocusArrivingChoosesNoTreeItem() {
+        QFETCH(bool, letGo);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* tree = new LazyTree(&window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(tree);
+        QTreeWidgetItem* root = tree->addItem(nullptr, "按出库单号组织查询");
+        QTreeWidgetItem* year = tree->addItem(root, "2025年", 2025, true);
+        root->setExpanded(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy moved(tree, &LazyTree::selectionMoved);
+        if (letGo) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+            QCOMPARE(moved.size(), 1);
+            before->setFocus();
+            tree->clearCurrentItem();
+            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>());
+            moved.clear();
+        }
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tree));
+        QCOMPARE(tree->currentItem(), nullptr);
+        QCOMPARE(moved.size(), 0);
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+        QCOMPARE(tree->currentItem(), year);
+        QCOMPARE(moved.size(), 1);
+        tree->clearCurrentItem();
+        QTest::keyClick(tree, Qt::Key_Down);  // the first arrow chooses the first item
+        QCOMPARE(tree->currentItem(), root);
+        QCOMPARE(moved.size(), 2);
+    }
+
     void treeReloadsChildrenOnEveryExpansion() {
         LazyTree tree;
         QTreeWidgetItem* year = tree.addItem(nullptr, "2026年", 2026, true);
