@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
@@ -899,6 +900,45 @@ private slots:
         combo.setCurrentIndexQuietly(0);
         QCOMPARE(combo.currentValue(), 11);
         QCOMPARE(activated.size(), 0);  // the program's choices never look like the user's
+    }
+
+    // A list emptied and filled anew with no item chosen opens at its first item, not where the
+    // pointer last rested in the old one.
+    void aRefilledComboListOpensAtItsTop_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("longer") << 90;
+        QTest::newRow("shorter") << 40;
+    }
+    void aRefilledComboListOpensAtItsTop() {
+        QFETCH(int, items);
+        QWidget window;
+        auto* combo = new ItemComboBox(&window);
+        (new QVBoxLayout(&window))->addWidget(combo);
+        const auto fill = [combo](int count) {
+            combo->clear();
+            for (int i = 0; i < count; ++i) combo->addItemWithValue(QString("科室%1").arg(i), i);
+            combo->setCurrentIndexQuietly(-1);
+        };
+        fill(60);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractItemView* list = combo->view();
+        combo->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        list->scrollToBottom();
+        for (int row : {58, 59})
+            QTest::mouseMove(list->viewport(), list->visualRect(combo->model()->index(row, 0)).center());
+        QTRY_COMPARE(list->currentIndex().row(), 59);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+
+        fill(items);
+        combo->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        combo->hidePopup();
     }
 
     void quietSettersRaiseNothing() {
