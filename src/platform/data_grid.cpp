@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -143,6 +144,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     };
     connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsGone);
     connect(model_, &QAbstractItemModel::modelReset, this, rowsGone);
+    // An emptied grid's next list opens at its first line and column: the view keeps its scroll
+    // offsets through a reset, and the new rows come before it lays itself out again.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    });
     connect(model_, &GridModel::mergesChanged, this, &DataGrid::showMerges);
     connect(model_, &QAbstractItemModel::columnsRemoved, this, &DataGrid::showMerges);
     // A merged title spans several sections: all of it moves when one of them is resized.

@@ -43,6 +43,8 @@ class GridModel;
 // (emptied, then its new rows put in at once) or closed, it resets its model, so that a screen
 // reader that has read every cell lets them all go at once rather than row by row. appendRow and
 // removeDataRow change one row, and setRows(n) for n > 1 takes away only the rows beyond.
+// Emptied, the grid shows its next rows from the first line and the first column; a row added or
+// removed alone leaves the view where it is.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:

@@ -1,10 +1,19 @@
 #include "platform/item_combo_box.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
-ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {}
+ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {
+    // The list keeps its scroll offset through being emptied, and with no item chosen it opens
+    // there: the new items would show from the place of the old ones the pointer went to last.
+    const auto emptied = [this] {
+        if (count() == 0) view()->scrollToTop();
+    };
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, emptied);
+    connect(model(), &QAbstractItemModel::modelReset, this, emptied);
+}
 
 void ItemComboBox::addItemWithValue(const QString& text, qint64 value) { addItem(text, QVariant(value)); }
 

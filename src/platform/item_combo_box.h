@@ -6,7 +6,8 @@
 //
 // Writing the choice from the program never raises activated(), the signal of the
 // user's choice, which is the one the windows listen to; setCurrentIndexQuietly
-// raises no signal at all.
+// raises no signal at all. Emptied and filled anew, the list opens at its first item where
+// no item is chosen.
 class ItemComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -1,8 +1,10 @@
 #include "platform/lazy_tree.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -26,10 +28,14 @@ LazyTree::LazyTree(QWidget* parent) : QTreeWidget(parent), advances_(font()) {
     connect(items, &QAbstractItemModel::rowsInserted, this, &LazyTree::widenFor);
     connect(items, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { widenFor(from.parent(), from.row(), to.row()); });
+    // An emptied tree's next items open at its top and the start of their texts: the view keeps
+    // its scroll offsets through the emptying, and the new items come before it lays out again.
     const auto emptied = [this] {
         if (topLevelItemCount() > 0) return;
         contentWidth_ = 0;
         fitColumn();
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
     };
     connect(items, &QAbstractItemModel::rowsRemoved, this, emptied);
     connect(items, &QAbstractItemModel::modelReset, this, emptied);
@@ -154,6 +160,8 @@ void LazyTree::setValue(QTreeWidgetItem* item, qint64 value) {
     if (item) item->setData(0, kValueRole, value);
 }
 
+void LazyTree::clearCurrentItem() { selectionModel()->clear(); }
+
 QTreeWidgetItem* LazyTree::itemAtIndex(int index) const {
     if (index < 0) return nullptr;
     for (QTreeWidgetItemIterator it(const_cast<LazyTree*>(this)); *it; ++it)
@@ -167,6 +175,17 @@ int LazyTree::indexOfItem(const QTreeWidgetItem* item) const {
     for (QTreeWidgetItemIterator it(const_cast<LazyTree*>(this)); *it; ++it, ++index)
         if (*it == item) return index;
     return -1;
+}
+
+void LazyTree::focusInEvent(QFocusEvent* event) {
+    // The view makes the first item current when the focus comes other than by a click and no
+    // item is current; handed on as a click's focus, the arrival chooses nothing.
+    if (event->reason() == Qt::MouseFocusReason || currentItem()) {
+        QTreeWidget::focusInEvent(event);
+        return;
+    }
+    QFocusEvent asByClick(event->type(), Qt::MouseFocusReason);
+    QTreeWidget::focusInEvent(&asByClick);
 }
 
 void LazyTree::mousePressEvent(QMouseEvent* event) {

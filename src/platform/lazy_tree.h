@@ -18,7 +18,9 @@
 //
 // selectionMoved is raised whenever another item becomes current, by mouse, keyboard or
 // program; clicking the current item again raises nothing. A right-button press on an
-// item first makes it current, then raises rightClicked.
+// item first makes it current, then raises rightClicked. The focus arriving in a tree with no
+// current item makes none current: a click, a key pressed in the tree (the first arrow makes
+// the first item current) or the program chooses, so Tab passing through never loads a node.
 //
 // Items are numbered from 0 in display order: a pre-order walk over all items, top-level
 // items in order with each one's descendants right after it, whether it is expanded or
@@ -29,7 +31,8 @@
 //
 // No item is shown cut short (document numbers differ only at their end): the tree's one
 // column is as wide as its view or as the widest item it has held since it was last emptied,
-// and the tree scrolls sideways for the rest. Every item shows its whole text as its tooltip
+// and the tree scrolls sideways for the rest. Emptied, the tree shows its next items from the
+// top and the start of their texts. Every item shows its whole text as its tooltip
 // unless it was given one of its own.
 // The pictures of a tree's nodes: a closed folder, and an open one while the node is selected.
 QIcon FolderPictures(const QStyle& style);
@@ -63,6 +66,10 @@ public:
     static qint64 valueOf(const QTreeWidgetItem* item);
     static void setValue(QTreeWidgetItem* item, qint64 value);
 
+    // Leaves no item current or selected, raising nothing: the next click on any item, the one
+    // current before too, raises selectionMoved.
+    void clearCurrentItem();
+
     QTreeWidgetItem* itemAtIndex(int index) const;       // null when out of range
     int indexOfItem(const QTreeWidgetItem* item) const;  // -1 when not in the tree
 
@@ -76,6 +83,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;  // the view's size, scroll bars taken off
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -23,6 +23,7 @@
 #include "platform/database.h"
 #include "platform/date_box.h"
 #include "platform/ini_file.h"
+#include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -183,7 +184,7 @@ void OrderStockInWindow::BuildEntryPane(QWidget* pane) {
     expiryBox_->setFieldName(QStringLiteral("有效期"));
     fillExpiryButton_ = PlaceButton(pane, "按钮_有效期批量", "批量", 473, 37, 45);
     Place(new QLabel(QStringLiteral("存放地点："), pane), "标签6", 521, 37, 63, 24);
-    placeBox_ = Place(new QComboBox(pane), "组合框_存放地点", 584, 37, 99, 22);
+    placeBox_ = Place(new ItemComboBox(pane), "组合框_存放地点", 584, 37, 99, 22);
     fillPlaceButton_ = PlaceButton(pane, "按钮_有效期批量1", "批量", 684, 34, 40);
     upButton_ = PlaceButton(pane, "按钮_上移表项", "上移表项", 728, 8, 65);
     downButton_ = PlaceButton(pane, "按钮_下移表项", "下移表项", 728, 34, 65);

@@ -167,4 +167,5 @@ private:
     QComboBox* organisationBox_ = nullptr;
     LazyTree* slipTree_ = nullptr;
     DataGrid* slipGrid_ = nullptr;
+    bool choosingLeaf_ = false;  // a document leaf chosen is writing its number into the box
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -38,6 +39,9 @@ void StockInPage::FillStockInSlipGrid(const QList<StockInLine>& lines) {
 }
 
 void StockInPage::LoadStockInSlip() {
+    // The tree's highlight would name lines the grid no longer lists, and a click on that node
+    // would load nothing, the node being current already.
+    if (!choosingLeaf_) slipTree_->clearCurrentItem();
     const QString number = slipBox_->text();
     SetupStockInSlipGrid();
     const RowsRead<StockInLine> lines = ListStockInSlipLines(db(), number);
@@ -113,6 +117,7 @@ void StockInPage::OnStockInSlipTreeSelected(QTreeWidgetItem* item) {
     if (level == 4 && mode == ByDocument) {
         // A document leaf becomes the entry pane's document number; its date goes into the
         // date box without running the date's number rule.
+        const QScopedValueRollback choosing(choosingLeaf_, true);
         WriteStockInSlipNumber(item->text(0));
         const QDate date = QDate::fromString(item->text(0).mid(3, 8), QStringLiteral("yyyyMMdd"));
         if (date.isValid()) dateBox_->setDateQuietly(date);

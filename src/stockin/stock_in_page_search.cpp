@@ -127,6 +127,7 @@ void StockInPage::OnChooseStockInGroupClicked() {
     groupList_->clear();
     const RowsRead<QString> groups = ListStockInReagentGroups(db());
     groupList_->addItems(groups.rows);
+    groupList_->scrollToTop();  // emptying the list left its scroll offset: the groups open at the first
     ShowReadFailure(groups.failure, window());
 }
 

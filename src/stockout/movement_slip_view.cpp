@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
@@ -115,6 +116,10 @@ void MovementSlipView::FillGrid(const QList<MovementLine>& lines) {
 }
 
 void MovementSlipView::LoadSlip() {
+    // The open panel's highlight would name lines the grid no longer lists, and a click on that
+    // node would load nothing, the node being current already. A closed panel's tree is built
+    // afresh when it opens; meanwhile its current leaf labels the printed number.
+    if (panelOpen() && !choosingLeaf_) tree_->clearCurrentItem();
     const QString number = slipNumberBox_->text();
     ClearGrid();
     const RowsRead<MovementLine> lines = ListMovementSlipLines(frame_.database(), kind_, number);
@@ -204,7 +209,8 @@ MovementTreeNode MovementSlipView::currentNode() const {
 }
 
 SlipSheetCondition MovementSlipView::sheetCondition() const {
-    if (panelOpen()) return SheetConditionFromNode(kind_, organisation_->currentIndex(), currentNode());
+    if (panelOpen() && tree_->currentItem())
+        return SheetConditionFromNode(kind_, organisation_->currentIndex(), currentNode());
     return SheetConditionFromBoxes(kind_, slipNumberBox_->text(), dateBox_->date(), currentNode(),
                                    organisation_->currentIndex());
 }
@@ -216,6 +222,7 @@ void MovementSlipView::OnTreeSelected(QTreeWidgetItem* item) {
     if (node.level == 4 && mode == BySlip) {
         // A document becomes the page's document: its number, which loads it into the grid,
         // and the date its number carries.
+        const QScopedValueRollback choosing(choosingLeaf_, true);
         WriteSlipNumber(node.text);
         const QDate date = QDate::fromString(node.text.mid(3, 8), QStringLiteral("yyyyMMdd"));
         if (IsBookableDate(date)) dateBox_->setDateQuietly(date);

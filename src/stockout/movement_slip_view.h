@@ -38,7 +38,8 @@ public:
     // below them down to `height`, across `width`; the export button ends at `exportRight`.
     void Layout(int top, int width, int height, int exportRight);
 
-    // Reloads the grid with the lines of the document in the number box.
+    // Reloads the grid with the lines of the document in the number box. While the panel is
+    // open, no node of the tree stays highlighted but the document's own leaf being chosen.
     void LoadSlip();
     // Writes a number into the number box and shows that document in the grid, as typing it
     // does, also when the box holds that number already while the grid shows other lines.
@@ -62,9 +63,9 @@ public:
 
     // The tree's current item; level 0 when there is none.
     MovementTreeNode currentNode() const;
-    // The period and document a print of the grid names: from the tree while the panel is
-    // open, else from the number and date boxes; the document's label from the tree's
-    // current item either way.
+    // The period and document a print of the grid names: from the tree's current item while
+    // the panel is open and has one, else from the number and date boxes; the document's label
+    // from the tree's current item either way.
     SlipSheetCondition sheetCondition() const;
 
     DataGrid* grid() const { return grid_; }
@@ -106,4 +107,5 @@ private:
     LazyTree* tree_ = nullptr;
     DataGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
+    bool choosingLeaf_ = false;  // a document leaf chosen is writing its number into the box
 };

@@ -88,7 +88,7 @@ void StockOutPage::BuildOwnControls() {
     searchTitle_ = new QLabel(kNormalTitle, searchStrip_);
     searchTitle_->setObjectName(QStringLiteral("标签15"));
     searchTitle_->setGeometry(2, 3, 200, 24);
-    batchSourceBox_ = new QComboBox(searchStrip_);
+    batchSourceBox_ = new ItemComboBox(searchStrip_);
     batchSourceBox_->setObjectName(QStringLiteral("组合框_批量出库"));
     batchSourceBox_->setGeometry(204, 3, 220, 24);
     batchSourceBox_->hide();

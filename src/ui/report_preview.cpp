@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -663,6 +664,23 @@ QAction* AddAction(QToolBar* bar, const QString& text, const QString& name, cons
     return action;
 }
 
+// The page box's numbers, 1 to the page count. Entered, a number beyond them is brought to the
+// first or last page, and a box holding no number names the page in view again.
+class PageNumbers : public QIntValidator {
+public:
+    PageNumbers(std::function<int()> pageInView, QObject* parent)
+        : QIntValidator(1, 1, parent), pageInView_(std::move(pageInView)) {}
+
+    void fixup(QString& input) const override {
+        bool isNumber = false;
+        const qlonglong page = locale().toLongLong(input, &isNumber);
+        input = QString::number(isNumber ? std::clamp<qlonglong>(page, bottom(), top()) : pageInView_());
+    }
+
+private:
+    std::function<int()> pageInView_;
+};
+
 // Actions of which one at a time is checked.
 QActionGroup* CheckedOneOf(QObject* owner, std::initializer_list<QAction*> actions) {
     auto* group = new QActionGroup(owner);
@@ -713,7 +731,7 @@ ReportPreview::ReportPreview(QPrinter* printer, QWidget* parent)
     pageBox_ = new QLineEdit(bar);
     pageBox_->setObjectName(QStringLiteral("编辑框_页码"));
     pageBox_->setAlignment(Qt::AlignRight);
-    pageNumbers_ = new QIntValidator(1, 1, pageBox_);
+    pageNumbers_ = new PageNumbers([this] { return currentPage(); }, pageBox_);
     pageBox_->setValidator(pageNumbers_);
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(bar);
@@ -804,6 +822,11 @@ ReportPreview::ReportPreview(QPrinter* printer, QWidget* parent)
     connect(pageBox_, &QLineEdit::returnPressed, this, [this] {
         pageBox_->setModified(false);  // handled: the box follows the page in view again
         setCurrentPage(pageBox_->text().toInt());
+    });
+    // A number the focus leaves unentered was no request: the box names the page in view again.
+    connect(pageBox_, &QLineEdit::editingFinished, this, [this] {
+        pageBox_->setModified(false);
+        updateControls();
     });
     connect(single_, &QAction::triggered, this, [this] {
         view_->setMode(Mode::Single);

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -349,6 +351,65 @@ private slots:
         if (grid) QCOMPARE(grid->currentRowNumber(), currentAfter);
     }
 
+    // A grid emptied and filled anew, in one step or row by row, opens at its first line and first
+    // column, wherever the old list was scrolled to; a line added or taken away alone leaves the
+    // view where it is.
+    void aRefilledGridOpensAtItsTop_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("newRows");
+        QTest::addColumn<bool>("toTop");
+        QTest::newRow("fillRows, longer") << 0 << 900 << true;
+        QTest::newRow("fillRows, shorter") << 0 << 60 << true;
+        QTest::newRow("cut back, fillRows") << 1 << 60 << true;
+        QTest::newRow("cut back, rows appended") << 2 << 900 << true;
+        QTest::newRow("cut back, then left empty") << 1 << 0 << true;
+        QTest::newRow("a row appended") << 3 << 0 << false;
+        QTest::newRow("a row above the view removed") << 4 << 0 << false;
+    }
+    void aRefilledGridOpensAtItsTop() {
+        QFETCH(int, way);
+        QFETCH(int, newRows);
+        QFETCH(bool, toTop);
+        DataGrid grid;
+        grid.setCols(12);
+        for (int c = 0; c < 12; ++c) grid.setColumnWidthPx(c, 90);
+        grid.fillRows(QList<QStringList>(500, QStringList(12, "x")));
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(grid.verticalScrollBar()->value() > 0);
+        QVERIFY(grid.horizontalScrollBar()->value() > 0);
+        const int down = grid.verticalScrollBar()->value(), across = grid.horizontalScrollBar()->value();
+
+        const QList<QStringList> rows(newRows, QStringList(12, "y"));
+        switch (way) {
+            case 0:
+                grid.fillRows(rows);
+                break;
+            case 1:
+                grid.setRows(1);
+                QCoreApplication::processEvents();
+                grid.fillRows(rows);
+                break;
+            case 2:
+                grid.setRows(1);
+                for (int i = 0; i < newRows; ++i) grid.setCell(grid.appendRow(), 0, "y");
+                break;
+            case 3:
+                grid.appendRow();
+                break;
+            case 4:
+                grid.removeDataRow(1);
+                break;
+        }
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(grid.verticalScrollBar()->value(), toTop ? 0 : down - (way == 4 ? 1 : 0));
+        QCOMPARE(grid.horizontalScrollBar()->value(), toTop ? 0 : across);
+    }
+
     // Qt finds a model's persistent indexes, of which a screen reader holds one for every cell it
     // has read, by a hash of the index that piles the cells of a grid wider than 16 columns onto
     // each other (row x 16 + column): taking away the first line of a 3,000-line list a reader had
@@ -643,6 +704,90 @@ private slots:
         QCOMPARE(tree.columnWidth(0), tree.viewport()->width());
     }
 
+    // A tree emptied and built anew opens at its first item and the start of its texts, however
+    // far the old one was scrolled; a node opening reloads under it and leaves the view in place.
+    void aRebuiltTreeOpensAtItsTop_data() {
+        QTest::addColumn<int>("newItems");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("longer") << 400 << true;
+        QTest::newRow("shorter") << 40 << true;
+        QTest::newRow("a node reloaded") << 0 << false;
+    }
+    void aRebuiltTreeOpensAtItsTop() {
+        QFETCH(int, newItems);
+        QFETCH(bool, rebuilt);
+        LazyTree tree;
+        const auto build = [&tree](int items) {
+            for (int i = 0; i < items; ++i)
+                tree.addItem(nullptr, QString("[出]20261214-%1 乙型肝炎病毒表面抗原诊断试剂盒").arg(i), i, true);
+        };
+        build(300);
+        tree.resize(160, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        connect(&tree, &LazyTree::expanding, &tree, [&tree](QTreeWidgetItem* item) { tree.addItem(item, "1月"); });
+        tree.scrollToBottom();
+        tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+        const int down = tree.verticalScrollBar()->value(), across = tree.horizontalScrollBar()->value();
+        QVERIFY(down > 0 && across > 0);
+
+        if (rebuilt) {
+            tree.clear();
+            build(newItems);
+        } else {
+            tree.topLevelItem(299)->setExpanded(true);
+        }
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(tree.verticalScrollBar()->value(), rebuilt ? 0 : down);
+        QCOMPARE(tree.horizontalScrollBar()->value(), rebuilt ? 0 : across);
+    }
+
+    // Tab passing into a tree with no current item chooses none, so that it loads no node of a
+    // history tree over the document shown; an arrow or a click chooses, also the item let go.
+    void theFocusArrivingChoosesNoTreeItem_data() {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("a tree built afresh") << false;
+        QTest::newRow("its current item let go") << true;
+    }
+    void theFocusArrivingChoosesNoTreeItem() {
+        QFETCH(bool, letGo);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* tree = new LazyTree(&window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(tree);
+        QTreeWidgetItem* root = tree->addItem(nullptr, "按出库单号组织查询");
+        QTreeWidgetItem* year = tree->addItem(root, "2025年", 2025, true);
+        root->setExpanded(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy moved(tree, &LazyTree::selectionMoved);
+        if (letGo) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+            QCOMPARE(moved.size(), 1);
+            before->setFocus();
+            tree->clearCurrentItem();
+            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>());
+            moved.clear();
+        }
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tree));
+        QCOMPARE(tree->currentItem(), nullptr);
+        QCOMPARE(moved.size(), 0);
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+        QCOMPARE(tree->currentItem(), year);
+        QCOMPARE(moved.size(), 1);
+        tree->clearCurrentItem();
+        QTest::keyClick(tree, Qt::Key_Down);  // the first arrow chooses the first item
+        QCOMPARE(tree->currentItem(), root);
+        QCOMPARE(moved.size(), 2);
+    }
+
     void treeReloadsChildrenOnEveryExpansion() {
         LazyTree tree;
         QTreeWidgetItem* year = tree.addItem(nullptr, "2026年", 2026, true);
@@ -755,6 +900,45 @@ private slots:
         combo.setCurrentIndexQuietly(0);
         QCOMPARE(combo.currentValue(), 11);
         QCOMPARE(activated.size(), 0);  // the program's choices never look like the user's
+    }
+
+    // A list emptied and filled anew with no item chosen opens at its first item, not where the
+    // pointer last rested in the old one.
+    void aRefilledComboListOpensAtItsTop_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("longer") << 90;
+        QTest::newRow("shorter") << 40;
+    }
+    void aRefilledComboListOpensAtItsTop() {
+        QFETCH(int, items);
+        QWidget window;
+        auto* combo = new ItemComboBox(&window);
+        (new QVBoxLayout(&window))->addWidget(combo);
+        const auto fill = [combo](int count) {
+            combo->clear();
+            for (int i = 0; i < count; ++i) combo->addItemWithValue(QString("科室%1").arg(i), i);
+            combo->setCurrentIndexQuietly(-1);
+        };
+        fill(60);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractItemView* list = combo->view();
+        combo->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        list->scrollToBottom();
+        for (int row : {58, 59})
+            QTest::mouseMove(list->viewport(), list->visualRect(combo->model()->index(row, 0)).center());
+        QTRY_COMPARE(list->currentIndex().row(), 59);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+
+        fill(items);
+        combo->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        combo->hidePopup();
     }
 
     void quietSettersRaiseNothing() {

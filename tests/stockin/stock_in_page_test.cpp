@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 #include "app/globals.h"
@@ -401,6 +402,25 @@ private slots:
         QCOMPARE(edit("编辑框_试剂名称拼音")->text(), QStringLiteral("谷"));
     }
 
+    // The group list, filled anew at every 选择组别, opens at its first group however far down
+    // the last group was chosen.
+    void groupListOpensAtItsTop() {
+        for (int i = 0; i < 40; ++i)
+            AddReagent(*db_,
+                       {QString("试剂%1").arg(i), QString("SJ%1").arg(i), {}, maker_, "盒", QString("组%1").arg(i)});
+        auto* choose = child<QPushButton>("按钮_选择组别试剂");
+        auto* groups = child<QListWidget>("列表框_显示组别");
+        choose->click();
+        groups->scrollToBottom();
+        QVERIFY(groups->verticalScrollBar()->value() > 0);
+        emit groups->itemClicked(groups->item(groups->count() - 1));
+        QVERIFY(!groups->isVisible());
+
+        choose->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(groups->verticalScrollBar()->value(), 0);
+    }
+
     void documentNumberFollowsTheDateAndNewNumber() {
         const QDate day(2026, 5, 14);
         StockIn("[入]20260514-002", day, alt_, ruixiang_);
@@ -499,6 +519,7 @@ private slots:
         // A document leaf becomes the entry pane's number, its date the stock-in date, quietly:
         // the date's own default (-002) does not replace the chosen number.
         tree->setCurrentItem(may->child(0));
+        QCOMPARE(tree->currentItem(), may->child(0));
         QCOMPARE(edit("编辑框_入库单号")->text(), QStringLiteral("[入]20260514-001"));
         QCOMPARE(child<DateBox>("日期框_入库时间")->date(), QDate(2026, 5, 14));
         QCOMPARE(slipGrid()->rows(), 3);
@@ -613,6 +634,46 @@ private slots:
         QCOMPARE(child<QLabel>("标签_入库试剂信息")->text(),
                  "入库单号〖" + number + "〗共有" + QString::number(expected.size()) + "条试剂信息,金额总计：￥" +
                      (byToday ? "12.50" : "0.00"));
+    }
+
+    // The history tree highlights a node only while the grid lists its lines: once the page loads
+    // the document of its number box (shown again, or after a booking), no node stays highlighted,
+    // and a click on the node listed before lists it again.
+    void theTreeHighlightsOnlyTheNodeShown_data() {
+        QTest::addColumn<bool>("booking");  // else the page shown again
+        QTest::newRow("page shown again") << false;
+        QTest::newRow("a booking") << true;
+    }
+    void theTreeHighlightsOnlyTheNodeShown() {
+        QFETCH(bool, booking);
+        StockIn("[入]20250310-001", QDate(2025, 3, 10), alt_, ruixiang_);
+        StockIn("[入]20250311-001", QDate(2025, 3, 11), ast_, ruixiang_);
+        MessageScript script;
+        child<QPushButton>("按钮_入库扩展收缩")->click();
+        LazyTree* tree = child<LazyTree>("树型框_入库单号扩展");
+        QTreeWidgetItem* year = ChildNamed(tree->topLevelItem(0), "2025年");
+        QVERIFY(year);
+        const auto listsTheYear = [&] {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+            return slipGrid()->rows() == 3 &&
+                   child<QLabel>("标签_入库试剂信息")->text().startsWith(QStringLiteral("2025年共有2条"));
+        };
+        QVERIFY(listsTheYear());
+
+        if (booking) {
+            FillGoodEntry();
+            child<QPushButton>("按钮_确定入库")->click();
+            QCOMPARE(script.texts().size(), 1);
+        } else {
+            page_->ShowStockInPage();
+        }
+        QCOMPARE(slipGrid()->rows(), booking ? 2 : 1);
+        QVERIFY(child<QLabel>("标签_入库试剂信息")->text().startsWith("入库单号〖" + edit("编辑框_入库单号")->text()));
+        QCOMPARE(tree->currentItem(), nullptr);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>());
+
+        QVERIFY(listsTheYear());
+        QCOMPARE(tree->currentItem(), year);
     }
 
     void exportWritesTheDocumentLinesUnderItsCaption() {

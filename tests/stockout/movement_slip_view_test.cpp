@@ -231,8 +231,9 @@ private slots:
         month->setExpanded(true);  // each expansion reads again
         QCOMPARE(Texts(month).size(), 3);
 
-        // A document leaf becomes the page's document and date.
+        // A document leaf becomes the page's document and date, and stays the node shown.
         tree->setCurrentItem(month->child(0));
+        QCOMPARE(tree->currentItem(), month->child(0));
         QCOMPARE(host.number->text(), QString("[报]20260514-001"));
         QCOMPARE(host.date->date(), QDate(2026, 5, 14));
         QCOMPARE(host.view->grid()->rows(), 2);

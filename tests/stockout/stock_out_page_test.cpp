@@ -1744,6 +1744,65 @@ private slots:
         QCOMPARE(PrintDataSource().rowCount(), 3 + 2 + 1);  // head, the two lines, the signatures
     }
 
+    // The history tree highlights a node only while the grid lists that node's lines: a document
+    // the page loads by its number (coming back to the page, 转今日) leaves no node highlighted, a
+    // click on the node listed before lists it again, and a print names the document shown.
+    void theTreeHighlightsOnlyTheNodeShown_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<bool>("today");  // 转今日, else the page shown again
+        for (const MovementKind kind : {MovementKind::StockOut, MovementKind::WriteOff}) {
+            const QString page = kind == MovementKind::StockOut ? "stock-out, " : "write-off, ";
+            QTest::newRow(qPrintable(page + "page shown again")) << kind << false;
+            QTest::newRow(qPrintable(page + "转今日")) << kind << true;
+        }
+    }
+    void theTreeHighlightsOnlyTheNodeShown() {
+        QFETCH(MovementKind, kind);
+        QFETCH(bool, today);
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        BookOnPage(page, "1");
+        MovementSlipView& view = *page.slipView();
+        DataGrid* lines = view.grid();
+        const QString number = page.slipNumberBox()->text();
+        const int lastYear = QDate::currentDate().year() - 1;
+        QVERIFY(db_->execute(
+            "INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, "
+            "报损原因, 操作者ID, 入库ID) SELECT 变动标志, ?, ?, 试剂ID, 批号, 有效期, 数量, 单价, 认领部门, 认领人, "
+            "报损原因, 操作者ID, 入库ID FROM 试剂变动 WHERE 变动ID = ?",
+            {OutSlipPrefix(kind, QDate(lastYear, 3, 2)) + "001", QString("%1-03-02").arg(lastYear),
+             lines->cell(1, MovementIdCol(kind))}));
+
+        QTest::mouseClick(view.toggleButton(), Qt::LeftButton);
+        LazyTree* tree = view.tree();
+        QTreeWidgetItem* year = tree->topLevelItem(0)->child(0);
+        QCOMPARE(year->text(0), QString::number(lastYear) + "年");
+        const auto listsTheYear = [&] {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+            return lines->rows() == 2 &&
+                   view.caption()->wholeText().startsWith(QString::number(lastYear) + "年共有1条");
+        };
+        QVERIFY(listsTheYear());
+
+        if (today)
+            Child<QPushButton>(page, kind == MovementKind::StockOut ? "超级按钮_转今日" : "超级按钮_报损转今日")
+                ->click();
+        else if (kind == MovementKind::StockOut)
+            out_->ShowStockOutPage();
+        else
+            off_->ShowWriteOffPage();
+        QCOMPARE(page.slipNumberBox()->text(), number);
+        QVERIFY(view.caption()->wholeText().contains("单号〖" + number + "〗"));
+        QVERIFY(view.panelOpen());
+        QCOMPARE(tree->currentItem(), nullptr);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>());
+        QCOMPARE(view.sheetCondition().document, number);
+
+        QVERIFY(listsTheYear());
+        QCOMPARE(tree->currentItem(), year);
+        QCOMPARE(view.sheetCondition().period, QString::number(lastYear) + "年");
+    }
+
     void scannedWriteOffBooksExpiredBatchesAtOnce() {
         off_ = Open<WriteOffPage>(*frame_);
         off_->ShowWriteOffPage();

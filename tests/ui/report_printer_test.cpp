@@ -966,6 +966,48 @@ private slots:
         QCOMPARE(pageBox->text(), QString::number(preview->currentPage()));
     }
 
+    // The page box names no page but the one in view: a number entered beyond the sheet brings its
+    // first or last page, which then shows, and a number left unentered, or none entered, gives
+    // way to the page in view again.
+    void previewPageBoxNamesOnlyThePageInView_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("entered");  // Return, else the focus leaves the box
+        QTest::addColumn<int>("page");      // in view after: 0 the page before, -1 the last
+        QTest::newRow("0 entered") << "0" << true << 1;
+        QTest::newRow("3900 entered") << "3900" << true << -1;
+        QTest::newRow("99999 entered") << "99999" << true << -1;
+        QTest::newRow("nothing entered") << "" << true << 0;
+        QTest::newRow("0 left") << "0" << false << 0;
+        QTest::newRow("3900 left") << "3900" << false << 0;
+        QTest::newRow("a page left") << "7" << false << 0;
+    }
+    void previewPageBoxNamesOnlyThePageInView() {
+        QFETCH(QString, typed);
+        QFETCH(bool, entered);
+        QFETCH(int, page);
+        LongPreview opened;
+        ReportPreview* preview = opened.preview;
+        QTRY_VERIFY(preview->isLaidOut());
+        QCOMPARE(preview->pageCount(), LongPreview::kRows);
+        QTRY_COMPARE(QApplication::activeWindow(), preview);
+        const int before = 5;
+        preview->setCurrentPage(before);
+        auto* pageBox = preview->findChild<QLineEdit*>(QStringLiteral("编辑框_页码"));
+        pageBox->setFocus();
+        QTRY_VERIFY(pageBox->hasFocus());
+        pageBox->selectAll();
+        QTest::keyClick(pageBox, Qt::Key_Backspace);
+        QTest::keyClicks(pageBox, typed);
+        if (entered)
+            QTest::keyClick(pageBox, Qt::Key_Return);
+        else
+            preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"))->setFocus();
+        const int expected = page == 0 ? before : page < 0 ? preview->pageCount() : page;
+        QCOMPARE(preview->currentPage(), expected);
+        QVERIFY(preview->pagesInView().contains(expected));
+        QCOMPARE(pageBox->text(), QString::number(expected));
+    }
+
     // 取消 beside the layout's progress closes the preview, its layout stopped.
     void previewCancelledWhileLaidOutCloses() {
         PreviewSheet sheet(3000);
