@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +28,13 @@ bool IsDigitKey(const QKeyEvent* event) {
            !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
 }
 
+// The keys that change the text: the first of them begins an entry.
+bool EditsText(const QKeyEvent* event) {
+    const QString text = event->text();
+    return (!text.isEmpty() && text.at(0).isPrint()) || event->key() == Qt::Key_Backspace ||
+           event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+}
+
 bool IsSeparatorKey(const QKeyEvent* event) {
     const QString text = event->text();
     return text.size() == 1 && QStringLiteral("-/.").contains(text.at(0));
@@ -45,7 +53,7 @@ DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
 
 void DateBox::setDateQuietly(const QDate& date) {
     const QSignalBlocker blocker(this);
-    typedFromBlank_ = false;
+    EndEntry();
     if (date.isValid())
         setDate(date);
     else if (blankAllowed_)
@@ -82,30 +90,48 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (isBlank()) {
-        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-            event->accept();  // nothing to delete
-            return;
-        }
-        if (digit) {
-            // The digits fill the fields of today's date, the year first.
-            typedFromBlank_ = true;
-            setDate(QDate::currentDate());
-            setSelectedSection(YearSection);
-        }
+    if (isBlank() && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+        event->accept();  // nothing to delete
+        return;
+    }
+    if (!entryStart_ && !isReadOnly() && EditsText(event)) entryStart_ = shownDate();
+    if (isBlank() && digit) {
+        // The digits fill the fields of today's date, the year first.
+        setDate(QDate::currentDate());
+        setSelectedSection(YearSection);
     }
     const Section section = currentSection();
-    QDateEdit::keyPressEvent(event);
+    const QString before = lineEdit()->text();
+    {
+        const QScopedValueRollback typing(typing_, true);
+        QDateEdit::keyPressEvent(event);
+    }
+    // Qt drops a digit that no date could follow from (the 0 of 02-30, the 3 of month 13) and
+    // keeps what was typed before it, which would pass for the date typed.
+    if (digit && entryStart_ && lineEdit()->text() == before) entryLost_ = true;
     fieldJustFilled_ = digit && currentSection() != section;
 }
 
 bool DateBox::focusNextPrevChild(bool next) {
+    if (std::exchange(fieldJustFilled_, false) && next) return true;  // moved on already
+    if (!EntryStands()) {
+        if (typing_) {
+            // A separator moving on from a field left unfinished: Qt would show the field as it
+            // was before the entry, so the entry is lost, and refused as it leaves the box.
+            entryLost_ = true;
+            return QDateEdit::focusNextPrevChild(next);
+        }
+        RefuseEntry();
+        if (!isBlank()) setSelectedSection(YearSection);
+        return true;
+    }
     // A blank box has no fields for Tab to step through.
     if (isBlank()) return QAbstractSpinBox::focusNextPrevChild(next);
     return QDateEdit::focusNextPrevChild(next);
 }
 
 void DateBox::stepBy(int steps) {
+    EndEntry();  // the date stepped to is the one shown and kept
     if (isBlank()) {
         setDate(QDate::currentDate());
         if (hasFocus()) setSelectedSection(YearSection);
@@ -135,6 +161,9 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
         // field under it, so that the digits typed replace the field.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) return false;
+        // A field chosen once the date typed stands begins another entry: a refusal of that
+        // one puts back the date typed before it.
+        if (entryStart_ && EntryStands()) EndEntry();
         handlingRelease_ = true;
         QCoreApplication::sendEvent(lineEdit(), event);
         handlingRelease_ = false;
@@ -156,13 +185,31 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
 
 template <typename Finish>
 void DateBox::FinishEntry(Finish finish) {
-    const bool fromBlank = std::exchange(typedFromBlank_, false);
-    fieldJustFilled_ = false;
-    const QDate before = date();
-    const bool unacceptable = !lineEdit()->hasAcceptableInput();
+    if (EntryStands()) {
+        EndEntry();
+        finish();
+        return;
+    }
+    RefuseEntry();
     finish();
-    if (!unacceptable || date() != before) return;
-    if (fromBlank) SetBlank();  // the date before this entry was none
+}
+
+bool DateBox::EntryStands() const {
+    if (entryLost_) return false;
+    QString text = lineEdit()->text();
+    int pos = lineEdit()->cursorPosition();
+    if (validate(text, pos) == QValidator::Acceptable) return true;
+    fixup(text);
+    return validate(text, pos) == QValidator::Acceptable;
+}
+
+void DateBox::RefuseEntry() {
+    const QDate start = entryStart_.value_or(date());
+    EndEntry();
+    if (start.isValid())
+        setDate(start);
+    else
+        SetBlank();
     refusing_ = true;
     // Shown once the focus has settled, not from inside the focus change.
     const QString field = fieldName_.isEmpty() ? QStringLiteral("日期") : fieldName_;
@@ -172,6 +219,12 @@ void DateBox::FinishEntry(Finish finish) {
                     kTipTitle, 48, window());
         refusing_ = false;
     });
+}
+
+void DateBox::EndEntry() {
+    entryStart_.reset();
+    entryLost_ = false;
+    fieldJustFilled_ = false;
 }
 
 bool DateEntryRefusedIn(const QWidget& area) {

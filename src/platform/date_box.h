@@ -1,15 +1,25 @@
 #pragma once
 
 #include <QDateEdit>
+#include <optional>
 
 // A date picker showing yyyy-MM-dd with a calendar pop-up, taking the bookable dates
-// only. Writing its date from the program through setDateQuietly raises no signal. A
-// typed date outside the range (or no date at all) is put back to the date before, with
-// a message that names the field.
+// only. Writing its date from the program through setDateQuietly raises no signal.
 //
 // Typing works field by field: a click chooses the field under the pointer, the digits
-// typed replace it, and a field typed in full moves on to the next, so that "20280505" and
-// "2028-05-05" both give 2028-05-05.
+// typed replace it, and a field typed in full moves on to the next, so that "20280505",
+// "2028-05-05" and "2028" Tab "05" Tab "05" all give 2028-05-05: the separator or Tab typed
+// after a field that has moved on by itself is no second move. A field typed short is read
+// as it stands ("5" is May).
+//
+// A typed entry leaves the box as typed or not at all. An entry runs from the first key
+// typed, or from a click on a field once the date typed before stands, to Enter, a step of
+// Up or Down, or leaving the box. When it cannot be read as a bookable date (a field begun
+// and not finished, a digit the day or month could not take, as the 0 of 02-30, or a date
+// outside the range), leaving the box, Enter or Tab refuses it: the box puts back the date
+// it held before the entry (the blank of a blank box) and shows a message that names the
+// field. A refusal by Tab keeps the focus in the box, on the year, for the date to be typed
+// again.
 //
 // A box may be allowed to hold no date (setBlankAllowed), shown blank: for a date a record
 // may lack, such as a certificate's expiry. Typing into a blank box starts from today, so
@@ -39,6 +49,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab, Shift+Tab and a separator moving from field to field come here.
     bool focusNextPrevChild(bool next) override;
     void stepBy(int steps) override;
     StepEnabled stepEnabled() const override;
@@ -46,15 +57,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs the box's own handling of a finished entry; refuses the typed text when the
-    // box had to put the previous date back.
+    // Runs the box's own handling of a finished entry, refusing the entry first when it
+    // cannot stand.
     template <typename Finish>
     void FinishEntry(Finish finish);
+    // Whether what has been typed reads as a date the box takes, short fields read as they stand.
+    bool EntryStands() const;
+    // Puts back the date held before the entry and shows the refusal once the focus has settled.
+    void RefuseEntry();
+    void EndEntry();
     void SetBlank();
 
     QString fieldName_;
     bool blankAllowed_ = false;
-    bool typedFromBlank_ = false;   // the entry under way began in a blank box
+    // The date held when the entry under way began (invalid: blank); none between entries.
+    // Qt takes each readable step of the typing as the box's date, so that date is no guide.
+    std::optional<QDate> entryStart_;
+    bool entryLost_ = false;        // something typed could not be placed, or a field was left unfinished
+    bool typing_ = false;           // within the box's own handling of a key typed
     bool fieldJustFilled_ = false;  // the last digit completed a field and moved on
     bool refusing_ = false;
     bool handlingRelease_ = false;

@@ -141,6 +141,7 @@ void GeneralLedgerSubPage::SetupGeneralLedgerGrid() {
 }
 
 void GeneralLedgerSubPage::OnGeneralLedgerQueryClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; no period it put back is run
     StockReportMode = kPeriodLedgerMode;
     const GeneralLedgerCheck check = CheckGeneralLedgerQuery(CurrentUserRights, CurrentUserName);
     if (!check.ok) {

@@ -309,6 +309,7 @@ MovementQueryRequest MovementQuerySubPage::ReadRequest() const {
 }
 
 void MovementQuerySubPage::OnRunMovementQueryClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; no period it put back is run
     if (!CheckRight(MovementKindOf(kind_).right, window())) return;
     SetupMovementQueryGrid();
     std::optional<WaitCursor> wait(std::in_place);

@@ -285,6 +285,7 @@ void AlertWindow::OnReplaceCertificatePictureClicked() {
 }
 
 void AlertWindow::OnSaveCertificateClicked() {
+    if (expiryBox_->entryRefused()) return;  // the box says why; nothing typed is saved in its place
     const int row = certificateGrid_->currentRowNumber();
     CertificateSave save;
     save.position = CertificatePosition();

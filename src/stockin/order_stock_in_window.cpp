@@ -181,7 +181,7 @@ void OrderStockInWindow::BuildEntryPane(QWidget* pane) {
     fillBatchButton_ = PlaceButton(pane, "按钮_批号", "批量", 232, 37, 45);
     Place(new QLabel(QStringLiteral("有效期限："), pane), "标签5", 281, 37, 63, 24);
     expiryBox_ = Place(new DateBox(pane), "日期框_有效期", 344, 37, 129, 24);
-    expiryBox_->setFieldName(QStringLiteral("有效期"));
+    expiryBox_->setFieldName(QStringLiteral("有效期限"));
     fillExpiryButton_ = PlaceButton(pane, "按钮_有效期批量", "批量", 473, 37, 45);
     Place(new QLabel(QStringLiteral("存放地点："), pane), "标签6", 521, 37, 63, 24);
     placeBox_ = Place(new ItemComboBox(pane), "组合框_存放地点", 584, 37, 99, 22);

@@ -43,10 +43,11 @@ ItemComboBox* Combo(QWidget* parent, const char* name, const QRect& place) {
     return combo;
 }
 
-// The dates of a line are shown, never saved.
-DateBox* ShownDate(QWidget* parent, const char* name, const QRect& place) {
+// A date of the line, named `field` in a refusal of what is typed into it.
+DateBox* ShownDate(QWidget* parent, const char* name, const QRect& place, const QString& field) {
     auto* box = new DateBox(parent);
     box->setObjectName(QString::fromUtf8(name));
+    box->setFieldName(field);
     box->setGeometry(place);
     return box;
 }
@@ -104,7 +105,7 @@ MovementEditWindow::~MovementEditWindow() = default;
 QWidget* MovementEditWindow::BuildStockInPanel() {
     auto* p = new QWidget;
     Label(p, QStringLiteral("入库时间："), 8, 3);
-    inDate_ = ShownDate(p, "日期框1", {80, 3, 175, 24});
+    inDate_ = ShownDate(p, "日期框1", {80, 3, 175, 24}, QStringLiteral("入库时间"));
     Label(p, QStringLiteral("入库单号："), 277, 3);
     inSlip_ = Edit(p, "编辑框_入库单号", {351, 3, 168, 24}, true);
     Label(p, QStringLiteral("供 应 商："), 8, 30);
@@ -114,7 +115,7 @@ QWidget* MovementEditWindow::BuildStockInPanel() {
     Label(p, QStringLiteral("试剂批号："), 8, 57);
     batch_ = Edit(p, "编辑框_试剂批号", {80, 57, 175, 24});
     Label(p, QStringLiteral("有 效 期："), 277, 57);
-    expiry_ = ShownDate(p, "日期框_有效期", {351, 57, 168, 24});
+    expiry_ = ShownDate(p, "日期框_有效期", {351, 57, 168, 24}, QStringLiteral("有效期"));
     Label(p, QStringLiteral("存放地点："), 8, 87);
     place_ = Combo(p, "组合框_存放地点", {80, 87, 175, 22});
     Label(p, QStringLiteral("试剂数量："), 277, 85);
@@ -136,7 +137,7 @@ QWidget* MovementEditWindow::BuildStockInPanel() {
 QWidget* MovementEditWindow::BuildOutPanel() {
     auto* p = new QWidget;
     outDateLabel_ = Label(p, QString(), 8, 3, 64, "标签_出库或报损时间");
-    outDate_ = ShownDate(p, "日期框_出库或报损", {80, 3, 175, 24});
+    outDate_ = ShownDate(p, "日期框_出库或报损", {80, 3, 175, 24}, MovementWord(kind_) + "时间");
     outDate_->setReadOnly(true);
     outSlipLabel_ = Label(p, QString(), 277, 3, 64, "标签_出库或报损单号");
     outSlip_ = Edit(p, "编辑框_出库或报损单号", {351, 3, 168, 24}, true);

@@ -86,6 +86,7 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
     Caption(p, n.dateLabel, n.dateCaption);
     dateBox_ = new DateBox(p);
     dateBox_->setObjectName(Utf8(n.dateBox));
+    dateBox_->setFieldName(Utf8(n.dateCaption).remove(QStringLiteral("：")));  // 出库时间, 报损时间
     todayButton_ = Button(p, n.todayButton, "转今日");
     Caption(p, n.slipLabel, n.slipCaption);
     slipBox_ = Edit(p, n.slipBox);

@@ -281,28 +281,41 @@ private slots:
         QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), QString());
     }
 
-    // A date typed into the blank 注册证有效期 is saved as typed, or refused before anything
-    // is saved; a blank one left by Tab stays empty.
+    // A date typed into the blank 注册证有效期 is saved as typed, field by field, or refused
+    // before anything is saved; a blank one left by Tab stays empty.
     void aDateTypedIntoTheBlankExpiryIsSaved_data() {
         QTest::addColumn<bool>("click");  // a click into the box first, else reached by Tab
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("tabOut");  // Tab leaves the box before 修改记录 is clicked
+        QTest::addColumn<QString>("typed");  // "\t" is Tab
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("message");
         const QString saved = QStringLiteral("试剂名称为[乙肝表面抗原]信息修改成功！");
-        const QString refused = QStringLiteral("〖证书效期〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！");
-        QTest::newRow("typed in full") << false << "2028-05-05" << false << "2028-05-05" << saved;
-        QTest::newRow("digits, left by Tab") << false << "20280505" << true << "2028-05-05" << saved;
-        QTest::newRow("click, then typed") << true << "2028-05-05" << false << "2028-05-05" << saved;
-        QTest::newRow("click, typed, left by Tab") << true << "20280505" << true << "2028-05-05" << saved;
-        QTest::newRow("left blank by Tab") << false << "" << true << "" << saved;
-        QTest::newRow("begun only") << false << "202" << false << "" << refused;
-        QTest::newRow("click, begun only") << true << "19" << false << "" << refused;
+        const QString refused = DateRefusal("证书效期");
+        QTest::newRow("typed in full") << false << "2028-05-05"
+                                       << "2028-05-05" << saved;
+        QTest::newRow("digits, left by Tab") << false << "20280505\t"
+                                             << "2028-05-05" << saved;
+        QTest::newRow("click, then typed") << true << "2028-05-05"
+                                           << "2028-05-05" << saved;
+        QTest::newRow("click, typed, left by Tab") << true << "20280505\t"
+                                                   << "2028-05-05" << saved;
+        QTest::newRow("Tab after each full field") << false << "2025\t05\t07"
+                                                   << "2025-05-07" << saved;
+        QTest::newRow("left blank by Tab") << false << "\t"
+                                           << "" << saved;
+        QTest::newRow("begun only") << false << "202"
+                                    << "" << refused;
+        QTest::newRow("click, begun only") << true << "19"
+                                           << "" << refused;
+        QTest::newRow("begun, left by Tab") << false << "20\t"
+                                            << "" << refused;
+        QTest::newRow("30 February") << false << "2028-02-30"
+                                     << "" << refused;
+        QTest::newRow("month 13, day 40") << true << "2028-13-40"
+                                          << "" << refused;
     }
     void aDateTypedIntoTheBlankExpiryIsSaved() {
         QFETCH(bool, click);
         QFETCH(QString, typed);
-        QFETCH(bool, tabOut);
         QFETCH(QString, stored);
         QFETCH(QString, message);
         ReagentEditorWindow window;
@@ -319,10 +332,8 @@ private slots:
             expiry->setFocus(Qt::TabFocusReason);
         QVERIFY(expiry->hasFocus());
         QTest::keyClicks(expiry, typed);
-        if (tabOut) {
-            QTest::keyClick(expiry, Qt::Key_Tab);
-            QVERIFY(!expiry->hasFocus());
-        }
+        const bool refused = message.startsWith(QStringLiteral("〖"));
+        if (typed.endsWith('\t')) QCOMPARE(expiry->hasFocus(), refused);  // a refusal keeps the focus
         QTest::mouseClick(Child<QPushButton>(window, "超级按钮_修改记录"), Qt::LeftButton);
         QTRY_COMPARE(script.texts(), QStringList{message});
         QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {antigen_}).toString(), stored);

@@ -1072,6 +1072,119 @@ private slots:
         QVERIFY(!box->entryRefused());
     }
 
+    // However it is left, a box keeps the date typed, field by field, or refuses the entry with
+    // its message and holds the date it had before the entry: the blank of a blank box, never
+    // a date pieced together from what Qt could take of the typing. A refusal by Tab keeps
+    // the focus in the box, on the year, to type the date again.
+    void aTypedDateIsKeptOrRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");  // "\t" is Tab
+        QTest::addColumn<QString>("leave");  // "tab", "click" (elsewhere) or "" (the typing ends with Tab)
+        QTest::addColumn<QDate>("kept");     // invalid: refused
+        const struct {
+            const char* typed;
+            const char* leave;
+            QDate kept;
+        } typings[] = {
+            {"20\t", "", {}},
+            {"20", "click", {}},
+            {"2025\t05\t07", "tab", QDate(2025, 5, 7)},
+            {"2025\t05\t07", "click", QDate(2025, 5, 7)},
+            {"2028-02-30", "tab", {}},
+            {"2028-02-30", "click", {}},
+            {"20280230", "tab", {}},
+            {"2028-13-40", "tab", {}},
+            {"2028-13-40", "click", {}},
+            {"0000\t", "", {}},
+            {"2028-1\t5", "tab", QDate(2028, 1, 5)},    // a month typed short is read as it stands
+            {"2027-01-2", "click", QDate(2027, 1, 2)},  // the dated box's own date, its day typed short
+        };
+        for (const char* box : {"blank editor box", "dated editor box", "page box"})
+            for (const auto& t : typings)
+                QTest::addRow("%s: %s, %s", box, QString(t.typed).replace('\t', "<Tab>").toUtf8().constData(),
+                              *t.leave ? t.leave : "by its Tab")
+                    << QString(box) << QString(t.typed) << QString(t.leave) << t.kept;
+    }
+    void aTypedDateIsKeptOrRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QDate, kept);
+        DateBoxWindow w("证书效期");
+        DateBox* date = w.box;
+        QDate before;  // blank
+        if (box == "page box") {
+            before = QDate(2026, 11, 27);
+            date->setDisplayFormat("yyyy-MM-dd ");  // the stock-in page's
+        } else {
+            date->setBlankAllowed(true);
+            if (box == "dated editor box") before = QDate(2027, 1, 2);
+        }
+        date->setDateQuietly(before);
+        QVERIFY(w.show());
+        QSignalSpy changed(date, &QDateEdit::dateChanged);
+
+        MessageScript script;
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, typed);
+        if (leave == "tab")
+            QTest::keyClick(date, Qt::Key_Tab);
+        else if (leave == "click")
+            w.next->setFocus(Qt::MouseFocusReason);
+        const QString refusal = DateRefusal("证书效期");
+        if (kept.isValid()) {
+            QVERIFY(w.next->hasFocus());
+            QTest::qWait(20);
+            QCOMPARE(script.texts(), QStringList{});
+            QCOMPARE(date->shownDate(), kept);
+            QCOMPARE(date->text().trimmed(), IsoDate(kept));
+            QCOMPARE(changed.isEmpty() ? before : changed.last().at(0).toDate(), kept);
+            return;
+        }
+        QVERIFY(date->entryRefused());  // until its message is answered: a save it meets stops
+        QTRY_COMPARE(script.texts(), QStringList{refusal});
+        QVERIFY(!date->entryRefused());
+        QCOMPARE(date->shownDate(), before);
+        QCOMPARE(date->text().trimmed(), before.isValid() ? IsoDate(before) : QString());
+        if (!changed.isEmpty()) QCOMPARE(changed.last().at(0).toDate(), date->date());  // the page follows
+        if (leave == "click") {
+            QVERIFY(w.next->hasFocus());
+            return;
+        }
+        // Refused by Tab: still in the box, the year chosen, and the date typed again is taken.
+        QVERIFY(date->hasFocus());
+        script.clear();
+        QTest::keyClicks(date, "20290303\t");
+        QVERIFY(w.next->hasFocus());
+        QCOMPARE(date->date(), QDate(2029, 3, 3));
+        QCOMPARE(script.texts(), QStringList{});
+    }
+
+    // A click on a field once the date typed stands begins another entry: a refusal of that
+    // one puts back the date typed before it, a month typed short read as it stood.
+    void aClickOnAFieldBeginsAnotherEntry_data() {
+        QTest::addColumn<int>("click");      // the character clicked before the first entry
+        QTest::addColumn<QString>("typed");  // "\t" is Tab
+        QTest::addColumn<QDate>("kept");
+        QTest::newRow("a whole date") << 0 << "2025\t05\t07" << QDate(2025, 5, 7);
+        QTest::newRow("a month typed short") << 6 << "1" << QDate(2026, 1, 16);
+    }
+    void aClickOnAFieldBeginsAnotherEntry() {
+        QFETCH(int, click);
+        QFETCH(QString, typed);
+        QFETCH(QDate, kept);
+        DateBoxWindow w("入库时间");
+        w.box->setDateQuietly(QDate(2026, 12, 16));
+        QVERIFY(w.show());
+        MessageScript script;
+        ClickOnCharacter(w.box, click);
+        QTest::keyClicks(w.box, typed);
+        ClickOnCharacter(w.box, 0);
+        QTest::keyClicks(w.box, "20\t");
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+        QCOMPARE(w.box->date(), kept);
+    }
+
     void aBlankBoxStepsOpensAndLeavesFromToday() {
         DateBoxWindow w("证书效期");
         DateBox* box = w.box;

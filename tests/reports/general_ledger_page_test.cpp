@@ -75,6 +75,20 @@ private slots:
                  QStringLiteral("将右侧表格中的试剂总账信息打印输出。"));
     }
 
+    // A period box refusing a date that does not exist stops the query its click on 查询数据
+    // started: no period the box put back in its place is run.
+    void anImpossiblePeriodDateRunsNoQuery() {
+        QVERIFY(ShowActive(*page_, 1164, 640));
+        auto* end = Child<DateBox>(*page_, "日期框_终止时间_总账");
+        const QDate shown = end->date();
+        MessageScript script;
+        TypeDateThenClick(end, "2026-13-40", Child<QPushButton>(*page_, "按钮_确定查询1"));
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("结束时间")});
+        QCOMPARE(end->date(), shown);
+        QCOMPARE(Child<OneLineLabel>(*page_, "标签_查询总账信息")->wholeText(),
+                 QStringLiteral("  请选择查询条件后单击“查询数据”！"));
+    }
+
     void queryFillsTheGridWithNumbersBesideTheTexts() {
         StockReportMode.clear();
         RunQuery(QDate(2026, 1, 10), QDate(2025, 12, 1), 0);

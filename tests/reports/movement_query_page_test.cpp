@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "movement_fixture.h"
 #include "platform/data_grid.h"
+#include "platform/date_box.h"
 #include "platform/item_combo_box.h"
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
@@ -95,6 +96,22 @@ private slots:
         CurrentUserRights[position - 1] = '1';
         Child<QPushButton>(*page_, "按钮_确定查询")->click();
         QCOMPARE(grid_->rows(), rows);
+    }
+
+    // A period box refusing a date that does not exist stops the query its click on 查询数据
+    // started: no period the box put back in its place is run.
+    void anImpossiblePeriodDateRunsNoQuery() {
+        page_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+        Child<QRadioButton>(*page_, "单选框_自定义时间")->setChecked(true);
+        auto* start = Child<DateBox>(*page_, "日期框_起始时间");
+        const QDate shown = start->date();
+        MessageScript script;
+        TypeDateThenClick(start, "2025-02-30", Child<QPushButton>(*page_, "按钮_确定查询"));
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("起始时间")});
+        QCOMPARE(start->date(), shown);
+        QCOMPARE(caption_->text(), "  请选择查询条件后单击“查询数据”！");
+        QCOMPARE(grid_->rows(), 1);
     }
 
     // A query that cannot be read whole shows no line and no total, says why, and leaves

@@ -186,6 +186,22 @@ private slots:
         QVERIFY(script.shown().isEmpty());
     }
 
+    // A certificate expiry the box refuses stops the save its click on 保存更改信息 started:
+    // only the refusal shows, and the stored expiry stays.
+    void aRefusedExpiryIsNotSaved() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        Child<QTabWidget>(*window_, "高级选择夹_警示信息")->setCurrentIndex(2);
+        auto* tree = Child<LazyTree>(*window_, "树型框_证书过期");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        const QVariant stored = db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {a_.stock.jia});
+        auto* expiry = Child<DateBox>(*window_, "日期框1");
+        MessageScript script;
+        TypeDateThenClick(expiry, "2028-13-40", Child<QPushButton>(*window_, "按钮_保存信息"));
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("证书效期")});
+        QCOMPARE(db_->scalar("SELECT 证书效期 FROM 试剂信息表 WHERE 试剂ID = ?", {a_.stock.jia}), stored);
+    }
+
     // The picture dialog hands over the name the user gives, so that the window can tell why
     // it cannot read the file; the dialog's own look-up would call it "not found".
     void aPictureItCannotReadIsToldWithItsReason_data() {

@@ -299,6 +299,35 @@ private slots:
         QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
     }
 
+    // A date that does not exist, typed into either date box of an audited order, is refused
+    // in the name its caption shows when the click on 批量入库订单试剂 takes the focus, and
+    // that click books nothing.
+    void anImpossibleDateIsRefusedByItsBoxAndBooksNothing_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("入库时间") << "日期框_入库时间"
+                                  << "入库时间";
+        QTest::newRow("有效期限") << "日期框_有效期"
+                                  << "有效期限";
+    }
+    void anImpossibleDateIsRefusedByItsBoxAndBooksNothing() {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        Audit(script);
+        grid()->setCurrentCellAt(1, OrderCol::Expiry);  // where the expiry box writes
+        script.clear();
+        auto* date = Child<DateBox>(*window_, qPrintable(box));
+        TypeDateThenClick(date, "2028-02-30", Child<QPushButton>(*window_, "按钮_批量入库订单试剂"));
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal(field)});
+        QCOMPARE(Count(*db_, "试剂变动"), 0);
+    }
+
     void aBookedOrderIsNotAuditedOrBookedAgain() {
         MessageScript script;
         BookTheOrder(script);

@@ -472,20 +472,41 @@ private slots:
         QVERIFY(script.texts().isEmpty());
     }
 
-    // A date that cannot be read is refused when the click on 确定入库 takes the focus from its
-    // box: that click books nothing under the date put back in its place.
-    void aRefusedDateStopsTheBookingItsClickStarted() {
+    // A typed 入库时间 is booked as typed, field by field, or refused by its box: then the click
+    // on 确定入库 books nothing, and the number follows the date put back, not one Qt pieced
+    // together from the typing.
+    void aTypedStockInDateIsBookedAsTypedOrRefused_data() {
+        QTest::addColumn<int>("click");      // the character clicked before typing
+        QTest::addColumn<QString>("typed");  // "\t" is Tab
+        QTest::addColumn<QDate>("booked");   // invalid: refused
+        QTest::newRow("begun only") << 0 << "202" << QDate();
+        QTest::newRow("begun, left by Tab") << 0 << "20\t" << QDate();
+        QTest::newRow("no year, left by Tab") << 0 << "0000\t" << QDate();
+        QTest::newRow("Tab after each full field") << 1 << "2025\t05\t07" << QDate(2025, 5, 7);
+        QTest::newRow("30 February") << 0 << "20260230" << QDate();
+        QTest::newRow("month 13, day 40") << 0 << "2028-13-40" << QDate();
+    }
+    void aTypedStockInDateIsBookedAsTypedOrRefused() {
+        QFETCH(int, click);
+        QFETCH(QString, typed);
+        QFETCH(QDate, booked);
         FillGoodEntry();
         auto* box = child<DateBox>("日期框_入库时间");
         box->setDate(QDate(2026, 5, 1));
         MessageScript script;
-        ClickOnCharacter(box, 0);
-        QTest::keyClicks(box, "202");
+        ClickOnCharacter(box, click);
+        QTest::keyClicks(box, typed);
         QTest::mouseClick(child<QPushButton>("按钮_确定入库"), Qt::LeftButton);
-        QTRY_COMPARE(script.texts(),
-                     QStringList{"〖入库时间〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！"});
-        QCOMPARE(box->date(), QDate(2026, 5, 1));
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM 试剂变动").toInt(), 0);
+        if (!booked.isValid()) {
+            QTRY_COMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+            QCOMPARE(box->date(), QDate(2026, 5, 1));
+            QCOMPARE(edit("编辑框_入库单号")->text(), QStringLiteral("[入]20260501-001"));
+            QCOMPARE(db_->scalar("SELECT COUNT(*) FROM 试剂变动").toInt(), 0);
+            return;
+        }
+        QTRY_COMPARE(script.texts(), QStringList{"试剂〖" + kAltName + "〗已成功入库！"});
+        QCOMPARE(db_->scalar("SELECT 登记日期 FROM 试剂变动").toString(), booked.toString(Qt::ISODate));
+        QCOMPARE(db_->scalar("SELECT 单号 FROM 试剂变动").toString(), "[入]" + booked.toString("yyyyMMdd") + "-001");
     }
 
     void historyTreeReloadsOnEveryExpansion() {

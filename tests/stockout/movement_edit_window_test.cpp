@@ -159,6 +159,23 @@ private slots:
                  QStringLiteral("常温库房"));
     }
 
+    // An expiry that does not exist is refused in the name its caption shows when the click on
+    // 确定修改 takes the focus, and that click changes nothing.
+    void anImpossibleExpiryIsRefusedAndNothingChanges() {
+        MovementEditWindow w(MovementKind::StockIn, batch_);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Child<QLineEdit>(w, "编辑框_数量")->setText(QStringLiteral("8"));
+        auto* expiry = Child<DateBox>(w, "日期框_有效期");
+        MessageScript script;
+        TypeDateThenClick(expiry, "2028-13-40", Child<QPushButton>(w, "超级按钮_确定修改"));
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("有效期")});
+        QCOMPARE(expiry->date(), QDate(2027, 6, 30));
+        QVERIFY(w.isVisible());
+        QCOMPARE(Stock(*db_, batch_), 5.0);
+    }
+
     void undoAsksThePasswordOnceAndSearchesAgain() {
         FakeFrame frame(program_->databasePath());
         QWidget page;

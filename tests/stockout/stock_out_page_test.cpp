@@ -1598,6 +1598,35 @@ private slots:
         QCOMPARE(page.searchGrid()->cell(2, 8), QStringLiteral("3"));
     }
 
+    // A date that does not exist, typed into the page's date box, is refused in the box's own
+    // name when the click on the confirm button takes the focus: nothing is booked, and the
+    // number stays the one of the date put back.
+    void anImpossibleDateIsRefusedByItsBoxAndBooksNothing_data() { recordedLineActions_data(); }
+    void anImpossibleDateIsRefusedByItsBoxAndBooksNothing() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, word);
+        StockOutPageBase& page = PageOf(kind);
+        page.searchBox()->setText("GBZ");
+        ChooseRow(page.searchGrid(), 2);
+        page.findChild<QuantityBox*>()->setText("2");
+        const QDate date = page.dateBox()->date();
+        const QString number = page.slipNumberBox()->text();
+        const int movements = Count(*db_, "试剂变动");
+        MessageScript script;
+        ClickOnCharacter(page.dateBox(), 0);
+        HeldKeyGuardClock clock;
+        TypeStamped(clock, QStringLiteral("2028-02-30"), 150, false);  // by hand: no scan
+        clock.moveOn(150);
+        QTest::mouseClick(
+            page.findChild<QPushButton*>(kind == MovementKind::StockOut ? "超级按钮_常规出库" : "超级按钮_确定报损"),
+            Qt::LeftButton);
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal(word + "时间")});
+        QCOMPARE(page.dateBox()->date(), date);
+        QCOMPARE(page.slipNumberBox()->text(), number);
+        QCOMPARE(Count(*db_, "试剂变动"), movements);
+        QCOMPARE(StockOf(*db_, altLate_), 3.0);
+    }
+
     // The correction opens on the grid's current line, from the button or a double click,
     // and the line then shows what was stored.
     void correctionOpensOnTheCurrentLine_data() {

@@ -47,6 +47,19 @@ inline void ClickOnCharacter(QAbstractSpinBox* box, int index) {
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x - 2, y));
 }
 
+// The refusal a date box shows for an entry it cannot take, naming the box `field`.
+inline QString DateRefusal(const QString& field) {
+    return "〖" + field + "〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！";
+}
+
+// Types `typed` into a date box from its first character, then clicks `button`, which takes
+// the focus from the box as the user's click does.
+inline void TypeDateThenClick(QAbstractSpinBox* box, const QString& typed, QWidget* button) {
+    ClickOnCharacter(box, 0);
+    QTest::keyClicks(box, typed);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // The controls that forward Tab gives the focus to, in order, each once, starting with `first`;
 // the walk stops at `stop` or after `most` presses of Tab. `atStop` sees each control while it
 // holds the focus for the first time.
