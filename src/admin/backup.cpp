@@ -57,12 +57,14 @@ void RemoveWithLogs(const QString& file) {
 }
 
 // Removes the half-made copies in `folder` of files whose names `isOwn` takes: those a
-// StagedFile leaves (FinalNameOfStagedFile), and the name + ".part" of earlier releases; only
-// names the program itself gives, case and all. `pattern` picks the candidates.
+// StagedFile leaves and no running copy of the program is writing (RemoveLeftStagedFiles), and
+// the name + ".part" of earlier releases; only names the program itself gives, case and all.
+// `pattern` picks the candidates.
 void RemoveHalfMade(const QString& folder, const QString& pattern, const std::function<bool(const QString&)>& isOwn) {
+    RemoveLeftStagedFiles(folder, pattern, isOwn);
     const QDir dir(folder, pattern + "*" + kPart, QDir::Name, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     for (const QString& name : dir.entryList())
-        if (isOwn(FinalNameOfStagedFile(name)) || isOwn(name.chopped(kPart.size()))) QFile::remove(dir.filePath(name));
+        if (isOwn(name.chopped(kPart.size()))) RemoveUnlessHeld(dir.filePath(name));
 }
 
 // Copies the database open on `source` page by page into a new file at `target`, as

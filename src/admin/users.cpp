@@ -122,7 +122,12 @@ UserOutcome ChangeOwnPassword(Database& db, qint64 userId, const QString& oldPas
                               const QString& confirmation) {
     Recordset rs = db.query("SELECT 密码 FROM 用户名称及权限 WHERE ID = ?", {userId});
     if (!rs.ok()) return Refuse(ReadFailureMessage(db), 16, kTipTitle);
-    if (rs.atEnd() || !VerifyPassword(rs.text("密码"), oldPassword))
+    // Blanks typed around the old password do not count; a password that was set with blanks
+    // of its own (the new password is stored as typed) still matches as typed.
+    const QString trimmed = oldPassword.trimmed();
+    const bool matches = !rs.atEnd() && (VerifyPassword(rs.text("密码"), trimmed) ||
+                                         (trimmed != oldPassword && VerifyPassword(rs.text("密码"), oldPassword)));
+    if (!matches)
         return Refuse(QStringLiteral("你所输入的原密码不正确,不能进行密码修改操作!"), 64, kTipTitleAscii,
                       QStringLiteral("编辑框_原密码"));
     if (newPassword != confirmation)

@@ -52,6 +52,7 @@ UserOutcome CheckUserDeletion(Database& db, qint64 id, const QString& name, qint
 // Deletes the user and writes its log row, in one transaction.
 UserOutcome DeleteUser(Database& db, qint64 id, const QString& name);
 
-// The logged-in user's own password change.
+// The logged-in user's own password change: the old password is taken without the blanks
+// typed around it, the new one as typed.
 UserOutcome ChangeOwnPassword(Database& db, qint64 userId, const QString& oldPassword, const QString& newPassword,
                               const QString& confirmation);

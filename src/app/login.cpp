@@ -1,6 +1,7 @@
 #include "app/login.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "admin/backup.h"
 #include "app/globals.h"
@@ -12,6 +13,8 @@
 #include "platform/password_hash.h"
 #include "platform/program_folder.h"
 #include "platform/query_rows.h"
+#include "stockin/barcode_labels.h"
+#include "stockin/order_stock_in.h"
 
 RowsRead<LoginUser> ListLoginUsers(Database& db) {
     return QueryRows<LoginUser>(db, "SELECT ID, 用户 FROM 用户名称及权限", {}, [](const RowCursor& rs) {
@@ -52,6 +55,12 @@ void PrepareStartupSettings() {
     const BackupFolder folder = BackupFolderInUse();  // makes the default folder, never a chosen one
     if (folder.usable()) RemoveStaleBackupParts(folder.path);
     RemoveStaleRestoreFiles(DatabaseFilePath());
+    // What a run killed while it wrote left half written in the program's own folders.
+    const QFileInfo ini(IniFilePath());
+    RemoveLeftStagedFiles(ini.absolutePath(), ini.fileName(),
+                          [&ini](const QString& name) { return name == ini.fileName(); });
+    RemoveLeftLabelPdfs();
+    RemoveLeftTransferReports(ProgramFolder());
     const int runs = ReadIni(QStringLiteral("运行次数"), QStringLiteral("次数")).toInt();
     WriteIni(QStringLiteral("运行次数"), QStringLiteral("次数"), QString::number(runs + 1));
 }

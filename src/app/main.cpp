@@ -5,6 +5,7 @@
 
 int main(int argc, char* argv[]) {
     SurviveFileSizeLimit();
+    RemoveHeldFilesWhenEnded();
     RestrictNewFilesToOwner();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reagent-stock"));

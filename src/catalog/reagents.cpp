@@ -392,19 +392,27 @@ QString ReadBulkLimitInput(StockLimit which, const QString& input, double* value
     const bool upper = which == StockLimit::Upper;
     const QString notValid = upper ? QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!")
                                    : QStringLiteral("试剂下限值必须是不小于0的数值,请重新输入!");
+    const QString tooLarge = (upper ? QStringLiteral("试剂上限值") : QStringLiteral("试剂下限值")) + "不能大于" +
+                             NumberText(kLargestAmount) + ",请重新输入!";
     double v = 0;
-    switch (ParseAmount(input, &v)) {
-        case AmountText::NotANumber:
-            return notValid;
-        case AmountText::TooLarge:
-            ParseNumber(input, &v);
-            if (v < 0) return notValid;
-            return (upper ? QStringLiteral("试剂上限值") : QStringLiteral("试剂下限值")) + "不能大于" +
-                   NumberText(kLargestAmount) + ",请重新输入!";
-        case AmountText::Ok:
-            break;
+    if (upper) {
+        // The whole number the text begins with: "12.7" sets 12.
+        const std::optional<qint64> whole = LeadingWholeNumber(input);
+        if (!whole || *whole < 0) return notValid;
+        v = double(*whole);
+    } else {
+        switch (ParseAmount(input, &v)) {
+            case AmountText::NotANumber:
+                return notValid;
+            case AmountText::TooLarge:
+                ParseNumber(input, &v);
+                return v < 0 ? notValid : tooLarge;
+            case AmountText::Ok:
+                break;
+        }
+        if (v < 0) return notValid;
     }
-    if (v < 0 || (upper && v != std::floor(v))) return notValid;
+    if (v > kLargestAmount) return tooLarge;
     if (value) *value = v == 0 ? 0 : v;  // no "-0"
     return {};
 }

@@ -167,9 +167,9 @@ ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name);
 
 enum class StockLimit { Upper, Lower, Both };
 
-// Reads the input of "设置所有上限" (Upper: a whole number) or "设置所有下限" (Lower: a
-// number), the whole trimmed text, from 0 up to kLargestAmount. Returns the refusal to
-// show, or empty text with *value set.
+// Reads the input of "设置所有上限" (Upper: the whole number the text begins with, "12.7"
+// giving 12) or "设置所有下限" (Lower: the whole trimmed text as a number), from 0 up to
+// kLargestAmount. Returns the refusal to show, or empty text with *value set.
 QString ReadBulkLimitInput(StockLimit which, const QString& input, double* value);
 
 // Sets the limit (Both: both limits) of every reagent in `ids` to `value`, all or nothing;

@@ -182,15 +182,33 @@ qint64 StoredTextInteger(QStringView text) {
     return negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
 
-qint64 LeadingInteger(const QString& text) {
+namespace {
+
+// The whole number a text begins with, one too large for a double as infinity; nothing when
+// it begins with no digits.
+std::optional<double> LeadingWhole(const QString& text) {
     qsizetype start = 0, end = 0;
     LeadingExtent(text, true, start, end);
-    if (end == start) return 0;
-    bool ok = false;
-    const double value = NumberLocale().toDouble(QStringView(text).mid(start, end - start), &ok);
-    if (!ok || !std::isfinite(value)) return 0;
+    if (end == start) return std::nullopt;
+    return NumberLocale().toDouble(QStringView(text).mid(start, end - start));
+}
+
+qint64 ClampedWhole(double value) {
     constexpr double kMost = 9.0e18;
     return static_cast<qint64>(std::clamp(value, -kMost, kMost));
+}
+
+}  // namespace
+
+qint64 LeadingInteger(const QString& text) {
+    const std::optional<double> value = LeadingWhole(text);
+    return value && std::isfinite(*value) ? ClampedWhole(*value) : 0;
+}
+
+std::optional<qint64> LeadingWholeNumber(const QString& text) {
+    const std::optional<double> value = LeadingWhole(text);
+    if (!value) return std::nullopt;
+    return ClampedWhole(*value);
 }
 
 bool IsTooLargeNumber(const QString& text) {

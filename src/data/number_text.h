@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // How numbers are read from boxes and written into grids and captions.
 
@@ -44,6 +45,8 @@ double LeadingNumber(const QString& text);
 
 // The whole number with which a text begins (blanks, an optional sign, digits); 0 when none.
 qint64 LeadingInteger(const QString& text);
+// The same, or nothing when the text begins with no digits ("abc", ".5", "").
+std::optional<qint64> LeadingWholeNumber(const QString& text);
 
 // A stored text read as a number as the database engine reads it (what its SUM, CAST and
 // column reads make of it), so that a figure summed here and one summed by a query agree:

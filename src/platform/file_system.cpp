@@ -182,6 +182,27 @@ QString RandomTag() {
 
 constexpr qsizetype kGatheredWrites = 1 << 20;
 
+// Takes the lock that marks a temporary copy as being written: a write lock on its first byte,
+// held by the open file (not the process), so that closing another descriptor of the same file
+// keeps it, and away from the bytes SQLite locks in a database it writes. Whether it was taken;
+// errno says why not.
+bool LockAsWritten(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether `path` names the file open on `fd`, and not one made there after it was removed.
+bool StillThere(int fd, const QByteArray& path) {
+    struct stat opened {};
+    struct stat there {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &there) == 0 && opened.st_dev == there.st_dev &&
+           opened.st_ino == there.st_ino;
+}
+
 }  // namespace
 
 bool IsNetworkFileSystemType(const QString& type) {
@@ -400,14 +421,33 @@ bool StagedFile::open() {
     const QDir folder = info.absoluteDir();
     // A name another writer took meanwhile is passed by; any other refusal is the answer.
     for (int tries = 0; tries < 100; ++tries) {
-        const QString candidate = folder.filePath(StagedFileName(info.fileName(), RandomTag()));
-        if (file_.openNew(candidate)) {
-            temporary_ = candidate;
-            return true;
+        const QString tag = RandomTag();
+        const QString candidate = folder.filePath(StagedFileName(info.fileName(), tag));
+        if (!file_.openNew(candidate)) {
+            if (file_.error() != EEXIST) break;
+            continue;
         }
-        if (file_.error() != EEXIST) break;
+        // Another run of the program that swept the copy away before it was locked, or holds it
+        // for that, makes it another name's turn. Where no lock can be taken (a file system
+        // that keeps none) the copy goes unlocked, and no run of the program sweeps it there.
+        const int fd = file_.descriptor();
+        if ((!LockAsWritten(fd) && (errno == EAGAIN || errno == EACCES)) ||
+            !StillThere(fd, QFile::encodeName(candidate))) {
+            file_.close();
+            continue;
+        }
+        lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        temporary_ = candidate;
+        tag_ = tag;
+        ended_.hold(temporary_, RemovedWhenEnded::Kind::File);
+        return true;
     }
     return fail(file_.reason());
+}
+
+void StagedFile::unlock() {
+    ended_.release();
+    if (lock_ >= 0) ::close(std::exchange(lock_, -1));
 }
 
 bool StagedFile::flush() {
@@ -432,6 +472,7 @@ bool StagedFile::install() {
     QString reason;
     if (!MoveFile(temporary_, final_, &reason)) return fail(reason);
     temporary_.clear();
+    unlock();
     return true;
 }
 
@@ -439,6 +480,7 @@ void StagedFile::discard() {
     file_.close();
     pending_.clear();
     if (!temporary_.isEmpty()) ::unlink(QFile::encodeName(std::exchange(temporary_, QString())).constData());
+    unlock();
 }
 
 QString StagedFileName(const QString& finalName, const QString& tag) {
@@ -449,6 +491,26 @@ QString StagedFileName(const QString& finalName, const QString& tag) {
 QString FinalNameOfStagedFile(const QString& name) {
     const QRegularExpressionMatch parts = StagedNameForm().match(name);
     return parts.hasMatch() ? parts.captured(1) : QString();
+}
+
+bool RemoveUnlessHeld(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockAsWritten(fd) && StillThere(fd, name) &&
+                         ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+void RemoveLeftStagedFiles(const QString& folder, const QString& pattern,
+                           const std::function<bool(const QString& finalName)>& isOwn) {
+    const QDir dir(folder, pattern + QStringLiteral("*.part"), QDir::Name,
+                   QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    for (const QString& name : dir.entryList())
+        if (const QString finalName = FinalNameOfStagedFile(name); !finalName.isEmpty() && isOwn(finalName))
+            RemoveUnlessHeld(dir.filePath(name));
 }
 
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "platform/removed_when_ended.h"
+
 // --- Where the data lies
 
 // True for the type name of a file system that reaches another computer: NFS, SMB/CIFS
@@ -117,6 +119,8 @@ public:
     // Why the last step failed (PathFailureReason), and the system's error number for it.
     const QString& reason() const { return reason_; }
     int error() const { return error_; }
+    // The system's descriptor of the open file, -1 when none is open.
+    int descriptor() const { return fd_; }
 
 private:
     bool fail(int error);
@@ -134,11 +138,13 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = null
 // on the disk, so that a write that is refused or fails part-way (a full disk, another
 // account's file in a shared folder) leaves the file already there byte for byte as it was.
 // The temporary copy is made anew, owner-only, in the final name's folder, under a name
-// nothing else has (StagedFileName); it is removed on any failure and when the object goes
-// without being installed. The program writes it through write(); a library that writes a
-// file by its name (the workbook library, SQLite) writes the one temporaryPath() names. A
-// final name that is a symbolic link is written where the link points, so the link stays.
-// Every failure keeps the system's reason (PathFailureReason).
+// nothing else has (StagedFileName); it is removed on any failure, when the object goes
+// without being installed, and when the program is asked to end meanwhile (RemovedWhenEnded).
+// While it is there the object holds a lock on it, so that no other run of the program takes
+// it for one a killed program left (RemoveLeftStagedFiles). The program writes it through
+// write(); a library that writes a file by its name (the workbook library, SQLite) writes the
+// one temporaryPath() names. A final name that is a symbolic link is written where the link
+// points, so the link stays. Every failure keeps the system's reason (PathFailureReason).
 class StagedFile {
 public:
     explicit StagedFile(const QString& path);
@@ -150,6 +156,8 @@ public:
     bool open();
     // The temporary copy, for a library that writes a file by its name; empty before open().
     const QString& temporaryPath() const { return temporary_; }
+    // The six letters or digits that tell the temporary copy's name from others (StagedFileName).
+    const QString& tag() const { return tag_; }
     // Appends `bytes` to the temporary copy. Small writes are gathered, so that a writer that
     // goes in many small steps (Qt's PDF writer) costs few calls of the system.
     bool write(QByteArrayView bytes);
@@ -169,10 +177,15 @@ private:
     // not take them.
     bool flush();
     bool fail(const QString& reason);
+    // Lets the lock on the temporary copy go.
+    void unlock();
 
     QString final_;
     QString temporary_;
+    QString tag_;
     SystemFile file_;
+    int lock_ = -1;  // the open copy that holds the lock, which closing file_ keeps
+    RemovedWhenEnded ended_;
     QByteArray pending_;
     bool failed_ = false;
     QString reason_;
@@ -188,6 +201,19 @@ constexpr int kStagedNameExtraBytes = 12;  // "." + tag + ".part"
 // The final name a temporary name of StagedFileName holds (its start, where it was cut); empty
 // text for any other name. So the half-written copies a killed program leaves are known.
 QString FinalNameOfStagedFile(const QString& name);
+
+// Removes the file at `path` unless a writer holds it: a StagedFile's copy being written, in
+// this run of the program or in another (another user's, or one of another program folder).
+// A file that cannot be opened to write, is no plain file, or lies where locks cannot be taken
+// is left too. True when it was removed.
+bool RemoveUnlessHeld(const QString& path);
+
+// Removes from `folder` what earlier runs of the program, killed while writing, left of the
+// files whose final names `isOwn` takes: their temporary copies (StagedFileName's form, case
+// and all) that no writer holds (RemoveUnlessHeld). `pattern`, a wildcard of the final name,
+// picks the candidates; no other file is touched.
+void RemoveLeftStagedFiles(const QString& folder, const QString& pattern,
+                           const std::function<bool(const QString& finalName)>& isOwn);
 
 // Writes `bytes` as the whole of the owner-only file at `path` (StagedFile): an older file
 // there is replaced only once the new one is whole, and stays as it was when it is not.

@@ -14,26 +14,31 @@ namespace {
 
 const QString kRegroupedKind = QStringLiteral("5");
 const QString kZeroQuantityMessage = QStringLiteral("检验测到采购数量为0的试剂信息，请检查采购数量！");
+const QString kZeroPriceMessage = QStringLiteral("检验测到单价为0的试剂信息，请检查单价！");
 
 RegroupOutcome Refuse(const QString& message, int flags, int row = 0, int column = -1) {
     return {false, message, flags, kTipTitle, row, column, {}};
 }
 
 // A typed quantity or price of a regrouped row: a number as a whole, above zero and at
-// most kLargestAmount. The refusal names the row and the column.
+// most kLargestAmount; a price also at least a fen. The refusal names the row and the
+// column, and asks to check the figure it is about.
 std::optional<RegroupOutcome> CheckAmount(const QString& text, int row, int column, double* value) {
+    const bool price = column == kRegroupPriceColumn;
+    const QString check = price ? QStringLiteral("，请检查单价！") : QStringLiteral("，请检查采购数量！");
     const QString what = "重组订单第" + QString::number(row) + "行的[" + PendingOrderHeaders()[column] + "]";
     switch (ParseAmount(text, value)) {
         case AmountText::NotANumber:
-            return Refuse(what + "不是有效的数字，请检查采购数量！", 16, row, column);
+            return Refuse(what + "不是有效的数字" + check, 16, row, column);
         case AmountText::TooLarge:
             if (ParseNumber(text, value) && *value > 0)
-                return Refuse(what + "不能大于" + NumberText(kLargestAmount) + "，请检查采购数量！", 16, row, column);
+                return Refuse(what + "不能大于" + NumberText(kLargestAmount) + check, 16, row, column);
             break;
         case AmountText::Ok:
             break;
     }
-    if (*value <= 1e-7) return Refuse(kZeroQuantityMessage, 16, row, column);
+    const bool none = price ? *value < 0 || PriceRoundsToZero(*value) : *value <= 1e-7;
+    if (none) return Refuse(price ? kZeroPriceMessage : kZeroQuantityMessage, 16, row, column);
     return std::nullopt;
 }
 
@@ -48,8 +53,8 @@ std::optional<RegroupOutcome> CheckRows(const QList<RegroupedRow>& rows, QList<C
         CheckedRow c;
         if (auto refusal = CheckAmount(r.quantityText, i + 1, kRegroupQuantityColumn, &c.quantity)) return refusal;
         if (auto refusal = CheckAmount(r.priceText, i + 1, kRegroupPriceColumn, &c.price)) return refusal;
-        // The purchase page takes no price that rounds to 0.00; neither does a regrouped order.
-        if (PriceRoundsToZero(c.price)) return Refuse(kZeroQuantityMessage, 16, i + 1, kRegroupPriceColumn);
+        // A price is kept to the fen, as the purchase grid keeps it.
+        c.price = RoundHalfAway(c.price, 2);
         if (r.supplierId <= 0 || r.reagentId <= 0) {
             return Refuse(
                 "重组订单第" + QString::number(i + 1) + "行的试剂没有关联供应商，不能保存订单，请删除该行试剂记录！",
@@ -135,7 +140,7 @@ QString RegroupedAmountText(const QString& quantityText, const QString& priceTex
     double quantity = 0, price = 0;
     if (ParseAmount(quantityText, &quantity) != AmountText::Ok || ParseAmount(priceText, &price) != AmountText::Ok)
         return {};
-    return TwoDecimalText(quantity * price);
+    return TwoDecimalText(quantity * RoundHalfAway(price, 2));
 }
 
 QString RegroupedOrderNumber(const QDateTime& now) { return "[重组]" + FormatDateTimeText(now); }

@@ -50,8 +50,8 @@ QStringList PendingGridRow(int number, const RegroupLine& line);
 // " 订单[…]共有3条试剂记录；双击试剂加入到订单重组表中！".
 QString PendingOrderCaption(const QString& orderNumber, int lines);
 
-// The amount cell of a regrouped row after its quantity or price changed: their product
-// with two decimals, empty while either is no amount.
+// The amount cell of a regrouped row after its quantity or price changed: the quantity
+// times the price to the fen, with two decimals; empty while either is no amount.
 QString RegroupedAmountText(const QString& quantityText, const QString& priceText);
 
 // One row of the regrouped grid to save: what came from the source line, with the quantity
@@ -78,9 +78,9 @@ struct RegroupOutcome {
 QString RegroupedOrderNumber(const QDateTime& now);
 
 // Checks the rows in grid order (quantity, then price: each a number as a whole, above zero
-// and at most kLargestAmount; a supplier for every row), refuses an order number already in
-// use, then writes one order line per row (sequence following the largest in the table,
-// not approved, not taken into stock, no arrived quantity) and the usage-log row in one
-// transaction. The success message follows the commit.
+// and at most kLargestAmount, the price at least a fen; a supplier for every row), refuses an
+// order number already in use, then writes one order line per row (the price to the fen,
+// sequence following the largest in the table, not approved, not taken into stock, no arrived
+// quantity) and the usage-log row in one transaction. The success message follows the commit.
 RegroupOutcome SaveRegroupedOrder(Database& db, const QList<RegroupedRow>& rows, const QString& userName,
                                   const QDateTime& now);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "purchase/purchase_orders.h"
 #include "status/alerts.h"
 #include "ui/grid_widths.h"
 #include "ui/window_parts.h"
@@ -90,7 +92,14 @@ OrderTrackingWindow::OrderTrackingWindow(const QString& mode, const QString& ord
     FitWindowToScreen(*this);
 }
 
-OrderTrackingWindow::~OrderTrackingWindow() = default;
+// The regrouped grid is a scratch list that goes with the window: a cell still open when the
+// window closes is not read, nor judged.
+OrderTrackingWindow::~OrderTrackingWindow() { regroupedGrid_->blockSignals(true); }
+
+void OrderTrackingWindow::done(int result) {
+    const QSignalBlocker closing(regroupedGrid_);
+    QDialog::done(result);
+}
 
 void OrderTrackingWindow::BuildRegroupingPage(QWidget* page) {
     Place(new QLabel(QStringLiteral("订单显示方式："), page), "标签53", 1, 0, 96, 25);
@@ -243,6 +252,14 @@ void OrderTrackingWindow::OnRegroupedGridDoubleClicked() {
 
 void OrderTrackingWindow::OnRegroupedGridCellEdited(int row, int col) {
     if (col != kRegroupQuantityColumn && col != kRegroupPriceColumn) return;
+    // A typed price is taken to the fen, as on the purchase grid; a refused one stays as typed.
+    if (col == kRegroupPriceColumn) {
+        const LineEditOutcome price = ReadOrderLinePrice(regroupedGrid_->cell(row, col));
+        if (price.ok)
+            regroupedGrid_->setCell(row, col, price.text);
+        else
+            ShowMessage(price.message, price.title, price.flags, this);
+    }
     regroupedGrid_->setCell(row, kRegroupAmountColumn,
                             RegroupedAmountText(regroupedGrid_->cell(row, kRegroupQuantityColumn),
                                                 regroupedGrid_->cell(row, kRegroupPriceColumn)));

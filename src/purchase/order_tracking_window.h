@@ -26,6 +26,7 @@ class OrderTrackingWindow : public QDialog {
 public:
     OrderTrackingWindow(const QString& mode, const QString& orderNumber, QWidget* parent = nullptr);
     ~OrderTrackingWindow() override;
+    void done(int result) override;
 
     // Regrouping page
     void LoadTrackingOrderTree();

@@ -358,7 +358,7 @@ LineEditOutcome SetOrderLineQuantity(Database& db, qint64 lineId, const QString&
                            {read.value, read.value, lineId}, QStringLiteral("采购数量"));
 }
 
-LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& text) {
+LineEditOutcome ReadOrderLinePrice(const QString& text) {
     LineEditOutcome read = ReadLineFigure(text, QStringLiteral("试剂单价"));
     if (read.ok) {
         if (PriceRoundsToZero(read.value))
@@ -366,6 +366,11 @@ LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& te
         read.value = RoundHalfAway(read.value, 2);
         read.text = TwoDecimalText(read.value);
     }
+    return read;
+}
+
+LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& text) {
+    const LineEditOutcome read = ReadOrderLinePrice(text);
     return StoreLineFigure(db, lineId, read, QStringLiteral("UPDATE 订单明细 SET 单价 = ? WHERE ID = ?"),
                            {read.value, lineId}, QStringLiteral("试剂单价"));
 }

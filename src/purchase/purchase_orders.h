@@ -98,6 +98,9 @@ struct LineEditOutcome : PurchaseOutcome {
 LineEditOutcome SetOrderLineQuantity(Database& db, qint64 lineId, const QString& text);
 // Price: refused when empty or 0; stores 单价 rounded to two decimals.
 LineEditOutcome SetOrderLinePrice(Database& db, qint64 lineId, const QString& text);
+// A typed price as a grid of order lines takes it: rounded to the fen, its text with two
+// decimals; refused as SetOrderLinePrice refuses it.
+LineEditOutcome ReadOrderLinePrice(const QString& text);
 
 // --- Deleting
 

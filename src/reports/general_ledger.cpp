@@ -28,12 +28,12 @@ GeneralLedgerCheck Refusal(const QString& message, int flags, const QString& tit
 }
 
 GeneralLedgerCheck CheckSheetOrWorkbook(const QString& rights, const QString& userName, int gridColumns, int gridRows,
-                                        const QString& refusal, const GeneralLedgerCheck& empty) {
+                                        const QString& refusal, const GeneralLedgerCheck& empty,
+                                        const GeneralLedgerCheck& yearly) {
     if (!RightGranted(rights, kPrintRight, RightTest::RefusedOnZero))
         return Refusal(RightsRefusalText(userName, refusal), 64, kTipTitle);
-    // A yearly summary in the grid is no period ledger to print or write, nor an empty list:
-    // the button leaves it alone and says nothing.
-    if (gridColumns <= kYearlyLayoutColumns) return {false, {}, 64, {}};
+    // A yearly summary in the grid is no period ledger to print or write, nor an empty list.
+    if (gridColumns <= kYearlyLayoutColumns) return yearly;
     if (gridRows < 2) return empty;
     return {true, {}, 64, {}};
 }
@@ -125,7 +125,8 @@ GeneralLedgerCheck CheckGeneralLedgerPrint(const QString& rights, const QString&
                                            int gridRows) {
     return CheckSheetOrWorkbook(rights, userName, gridColumns, gridRows,
                                 QStringLiteral("〗目前没有打印总账查询报表的权限，如果要使用本功能请与管理员联系！"),
-                                Refusal(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle));
+                                Refusal(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle),
+                                {false, {}, 64, {}});
 }
 
 GeneralLedgerCheck CheckGeneralLedgerExport(const QString& rights, const QString& userName, int gridColumns,
@@ -133,7 +134,8 @@ GeneralLedgerCheck CheckGeneralLedgerExport(const QString& rights, const QString
     return CheckSheetOrWorkbook(
         rights, userName, gridColumns, gridRows,
         QStringLiteral("〗目前没有导出总账查询报表的权限，如果要使用本功能请与管理员联系！"),
-        Refusal(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii));
+        Refusal(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii),
+        Refusal(kYearlyTableShownText, 64, kTipTitleAscii));
 }
 
 GeneralLedgerSheet GeneralLedgerSheetContent(const QList<QStringList>& gridRows, const QList<QList<double>>& figures,

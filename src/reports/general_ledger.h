@@ -26,6 +26,12 @@ inline constexpr int kGeneralLedgerQuantityFigures = 4;  // the first four are q
 // A grid of this many columns or fewer holds a yearly summary, not the period ledger.
 inline constexpr int kYearlyLayoutColumns = 10;
 
+// What an export button says when the grid the two share holds the other one's table.
+inline const QString kYearlyTableShownText =
+    QStringLiteral("表格中为年度部门试剂总账,不是试剂总账查询信息,请查询试剂总账后再执行本操作!");
+inline const QString kPeriodLedgerShownText =
+    QStringLiteral("表格中为试剂总账查询信息,不是年度部门试剂总账,请查询年度部门试剂总账后再执行本操作!");
+
 QStringList GeneralLedgerHeaders();
 
 // The period and the group a ledger covers, as its caption, sheet and workbook name them.
@@ -79,8 +85,9 @@ QString GeneralLedgerCaption(const GeneralLedgerScope& scope);
 
 // The checks before the sheet and the workbook, in order: the user's right (27), then a
 // period ledger with at least one line in a grid of `gridColumns` x `gridRows` (titles counted).
-// A grid that holds a yearly summary stops the step without a message (empty): that list is
-// not this button's, and it is not empty.
+// A grid that holds a yearly summary is not this button's list, nor an empty one: the sheet
+// stops without a message (empty), the workbook says what the grid holds
+// (kYearlyTableShownText).
 GeneralLedgerCheck CheckGeneralLedgerPrint(const QString& rights, const QString& userName, int gridColumns,
                                            int gridRows);
 GeneralLedgerCheck CheckGeneralLedgerExport(const QString& rights, const QString& userName, int gridColumns,

@@ -9,6 +9,7 @@
 #include "data/number_text.h"
 #include "platform/database.h"
 #include "platform/query_rows.h"
+#include "reports/general_ledger.h"
 #include "stockout/movement_documents.h"
 
 namespace {
@@ -193,11 +194,12 @@ YearlyOutcome Refused(const QString& message, int flags, const QString& title) {
 }
 
 YearlyOutcome CheckYearlyLedgerOutput(const QString& rights, const QString& userName, YearlyGridContent shown,
-                                      const QString& deed, const YearlyOutcome& nothingShown) {
+                                      const QString& deed, const YearlyOutcome& nothingShown,
+                                      const YearlyOutcome& periodLedgerShown) {
     if (!RightGranted(rights, kPrintRight, RightTest::RefusedOnZero))
         return Refused(RightsRefusalText(userName, RightsRefusalEnding(deed + QStringLiteral("总账查询报表"))), 64,
                        kTipTitle);
-    if (shown == YearlyGridContent::PeriodLedger) return {};
+    if (shown == YearlyGridContent::PeriodLedger) return periodLedgerShown;
     if (shown == YearlyGridContent::Nothing) return nothingShown;
     YearlyOutcome ok;
     ok.ok = true;
@@ -291,11 +293,12 @@ YearlyLedgerTable LoadYearlyLedger(Database& db, const YearlyLedgerRequest& requ
 
 YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, YearlyGridContent shown) {
     return CheckYearlyLedgerOutput(rights, userName, shown, QStringLiteral("打印"),
-                                   Refused(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle));
+                                   Refused(QStringLiteral("目前还没有可打印的总账查询报表内容！"), 48, kTipTitle), {});
 }
 
 YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, YearlyGridContent shown) {
     return CheckYearlyLedgerOutput(
         rights, userName, shown, QStringLiteral("导出"),
-        Refused(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii));
+        Refused(QStringLiteral("目前没有可导出的试剂总账信息,请查询后再执行本操作!"), 64, kTipTitleAscii),
+        Refused(kPeriodLedgerShownText, 64, kTipTitleAscii));
 }

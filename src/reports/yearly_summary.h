@@ -80,7 +80,8 @@ enum class YearlyGridContent {
 };
 
 // The checks before a print or an export of the grid: the general-ledger print and export
-// right (27), then a yearly table on display. The period ledger's layout stops the step
-// without a message (empty): that list is not this button's, and it is not empty.
+// right (27), then a yearly table on display. The period ledger's layout is not this button's
+// list, nor an empty one: the print stops without a message (empty), the export says what the
+// grid holds (kPeriodLedgerShownText).
 YearlyOutcome CheckYearlyLedgerPrint(const QString& rights, const QString& userName, YearlyGridContent shown);
 YearlyOutcome CheckYearlyLedgerExport(const QString& rights, const QString& userName, YearlyGridContent shown);

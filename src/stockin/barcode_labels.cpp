@@ -3,12 +3,15 @@
 #include "data/number_text.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 #include "data/date_text.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
+#include "platform/program_folder.h"
 
 namespace {
 
@@ -153,4 +156,18 @@ QString LabelPrintLogItem(const QList<PrintedLabels>& printed) {
     QString item = QStringLiteral("打印入库单形码");
     if (!parts.isEmpty()) item += QStringLiteral("：") + parts.join(QStringLiteral("；"));
     return item;
+}
+
+QString LabelPdfFolderPath() { return ProgramPath(QStringLiteral("条码标签")); }
+
+QString LabelPdfName(const QDateTime& at, int sequence) {
+    return kLabelJobName + QLatin1Char('_') + at.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")) +
+           QStringLiteral("_%1.pdf").arg(sequence, 3, 10, QLatin1Char('0'));
+}
+
+void RemoveLeftLabelPdfs() {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kLabelJobName) + QStringLiteral("_[0-9]{8}_[0-9]{6}_[0-9]{3}_[0-9]{3,}\\.pdf")));
+    RemoveLeftStagedFiles(LabelPdfFolderPath(), kLabelJobName,
+                          [](const QString& name) { return form.match(name).hasMatch(); });
 }

@@ -4,6 +4,7 @@
 #include "stockin/stock_in_documents.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -80,3 +81,15 @@ struct PrintedLabels {
 
 // The usage-log item of a print run: "打印入库单形码" followed by what was printed.
 QString LabelPrintLogItem(const QList<PrintedLabels>& printed);
+
+// --- Label PDFs
+
+// The print job's name, with which a label PDF's name begins.
+inline const QString kLabelJobName = QStringLiteral("条形码打印");
+// The folder labels printed to "PDF文件" are written into: <program folder>/条码标签.
+QString LabelPdfFolderPath();
+// The name of the `sequence`th label PDF written in the millisecond `at`.
+QString LabelPdfName(const QDateTime& at, int sequence);
+// Removes the label PDFs half written there by a program killed while it wrote them
+// (RemoveLeftStagedFiles).
+void RemoveLeftLabelPdfs();

@@ -45,7 +45,6 @@ const QString kWidthSection = QStringLiteral("条码列表");
 const QString kDefaultWidths = QStringLiteral("35,90,112,67,72,86,66,107,60,48,46,46,92,46,47");
 const QString kPrinterSection = QStringLiteral("打印机");
 const QString kPrinterKey = QStringLiteral("条码默认打印机");
-const QString kJobName = QStringLiteral("条形码打印");
 const QString kLogCategory = QStringLiteral("条码打印");
 
 constexpr int kColumns = 15;
@@ -80,10 +79,9 @@ bool PrinterInstalled(const QString& name) {
 
 // A file name for the next PDF label that no file in `folder` bears yet.
 QString NextPdfLabelPath(const QString& folder) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+    const QDateTime now = QDateTime::currentDateTime();
     for (int n = 1;; ++n) {
-        const QString path = QDir(folder).filePath(kJobName + QLatin1Char('_') + stamp +
-                                                   QStringLiteral("_%1.pdf").arg(n, 3, 10, QLatin1Char('0')));
+        const QString path = QDir(folder).filePath(LabelPdfName(now, n));
         if (!QFileInfo::exists(path)) return path;
     }
 }
@@ -141,7 +139,7 @@ private:
 
 const QString BarcodePrintPage::kPdfPrinter = QStringLiteral("PDF文件");
 
-QString BarcodePrintPage::LabelPdfFolder() { return ProgramPath(QStringLiteral("条码标签")); }
+QString BarcodePrintPage::LabelPdfFolder() { return LabelPdfFolderPath(); }
 
 BarcodePrintPage::BarcodePrintPage(MainFrame& frame, QWidget* parent)
     : QWidget(parent),
@@ -437,7 +435,7 @@ bool BarcodePrintPage::PrintBoardJob(const QString& printerName, QString& error)
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(printerName);
-    printer.setDocName(kJobName);
+    printer.setDocName(kLabelJobName);
     printer.setCopyCount(1);
     printer.setFullPage(true);
     if (!PaintLabelPage(printer, error)) return false;
@@ -459,7 +457,7 @@ bool BarcodePrintPage::WriteLabelPdf(QString& error) {
     const bool written = WritePdfFile(
         file,
         [&](QPdfWriter& writer) {
-            writer.setTitle(kJobName);
+            writer.setTitle(kLabelJobName);
             writer.setResolution(kLabelPdfResolution);
             return PaintLabelPage(writer, error);
         },

@@ -381,10 +381,18 @@ QString OrderBookingFailureMessage(int booked) {
 
 // --- Transfer report
 
+namespace {
+
+QString TransferReportFolder(const QString& programFolder, bool failed) {
+    return QDir(programFolder).filePath(failed ? "ddzrk/sb" : "ddzrk/cg");
+}
+
+}  // namespace
+
 TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
                                    const QString& logText, bool failed) {
     TransferReport report;
-    const QString folder = QDir(programFolder).filePath(failed ? "ddzrk/sb" : "ddzrk/cg");
+    const QString folder = TransferReportFolder(programFolder, failed);
     report.path = QDir(folder).filePath(FileNameFromData(FullDateTimeText(now), slipNumber, ".txt"));
     QString reason;
     if (!MakeOwnerOnlyFolder(folder, &reason)) {
@@ -398,6 +406,15 @@ TransferReport WriteTransferReport(const QString& programFolder, const QDateTime
     }
     report.written = true;
     return report;
+}
+
+void RemoveLeftTransferReports(const QString& programFolder) {
+    // A report's name begins with the date text of its time and ends with ".txt".
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,4}年[0-9]{1,2}月[0-9]{1,2}日.*\\.txt")));
+    for (bool failed : {false, true})
+        RemoveLeftStagedFiles(TransferReportFolder(programFolder, failed), QString(),
+                              [](const QString& name) { return form.match(name).hasMatch(); });
 }
 
 // --- Deletion

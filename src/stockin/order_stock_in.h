@@ -182,6 +182,9 @@ struct TransferReport {
 // its lines end in "\r\n", and only its owner may read it.
 TransferReport WriteTransferReport(const QString& programFolder, const QDateTime& now, const QString& slipNumber,
                                    const QString& logText, bool failed);
+// Removes the transfer reports half written there by a program that was killed while it wrote
+// them (RemoveLeftStagedFiles).
+void RemoveLeftTransferReports(const QString& programFolder);
 
 // --- Deletion
 

@@ -35,11 +35,14 @@ StockInOutcome DateRefusal(const QString& what, const QString& field) {
                   48, field);
 }
 
-// A quantity or a price: a number as a whole, above zero and at most kLargestAmount.
+// A quantity or a price: a number as a whole, above zero and at most kLargestAmount. A text
+// that begins with no number above zero (empty, blanks, "abc", "-1x") is refused as not above
+// zero; one that goes on after such a number ("3箱") as no number.
 std::optional<StockInOutcome> CheckAmount(const QString& text, const QString& what, const QString& field) {
     double value = 0;
     switch (ParseAmount(text, &value)) {
         case AmountText::NotANumber:
+            if (LeadingNumber(text) <= 1e-7 && !IsTooLargeNumber(text)) break;
             return Refuse("试剂〖" + what + "〗不是有效的数字，请修改后再进行试剂入库操作！", 48, field);
         case AmountText::TooLarge:
             ParseNumber(text, &value);

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,14 +42,27 @@ bool IsFileStep(lxw_error result) {
     }
 }
 
-// Makes a new owner-only folder for the library's temporary files beside `file`. Its path, or
-// empty text with the reason in `error` when it cannot be made.
-QString MakePartsFolder(const QString& file, QString* error) {
-    const QString folder = QFileInfo(file).absolutePath();
-    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".reagent-stock-parts-XXXXXX")));
-    if (::mkdtemp(name.data())) return QFile::decodeName(name);
-    *error = PathFailureReason(folder, errno);
-    return {};
+// The folder of the library's temporary files beside a staged workbook bears the staged copy's
+// tag, so that the copy tells whether the folder is in use: the copy's writer holds it.
+const QString kPartsPrefix = QStringLiteral(".reagent-stock-parts-");
+
+// Removes from `folder` what exports killed while they wrote left there: the staged copies of
+// workbooks that no writer holds (RemoveLeftStagedFiles), and the folders of the library's
+// temporary files whose staged copy is gone; one whose copy is there belongs to a writer, or
+// to one that cannot be told. The folders made by earlier releases bore no copy's tag.
+void RemoveLeftWorkbookParts(const QString& folder) {
+    RemoveLeftStagedFiles(folder, QString(),
+                          [](const QString& name) { return name.endsWith(kExtension, Qt::CaseInsensitive); });
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QRegularExpression::escape(kPartsPrefix) +
+                                                                             QStringLiteral("[0-9A-Za-z]{6}")));
+    const QDir dir(folder, kPartsPrefix + QLatin1Char('*'), QDir::Name,
+                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
+    for (const QString& name : dir.entryList()) {
+        if (!form.match(name).hasMatch()) continue;
+        const QDir copies(folder, QStringLiteral("*.") + name.right(6) + QStringLiteral(".part"), QDir::NoSort,
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+        if (copies.entryList().isEmpty()) QDir(dir.filePath(name)).removeRecursively();
+    }
 }
 
 // Reads one XML part of a workbook as it is unpacked, piece by piece: whether it is whole,
@@ -130,8 +146,7 @@ QString NotWholeReason(const ReadBack& found, const QString& partsFolder) {
 WorkbookWriter::WorkbookWriter(const QString& path) : file_(path) {
     // The library writes the file it is given by name under the rights it finds there, and its
     // temporary files into the folder it is given, before any other.
-    if (file_.open()) parts_ = MakePartsFolder(file_.temporaryPath(), &reason_);
-    if (!parts_.isEmpty()) {
+    if (stage()) {
         QByteArray partsFolder = QFile::encodeName(parts_);
         lxw_workbook_options options{};
         options.tmpdir = partsFolder.data();  // copied by the library
@@ -158,7 +173,29 @@ WorkbookWriter::~WorkbookWriter() {
     removeParts();
 }
 
+bool WorkbookWriter::stage() {
+    // A folder of that tag that an earlier run left makes it another tag's turn.
+    for (int tries = 0; tries < 10 && file_.open(); ++tries) {
+        const QString folder = QFileInfo(file_.temporaryPath()).absolutePath();
+        RemoveLeftWorkbookParts(folder);
+        const QString parts = QDir(folder).filePath(kPartsPrefix + file_.tag());
+        if (::mkdir(QFile::encodeName(parts).constData(), S_IRWXU) == 0) {
+            parts_ = parts;
+            partsHeld_.hold(parts_, RemovedWhenEnded::Kind::EmptyFolder);
+            return true;
+        }
+        const int error = errno;
+        file_.discard();
+        if (error != EEXIST) {
+            reason_ = PathFailureReason(folder, error);
+            return false;
+        }
+    }
+    return false;
+}
+
 void WorkbookWriter::removeParts() {
+    partsHeld_.release();
     if (!parts_.isEmpty()) QDir(std::exchange(parts_, QString())).removeRecursively();
 }
 

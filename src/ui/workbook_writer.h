@@ -19,6 +19,9 @@ struct lxw_format;
 // temporary files go into a folder of the writer's own beside the workbook, on the same disk
 // and under the same limits, removed with whatever it holds at the end; and the packed file is
 // read back, every part whole, before it replaces anything.
+// What an export killed while it wrote left in the workbook's folder (the staged copy, the
+// folder of the library's files) is removed by the next export into that folder; what another
+// running copy of the program is writing there is not.
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& path);
@@ -45,11 +48,15 @@ public:
     bool close(QString* error = nullptr);
 
 private:
+    // Makes the staged copy and the folder of the library's temporary files beside it, once
+    // what killed exports left there is removed. False, with the reason, when it cannot.
+    bool stage();
     // Removes the folder of the library's temporary files and what is left in it.
     void removeParts();
 
     StagedFile file_;
-    QString parts_;   // the folder of the library's temporary files, beside the workbook
+    QString parts_;  // the folder of the library's temporary files, beside the workbook
+    RemovedWhenEnded partsHeld_;
     QString reason_;  // why the workbook could not be begun
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;

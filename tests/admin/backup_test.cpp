@@ -386,6 +386,11 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
     // Half-made copies of the very name a backup is made under, whatever that name: they go with it.
     const QStringList ownNameLeftovers = {"新的.bak.part", "新的.bak.k3v9x0.part"};
 
+    // A backup another running copy of the program (of another program folder) is writing into
+    // the same folder stays.
+    StagedFile writing(QDir(backups).filePath("4.2版李四于2026年1月1日9时备份.bak"));
+    ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
+
     const struct {
         const char* action;
         bool cleansDate;
@@ -415,6 +420,7 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
         for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(QDir(date).filePath(name))) << c.action;
         for (const QString& name : keptBackups)
             EXPECT_TRUE(QFileInfo::exists(QDir(backups).filePath(name))) << c.action;
+        EXPECT_TRUE(QFileInfo::exists(writing.temporaryPath())) << c.action;
     }
 }
 

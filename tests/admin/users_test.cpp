@@ -155,7 +155,7 @@ TEST_F(Users, OwnPasswordChange) {
     const qint64 id = IdOf(*db_, "张三");
     const std::tuple<QString, QString, QString, QString> refused[] = {
         {"3918", "a", "a", "你所输入的原密码不正确,不能进行密码修改操作!"},
-        {" 3917 ", "a", "a", "你所输入的原密码不正确,不能进行密码修改操作!"},  // compared exactly, as the login does
+        {"39 17", "a", "a", "你所输入的原密码不正确,不能进行密码修改操作!"},  // blanks within it count
         {"3917", "a", "", "新密码和确认密码不一样,不能进行密码修改操作!"},
         {"3917", "a", "a ", "新密码和确认密码不一样,不能进行密码修改操作!"},
     };
@@ -163,10 +163,14 @@ TEST_F(Users, OwnPasswordChange) {
         EXPECT_EQ(ChangeOwnPassword(*db_, id, old, fresh, confirm).message, message) << old.toStdString();
     EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), "3917"));
 
-    const UserOutcome changed = ChangeOwnPassword(*db_, id, "3917", "新密码", "新密码");
-    ASSERT_TRUE(changed.ok);
+    // The old password is taken without the blanks typed around it; the new one is stored as
+    // typed, as the login compares it.
+    const UserOutcome changed = ChangeOwnPassword(*db_, id, " 3917\t", " 新密码 ", " 新密码 ");
+    ASSERT_TRUE(changed.ok) << changed.message.toStdString();
     EXPECT_EQ(changed.message, "密码修改成功!");
-    EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), "新密码"));
-    ASSERT_TRUE(ChangeOwnPassword(*db_, id, "新密码", "", "").ok);  // an empty password is allowed
+    EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), " 新密码 "));
+    EXPECT_FALSE(VerifyPassword(StoredPassword(*db_, id), "新密码"));
+    // A password set with blanks of its own can still be changed by typing it as it is.
+    ASSERT_TRUE(ChangeOwnPassword(*db_, id, " 新密码 ", "", "").ok);  // an empty password is allowed
     EXPECT_TRUE(VerifyPassword(StoredPassword(*db_, id), ""));
 }

@@ -8,9 +8,11 @@
 #include "app/login.h"
 #include "data/control_info.h"
 #include "platform/database.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
 #include "support/broken_reads.h"
+#include "support/database_files.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
 
@@ -158,4 +160,36 @@ TEST(Login, StartupMakesTheDefaultBackupFolderOnlyAndCountsRuns) {
     // A chosen folder that is missing stays missing: its disk may be away.
     EXPECT_FALSE(QFileInfo::exists(program.path("备份")));
     EXPECT_EQ(ReadIni("运行次数", "次数"), "2");
+}
+
+// What a run killed while it wrote left half written in the program's own folders (the INI
+// file, label PDFs, transfer reports) goes at the next start; a copy being written stays, and
+// no file of another name is touched.
+TEST(Login, StartupRemovesWhatAKilledRunLeftHalfWritten) {
+    TempProgram program;
+    const QString labels = program.path("条码标签");
+    const QString reports = program.path("ddzrk/cg");
+    const QString failedReports = program.path("ddzrk/sb");
+    for (const QString& folder : {labels, reports, failedReports}) ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList left = {"qkpz.ini.k3v9x0.part", "条码标签/条形码打印_20261216_101010_123_001.pdf.0a1b2c.part",
+                              "ddzrk/cg/2026年12月16日9时5分7秒[入]20261216-001.txt.aaaaaa.part",
+                              "ddzrk/sb/2026年12月16日[入]20261216-002.txt.zz09ab.part"};
+    const QStringList kept = {"qkpz.ini.part",
+                              "qkpz.ini.K3V9X0.part",
+                              "我的.ini.k3v9x0.part",
+                              "条码标签/我的.pdf.0a1b2c.part",
+                              "条码标签/条形码打印_20261216_101010_123_001.pdf",
+                              "ddzrk/cg/我的.txt.aaaaaa.part"};
+    for (const QString& name : left + kept) WriteBytes(program.path(name), "x");
+    StagedFile writing(program.path("条码标签/条形码打印_20261216_101010_999_001.pdf"));
+    ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
+
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    PrepareStartupSettings();
+    qputenv("HOME", oldHome);
+    for (const QString& name : left) EXPECT_FALSE(QFileInfo::exists(program.path(name))) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(program.path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(writing.temporaryPath()));
 }

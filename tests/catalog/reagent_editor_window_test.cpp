@@ -710,14 +710,9 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"));
         QCOMPARE(ReadReagent(*db_, protein_).value->upper, 10.0);
 
-        // An input is read as a whole: neither 1e309 nor 25.9 becomes another number.
-        for (const char* refused : {"1e309", "25.9"}) {
-            script.answerInput(QString::fromUtf8(refused));
-            Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
-            QCOMPARE(script.last().text, QStringLiteral("试剂上限值必须是不小于0的整数,请重新输入!"));
-        }
+        // The limit is the whole number the input begins with: 25.9 sets 25.
         script.clear();
-        script.answerInput(QStringLiteral("25"));
+        script.answerInput(QStringLiteral("25.9"));
         script.answer(Mb::IdYes);
         Child<QPushButton>(window, "超级按钮_设置试剂上限")->click();
         QCOMPARE(script.texts().mid(1), (QStringList{QStringLiteral("所有试剂上限值将设置为:〖25〗,你确定本次操作吗?"),

@@ -473,9 +473,12 @@ TEST_F(ReagentsTest, ExpiredCertificatesLeaveOutReagentsWithoutExpiry) {
 
 // ---- Limits of the listed reagents ----
 
-TEST_F(ReagentsTest, BulkLimitInputsAreReadAsAWholeOrRefused) {
+// The upper limit is the whole number the input begins with; the lower limit the input read
+// as a number as a whole.
+TEST_F(ReagentsTest, BulkLimitInputsAreReadOrRefused) {
     const QString upperNotValid = "试剂上限值必须是不小于0的整数,请重新输入!";
     const QString lowerNotValid = "试剂下限值必须是不小于0的数值,请重新输入!";
+    const QByteArray nines(400, '9');  // beyond a double
     const struct {
         StockLimit which;
         const char* input;
@@ -484,14 +487,18 @@ TEST_F(ReagentsTest, BulkLimitInputsAreReadAsAWholeOrRefused) {
     } cases[] = {
         {StockLimit::Upper, " 8 ", 8, {}},
         {StockLimit::Upper, "0", 0, {}},
-        {StockLimit::Upper, "1e9", 1e9, {}},
-        {StockLimit::Upper, "12.7", 0, upperNotValid},
-        {StockLimit::Upper, "30件", 0, upperNotValid},
-        {StockLimit::Upper, "1e309", 0, upperNotValid},
+        {StockLimit::Upper, "1000000000", 1e9, {}},
+        {StockLimit::Upper, "12.7", 12, {}},
+        {StockLimit::Upper, "30件", 30, {}},
+        {StockLimit::Upper, "1e9", 1, {}},  // the digits before anything else
+        {StockLimit::Upper, "-0.5", 0, {}},
         {StockLimit::Upper, "", 0, upperNotValid},
+        {StockLimit::Upper, "abc", 0, upperNotValid},
+        {StockLimit::Upper, ".5", 0, upperNotValid},
         {StockLimit::Upper, "-5", 0, upperNotValid},
         {StockLimit::Upper, "-5e12", 0, upperNotValid},
-        {StockLimit::Upper, "2e9", 0, "试剂上限值不能大于1000000000,请重新输入!"},
+        {StockLimit::Upper, "1000000001", 0, "试剂上限值不能大于1000000000,请重新输入!"},
+        {StockLimit::Upper, nines.constData(), 0, "试剂上限值不能大于1000000000,请重新输入!"},
         {StockLimit::Lower, "2.5", 2.5, {}},
         {StockLimit::Lower, "0", 0, {}},
         {StockLimit::Lower, "-0", 0, {}},

@@ -400,6 +400,32 @@ TEST(StagedFile, ALibraryWritesTheCopyByNameAndACopyNotPutInPlaceGoes) {
     EXPECT_NE(FinalNameOfStagedFile(name), longest);  // its copy is not taken for the whole name's
 }
 
+// What a killed run left goes; a copy that a writer holds (another running copy of the
+// program: its lock is the same whether the writer is in this process or another) stays, and
+// so do files of other forms or of other final names.
+TEST(StagedFile, ACopyBeingWrittenIsHeldAndOneAKilledRunLeftGoes) {
+    QTemporaryDir dir;
+    StagedFile writing(dir.filePath("报表.xlsx"));
+    ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
+    const QString writingName = QFileInfo(writing.temporaryPath()).fileName();
+    const QStringList left = {"报表.xlsx.k3v9x0.part", "另一个.XLSX.000aaa.part"};
+    const QStringList kept = {"报表.xlsx.part", "报表.xlsx.K3V9X0.part", "报表.txt.k3v9x0.part",
+                              "报表.xlsx.k3v9x.part"};
+    for (const QString& name : left + kept) WriteBytes(dir.filePath(name), "x");
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("文件夹.xlsx.k3v9x1.part")));
+
+    RemoveLeftStagedFiles(dir.path(), QString(),
+                          [](const QString& name) { return name.endsWith(".xlsx", Qt::CaseInsensitive); });
+    QStringList expected = kept + QStringList{writingName, "文件夹.xlsx.k3v9x1.part"};
+    expected.sort();
+    EXPECT_EQ(FolderListing(dir.path()), expected);
+
+    // The copy still held is written and put in place as usual.
+    ASSERT_TRUE(writing.write("新的"));
+    ASSERT_TRUE(writing.install()) << writing.reason().toStdString();
+    EXPECT_EQ(ReadBytes(dir.filePath("报表.xlsx")), "新的");
+}
+
 // A file moved into place is on the disk before it moves, and its folder holds the new name
 // on the disk before the move is reported done.
 TEST(MoveFile, TheFileIsSyncedBeforeTheMoveAndTheFoldersAfterIt) {

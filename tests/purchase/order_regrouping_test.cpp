@@ -121,11 +121,45 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{2, "", "2.50", -1, kRegroupQuantityColumn, "第2行的[拟购]不是有效的数字"},
                       RefusalCase{3, "4; DROP TABLE 订单明细", "2.50", -1, kRegroupQuantityColumn, "不是有效的数字"},
                       RefusalCase{1, "-2", "2.50", -1, kRegroupQuantityColumn, "检验测到采购数量为0的试剂信息"},
-                      RefusalCase{1, "2", "0.00", -1, kRegroupPriceColumn, "检验测到采购数量为0的试剂信息"},
+                      // A refused price is named as the price, not as the quantity.
+                      RefusalCase{1, "2", "0.00", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
                       // A price is judged in fen, as on the purchase page: 0.004 is none.
-                      RefusalCase{3, "2", "0.004", -1, kRegroupPriceColumn, "检验测到采购数量为0的试剂信息"},
-                      RefusalCase{3, "2", "1e10", -1, kRegroupPriceColumn, "第3行的[单价]不能大于"},
+                      RefusalCase{3, "2", "0.004", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
+                      RefusalCase{1, "2", "-3", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
+                      RefusalCase{2, "2", "", -1, kRegroupPriceColumn, "第2行的[单价]不是有效的数字，请检查单价！"},
+                      RefusalCase{3, "2", "1e10", -1, kRegroupPriceColumn,
+                                  "第3行的[单价]不能大于1000000000，请检查单价！"},
                       RefusalCase{2, "2", "3", 0, kRegroupSupplierIdColumn, "没有关联供应商"}));
+
+struct FenCase {
+    const char* typed;
+    double stored;
+    const char* price;  // as loaded
+    const char* amount;
+};
+
+class RegroupFenTest : public OrderRegroupingTest, public ::testing::WithParamInterface<FenCase> {};
+
+// A typed price is stored to the fen, so that the order loaded shows 金额 = 拟购 × 单价 as shown.
+TEST_P(RegroupFenTest, StoresThePriceToTheFen) {
+    const FenCase& c = GetParam();
+    const QString typed = QString::fromUtf8(c.typed);
+    EXPECT_EQ(RegroupedAmountText("34", typed), QString::fromUtf8(c.amount));
+    const RegroupOutcome outcome = SaveRegroupedOrder(*db, {{f.jia, f.supplierA, 5, "34", typed}}, "张三", kNow);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(db->scalar("SELECT 单价 FROM 订单明细 WHERE 订单号 = ?", {outcome.orderNumber}).toDouble(), c.stored);
+    const QList<RegroupLine> lines = ListOrderForRegrouping(*db, kAllOrdersMode, outcome.orderNumber, 0);
+    ASSERT_EQ(lines.size(), 1);
+    const QStringList row = PendingGridRow(1, lines[0]);
+    EXPECT_EQ(row[kRegroupQuantityColumn], "34");
+    EXPECT_EQ(row[kRegroupPriceColumn], QString::fromUtf8(c.price));
+    EXPECT_EQ(row[kRegroupAmountColumn], QString::fromUtf8(c.amount));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, RegroupFenTest,
+                         ::testing::Values(FenCase{"0.005", 0.01, "0.01", "0.34"},
+                                           FenCase{"12.345", 12.35, "12.35", "419.90"},
+                                           FenCase{"2.5", 2.5, "2.50", "85.00"}));
 
 TEST_F(OrderRegroupingTest, EmptyOrFailedSaveWritesNothing) {
     RegroupOutcome outcome = SaveRegroupedOrder(*db, {}, "张三", kNow);

@@ -47,6 +47,17 @@ QTreeWidgetItem* ExpandPath(LazyTree* tree, const QStringList& texts) {
     return item;
 }
 
+// Shows the regrouping window and copies the first line of kOrderA under 瑞祥医疗 into the
+// regrouped grid, which it gives.
+DataGrid* RegroupFirstLineOfOrderA(OrderTrackingWindow& window) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+    auto* tree = Child<LazyTree>(window, "树型框_订单列表");
+    tree->setCurrentItem(ExpandPath(tree, {"2016年", "5月", "瑞祥医疗", kOrderA}));
+    window.OnPendingOrderGridDoubleClicked();
+    return Child<DataGrid>(window, "高级表格_重组后订单");
+}
+
 }  // namespace
 
 class OrderTrackingWindowTest : public QObject {
@@ -146,6 +157,58 @@ private slots:
         QCOMPARE(script.last().text, "重组订单表格中没有可保存的试剂信息，请双击上表添加试剂信息！");
     }
 
+    // A typed price is taken to the fen as the purchase grid takes it, and the save stores what
+    // the grid shows; a price that is none stays as typed and is refused with the price's words.
+    void regroupedPriceIsKeptToTheFen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");  // empty: taken
+        QTest::newRow("half a fen") << "0.005"
+                                    << "0.01"
+                                    << "0.34" << QString();
+        QTest::newRow("three decimals") << "12.345"
+                                        << "12.35"
+                                        << "419.90" << QString();
+        QTest::newRow("under half a fen") << "0.004"
+                                          << "0.004"
+                                          << "0.00"
+                                          << "试剂单价不能为零或空，请重新输入！";
+    }
+    void regroupedPriceIsKeptToTheFen() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        DataGrid* regrouped = RegroupFirstLineOfOrderA(window);
+        QVERIFY(regrouped);
+        QCOMPARE(regrouped->rows(), 2);
+
+        MessageScript script;
+        TypeIntoCell(regrouped, 1, kRegroupQuantityColumn, "34");
+        TypeIntoCell(regrouped, 1, kRegroupPriceColumn, typed);
+        QCOMPARE(regrouped->cell(1, kRegroupPriceColumn), shown);
+        QCOMPARE(regrouped->cell(1, kRegroupAmountColumn), amount);
+        Child<QPushButton>(window, "按钮_保存重组订单")->click();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(script.shown().size(), 2);
+            QCOMPARE(script.shown().first().text, refusal);
+            QCOMPARE(script.last().text, "检验测到单价为0的试剂信息，请检查单价！");
+            QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单类型 = '5'").toInt(), 1);
+            // The refused cell is open again; closing the window throws it away without a word.
+            window.close();
+            QCOMPARE(script.shown().size(), 2);
+            return;
+        }
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("重组订单〖[重组]"));
+        QCOMPARE(db_->scalar("SELECT 单价 FROM 订单明细 WHERE 订单号 LIKE '[重组]%' AND 订单类型 = '5' "
+                             "ORDER BY ID DESC LIMIT 1")
+                     .toString(),
+                 shown);
+    }
+
     // Lines come over only by a double click or by 批量加入试剂: Enter with a cell of either
     // grid current adds nothing and shows nothing.
     void enterInTheGridsAddsNoLines_data() {
@@ -157,12 +220,8 @@ private slots:
     void enterInTheGridsAddsNoLines() {
         QFETCH(QString, grid);
         OrderTrackingWindow window(kOrderRegroupingMode, QString());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* tree = Child<LazyTree>(window, "树型框_订单列表");
-        tree->setCurrentItem(ExpandPath(tree, {"2016年", "5月", "瑞祥医疗", kOrderA}));
-        window.OnPendingOrderGridDoubleClicked();
-        auto* regrouped = Child<DataGrid>(window, "高级表格_重组后订单");
+        DataGrid* regrouped = RegroupFirstLineOfOrderA(window);
+        QVERIFY(regrouped);
         QCOMPARE(regrouped->rows(), 2);
 
         MessageScript script;

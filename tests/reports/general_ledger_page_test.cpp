@@ -175,20 +175,28 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("sheetColumns");  // 0: no sheet
         QTest::addColumn<bool>("workbook");
+        QTest::addColumn<QStringList>("messages");
+        // A print leaves the other list alone without a word; an export says why it writes nothing.
+        const QStringList yearlyShown{"表格中为年度部门试剂总账,不是试剂总账查询信息,请查询试剂总账后再执行本操作!"};
+        const QStringList periodShown{
+            "表格中为试剂总账查询信息,不是年度部门试剂总账,请查询年度部门试剂总账后再执行本操作!"};
         const struct {
             const char* name;
             const char* button;
             int periodSheet, yearlySheet;
             bool periodWorkbook, yearlyWorkbook;
+            QStringList periodMessages, yearlyMessages;
         } buttons[] = {
-            {"打印报表", "按钮_打印查询报表1", 14, 0, false, false},
-            {"导出Excel", "按钮_导出总账查询表", 0, 0, true, false},
-            {"打印总账报表", "按钮_打印总账查询报表", 0, 5, false, false},
-            {"年度导出Excel", "按钮_导出总账查询报表", 0, 0, false, true},
+            {"打印报表", "按钮_打印查询报表1", 14, 0, false, false, {}, {}},
+            {"导出Excel", "按钮_导出总账查询表", 0, 0, true, false, {}, yearlyShown},
+            {"打印总账报表", "按钮_打印总账查询报表", 0, 5, false, false, {}, {}},
+            {"年度导出Excel", "按钮_导出总账查询报表", 0, 0, false, true, periodShown, {}},
         };
         for (const auto& b : buttons) {
-            QTest::addRow("period list, %s", b.name) << true << b.button << b.periodSheet << b.periodWorkbook;
-            QTest::addRow("yearly list, %s", b.name) << false << b.button << b.yearlySheet << b.yearlyWorkbook;
+            QTest::addRow("period list, %s", b.name)
+                << true << b.button << b.periodSheet << b.periodWorkbook << b.periodMessages;
+            QTest::addRow("yearly list, %s", b.name)
+                << false << b.button << b.yearlySheet << b.yearlyWorkbook << b.yearlyMessages;
         }
     }
     void outputsLeaveTheOtherSummarysListAlone() {
@@ -196,6 +204,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, sheetColumns);
         QFETCH(bool, workbook);
+        QFETCH(QStringList, messages);
         // Both have shown a list; the later one is on screen.
         if (periodList) Child<QPushButton>(*page_, "按钮_确定查询2")->click();
         RunQuery(QDate(2025, 12, 1), QDate(2026, 1, 10), 0);
@@ -203,7 +212,7 @@ private slots:
         QCOMPARE(grid_->cols(), periodList ? 14 : 5);
         QVERIFY(grid_->rows() >= 2);
         const Click click = ClickWithSavesCancelled(button);
-        QCOMPARE(click.messages, QStringList());
+        QCOMPARE(click.messages, messages);
         QCOMPARE(click.saveOffered, workbook);
         QCOMPARE(PrintDataSourcePrinter().previewDialog() != nullptr, sheetColumns > 0);
         if (sheetColumns > 0) QCOMPARE(PrintDataSource().columnCount(), sheetColumns);

@@ -160,7 +160,9 @@ const CheckCase kChecks[] = {
      "用户〖张三〗目前没有导出总账查询报表的权限，如果要使用本功能请与管理员联系！", 64, "朔禾软件友情提示："},
     {"ExportEmpty", false, kAllRights, 14, 1, false, "目前没有可导出的试剂总账信息,请查询后再执行本操作!", 64,
      "朔禾软件友情提示:"},
-    {"ExportYearlyLayout", false, kAllRights, 5, 13, false, "", 64, ""},
+    // The export says why it writes nothing.
+    {"ExportYearlyLayout", false, kAllRights, 5, 13, false,
+     "表格中为年度部门试剂总账,不是试剂总账查询信息,请查询试剂总账后再执行本操作!", 64, "朔禾软件友情提示:"},
 };
 
 class GeneralLedgerCheckTest : public ::testing::TestWithParam<CheckCase> {};

@@ -185,12 +185,17 @@ TEST(YearlyOutputChecks, RightComesBeforeTheTableOnDisplay) {
     EXPECT_EQ(exported.title, "朔禾软件友情提示:");
     EXPECT_TRUE(CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::YearlyTable).ok);
 
-    // The period ledger's list is not empty: the yearly buttons leave it alone without a word.
-    for (const YearlyOutcome& other : {CheckYearlyLedgerPrint(kAllRights, "张三", YearlyGridContent::PeriodLedger),
-                                       CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::PeriodLedger)}) {
-        EXPECT_FALSE(other.ok);
-        EXPECT_TRUE(other.message.isEmpty()) << other.message.toStdString();
-    }
+    // The period ledger's list is not empty: the print leaves it alone without a word, the
+    // export says why it writes nothing.
+    const YearlyOutcome otherPrint = CheckYearlyLedgerPrint(kAllRights, "张三", YearlyGridContent::PeriodLedger);
+    EXPECT_FALSE(otherPrint.ok);
+    EXPECT_TRUE(otherPrint.message.isEmpty()) << otherPrint.message.toStdString();
+    const YearlyOutcome otherExport = CheckYearlyLedgerExport(kAllRights, "张三", YearlyGridContent::PeriodLedger);
+    EXPECT_FALSE(otherExport.ok);
+    EXPECT_EQ(otherExport.message,
+              "表格中为试剂总账查询信息,不是年度部门试剂总账,请查询年度部门试剂总账后再执行本操作!");
+    EXPECT_EQ(otherExport.flags, 64);
+    EXPECT_EQ(otherExport.title, "朔禾软件友情提示:");
 }
 
 }  // namespace

@@ -239,6 +239,10 @@ private slots:
         places()->setEditText("冰箱A");
         QCOMPARE(places()->currentIndex(), -1);
         ChoosePlace("冰箱A");
+        edit("编辑框_数量")->clear();
+        page_->ConfirmStockIn();
+        ExpectOnlyMessage(script, "试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！", 48, title);
+        QCOMPARE(focused(), edit("编辑框_数量"));
         edit("编辑框_数量")->setText("3箱");
         page_->ConfirmStockIn();
         ExpectOnlyMessage(script, "试剂〖入库数量〗不是有效的数字，请修改后再进行试剂入库操作！", 48, title);

@@ -228,9 +228,9 @@ TEST_F(StockInTest, ChecksRunInTheirOrder) {
          [&](StockInEntry& x) { x.unit = good.unit; }},
         {"存放地点不能为空，请选择存放地点后再进行〖试剂入库操作〗！", 64, "组合框_存放地点", true,
          [&](StockInEntry& x) { x.placeChosen = true; }},
-        {"试剂〖入库数量〗不是有效的数字，请修改后再进行试剂入库操作！", 48, "编辑框_数量", false,
+        {"试剂〖入库数量〗必需大于零，请修改后再进行试剂入库操作！", 48, "编辑框_数量", false,
          [&](StockInEntry& x) { x.quantityText = good.quantityText; }},
-        {"试剂〖入库单价〗不是有效的数字，请修改后再进行试剂入库操作！", 48, "编辑框_单价", false,
+        {"试剂〖入库单价〗必需大于零，请修改后再进行试剂入库操作！", 48, "编辑框_单价", false,
          [&](StockInEntry& x) { x.priceText = good.priceText; }},
     };
     for (const auto& step : steps) {
@@ -260,8 +260,10 @@ TEST_F(StockInTest, QuantityAndPriceMustBeNumbersAboveZeroAndWithinTheLimit) {
         {"-2", "1", "编辑框_数量", notAboveZero},
         {"1e-8", "1", "编辑框_数量", notAboveZero},
         {"-1e12", "1", "编辑框_数量", notAboveZero},
-        {"", "1", "编辑框_数量", notANumber},
-        {"abc", "1", "编辑框_数量", notANumber},
+        // Empty, or no number at its start: read as 0, as the number a text begins with.
+        {"", "1", "编辑框_数量", notAboveZero},
+        {"abc", "1", "编辑框_数量", notAboveZero},
+        {"-1x", "1", "编辑框_数量", notAboveZero},
         {"5abc", "1", "编辑框_数量", notANumber},
         {"1e309", "1", "编辑框_数量", notANumber},
         {"1e300", "1e10", "编辑框_数量", tooLarge},
@@ -269,7 +271,8 @@ TEST_F(StockInTest, QuantityAndPriceMustBeNumbersAboveZeroAndWithinTheLimit) {
         {"0", "0", "编辑框_数量", notAboveZero},  // the quantity is tested first
         {"2", "0", "编辑框_单价", notAboveZero},
         {"2", "12.5元", "编辑框_单价", notANumber},
-        {"2", " ", "编辑框_单价", notANumber},
+        {"2", "", "编辑框_单价", notAboveZero},
+        {"2", " ", "编辑框_单价", notAboveZero},
         {"2", "1e10", "编辑框_单价", tooLarge},
         {"0.5", "0.01", nullptr, {}},
         {"1e9", "1e9", nullptr, {}},

@@ -1,9 +1,14 @@
 #include "ui/workbook_writer.h"
 
+#include <signal.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
+
+#include "platform/removed_when_ended.h"
+#include "support/child_process.h"
 
 #include "support/database_files.h"
 #include "support/disk_space.h"
@@ -194,6 +199,57 @@ private slots:
         QCOMPARE(x.cells.value(QStringLiteral("C%1").arg(kManyRows)), Text(kManyRows - 1, 2));
         QCOMPARE(FolderListing(temporary.path(QString())), QStringList());
         QCOMPARE(FolderListing(dir.path()), QStringList{"a.xlsx"});
+    }
+
+    // An export ended while it writes: asked to end (a logout), it takes its staged copy and
+    // the folder of the library's files with it; killed outright, it leaves them, and the next
+    // export into that folder removes them.
+    void anExportEndedWhileItWritesLeavesNothingForLong_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("leftBehind");  // entries of the folder once the program has ended
+        QTest::newRow("asked to end (SIGTERM)") << int(SIGTERM) << 0;
+        QTest::newRow("killed (SIGKILL)") << int(SIGKILL) << 2;
+    }
+    void anExportEndedWhileItWritesLeavesNothingForLong() {
+        QFETCH(int, signal);
+        QFETCH(int, leftBehind);
+        QTemporaryDir dir;
+        const ChildRun run = RunUnderFileSizeLimit(qint64(1) << 40, [&] {
+            RemoveHeldFilesWhenEnded();
+            WorkbookWriter workbook(dir.filePath("库存试剂报表.xlsx"));
+            workbook.addSheet("a");
+            WriteRows(workbook, kManyRows);
+            ::raise(signal);
+            return QStringList{"lived on"};
+        });
+        QVERIFY(!run.lived);
+        QVERIFY2(run.ending.startsWith(QStringLiteral("ended by signal %1 ").arg(signal)), qPrintable(run.ending));
+        QCOMPARE(FolderListing(dir.path()).size(), leftBehind);
+
+        WorkbookWriter next(dir.filePath("入库查询.xlsx"));
+        next.addSheet("b");
+        WriteRows(next, 3);
+        QVERIFY(next.close());
+        QCOMPARE(FolderListing(dir.path()), QStringList{"入库查询.xlsx"});
+    }
+
+    // Another running copy of the program (another user's, another program folder's) exporting
+    // into the same folder keeps its staged copy and its folder: both workbooks are written.
+    void anotherExportIntoTheSameFolderIsLeftAlone() {
+        QTemporaryDir dir;
+        WorkbookWriter first(dir.filePath("a.xlsx"));
+        first.addSheet("a");
+        WriteRows(first, kManyRows);
+        const QStringList writing = FolderListing(dir.path());
+        QCOMPARE(writing.size(), 2);
+        WorkbookWriter second(dir.filePath("b.xlsx"));
+        for (const QString& name : writing) QVERIFY2(FolderListing(dir.path()).contains(name), qPrintable(name));
+        second.addSheet("b");
+        WriteRows(second, 3);
+        QVERIFY(first.close());
+        QVERIFY(second.close());
+        QCOMPARE(ReadXlsx(dir.filePath("a.xlsx")).lastRow, kManyRows);
+        QCOMPARE(FolderListing(dir.path()), (QStringList{"a.xlsx", "b.xlsx"}));
     }
 
 private:
