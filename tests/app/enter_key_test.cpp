@@ -33,6 +33,8 @@
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
+Q_DECLARE_METATYPE(Typing)
+
 namespace {
 
 using namespace program_windows;
@@ -362,8 +364,8 @@ private slots:
     }
 
     // Only a scan is named in a notice: keys each within the scan gap of the one before, enough
-    // of them to make a code. Its Enter, closely after, is its own and answers nothing; a key
-    // typed at a person's speed after it answers the notice. A digit typed by hand is ignored,
+    // of them to make a code. Its Enter or Tab, closely after, is its own and answers nothing; a
+    // key typed at a person's speed after it answers the notice. A digit typed by hand is ignored,
     // and a Space typed after it answers the notice as a Space always does.
     void onlyAScanIsNamedInANotice_data() {
         QTest::addColumn<int>("kind");
@@ -384,6 +386,12 @@ private slots:
         QTest::newRow("notice, a scan of the fewest keys")
             << int(Notice) << code.left(kScanMinLength) << 0 << enter << code.left(kScanMinLength) << false
             << QStringLiteral("OK");
+        // A scanner set to end its codes with Tab: the Tab is the scan's own and moves the focus
+        // to no other answer.
+        QTest::newRow("question, a scan ended by Tab")
+            << int(Message) << code << 5 << int(Qt::Key_Tab) << code << false << QStringLiteral("Yes");
+        QTest::newRow("notice, a scan ended by Tab")
+            << int(Notice) << code << 5 << int(Qt::Key_Tab) << code << false << QStringLiteral("OK");
         QTest::newRow("message, a digit by hand, Space")
             << int(Information) << QStringLiteral("5") << 300 << space << none << true << QStringLiteral("OK");
         QTest::newRow("question, a digit by hand, Space")
@@ -425,51 +433,81 @@ private slots:
                  named.isEmpty() ? QString() : "刚扫描的条码〖" + named + "〗没有读入：请先回答本提示，再重新扫描。");
     }
 
-    // On a scan area, a scan reaching another control than the scan box, ended by its Enter, is
-    // read into the box, emptied, and the control is left as it was; keys typed at a person's
+    // On a scan area, a scan reaching another control than the scan box is read into the box,
+    // emptied, and the control is left as it was: ended by its Enter; or a scanner's burst ended
+    // by a Tab (taken), by nothing, or by an Enter or Tab that comes late. Keys typed at a person's
     // speed, too few or too slow for a scan, or a quick run that no Enter ends, reach the control
     // they were typed into. The window system's times count, also for the keys that waited in its
     // queue while the program was busy: keys typed 100 ms apart and read together are typed; a
-    // scan read only after the gap had passed on the program's clock is read whole, and an open
-    // list it was typed into closes with its choice unchanged.
+    // scan read only after the gap had passed on the program's clock is read whole, also where the
+    // window system's times show a pause, and an open list it was typed into closes with its
+    // choice unchanged. A pause in a burst does not split it, nor a list closing in the middle of
+    // it; a digit typed just before a scan goes with it, the box taking the run whole.
     void aScanIsReadIntoTheScanBoxFromAnyControl_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<int>("gap");          // ms between two keys, as typed
-        QTest::addColumn<bool>("enter");       // an Enter the same gap after them
-        QTest::addColumn<int>("busyAfter");    // the program busy after that many keys; 0: never
+        QTest::addColumn<Typing>("typing");
         QTest::addColumn<QString>("typed");    // the control's text afterwards
         QTest::addColumn<QString>("scanned");  // the scan box's text afterwards
         const QString code = QStringLiteral("6978638022036"), none;
-        const int quick = kScanKeyGapMs - 1;
-        QTest::newRow("box, a scan") << "box" << code << quick << true << 0 << none << code;
-        QTest::newRow("box, keys at the gap") << "box" << code << kScanKeyGapMs << true << 0 << code << none;
-        QTest::newRow("box, a figure") << "box" << QStringLiteral("12") << 100 << false << 0 << QStringLiteral("12")
-                                       << none;
-        QTest::newRow("box, quick keys too few for a scan")
-            << "box" << code.left(kScanMinLength - 1) << 5 << true << 0 << code.left(kScanMinLength - 1) << none;
-        QTest::newRow("box, a quick run with no Enter")
-            << "box" << QStringLiteral("155000") << 36 << false << 0 << QStringLiteral("155000") << none;
-        QTest::newRow("box, keys typed while busy") << "box" << code << 100 << false << 1 << code << none;
+        const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+        const auto row = [](const QString& name, const char* control, const Typing& typing, const QString& typed,
+                            const QString& scanned) {
+            QTest::newRow(qPrintable(name)) << QString::fromLatin1(control) << typing << typed << scanned;
+        };
+        row("box, a scan", "box", {code, kScanKeyGapMs - 1}, none, code);
+        row("box, keys at the gap", "box", {code, kScanKeyGapMs}, code, none);
+        row("box, a figure", "box", {QStringLiteral("12"), 100, 0}, QStringLiteral("12"), none);
+        row("box, quick keys too few for a scan", "box", {code.left(kScanMinLength - 1), 5},
+            code.left(kScanMinLength - 1), none);
+        row("box, a quick run with no Enter", "box", {QStringLiteral("155000"), 36, 0}, QStringLiteral("155000"), none);
+        row("box, keys typed while busy", "box", {.keys = code, .gap = 100, .end = 0, .busyAfter = 1}, code, none);
         for (int busyAfter = 1; busyAfter < kScanMinLength; ++busyAfter)
-            QTest::newRow(qPrintable(QStringLiteral("box, a scan, busy after key %1").arg(busyAfter)))
-                << "box" << code << 5 << true << busyAfter << none << code;
-        QTest::newRow("open list, a scan") << "list" << code << 5 << true << 0 << QStringLiteral("1号") << code;
-        QTest::newRow("open list, a scan, busy after key 3")
-            << "list" << code << 5 << true << 3 << QStringLiteral("1号") << code;
-        QTest::newRow("combo, a figure") << "combo" << QStringLiteral("2") << 0 << false << 0 << QStringLiteral("2号")
-                                         << none;
-        QTest::newRow("combo, a scan") << "combo" << code << 0 << true << 0 << QStringLiteral("1号") << code;
-        QTest::newRow("button, a scan") << "button" << code << 0 << true << 0 << QStringLiteral("确定") << code;
-        QTest::newRow("the frame the area scrolls in, a scan")
-            << "frame" << code << 0 << true << 0 << QStringLiteral("确定") << code;
+            row(QStringLiteral("box, a scan, busy after key %1").arg(busyAfter), "box",
+                {.keys = code, .busyAfter = busyAfter}, none, code);
+        row("box, a scan ended by Tab", "box", {code, 5, tab}, none, code);
+        row("box, a scan ended by nothing", "box", {code, 5, 0}, none, code);
+        row("box, a scan, its Enter 100 ms late", "box", {code, 5, enter, 100}, none, code);
+        row("box, a scan, its Tab 100 ms late", "box", {code, 5, tab, 100}, none, code);
+        row("box, a burst too short for a code, ended by nothing", "box", {code.left(9), 5, 0}, none, code.left(9));
+        for (const int after : {2, 6, 12})
+            for (const int end : {enter, 0})
+                row(QStringLiteral("box, a scan paused 100 ms after key %1, %2")
+                        .arg(after)
+                        .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                    "box", {.keys = code, .end = end, .pauseAfter = after, .pauseMs = 100}, none, code);
+        row("box, a scan paused 250 ms after key 3 while busy, Tab", "box",
+            {.keys = code, .end = tab, .pauseAfter = 3, .pauseMs = 250, .busyAfter = 3, .busyMs = 300}, none, code);
+        row("box, a scan paused 100 ms after key 1 while busy", "box",
+            {.keys = code, .pauseAfter = 1, .pauseMs = 100, .busyAfter = 1, .busyMs = 200}, none, code);
+        row("box, a digit just before a scan", "box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30}, none,
+            "5" + code);
+        row("box, a digit just before a scan with no end", "box",
+            {.keys = "5" + code, .end = 0, .pauseAfter = 1, .pauseMs = 30}, none, "5" + code);
+        row("open list, a scan", "list", {code, 5}, QStringLiteral("1号"), code);
+        row("open list, a scan, busy after key 3", "list", {.keys = code, .busyAfter = 3}, QStringLiteral("1号"), code);
+        row("open list, a scan with no end", "list", {code, 5, 0}, QStringLiteral("1号"), code);
+        for (const int after : {3, 8}) {
+            Typing closing{.keys = code, .pauseAfter = after, .pauseMs = 100};
+            closing.afterKey = [after](int typed) {
+                if (typed != after) return;
+                auto* combo = qobject_cast<QComboBox*>(QApplication::activePopupWidget()->parentWidget());
+                combo->hidePopup();
+                // The keys typed next go to the combo, once its window has the keyboard back.
+                if (!QTest::qWaitFor([combo] { return QApplication::focusWidget() == combo; })) qFatal("no focus");
+            };
+            row(QStringLiteral("open list closing after key %1, a pause, the rest to its combo").arg(after), "list",
+                closing, QStringLiteral("1号"), code);
+        }
+        row("combo, a figure", "combo", {QStringLiteral("2"), 0, 0}, QStringLiteral("2号"), none);
+        row("combo, a scan", "combo", {code, 0}, QStringLiteral("1号"), code);
+        row("combo, a scan ended by Tab", "combo", {code, 5, tab}, QStringLiteral("1号"), code);
+        row("button, a scan", "button", {code, 0}, QStringLiteral("确定"), code);
+        row("button, a scan ended by nothing", "button", {code, 5, 0}, QStringLiteral("确定"), code);
+        row("the frame the area scrolls in, a scan", "frame", {code, 0}, QStringLiteral("确定"), code);
     }
     void aScanIsReadIntoTheScanBoxFromAnyControl() {
         QFETCH(QString, control);
-        QFETCH(QString, keys);
-        QFETCH(int, gap);
-        QFETCH(bool, enter);
-        QFETCH(int, busyAfter);
+        QFETCH(Typing, typing);
         QFETCH(QString, typed);
         QFETCH(QString, scanned);
         // The area scrolls in a frame of its own that takes the focus on a click on a bare spot.
@@ -503,8 +541,8 @@ private slots:
         }
         const int listRow = combo->view()->currentIndex().row();
         HeldKeyGuardClock clock;
-        TypeStamped(clock, keys, gap, enter, busyAfter);
-        clock.moveOn(kScanKeyGapMs);
+        QVERIFY(TypeStamped(clock, typing));
+        clock.moveOn(kScanStallMs);
         const QString shown = control == "box"      ? box->text()
                               : control == "button" ? button->text()
                               : control == "frame"  ? button->text()
@@ -512,7 +550,8 @@ private slots:
         QCOMPARE(shown, typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
         if (scanned.isEmpty()) return;
-        // The scan's Enter goes on into the box after its keys; the list closed, its choice as it was.
+        // The scan's end goes on into the box as an Enter after its keys, a Tab taken; the list
+        // closed, its choice as it was.
         QCOMPARE(window.focusWidget(), static_cast<QWidget*>(scanBox));
         QCOMPARE(scanBoxEnters, 1);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
