@@ -205,7 +205,8 @@ struct HeldKey {
 };
 
 // The printable keys typed one close on the other so far: into a notice (whose run is named
-// once it is a scan), or into the controls of a scan area (held back until it is told).
+// once it is a scan), into the controls of a scan area (held back until it is told), or anywhere
+// else (to tell a scanner's Enter from a person's).
 struct KeyRun {
     QPointer<QWidget> notice;
     QString text;
@@ -221,6 +222,12 @@ struct KeyRun {
 KeyRun& Run() {
     static KeyRun run;
     return run;
+}
+
+// The printable keys typed last that the guard let through.
+KeyRun& Typed() {
+    static KeyRun typed;
+    return typed;
 }
 
 // Keys held into runs so far: a run that took one while the queued input was read goes on.
@@ -389,8 +396,8 @@ QWidget* KeyboardFocus(const QWidget& near) {
 // Enter, or where the scanner ended the code otherwise (`end` null: a Tab, or nothing), an Enter
 // in its place, then goes where an Enter typed now would go, as after a code scanned into the box
 // itself, so that the box tells what the code is also without one. It goes nowhere where what the
-// code brought up showed a notice or question: there it is the scanner's own Enter, which answers
-// nothing.
+// code brought up showed a notice or question (there it is the scanner's own Enter, which answers
+// nothing) or onto a button, which a scanner's Enter never presses.
 void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     const QList<HeldKey> held = std::exchange(Run().held, {});
     Run() = KeyRun();
@@ -411,7 +418,7 @@ void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     HandOn(code, box);
     if (!reading || ModalWindowsShown() != shown) return;
     QWidget* to = KeyboardFocus(box);
-    if (!to) return;
+    if (!to || qobject_cast<QAbstractButton*>(to)) return;
     QKeyEvent again = end ? QKeyEvent(QEvent::KeyPress, end->key(), end->modifiers(), end->nativeScanCode(),
                                       end->nativeVirtualKey(), end->nativeModifiers(), end->text())
                           : QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -506,6 +513,32 @@ bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
     return taken;
 }
 
+// Notes a key the guard let through, for an Enter that may follow.
+void NoteTyped(const QKeyEvent& key) {
+    KeyRun& typed = Typed();
+    if (IsModifierOnly(key)) return;
+    if (!TypesACharacter(key)) {
+        typed = KeyRun();
+        return;
+    }
+    if (typed.text.isEmpty()) return Extend(typed, key);
+    const qint64 gap = GapBefore(typed, key);
+    if (gap >= kScanStallMs || (gap >= kScanKeyGapMs && WaitAfter(typed) == kScanKeyGapMs)) typed = KeyRun();
+    Extend(typed, key);
+}
+
+// Enter on a focused push button presses it, as Space does, once however long it is held down; a
+// button that takes Enter itself (a dialog's) is left to it. An Enter that ends a scan typed there
+// is the scanner's, not a person's, and presses nothing.
+bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
+    auto* button = qobject_cast<QPushButton*>(&target);
+    if (!button || !IsEnter(key) || button->autoDefault() || button->isDefault()) return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (EndsAScan(Typed(), key) && GapBefore(Typed(), key) < kScanStallMs) return false;
+    if (!key.isAutoRepeat()) button->click();
+    return true;
+}
+
 void InstallEnterKeyGuard() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(new EnterKeyGuard(app));
@@ -534,6 +567,11 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
         // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
         event->accept();
         return true;
+    }
+    if (type == QEvent::KeyPress && FirstToGetKeys(target)) {
+        const bool pressed = PressedByEnter(target, key);
+        NoteTyped(key);
+        if (pressed) return true;
     }
     // Enter reaches the dialog itself only when the control under the focus left it.
     if (type != QEvent::KeyPress || !IsEnter(key)) return false;

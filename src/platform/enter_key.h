@@ -12,10 +12,12 @@ class QLineEdit;
 // control under the focus took press the dialog's default button, so Enter in a grid,
 // tree or box would run whatever button happens to be the default. This filter, on the
 // whole application, ends such an Enter at the dialog instead. What Enter does stays with
-// the control that has the focus: a focused push button is pressed, a box or grid does what
-// its own key handler does (moves the focus, books a line, logs in) and nothing more. A
+// the control that has the focus: a focused push button is pressed, on a work page as in a
+// dialog, as Space presses it (once, however long the key is held down), a box or grid does
+// what its own key handler does (moves the focus, books a line, logs in) and nothing more. A
 // window that wants Enter to act handles it in the box's own handler: the dialog's
-// keyPressEvent never sees it.
+// keyPressEvent never sees it. An Enter that ends a scan (below) is the scanner's, not a
+// person's, and presses no button.
 //
 // A dialog whose default button stands in a standard button row (QDialogButtonBox: the
 // file, print, input and message dialogs) keeps Enter for that button, as users expect

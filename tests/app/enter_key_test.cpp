@@ -141,6 +141,15 @@ class EnterKeyTest : public QObject {
         return faults;
     }
 
+    // The work page the main window shows, the window made active; null where it is not.
+    static QWidget* ActiveWorkPage(QWidget* window) {
+        if (!window) return nullptr;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) return nullptr;
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+        return pages ? pages->currentWidget() : nullptr;
+    }
+
     enum Asking { Notice, Message, Input, Information };
     // Shows a notice or question of the kind modally and gives its answer.
     static QString Ask(Asking kind) {
@@ -218,14 +227,11 @@ private slots:
         }
         MessageScript script;
         const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
-        QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* page = ActiveWorkPage(window.get());
+        QVERIFY(page);
         ModalCloser closer(*window);
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
-        QVERIFY(pages && pages->currentWidget());
         QList<QWidget*> controls;
-        for (QWidget* w : pages->currentWidget()->findChildren<QWidget*>())
+        for (QWidget* w : page->findChildren<QWidget*>())
             if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(window.get()) &&
                 w->isEnabled() && ControlOf(w) == w)
                 controls.append(w);
@@ -281,6 +287,98 @@ private slots:
         QTest::keyClick(focused, Qt::Key_Return);
         QVERIFY(!notice.isVisible());
         QCOMPARE(notice.result(), result);
+    }
+
+    // Enter on a focused button of a work page presses it, once, as Space does: each button of
+    // each page, those of the stock-in page (no scan area) as well as those of the scan pages.
+    void enterPressesTheFocusedButtonOfAWorkPage_data() { forwardTabVisitsEveryControlOfAWorkPage_data(); }
+    void enterPressesTheFocusedButtonOfAWorkPage() {
+        QFETCH(int, index);
+        MessageScript script;
+        const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
+        QWidget* page = ActiveWorkPage(window.get());
+        QVERIFY(page);
+        ModalCloser closer(*window);
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton* button : page->findChildren<QPushButton*>()) buttons.append(button);
+        QStringList faults;
+        for (const QPointer<QPushButton>& button : buttons) {
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            }
+            if (!button || !button->isVisibleTo(window.get()) || !button->isEnabled() ||
+                !(button->focusPolicy() & Qt::TabFocus))
+                continue;
+            button->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != button) continue;
+            int clicks = 0;
+            const QMetaObject::Connection counted =
+                connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+            QTest::keyClick(button, Qt::Key_Return);
+            if (clicks != 1) faults << QStringLiteral("%1 pressed %2 times").arg(Describe(button)).arg(clicks);
+            disconnect(counted);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A person's Enter on a focused button presses it, held down or not, also after a digit typed
+    // there by hand; a scanner's Enter, ending the code it typed onto the button closely or within
+    // a pause, presses nothing, in a scan area or not. In a scan area the code is read into the
+    // scan box.
+    void onlyAPersonsEnterPressesAButton_data() {
+        QTest::addColumn<bool>("scanArea");
+        QTest::addColumn<Typing>("typing");  // keys typed onto the button; none: Enter alone
+        QTest::addColumn<bool>("held");      // the Enter held down, repeating
+        QTest::addColumn<int>("clicks");
+        const QString code = QStringLiteral("6978638022036");
+        const int enter = Qt::Key_Return;
+        for (const bool scanArea : {false, true}) {
+            const QString where = scanArea ? QStringLiteral("scan area, ") : QStringLiteral("no scan area, ");
+            const auto row = [&](const char* name, const Typing& typing, bool held, int clicks) {
+                QTest::newRow(qPrintable(where + name)) << scanArea << typing << held << clicks;
+            };
+            row("Enter", {}, false, 1);
+            row("Enter held down", {}, true, 1);
+            row("a digit, Enter 150 ms after", {QStringLiteral("5"), 150, enter, 150}, false, 1);
+            row("a scan and its Enter", {code, 5, enter}, false, 0);
+            row("a scan, its Enter 100 ms late", {code, 5, enter, 100}, false, 0);
+            row("six figures at 36 ms, an Enter as closely", {QStringLiteral("155000"), 36, enter}, false, 0);
+            row("six figures at 36 ms, Enter 150 ms after", {QStringLiteral("155000"), 36, enter, 150}, false, 1);
+        }
+    }
+    void onlyAPersonsEnterPressesAButton() {
+        QFETCH(bool, scanArea);
+        QFETCH(Typing, typing);
+        QFETCH(bool, held);
+        QFETCH(int, clicks);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* scanBox = new QLineEdit;
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        layout->addWidget(scanBox);
+        layout->addWidget(button);
+        if (scanArea) MarkScanArea(window, QStringLiteral("出库"), *scanBox);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus();
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        HeldKeyGuardClock clock;
+        if (!typing.keys.isEmpty()) QVERIFY(TypeStamped(clock, typing));
+        if (held) {
+            for (const bool repeat : {false, true, true, true}) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+                QApplication::sendEvent(button, &press);
+                clock.moveOn(30);
+            }
+        }
+        if (typing.keys.isEmpty() && !held) QTest::keyClick(button, Qt::Key_Return);
+        clock.moveOn(kScanStallMs);
+        QCOMPARE(pressed, clicks);
+        const bool scan = typing.keys.size() > 1 && clicks == 0;
+        QCOMPARE(scanBox->text(), scanArea && scan ? typing.keys : QString());
     }
 
     // A key typed before a notice or question showed (a scanner's trailing Enter, a second
@@ -532,9 +630,10 @@ private slots:
                           : control == "frame"  ? static_cast<QWidget*>(&window)
                                                 : static_cast<QWidget*>(combo);
         target->setFocus();
-        int scanBoxEnters = 0, chosen = 0;
+        int scanBoxEnters = 0, chosen = 0, clicks = 0;
         connect(scanBox, &QLineEdit::returnPressed, this, [&scanBoxEnters] { ++scanBoxEnters; });
         connect(combo, &QComboBox::activated, this, [&chosen] { ++chosen; });
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
         if (control == "list") {
             combo->showPopup();
             QTRY_VERIFY(QApplication::activePopupWidget());
@@ -549,6 +648,7 @@ private slots:
                                                     : combo->currentText();
         QCOMPARE(shown, typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
+        QCOMPARE(clicks, 0);
         if (scanned.isEmpty()) return;
         // The scan's end goes on into the box as an Enter after its keys, a Tab taken; the list
         // closed, its choice as it was.
