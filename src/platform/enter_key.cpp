@@ -167,12 +167,11 @@ bool FirstToGetKeys(const QWidget& w) {
     return &w == (window->focusWidget() ? window->focusWidget() : window);
 }
 
-// A key that types one visible character: no Ctrl, Alt or Meta, and not the repeat of a key
-// held down.
-bool TypesACharacter(const QKeyEvent& key) {
+// A key that types one visible character: no Ctrl, Alt or Meta.
+bool IsCharacter(const QKeyEvent& key) {
     const QString text = key.text();
-    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !key.isAutoRepeat() &&
-           text.size() == 1 && text.front().isPrint();
+    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && text.size() == 1 &&
+           text.front().isPrint();
 }
 
 bool IsDigit(const QKeyEvent& key) {
@@ -212,6 +211,7 @@ struct KeyRun {
     QString text;
     qint64 lastAt = 0;      // the guard clock's time of its last key
     quint64 lastStamp = 0;  // the window system's time of its last key; 0 where it gave none
+    int lastKey = 0;
     int quickGaps = 0;      // gaps between its keys within kScanBurstGapMs: a scanner's pace
     int slowGaps = 0;       // the other gaps
     int pauses = 0;         // gaps of kScanKeyGapMs or more
@@ -270,6 +270,16 @@ void Extend(KeyRun& run, const QKeyEvent& key) {
     run.text += key.text();
     run.lastAt = MonotonicMs();
     run.lastStamp = key.timestamp();
+    run.lastKey = key.key();
+}
+
+// Whether a key types one visible character going on with `run`, and is not the repeat of a key
+// held down. Qt takes a press for a repeat when the window system timed it with the very time of the
+// release before it, as a busy window system does with a scanner's doubled digit; a key held down
+// repeats only after its repeat delay, so a "repeat" of the run's last key closely after it is a key
+// of its own.
+bool TypesACharacter(const QKeyEvent& key, const KeyRun& run) {
+    return IsCharacter(key) && (!key.isAutoRepeat() || (run.lastKey == key.key() && FollowsClosely(run, key)));
 }
 
 // A scan by the gap of a scan: enough keys, none after a pause. Only a closely following Enter
@@ -454,7 +464,7 @@ void NameScan(QWidget& notice, KeyRun& run) {
 bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
     const bool ours = run.notice == &notice && FollowsClosely(run, key);
-    const bool character = TypesACharacter(key);
+    const bool character = TypesACharacter(key, run);
     const bool goesOn = ours && character;
     const bool begins = !goesOn && character && IsDigit(key);
     const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && IsScan(run)));
@@ -477,7 +487,7 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     const bool goesOn = GoesOnWith(run, key);
     // The keys of a run stay one whatever control they reach, as the rest of a code reaching the
     // combo of a list that closed.
-    const bool holds = TypesACharacter(key) && key.text() != u" " && ScanAreaAround(&target) != nullptr &&
+    const bool holds = TypesACharacter(key, run) && key.text() != u" " && ScanAreaAround(&target) != nullptr &&
                        (goesOn || !IsScanBox(target));
     QLineEdit* box = goesOn && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
     if (!press) return holds || box;
@@ -517,7 +527,7 @@ bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
 void NoteTyped(const QKeyEvent& key) {
     KeyRun& typed = Typed();
     if (IsModifierOnly(key)) return;
-    if (!TypesACharacter(key)) {
+    if (!TypesACharacter(key, typed)) {
         typed = KeyRun();
         return;
     }

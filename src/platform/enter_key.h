@@ -42,7 +42,9 @@ class QLineEdit;
 // kScanStallMs (the program or the machine busy for a moment) break it. Keys of a run, and
 // their gaps, count as the window system timed them where it did, so that keys typed while the
 // program was busy and delivered together keep the gaps they were typed with. A key held down
-// and repeating is typing, never a scan.
+// and repeating is typing, never a scan; but a key the window system reports as a repeat of the
+// key just before, within the gap of a scan, is a key of its own: a busy window system hands over a
+// scanner's doubled digit so, while a key held down repeats only after its repeat delay.
 //
 // A scan typed into a notice answers nothing and is never dropped unsaid. A message box or
 // OwnNotice has no box to type into: a digit reaching it is ignored, and the run it begins,

@@ -420,21 +420,30 @@ private slots:
 
     // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
     // nothing at any time after the notice showed: the notice stays and names the code as not
-    // taken, from its first digit on; a key typed after the code answers it as usual.
+    // taken, from its first digit on, also where a busy window system hands its doubled digit over
+    // as the repeat of a key held down; a key typed after the code answers it as usual.
     void aScanTypedIntoANoticeAnswersNothingAndIsNamed_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("after");  // ms after the notice showed
+        QTest::addColumn<bool>("repeats");  // its doubled digit comes as a repeat, from a busy window system
         QTest::addColumn<QString>("answer");
         for (const int after : {100, 1500}) {
-            const QString at = QStringLiteral(", %1 ms").arg(after);
-            QTest::newRow(qPrintable("expired notice" + at)) << int(Notice) << after << QStringLiteral("OK");
-            QTest::newRow(qPrintable("question" + at)) << int(Message) << after << QStringLiteral("Yes");
-            QTest::newRow(qPrintable("message" + at)) << int(Information) << after << QStringLiteral("OK");
+            for (const bool repeats : {false, true}) {
+                if (repeats && after > 100) continue;
+                const QString at = QStringLiteral(", %1 ms").arg(after) +
+                                   (repeats ? QStringLiteral(", its doubled digit marked as a repeat") : QString());
+                QTest::newRow(qPrintable("expired notice" + at))
+                    << int(Notice) << after << repeats << QStringLiteral("OK");
+                QTest::newRow(qPrintable("question" + at)) << int(Message) << after << repeats << QStringLiteral("Yes");
+                QTest::newRow(qPrintable("message" + at))
+                    << int(Information) << after << repeats << QStringLiteral("OK");
+            }
         }
     }
     void aScanTypedIntoANoticeAnswersNothingAndIsNamed() {
         QFETCH(int, kind);
         QFETCH(int, after);
+        QFETCH(bool, repeats);
         QFETCH(QString, answer);
         const QString code = QStringLiteral("6978638022036");
         HeldKeyGuardClock clock;
@@ -444,7 +453,7 @@ private slots:
             notice = QApplication::activeModalWidget();
             if (!notice) return;
             clock.moveOn(after);
-            QTest::keyClicks(KeyboardFront(), code);
+            if (!TypeStamped(clock, {.keys = code, .gap = 0, .end = 0, .doublesAsRepeats = repeats})) return;
             // A message box lays its new line out when it next gets round to it.
             QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
             if (!notice) return;
@@ -577,6 +586,14 @@ private slots:
             {.keys = code, .end = tab, .pauseAfter = 3, .pauseMs = 250, .busyAfter = 3, .busyMs = 300}, none, code);
         row("box, a scan paused 100 ms after key 1 while busy", "box",
             {.keys = code, .pauseAfter = 1, .pauseMs = 100, .busyAfter = 1, .busyMs = 200}, none, code);
+        // Read after a busy moment, a doubled digit can come as Qt reports a key held down.
+        row("box, a scan read after a busy moment, its doubled digit marked as a repeat", "box",
+            {.keys = code, .busyAfter = 3, .doublesAsRepeats = true}, none, code);
+        row("box, a scan ended by nothing, its doubled digit marked as a repeat", "box",
+            {.keys = code, .end = 0, .doublesAsRepeats = true}, none, code);
+        row("box, a key held down, repeating, then Enter", "box",
+            {.keys = QStringLiteral("7777777"), .gap = 33, .pauseAfter = 1, .pauseMs = 500, .doublesAsRepeats = true},
+            QStringLiteral("7777777"), none);
         row("box, a digit just before a scan", "box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30}, none,
             "5" + code);
         row("box, a digit just before a scan with no end", "box",

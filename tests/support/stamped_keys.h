@@ -13,7 +13,10 @@
 // the last (-1: `gap` ms). After key `pauseAfter` (0: none) the next key comes `pauseMs` late, as
 // from a scanner on a machine busy for a moment. After key `busyAfter` (0: never) the program is
 // busy: the keys typed meanwhile wait in the queue until its clock has moved `busyMs` on, and are
-// read only then. `afterKey`, where given, runs after each key with the number typed so far.
+// read only then. With `doublesAsRepeats`, a key typed again straight after itself comes as Qt
+// reports it where the window system timed the two with one time, as a busy one does: the release
+// before it and the press again both marked as repeats. `afterKey`, where given, runs after each key
+// with the number typed so far.
 struct Typing {
     QString keys;
     int gap = 5;
@@ -23,6 +26,7 @@ struct Typing {
     int pauseMs = 0;
     int busyAfter = 0;
     int busyMs = 100;
+    bool doublesAsRepeats = false;
     std::function<void(int)> afterKey;
 };
 
@@ -33,7 +37,7 @@ struct Typing {
     stamp += 1000;  // well apart from any keys typed before
     int typed = 0;
     bool delivered = true;
-    const auto type = [&](int key, const QString& text, int gap) {
+    const auto type = [&](int key, const QString& text, int gap, bool again, bool againAfter) {
         QWidget* front = KeyboardFront();
         delivered = delivered && front;
         if (!front) return;
@@ -43,7 +47,8 @@ struct Typing {
             if (!queued) clock.moveOn(gap);
         }
         for (const QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            auto* event = new QKeyEvent(kind, key, Qt::NoModifier, text);
+            const bool repeat = t.doublesAsRepeats && (kind == QEvent::KeyPress ? again : againAfter);
+            auto* event = new QKeyEvent(kind, key, Qt::NoModifier, text, repeat);
             event->setTimestamp(stamp);
             if (queued) {
                 QCoreApplication::postEvent(front, event);
@@ -55,12 +60,13 @@ struct Typing {
         ++typed;
         if (t.afterKey) t.afterKey(typed);
     };
-    for (int i = 0; i < t.keys.size(); ++i)
-        type(t.keys[i].toUpper().unicode(), QString(t.keys[i]),
-             t.pauseAfter > 0 && i == t.pauseAfter ? t.pauseMs : t.gap);
+    const QString& k = t.keys;
+    for (int i = 0; i < k.size(); ++i)
+        type(k[i].toUpper().unicode(), QString(k[i]), t.pauseAfter > 0 && i == t.pauseAfter ? t.pauseMs : t.gap,
+             i > 0 && k[i] == k[i - 1], i + 1 < k.size() && k[i + 1] == k[i]);
     if (t.end)
-        type(t.end, t.end == Qt::Key_Tab ? QStringLiteral("\t") : QStringLiteral("\r"),
-             t.endGap < 0 ? t.gap : t.endGap);
+        type(t.end, t.end == Qt::Key_Tab ? QStringLiteral("\t") : QStringLiteral("\r"), t.endGap < 0 ? t.gap : t.endGap,
+             false, false);
     if (t.busyAfter > 0) {
         clock.moveOn(t.busyMs);
         QCoreApplication::sendPostedEvents();  // no longer busy, the program reads what waited
