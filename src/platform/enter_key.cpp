@@ -167,12 +167,11 @@ bool FirstToGetKeys(const QWidget& w) {
     return &w == (window->focusWidget() ? window->focusWidget() : window);
 }
 
-// A key that types one visible character: no Ctrl, Alt or Meta, and not the repeat of a key
-// held down.
-bool TypesACharacter(const QKeyEvent& key) {
+// A key that types one visible character: no Ctrl, Alt or Meta.
+bool IsCharacter(const QKeyEvent& key) {
     const QString text = key.text();
-    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !key.isAutoRepeat() &&
-           text.size() == 1 && text.front().isPrint();
+    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && text.size() == 1 &&
+           text.front().isPrint();
 }
 
 bool IsDigit(const QKeyEvent& key) {
@@ -205,12 +204,17 @@ struct HeldKey {
 };
 
 // The printable keys typed one close on the other so far: into a notice (whose run is named
-// once it is a scan), or into the controls of a scan area (held back until it is told).
+// once it is a scan), into the controls of a scan area (held back until it is told), or anywhere
+// else (to tell a scanner's Enter from a person's).
 struct KeyRun {
     QPointer<QWidget> notice;
     QString text;
     qint64 lastAt = 0;      // the guard clock's time of its last key
     quint64 lastStamp = 0;  // the window system's time of its last key; 0 where it gave none
+    int lastKey = 0;
+    int quickGaps = 0;      // gaps between its keys within kScanBurstGapMs: a scanner's pace
+    int slowGaps = 0;       // the other gaps
+    int pauses = 0;         // gaps of kScanKeyGapMs or more
     QList<HeldKey> held;
     bool named = false;  // a scan named in its notice
 };
@@ -220,7 +224,13 @@ KeyRun& Run() {
     return run;
 }
 
-// Keys taken into runs so far: a run that took one while the queued input was read goes on.
+// The printable keys typed last that the guard let through.
+KeyRun& Typed() {
+    static KeyRun typed;
+    return typed;
+}
+
+// Keys held into runs so far: a run that took one while the queued input was read goes on.
 quint64& KeysTaken() {
     static quint64 keys = 0;
     return keys;
@@ -239,21 +249,74 @@ QList<const QEvent*>& HandedOn() {
     return events;
 }
 
+// The time from the run's last key to `key`: as the window system timed them where it did, else
+// by the guard's clock.
+qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
+    if (key.timestamp() && run.lastStamp) return quint32(key.timestamp() - run.lastStamp);
+    return MonotonicMs() - run.lastAt;
+}
+
 // Whether a key comes within the gap of a scan after the run's last key.
 bool FollowsClosely(const KeyRun& run, const QKeyEvent& key) {
-    if (run.text.isEmpty()) return false;
-    if (key.timestamp() && run.lastStamp) return quint32(key.timestamp() - run.lastStamp) < quint32(kScanKeyGapMs);
-    return MonotonicMs() - run.lastAt < kScanKeyGapMs;
+    return !run.text.isEmpty() && GapBefore(run, key) < kScanKeyGapMs;
 }
 
 void Extend(KeyRun& run, const QKeyEvent& key) {
+    if (!run.text.isEmpty()) {
+        const qint64 gap = GapBefore(run, key);
+        (gap < kScanBurstGapMs ? run.quickGaps : run.slowGaps) += 1;
+        if (gap >= kScanKeyGapMs) ++run.pauses;
+    }
     run.text += key.text();
     run.lastAt = MonotonicMs();
     run.lastStamp = key.timestamp();
-    ++KeysTaken();
+    run.lastKey = key.key();
 }
 
-bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength; }
+// Whether a key types one visible character going on with `run`, and is not the repeat of a key
+// held down. Qt takes a press for a repeat when the window system timed it with the very time of the
+// release before it, as a busy window system does with a scanner's doubled digit; a key held down
+// repeats only after its repeat delay, so a "repeat" of the run's last key closely after it is a key
+// of its own.
+bool TypesACharacter(const QKeyEvent& key, const KeyRun& run) {
+    return IsCharacter(key) && (!key.isAutoRepeat() || (run.lastKey == key.key() && FollowsClosely(run, key)));
+}
+
+// A scan by the gap of a scan: enough keys, none after a pause. Only a closely following Enter
+// tells it from a fast typist's figures.
+bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && run.pauses == 0; }
+
+// A scan by a scanner's own pace, whatever ends it.
+bool IsBurst(const KeyRun& run) { return run.quickGaps >= kScanBurstKeys; }
+
+// How long a run waits for its next key before it ends: one going at a scanner's pace waits out a
+// pause of the program or the machine; keys typed by hand reach their control once the gap of a
+// scan has passed.
+int WaitAfter(const KeyRun& run) {
+    const bool scannersPace = IsBurst(run) || (run.quickGaps > 0 && run.quickGaps >= run.slowGaps);
+    return scannersPace ? kScanStallMs : kScanKeyGapMs;
+}
+
+// Whether a key goes on with a held run: it comes within the gap of a scan, or within a pause of a
+// run going at a scanner's pace. A key read only once the run's wait had passed on the program's
+// clock, the program having been busy, goes on with it after a pause too: the run is judged as a
+// whole once it ends, the keys typed at a person's speed reaching their controls all the same.
+bool GoesOnWith(const KeyRun& run, const QKeyEvent& key) {
+    if (run.held.isEmpty()) return false;
+    const qint64 gap = GapBefore(run, key);
+    if (gap < kScanKeyGapMs) return true;
+    const int wait = WaitAfter(run);
+    return gap < kScanStallMs && (wait > kScanKeyGapMs || MonotonicMs() - run.lastAt >= wait);
+}
+
+// Whether `key` is the end a scanner gives a run that reached it: an Enter closely after a scan,
+// or an Enter or Tab after a scanner's burst.
+bool EndsAScan(const KeyRun& run, const QKeyEvent& key) {
+    if (key.isAutoRepeat() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (IsEnter(key)) return (IsScan(run) && FollowsClosely(run, key)) || IsBurst(run);
+    return key.key() == Qt::Key_Tab && IsBurst(run);
+}
 
 void HandOn(const HeldKey& held, QWidget& to) {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -264,12 +327,24 @@ void HandOn(const HeldKey& held, QWidget& to) {
     }
 }
 
-// Ends the run; keys held back were typed by hand and reach their controls as typed.
-void EndRun() {
+QLineEdit* ScanBoxFor(const KeyRun& run);
+void GiveToScanBox(QLineEdit& box, const QKeyEvent* end);
+
+// Ends the run. A scanner's burst that nothing ended is read into its scan box (true); other keys
+// held back were typed by hand and reach their controls as typed, each the one it reached, in
+// order.
+bool EndRun() {
+    if (IsBurst(Run())) {
+        if (QLineEdit* box = ScanBoxFor(Run())) {
+            GiveToScanBox(*box, nullptr);
+            return true;
+        }
+    }
     const QList<HeldKey> held = std::exchange(Run().held, {});
     Run() = KeyRun();
     for (const HeldKey& key : held)
         if (key.target) HandOn(key, *key.target);
+    return false;
 }
 
 void OnGapPassed();
@@ -296,7 +371,7 @@ void OnGapPassed() {
     static bool reading = false;
     if (Run().held.isEmpty()) return;
     // Asked again while the queue is being read: judged once that is done.
-    if (reading) return EndRunTimer().start(kScanKeyGapMs);
+    if (reading) return EndRunTimer().start(WaitAfter(Run()));
     const quint64 taken = KeysTaken();
     {
         const QScopedValueRollback<bool> busy(reading, true);
@@ -305,11 +380,15 @@ void OnGapPassed() {
     if (KeysTaken() == taken && !Run().held.isEmpty()) EndRun();
 }
 
-// The scan box a held run is read into once it is a scan; none where the box can take nothing.
+// The scan box a held run is read into once it is a scan: that of the first control its keys
+// reached that is still there; none where the box can take nothing.
 QLineEdit* ScanBoxFor(const KeyRun& run) {
-    if (run.held.isEmpty()) return nullptr;
-    QLineEdit* box = ScanBoxOf(ScanAreaAround(run.held.first().target));
-    return box && box->isVisible() && box->isEnabled() ? box : nullptr;
+    for (const HeldKey& key : run.held) {
+        if (!key.target) continue;
+        QLineEdit* box = ScanBoxOf(ScanAreaAround(key.target));
+        return box && box->isVisible() && box->isEnabled() ? box : nullptr;
+    }
+    return nullptr;
 }
 
 // Where a key typed now goes: the control with the focus in the list dropped open, or in the
@@ -320,12 +399,16 @@ QWidget* KeyboardFocus(const QWidget& near) {
     return near.window()->focusWidget();
 }
 
-// The held scan, ended by `enter`, is read into `box`, emptied, as if scanned there: a list dropped
-// open closes, the box takes the focus and the held keys, the control they reached is left as it
-// was. Its Enter then goes where an Enter typed now would go, as after a code scanned into the box
-// itself, unless what the code brought up showed a notice or question: there it is the scanner's
-// own Enter, which answers nothing.
-void GiveToScanBox(QLineEdit& box, const QKeyEvent& enter) {
+// The held scan is read into `box`, emptied, as if scanned there: a list dropped open closes, the
+// box takes the focus and the code, the controls its keys reached are left as they were. The code
+// comes as one key typing all of it, so that the box reads it whole: a run longer than a code is
+// never taken for one at its thirteenth key, the rest left over for the next scan. The scanner's
+// Enter, or where the scanner ended the code otherwise (`end` null: a Tab, or nothing), an Enter
+// in its place, then goes where an Enter typed now would go, as after a code scanned into the box
+// itself, so that the box tells what the code is also without one. It goes nowhere where what the
+// code brought up showed a notice or question (there it is the scanner's own Enter, which answers
+// nothing) or onto a button, which a scanner's Enter never presses.
+void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     const QList<HeldKey> held = std::exchange(Run().held, {});
     Run() = KeyRun();
     EndRunTimer().stop();
@@ -338,18 +421,18 @@ void GiveToScanBox(QLineEdit& box, const QKeyEvent& enter) {
     }
     box.setFocus(Qt::OtherFocusReason);
     box.clear();
+    HeldKey code{nullptr, held.first().key, held.first().modifiers, {}};
+    for (const HeldKey& key : held) code.text += key.text;
     const QPointer<QLineEdit> reading(&box);
     const quint64 shown = ModalWindowsShown();
-    for (const HeldKey& key : held) {
-        if (!reading) return;
-        HandOn(key, box);
-    }
+    HandOn(code, box);
     if (!reading || ModalWindowsShown() != shown) return;
-    if (QWidget* to = KeyboardFocus(box)) {
-        QKeyEvent again(QEvent::KeyPress, enter.key(), enter.modifiers(), enter.nativeScanCode(),
-                        enter.nativeVirtualKey(), enter.nativeModifiers(), enter.text());
-        QApplication::sendEvent(to, &again);
-    }
+    QWidget* to = KeyboardFocus(box);
+    if (!to || qobject_cast<QAbstractButton*>(to)) return;
+    QKeyEvent again = end ? QKeyEvent(QEvent::KeyPress, end->key(), end->modifiers(), end->nativeScanCode(),
+                                      end->nativeVirtualKey(), end->nativeModifiers(), end->text())
+                          : QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(to, &again);
 }
 
 QString CodesNotTakenNote(QStringList codes, const QString& action) {
@@ -375,15 +458,16 @@ void NameScan(QWidget& notice, KeyRun& run) {
 
 // Whether a key pressed in a notice is the notice's to take as part of a run: a digit begins
 // one, a printable key closely after goes on with it, and the Enter closely after ends it, as a
-// scanner's own Enter, which must not answer the notice. `press` commits the key to the run;
-// without it (a shortcut override) it is only asked.
+// scanner's own Enter, which must not answer the notice; so does a Tab closely after a scan, which
+// must not move the notice's focus to another answer. `press` commits the key to the run; without
+// it (a shortcut override) it is only asked.
 bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
     const bool ours = run.notice == &notice && FollowsClosely(run, key);
-    const bool character = TypesACharacter(key);
+    const bool character = TypesACharacter(key, run);
     const bool goesOn = ours && character;
     const bool begins = !goesOn && character && IsDigit(key);
-    const bool ends = ours && IsEnter(key);
+    const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && IsScan(run)));
     if (!press) return goesOn || begins || ends;
     if (!goesOn) {
         EndRun();
@@ -396,24 +480,30 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
 }
 
 // Whether a key reaching a control of a scan area is held back for the scan it may begin or
-// go on with. Any other key first ends the run, so the keys held reach their control before it.
+// go on with, or ends a held scan. Any other key first ends the run, so the keys held reach their
+// control before it.
 bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
-    const bool holds =
-        TypesACharacter(key) && key.text() != u" " && !IsScanBox(target) && ScanAreaAround(&target) != nullptr;
-    // A scanner ends its code with Enter: only that tells a held scan from a quick typist.
-    QLineEdit* box = IsEnter(key) && IsScan(run) && FollowsClosely(run, key) ? ScanBoxFor(run) : nullptr;
+    const bool goesOn = GoesOnWith(run, key);
+    // The keys of a run stay one whatever control they reach, as the rest of a code reaching the
+    // combo of a list that closed.
+    const bool holds = TypesACharacter(key, run) && key.text() != u" " && ScanAreaAround(&target) != nullptr &&
+                       (goesOn || !IsScanBox(target));
+    QLineEdit* box = goesOn && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
     if (!press) return holds || box;
     if (box) {
-        GiveToScanBox(*box, key);
+        GiveToScanBox(*box, IsEnter(key) ? &key : nullptr);
         return true;
     }
-    if (!holds || run.held.isEmpty() || run.held.last().target != &target || !FollowsClosely(run, key)) EndRun();
+    // An Enter or Tab come too late to end a burst is still the scanner's: the burst has had an
+    // Enter in its place.
+    if ((!holds || !goesOn) && EndRun() && (IsEnter(key) || key.key() == Qt::Key_Tab)) return true;
     if (!holds) return false;
     run.held.append({&target, key.key(), key.modifiers(), key.text(), key.nativeScanCode(), key.nativeVirtualKey(),
                      key.nativeModifiers()});
     Extend(run, key);
-    EndRunTimer().start(kScanKeyGapMs);
+    ++KeysTaken();
+    EndRunTimer().start(WaitAfter(run));
     return true;
 }
 
@@ -431,6 +521,32 @@ bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
         if (ReleasesDue().size() > 16) ReleasesDue().removeFirst();
     }
     return taken;
+}
+
+// Notes a key the guard let through, for an Enter that may follow.
+void NoteTyped(const QKeyEvent& key) {
+    KeyRun& typed = Typed();
+    if (IsModifierOnly(key)) return;
+    if (!TypesACharacter(key, typed)) {
+        typed = KeyRun();
+        return;
+    }
+    if (typed.text.isEmpty()) return Extend(typed, key);
+    const qint64 gap = GapBefore(typed, key);
+    if (gap >= kScanStallMs || (gap >= kScanKeyGapMs && WaitAfter(typed) == kScanKeyGapMs)) typed = KeyRun();
+    Extend(typed, key);
+}
+
+// Enter on a focused push button presses it, as Space does, once however long it is held down; a
+// button that takes Enter itself (a dialog's) is left to it. An Enter that ends a scan typed there
+// is the scanner's, not a person's, and presses nothing.
+bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
+    auto* button = qobject_cast<QPushButton*>(&target);
+    if (!button || !IsEnter(key) || button->autoDefault() || button->isDefault()) return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (EndsAScan(Typed(), key) && GapBefore(Typed(), key) < kScanStallMs) return false;
+    if (!key.isAutoRepeat()) button->click();
+    return true;
 }
 
 void InstallEnterKeyGuard() {
@@ -462,6 +578,11 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
+    if (type == QEvent::KeyPress && FirstToGetKeys(target)) {
+        const bool pressed = PressedByEnter(target, key);
+        NoteTyped(key);
+        if (pressed) return true;
+    }
     // Enter reaches the dialog itself only when the control under the focus left it.
     if (type != QEvent::KeyPress || !IsEnter(key)) return false;
     const auto* dialog = qobject_cast<const QDialog*>(watched);
@@ -484,10 +605,10 @@ HeldKeyGuardClock::HeldKeyGuardClock() { Clock().held = Clock().now(); }
 
 HeldKeyGuardClock::~HeldKeyGuardClock() {
     Clock().letGo();
-    if (!Run().held.isEmpty()) EndRunTimer().start(kScanKeyGapMs);
+    if (!Run().held.isEmpty()) EndRunTimer().start(WaitAfter(Run()));
 }
 
 void HeldKeyGuardClock::moveOn(int ms) {
     *Clock().held += ms;
-    if (!Run().held.isEmpty() && MonotonicMs() - Run().lastAt >= kScanKeyGapMs) OnGapPassed();
+    if (!Run().held.isEmpty() && MonotonicMs() - Run().lastAt >= WaitAfter(Run())) OnGapPassed();
 }

@@ -33,6 +33,8 @@
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 
+Q_DECLARE_METATYPE(Typing)
+
 namespace {
 
 using namespace program_windows;
@@ -139,6 +141,15 @@ class EnterKeyTest : public QObject {
         return faults;
     }
 
+    // The work page the main window shows, the window made active; null where it is not.
+    static QWidget* ActiveWorkPage(QWidget* window) {
+        if (!window) return nullptr;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) return nullptr;
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
+        return pages ? pages->currentWidget() : nullptr;
+    }
+
     enum Asking { Notice, Message, Input, Information };
     // Shows a notice or question of the kind modally and gives its answer.
     static QString Ask(Asking kind) {
@@ -216,14 +227,11 @@ private slots:
         }
         MessageScript script;
         const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
-        QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* page = ActiveWorkPage(window.get());
+        QVERIFY(page);
         ModalCloser closer(*window);
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
-        QVERIFY(pages && pages->currentWidget());
         QList<QWidget*> controls;
-        for (QWidget* w : pages->currentWidget()->findChildren<QWidget*>())
+        for (QWidget* w : page->findChildren<QWidget*>())
             if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(window.get()) &&
                 w->isEnabled() && ControlOf(w) == w)
                 controls.append(w);
@@ -281,6 +289,98 @@ private slots:
         QCOMPARE(notice.result(), result);
     }
 
+    // Enter on a focused button of a work page presses it, once, as Space does: each button of
+    // each page, those of the stock-in page (no scan area) as well as those of the scan pages.
+    void enterPressesTheFocusedButtonOfAWorkPage_data() { forwardTabVisitsEveryControlOfAWorkPage_data(); }
+    void enterPressesTheFocusedButtonOfAWorkPage() {
+        QFETCH(int, index);
+        MessageScript script;
+        const std::unique_ptr<QWidget> window = OpenShown(ProgramWindows()[index]);
+        QWidget* page = ActiveWorkPage(window.get());
+        QVERIFY(page);
+        ModalCloser closer(*window);
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton* button : page->findChildren<QPushButton*>()) buttons.append(button);
+        QStringList faults;
+        for (const QPointer<QPushButton>& button : buttons) {
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            }
+            if (!button || !button->isVisibleTo(window.get()) || !button->isEnabled() ||
+                !(button->focusPolicy() & Qt::TabFocus))
+                continue;
+            button->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != button) continue;
+            int clicks = 0;
+            const QMetaObject::Connection counted =
+                connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+            QTest::keyClick(button, Qt::Key_Return);
+            if (clicks != 1) faults << QStringLiteral("%1 pressed %2 times").arg(Describe(button)).arg(clicks);
+            disconnect(counted);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A person's Enter on a focused button presses it, held down or not, also after a digit typed
+    // there by hand; a scanner's Enter, ending the code it typed onto the button closely or within
+    // a pause, presses nothing, in a scan area or not. In a scan area the code is read into the
+    // scan box.
+    void onlyAPersonsEnterPressesAButton_data() {
+        QTest::addColumn<bool>("scanArea");
+        QTest::addColumn<Typing>("typing");  // keys typed onto the button; none: Enter alone
+        QTest::addColumn<bool>("held");      // the Enter held down, repeating
+        QTest::addColumn<int>("clicks");
+        const QString code = QStringLiteral("6978638022036");
+        const int enter = Qt::Key_Return;
+        for (const bool scanArea : {false, true}) {
+            const QString where = scanArea ? QStringLiteral("scan area, ") : QStringLiteral("no scan area, ");
+            const auto row = [&](const char* name, const Typing& typing, bool held, int clicks) {
+                QTest::newRow(qPrintable(where + name)) << scanArea << typing << held << clicks;
+            };
+            row("Enter", {}, false, 1);
+            row("Enter held down", {}, true, 1);
+            row("a digit, Enter 150 ms after", {QStringLiteral("5"), 150, enter, 150}, false, 1);
+            row("a scan and its Enter", {code, 5, enter}, false, 0);
+            row("a scan, its Enter 100 ms late", {code, 5, enter, 100}, false, 0);
+            row("six figures at 36 ms, an Enter as closely", {QStringLiteral("155000"), 36, enter}, false, 0);
+            row("six figures at 36 ms, Enter 150 ms after", {QStringLiteral("155000"), 36, enter, 150}, false, 1);
+        }
+    }
+    void onlyAPersonsEnterPressesAButton() {
+        QFETCH(bool, scanArea);
+        QFETCH(Typing, typing);
+        QFETCH(bool, held);
+        QFETCH(int, clicks);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* scanBox = new QLineEdit;
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        layout->addWidget(scanBox);
+        layout->addWidget(button);
+        if (scanArea) MarkScanArea(window, QStringLiteral("出库"), *scanBox);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus();
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        HeldKeyGuardClock clock;
+        if (!typing.keys.isEmpty()) QVERIFY(TypeStamped(clock, typing));
+        if (held) {
+            for (const bool repeat : {false, true, true, true}) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+                QApplication::sendEvent(button, &press);
+                clock.moveOn(30);
+            }
+        }
+        if (typing.keys.isEmpty() && !held) QTest::keyClick(button, Qt::Key_Return);
+        clock.moveOn(kScanStallMs);
+        QCOMPARE(pressed, clicks);
+        const bool scan = typing.keys.size() > 1 && clicks == 0;
+        QCOMPARE(scanBox->text(), scanArea && scan ? typing.keys : QString());
+    }
+
     // A key typed before a notice or question showed (a scanner's trailing Enter, a second
     // Enter, a key held down) answers nothing; a key typed once the notice could be read answers
     // it as usual. Figures typed into an input box are kept all the same.
@@ -320,21 +420,30 @@ private slots:
 
     // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
     // nothing at any time after the notice showed: the notice stays and names the code as not
-    // taken, from its first digit on; a key typed after the code answers it as usual.
+    // taken, from its first digit on, also where a busy window system hands its doubled digit over
+    // as the repeat of a key held down; a key typed after the code answers it as usual.
     void aScanTypedIntoANoticeAnswersNothingAndIsNamed_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("after");  // ms after the notice showed
+        QTest::addColumn<bool>("repeats");  // its doubled digit comes as a repeat, from a busy window system
         QTest::addColumn<QString>("answer");
         for (const int after : {100, 1500}) {
-            const QString at = QStringLiteral(", %1 ms").arg(after);
-            QTest::newRow(qPrintable("expired notice" + at)) << int(Notice) << after << QStringLiteral("OK");
-            QTest::newRow(qPrintable("question" + at)) << int(Message) << after << QStringLiteral("Yes");
-            QTest::newRow(qPrintable("message" + at)) << int(Information) << after << QStringLiteral("OK");
+            for (const bool repeats : {false, true}) {
+                if (repeats && after > 100) continue;
+                const QString at = QStringLiteral(", %1 ms").arg(after) +
+                                   (repeats ? QStringLiteral(", its doubled digit marked as a repeat") : QString());
+                QTest::newRow(qPrintable("expired notice" + at))
+                    << int(Notice) << after << repeats << QStringLiteral("OK");
+                QTest::newRow(qPrintable("question" + at)) << int(Message) << after << repeats << QStringLiteral("Yes");
+                QTest::newRow(qPrintable("message" + at))
+                    << int(Information) << after << repeats << QStringLiteral("OK");
+            }
         }
     }
     void aScanTypedIntoANoticeAnswersNothingAndIsNamed() {
         QFETCH(int, kind);
         QFETCH(int, after);
+        QFETCH(bool, repeats);
         QFETCH(QString, answer);
         const QString code = QStringLiteral("6978638022036");
         HeldKeyGuardClock clock;
@@ -344,7 +453,7 @@ private slots:
             notice = QApplication::activeModalWidget();
             if (!notice) return;
             clock.moveOn(after);
-            QTest::keyClicks(KeyboardFront(), code);
+            if (!TypeStamped(clock, {.keys = code, .gap = 0, .end = 0, .doublesAsRepeats = repeats})) return;
             // A message box lays its new line out when it next gets round to it.
             QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
             if (!notice) return;
@@ -362,8 +471,8 @@ private slots:
     }
 
     // Only a scan is named in a notice: keys each within the scan gap of the one before, enough
-    // of them to make a code. Its Enter, closely after, is its own and answers nothing; a key
-    // typed at a person's speed after it answers the notice. A digit typed by hand is ignored,
+    // of them to make a code. Its Enter or Tab, closely after, is its own and answers nothing; a
+    // key typed at a person's speed after it answers the notice. A digit typed by hand is ignored,
     // and a Space typed after it answers the notice as a Space always does.
     void onlyAScanIsNamedInANotice_data() {
         QTest::addColumn<int>("kind");
@@ -384,6 +493,12 @@ private slots:
         QTest::newRow("notice, a scan of the fewest keys")
             << int(Notice) << code.left(kScanMinLength) << 0 << enter << code.left(kScanMinLength) << false
             << QStringLiteral("OK");
+        // A scanner set to end its codes with Tab: the Tab is the scan's own and moves the focus
+        // to no other answer.
+        QTest::newRow("question, a scan ended by Tab")
+            << int(Message) << code << 5 << int(Qt::Key_Tab) << code << false << QStringLiteral("Yes");
+        QTest::newRow("notice, a scan ended by Tab")
+            << int(Notice) << code << 5 << int(Qt::Key_Tab) << code << false << QStringLiteral("OK");
         QTest::newRow("message, a digit by hand, Space")
             << int(Information) << QStringLiteral("5") << 300 << space << none << true << QStringLiteral("OK");
         QTest::newRow("question, a digit by hand, Space")
@@ -425,51 +540,89 @@ private slots:
                  named.isEmpty() ? QString() : "刚扫描的条码〖" + named + "〗没有读入：请先回答本提示，再重新扫描。");
     }
 
-    // On a scan area, a scan reaching another control than the scan box, ended by its Enter, is
-    // read into the box, emptied, and the control is left as it was; keys typed at a person's
+    // On a scan area, a scan reaching another control than the scan box is read into the box,
+    // emptied, and the control is left as it was: ended by its Enter; or a scanner's burst ended
+    // by a Tab (taken), by nothing, or by an Enter or Tab that comes late. Keys typed at a person's
     // speed, too few or too slow for a scan, or a quick run that no Enter ends, reach the control
     // they were typed into. The window system's times count, also for the keys that waited in its
     // queue while the program was busy: keys typed 100 ms apart and read together are typed; a
-    // scan read only after the gap had passed on the program's clock is read whole, and an open
-    // list it was typed into closes with its choice unchanged.
+    // scan read only after the gap had passed on the program's clock is read whole, also where the
+    // window system's times show a pause, and an open list it was typed into closes with its
+    // choice unchanged. A pause in a burst does not split it, nor a list closing in the middle of
+    // it; a digit typed just before a scan goes with it, the box taking the run whole.
     void aScanIsReadIntoTheScanBoxFromAnyControl_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<int>("gap");          // ms between two keys, as typed
-        QTest::addColumn<bool>("enter");       // an Enter the same gap after them
-        QTest::addColumn<int>("busyAfter");    // the program busy after that many keys; 0: never
+        QTest::addColumn<Typing>("typing");
         QTest::addColumn<QString>("typed");    // the control's text afterwards
         QTest::addColumn<QString>("scanned");  // the scan box's text afterwards
         const QString code = QStringLiteral("6978638022036"), none;
-        const int quick = kScanKeyGapMs - 1;
-        QTest::newRow("box, a scan") << "box" << code << quick << true << 0 << none << code;
-        QTest::newRow("box, keys at the gap") << "box" << code << kScanKeyGapMs << true << 0 << code << none;
-        QTest::newRow("box, a figure") << "box" << QStringLiteral("12") << 100 << false << 0 << QStringLiteral("12")
-                                       << none;
-        QTest::newRow("box, quick keys too few for a scan")
-            << "box" << code.left(kScanMinLength - 1) << 5 << true << 0 << code.left(kScanMinLength - 1) << none;
-        QTest::newRow("box, a quick run with no Enter")
-            << "box" << QStringLiteral("155000") << 36 << false << 0 << QStringLiteral("155000") << none;
-        QTest::newRow("box, keys typed while busy") << "box" << code << 100 << false << 1 << code << none;
+        const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+        const auto row = [](const QString& name, const char* control, const Typing& typing, const QString& typed,
+                            const QString& scanned) {
+            QTest::newRow(qPrintable(name)) << QString::fromLatin1(control) << typing << typed << scanned;
+        };
+        row("box, a scan", "box", {code, kScanKeyGapMs - 1}, none, code);
+        row("box, keys at the gap", "box", {code, kScanKeyGapMs}, code, none);
+        row("box, a figure", "box", {QStringLiteral("12"), 100, 0}, QStringLiteral("12"), none);
+        row("box, quick keys too few for a scan", "box", {code.left(kScanMinLength - 1), 5},
+            code.left(kScanMinLength - 1), none);
+        row("box, a quick run with no Enter", "box", {QStringLiteral("155000"), 36, 0}, QStringLiteral("155000"), none);
+        row("box, keys typed while busy", "box", {.keys = code, .gap = 100, .end = 0, .busyAfter = 1}, code, none);
         for (int busyAfter = 1; busyAfter < kScanMinLength; ++busyAfter)
-            QTest::newRow(qPrintable(QStringLiteral("box, a scan, busy after key %1").arg(busyAfter)))
-                << "box" << code << 5 << true << busyAfter << none << code;
-        QTest::newRow("open list, a scan") << "list" << code << 5 << true << 0 << QStringLiteral("1号") << code;
-        QTest::newRow("open list, a scan, busy after key 3")
-            << "list" << code << 5 << true << 3 << QStringLiteral("1号") << code;
-        QTest::newRow("combo, a figure") << "combo" << QStringLiteral("2") << 0 << false << 0 << QStringLiteral("2号")
-                                         << none;
-        QTest::newRow("combo, a scan") << "combo" << code << 0 << true << 0 << QStringLiteral("1号") << code;
-        QTest::newRow("button, a scan") << "button" << code << 0 << true << 0 << QStringLiteral("确定") << code;
-        QTest::newRow("the frame the area scrolls in, a scan")
-            << "frame" << code << 0 << true << 0 << QStringLiteral("确定") << code;
+            row(QStringLiteral("box, a scan, busy after key %1").arg(busyAfter), "box",
+                {.keys = code, .busyAfter = busyAfter}, none, code);
+        row("box, a scan ended by Tab", "box", {code, 5, tab}, none, code);
+        row("box, a scan ended by nothing", "box", {code, 5, 0}, none, code);
+        row("box, a scan, its Enter 100 ms late", "box", {code, 5, enter, 100}, none, code);
+        row("box, a scan, its Tab 100 ms late", "box", {code, 5, tab, 100}, none, code);
+        row("box, a burst too short for a code, ended by nothing", "box", {code.left(9), 5, 0}, none, code.left(9));
+        for (const int after : {2, 6, 12})
+            for (const int end : {enter, 0})
+                row(QStringLiteral("box, a scan paused 100 ms after key %1, %2")
+                        .arg(after)
+                        .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                    "box", {.keys = code, .end = end, .pauseAfter = after, .pauseMs = 100}, none, code);
+        row("box, a scan paused 250 ms after key 3 while busy, Tab", "box",
+            {.keys = code, .end = tab, .pauseAfter = 3, .pauseMs = 250, .busyAfter = 3, .busyMs = 300}, none, code);
+        row("box, a scan paused 100 ms after key 1 while busy", "box",
+            {.keys = code, .pauseAfter = 1, .pauseMs = 100, .busyAfter = 1, .busyMs = 200}, none, code);
+        // Read after a busy moment, a doubled digit can come as Qt reports a key held down.
+        row("box, a scan read after a busy moment, its doubled digit marked as a repeat", "box",
+            {.keys = code, .busyAfter = 3, .doublesAsRepeats = true}, none, code);
+        row("box, a scan ended by nothing, its doubled digit marked as a repeat", "box",
+            {.keys = code, .end = 0, .doublesAsRepeats = true}, none, code);
+        row("box, a key held down, repeating, then Enter", "box",
+            {.keys = QStringLiteral("7777777"), .gap = 33, .pauseAfter = 1, .pauseMs = 500, .doublesAsRepeats = true},
+            QStringLiteral("7777777"), none);
+        row("box, a digit just before a scan", "box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30}, none,
+            "5" + code);
+        row("box, a digit just before a scan with no end", "box",
+            {.keys = "5" + code, .end = 0, .pauseAfter = 1, .pauseMs = 30}, none, "5" + code);
+        row("open list, a scan", "list", {code, 5}, QStringLiteral("1号"), code);
+        row("open list, a scan, busy after key 3", "list", {.keys = code, .busyAfter = 3}, QStringLiteral("1号"), code);
+        row("open list, a scan with no end", "list", {code, 5, 0}, QStringLiteral("1号"), code);
+        for (const int after : {3, 8}) {
+            Typing closing{.keys = code, .pauseAfter = after, .pauseMs = 100};
+            closing.afterKey = [after](int typed) {
+                if (typed != after) return;
+                auto* combo = qobject_cast<QComboBox*>(QApplication::activePopupWidget()->parentWidget());
+                combo->hidePopup();
+                // The keys typed next go to the combo, once its window has the keyboard back.
+                if (!QTest::qWaitFor([combo] { return QApplication::focusWidget() == combo; })) qFatal("no focus");
+            };
+            row(QStringLiteral("open list closing after key %1, a pause, the rest to its combo").arg(after), "list",
+                closing, QStringLiteral("1号"), code);
+        }
+        row("combo, a figure", "combo", {QStringLiteral("2"), 0, 0}, QStringLiteral("2号"), none);
+        row("combo, a scan", "combo", {code, 0}, QStringLiteral("1号"), code);
+        row("combo, a scan ended by Tab", "combo", {code, 5, tab}, QStringLiteral("1号"), code);
+        row("button, a scan", "button", {code, 0}, QStringLiteral("确定"), code);
+        row("button, a scan ended by nothing", "button", {code, 5, 0}, QStringLiteral("确定"), code);
+        row("the frame the area scrolls in, a scan", "frame", {code, 0}, QStringLiteral("确定"), code);
     }
     void aScanIsReadIntoTheScanBoxFromAnyControl() {
         QFETCH(QString, control);
-        QFETCH(QString, keys);
-        QFETCH(int, gap);
-        QFETCH(bool, enter);
-        QFETCH(int, busyAfter);
+        QFETCH(Typing, typing);
         QFETCH(QString, typed);
         QFETCH(QString, scanned);
         // The area scrolls in a frame of its own that takes the focus on a click on a bare spot.
@@ -494,25 +647,28 @@ private slots:
                           : control == "frame"  ? static_cast<QWidget*>(&window)
                                                 : static_cast<QWidget*>(combo);
         target->setFocus();
-        int scanBoxEnters = 0, chosen = 0;
+        int scanBoxEnters = 0, chosen = 0, clicks = 0;
         connect(scanBox, &QLineEdit::returnPressed, this, [&scanBoxEnters] { ++scanBoxEnters; });
         connect(combo, &QComboBox::activated, this, [&chosen] { ++chosen; });
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
         if (control == "list") {
             combo->showPopup();
             QTRY_VERIFY(QApplication::activePopupWidget());
         }
         const int listRow = combo->view()->currentIndex().row();
         HeldKeyGuardClock clock;
-        TypeStamped(clock, keys, gap, enter, busyAfter);
-        clock.moveOn(kScanKeyGapMs);
+        QVERIFY(TypeStamped(clock, typing));
+        clock.moveOn(kScanStallMs);
         const QString shown = control == "box"      ? box->text()
                               : control == "button" ? button->text()
                               : control == "frame"  ? button->text()
                                                     : combo->currentText();
         QCOMPARE(shown, typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
+        QCOMPARE(clicks, 0);
         if (scanned.isEmpty()) return;
-        // The scan's Enter goes on into the box after its keys; the list closed, its choice as it was.
+        // The scan's end goes on into the box as an Enter after its keys, a Tab taken; the list
+        // closed, its choice as it was.
         QCOMPARE(window.focusWidget(), static_cast<QWidget*>(scanBox));
         QCOMPARE(scanBoxEnters, 1);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);

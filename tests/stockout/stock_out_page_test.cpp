@@ -42,6 +42,7 @@
 using namespace stockout_test;
 
 Q_DECLARE_METATYPE(MovementKind)
+Q_DECLARE_METATYPE(Typing)
 
 // How the user comes back to the search box after answering a scan's notice.
 enum class ComeBack { Straight, ClickIntoBox, TabAwayAndBack, GridAndBack };
@@ -214,10 +215,14 @@ class StockOutPageTest : public QObject {
         off_->ShowWriteOffPage();
         return *off_;
     }
-    // Books `quantity` of the batch of 3 on the page; its document grid then lists the line.
-    void BookOnPage(StockOutPageBase& page, const QString& quantity) {
+    // Lists the GBZ batches and chooses the batch of 3.
+    void ChooseBatchOfThree(StockOutPageBase& page) {
         page.searchBox()->setText("GBZ");
         ChooseRow(page.searchGrid(), 2);
+    }
+    // Books `quantity` of the batch of 3 on the page; its document grid then lists the line.
+    void BookOnPage(StockOutPageBase& page, const QString& quantity) {
+        ChooseBatchOfThree(page);
         page.findChild<QuantityBox*>()->setText(quantity);
         page.ConfirmBooking();
     }
@@ -237,6 +242,26 @@ class StockOutPageTest : public QObject {
             done = true;
         });
         return QTest::qWaitFor([&done] { return done; });
+    }
+    // What a scan leaves as it was on a page: the date, the number and the choice of each combo shown.
+    struct ShownControls {
+        QDate date;
+        QString number;
+        QList<int> chosen;
+        bool operator==(const ShownControls&) const = default;
+    };
+    static ShownControls ShownControlsOf(StockOutPageBase& page) {
+        ShownControls shown{page.dateBox()->date(), page.slipNumberBox()->text(), {}};
+        for (QComboBox* combo : page.findChildren<QComboBox*>())
+            if (combo->isVisible()) shown.chosen << combo->currentIndex();
+        return shown;
+    }
+    // Leaves the focus on the control named, the date box on its day.
+    static QWidget* LeaveFocusOn(StockOutPageBase& page, const QString& control) {
+        auto* target = Child<QWidget>(page, control.toUtf8().constData());
+        target->setFocus(Qt::TabFocusReason);
+        if (target == page.dateBox()) page.dateBox()->setSelectedSection(QDateTimeEdit::DaySection);
+        return target;
     }
     // A reagent of its own with five units in stock, none expired: the one scanned second.
     qint64 PlainBatch() {
@@ -1254,63 +1279,113 @@ private slots:
 
     // A scan that came while the program was busy for a moment, after any of its first keys, is
     // read whole: the keys typed meanwhile, read only once the gap had passed on the program's
-    // clock, go on with it by the times they were typed. Into the quantity box, the date box or
-    // an open list of either page, it books one unit without a word and changes no control; the
-    // list closes with its choice as it was. A scan that brings up a notice leaves it to be
+    // clock, go on with it by the times they were typed. A scan is a scan whatever ends it: a
+    // scanner's burst ended by Tab, by nothing, or by an Enter 100 ms late, also one that a pause
+    // of the machine broke, or whose first keys reached an open list that closed. Into the
+    // quantity box, the date's day, the number box or an open list of either page, it books one
+    // unit without a word, under the date, number and department shown, and changes no control;
+    // the list closes with its choice as it was. A scan that brings up a notice leaves it to be
     // answered, by no key typed before it could be read: its Enter does nothing after the answer,
-    // and the code stands selected in the search box for the next scan. Six figures typed quickly into the quantity box
-    // with no Enter after them are the quantity typed, and the search box keeps its text.
+    // and the code stands selected in the search box for the next scan. Six figures typed quickly
+    // into the quantity box with no Enter after them are the quantity typed, and the search box
+    // keeps its text.
     void aScanReadAfterABusyMomentBooksOnce_data() {
         QTest::addColumn<MovementKind>("kind");
         QTest::addColumn<QString>("control");
-        QTest::addColumn<int>("busyAfter");   // keys read before the program was busy; 0: never busy
-        QTest::addColumn<QString>("code");    // scanned; empty: six figures typed 36 ms apart, no Enter
+        QTest::addColumn<Typing>("typing");   // keys typed into the control; not the plain code: no booking
         QTest::addColumn<QString>("notice");  // the notice the scan brings up; empty: none
         const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
-        const auto row = [](MovementKind kind, const char* control, int busyAfter, const QString& code = kPlainCode,
+        const auto row = [](MovementKind kind, const char* control, const QString& how, const Typing& typing,
                             const QString& notice = {}) {
             const QString name = (kind == MovementKind::StockOut ? "stock-out, " : "write-off, ") +
-                                 QString::fromUtf8(control) +
-                                 (code.isEmpty() ? QStringLiteral(", six figures at 36 ms")
-                                                 : QStringLiteral(", busy after key %1").arg(busyAfter)) +
+                                 QString::fromUtf8(control) + ", " + how +
                                  (notice.isEmpty() ? QString() : ", " + notice);
-            QTest::newRow(qPrintable(name)) << kind << QString::fromUtf8(control) << busyAfter << code << notice;
+            QTest::newRow(qPrintable(name)) << kind << QString::fromUtf8(control) << typing << notice;
+        };
+        const auto busy = [](int busyAfter, const QString& code = kPlainCode) {
+            return Typing{.keys = code, .busyAfter = busyAfter};
         };
         for (int busyAfter = 1; busyAfter < kScanMinLength; ++busyAfter) {
+            const QString how = QStringLiteral("busy after key %1").arg(busyAfter);
             for (const char* control : {"编辑框_出库数量", "日期框_出库", "组合框_出库领取部门"})
-                row(out, control, busyAfter);
+                row(out, control, how, busy(busyAfter));
             for (const char* control : {"编辑框_报损数量", "日期框_报损", "组合框_报损原因"})
-                row(off, control, busyAfter);
+                row(off, control, how, busy(busyAfter));
         }
-        for (const char* control : {"组合框_出库领取人员", "组合框_出库模式"}) row(out, control, 3);
-        for (const char* control : {"组合框_报损部门", "组合框_报损人员"}) row(off, control, 3);
-        row(out, "编辑框_出库数量", 3, kAstCode, NoticeStateWord(NoticeState::Expired));
-        row(out, "组合框_出库领取部门", 2, kAltCode, NoticeStateWord(NoticeState::MoreThanStock));
-        row(off, "日期框_报损", 4, kAltCode, NoticeStateWord(NoticeState::WriteOffMoreThanStock));
-        row(out, "编辑框_出库数量", 0, {});
-        row(off, "编辑框_报损数量", 0, {});
+        for (const char* control : {"组合框_出库领取人员", "组合框_出库模式"})
+            row(out, control, "busy after key 3", busy(3));
+        for (const char* control : {"组合框_报损部门", "组合框_报损人员"})
+            row(off, control, "busy after key 3", busy(3));
+        row(out, "编辑框_出库数量", "busy after key 3", busy(3, kAstCode), NoticeStateWord(NoticeState::Expired));
+        row(out, "组合框_出库领取部门", "busy after key 2", busy(2, kAltCode),
+            NoticeStateWord(NoticeState::MoreThanStock));
+        row(off, "日期框_报损", "busy after key 4", busy(4, kAltCode),
+            NoticeStateWord(NoticeState::WriteOffMoreThanStock));
+        row(out, "编辑框_出库数量", "six figures at 36 ms", {QStringLiteral("100000"), 36, 0});
+        row(off, "编辑框_报损数量", "six figures at 36 ms", {QStringLiteral("100000"), 36, 0});
+        // Scanners set to end their codes with Tab or with nothing, and an Enter late on a busy PC.
+        const struct {
+            const char* how;
+            Typing typing;
+        } ends[] = {
+            {"ended by Tab", {kPlainCode, 5, Qt::Key_Tab}},
+            {"ended by nothing", {kPlainCode, 5, 0}},
+            {"its Enter 100 ms late", {kPlainCode, 5, Qt::Key_Return, 100}},
+        };
+        for (const auto& end : ends) {
+            for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号"})
+                row(out, control, end.how, end.typing);
+            for (const char* control : {"编辑框_报损数量", "日期框_报损", "编辑框_报损单号"})
+                row(off, control, end.how, end.typing);
+        }
+        // An Enter later than any pause, read with the scan after a busy moment: the scanner's all
+        // the same, it presses nothing where the focus was.
+        const Typing lateEnter{.keys = kPlainCode, .endGap = 400, .busyAfter = 5, .busyMs = 500};
+        row(out, "编辑框_出库数量", "its Enter 400 ms late, read after a busy moment", lateEnter);
+        row(off, "编辑框_报损数量", "its Enter 400 ms late, read after a busy moment", lateEnter);
+        // A machine busy for a moment mid-scan, the window system's times showing the pause, the
+        // program meanwhile busy as well, or not.
+        const auto paused = [](int after, int end, bool busy) {
+            return Typing{.keys = kPlainCode,
+                          .end = end,
+                          .pauseAfter = after,
+                          .pauseMs = 120,
+                          .busyAfter = busy ? after : 0,
+                          .busyMs = 200};
+        };
+        row(out, "日期框_出库", "paused after key 12, ended by nothing", paused(12, 0, false));
+        row(off, "日期框_报损", "paused after key 3, ended by Tab", paused(3, Qt::Key_Tab, false));
+        row(off, "编辑框_报损单号", "paused after key 4 while busy", paused(4, Qt::Key_Return, true));
+        row(out, "组合框_出库领取部门", "paused after key 2 while busy", paused(2, Qt::Key_Return, true));
+        row(out, "组合框_出库领取人员", "paused after key 6", paused(6, Qt::Key_Return, false));
+        row(out, "编辑框_出库数量", "paused after key 1 while busy", paused(1, 0, true));
+        // Keys reaching a list that closes, then its combo.
+        for (const int after : {3, 8}) {
+            Typing closing = paused(after, Qt::Key_Return, false);
+            closing.afterKey = [after](int typed) {
+                if (typed != after) return;
+                qobject_cast<QComboBox*>(QApplication::activePopupWidget()->parentWidget())->hidePopup();
+                if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) qFatal("no focus");
+            };
+            row(out, "组合框_出库领取部门", QStringLiteral("its list closing after key %1").arg(after), closing);
+        }
     }
     void aScanReadAfterABusyMomentBooksOnce() {
         QFETCH(MovementKind, kind);
         QFETCH(QString, control);
-        QFETCH(int, busyAfter);
-        QFETCH(QString, code);
+        QFETCH(Typing, typing);
         QFETCH(QString, notice);
         const qint64 plainBatch = PlainBatch();
         StockOutPageBase& page = PageOf(kind);
         MessageScript script;
-        page.searchBox()->setText("GBZ");
-        ChooseRow(page.searchGrid(), 2);
+        ChooseBatchOfThree(page);
         auto* quantity = page.findChild<QuantityBox*>();
         quantity->setText(QStringLiteral("1.5"));
-        QList<QComboBox*> combos = page.findChildren<QComboBox*>();
-        combos.removeIf([](QComboBox* combo) { return !combo->isVisible(); });
-        QList<int> chosen;
-        for (QComboBox* combo : combos) chosen << combo->currentIndex();
-        const QDate date = page.dateBox()->date();
-        const QString number = page.slipNumberBox()->text();
-        auto* target = Child<QWidget>(page, control.toUtf8().constData());
-        target->setFocus(Qt::TabFocusReason);
+        const ShownControls before = ShownControlsOf(page);
+        const QString department =
+            Child<QComboBox>(page, kind == MovementKind::StockOut ? "组合框_出库领取部门" : "组合框_报损部门")
+                ->currentText();
+        QWidget* target = LeaveFocusOn(page, control);
         if (auto* combo = qobject_cast<QComboBox*>(target)) {
             combo->showPopup();
             QTRY_VERIFY(QApplication::activePopupWidget());
@@ -1330,35 +1405,87 @@ private slots:
         });
         {
             HeldKeyGuardClock clock;
-            if (code.isEmpty())
-                TypeStamped(clock, QStringLiteral("100000"), 36, false);
-            else
-                TypeStamped(clock, code, 5, true, busyAfter);
-            clock.moveOn(kScanKeyGapMs);
+            QVERIFY(TypeStamped(clock, typing));
+            clock.moveOn(kScanStallMs);
         }
         QTest::qWait(2 * kScanKeyGapMs);  // whatever is still queued or held is read
         QCOMPARE(script.texts(), QStringList());
         QCOMPARE(shown, notice);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        const QString code = typing.keys;
         const int booked = code == kPlainCode ? 1 : 0;
         QCOMPARE(Count(*db_, "试剂变动") - movements, booked);
         QCOMPARE(StockTotal(*db_), stockBefore - booked);
         QCOMPARE(StockOf(*db_, plainBatch), 5.0 - booked);
-        for (int i = 0; i < combos.size(); ++i) QCOMPARE(combos[i]->currentIndex(), chosen[i]);
-        QCOMPARE(page.dateBox()->date(), date);
-        QCOMPARE(page.slipNumberBox()->text(), number);
-        if (code.isEmpty()) {
+        QCOMPARE(ShownControlsOf(page), before);
+        if (!booked && notice.isEmpty()) {
             QCOMPARE(quantity->text(), QStringLiteral("100000"));
             QCOMPARE(page.searchBox()->text(), QStringLiteral("GBZ"));
         } else if (!notice.isEmpty()) {
             QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
             QCOMPARE(page.searchBox()->selectedText(), code);
         } else {
-            QVERIFY(!quantity->text().contains(code.left(busyAfter)));
-            QCOMPARE(
-                db_->scalar("SELECT 单号 FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 <> '1'", {plainBatch}).toString(),
-                number);
+            QVERIFY(!quantity->text().contains(code.left(3)));
+            QCOMPARE(db_->scalar("SELECT 单号 || ' ' || 登记日期 || ' ' || 认领部门 FROM 试剂变动 "
+                                 "WHERE 入库ID = ? AND 变动标志 <> '1'",
+                                 {plainBatch})
+                         .toString(),
+                     before.number + ' ' + before.date.toString(Qt::ISODate) + ' ' + department);
         }
+    }
+
+    // A digit typed just before a scan, wherever the focus was, goes with it into the search box:
+    // the run is named as no 13-digit code, whatever the scanner ends it with, books nothing,
+    // changes no control, and leaves nothing of it for the next scan, which books its unit.
+    void aDigitTypedJustBeforeAScanIsToldWithIt_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("end");
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const struct {
+            const char* name;
+            int key;
+        } ends[] = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"no end", 0}};
+        for (const auto& end : ends) {
+            for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "组合框_出库领取部门"})
+                QTest::newRow(qPrintable(QStringLiteral("stock-out, %1, %2").arg(QString::fromUtf8(control), end.name)))
+                    << out << QString::fromUtf8(control) << end.key;
+            QTest::newRow(qPrintable(QStringLiteral("write-off, 编辑框_报损数量, %1").arg(end.name)))
+                << off << QStringLiteral("编辑框_报损数量") << end.key;
+        }
+    }
+    void aDigitTypedJustBeforeAScanIsToldWithIt() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, control);
+        QFETCH(int, end);
+        const qint64 plainBatch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        ChooseBatchOfThree(page);
+        auto* quantity = page.findChild<QuantityBox*>();
+        const ShownControls before = ShownControlsOf(page);
+        LeaveFocusOn(page, control);
+        const QString quantityBefore = quantity->text();
+        const int movements = Count(*db_, "试剂变动");
+        AnswerWhatOpens unexpected;  // a notice of a code misread fails the test, not stalls it
+        unexpected.arm();
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = "5" + kPlainCode, .end = end, .pauseAfter = 1, .pauseMs = 30}));
+            clock.moveOn(kScanStallMs);
+        }
+        QCOMPARE(script.texts(),
+                 QStringList{"〖5" + kPlainCode + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！"});
+        QCOMPARE(Count(*db_, "试剂变动"), movements);
+        QCOMPARE(quantity->text(), quantityBefore);
+        QCOMPARE(ShownControlsOf(page), before);
+        // The run stands selected in the search box: the next scan replaces it and books.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.searchBox()));
+        QCOMPARE(page.searchBox()->selectedText(), page.searchBox()->text());
+        QVERIFY(ScanInOneBurst(kPlainCode, [] {}));
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(MovementsOn(plainBatch), 1);
+        QCOMPARE(StockOf(*db_, plainBatch), 4.0);
     }
 
     void batchModeListsWhatIsLeftOfAStockInDocument() {

@@ -3,37 +3,73 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
+#include <functional>
 
 #include "platform/enter_key.h"
 #include "support/controls.h"
 
-// Types `keys` as the window system hands them over: each stamped with the time it was typed,
-// `gap` ms after the one before, and the guard's clock moving on by as much; `enter` ends them
-// with an Enter the same gap after. After key `busyAfter` (0: never) the program is busy: the
-// keys typed meanwhile wait in the queue until its clock has moved `busyMs` on, past the gap
-// of the last key read, and are read only then.
-inline void TypeStamped(HeldKeyGuardClock& clock, const QString& keys, int gap, bool enter, int busyAfter = 0,
-                        int busyMs = 100) {
+// How keys are typed, as the window system hands them over: each stamped with the time it was
+// typed, `gap` ms after the one before, and `end` (Enter, Tab, or 0 for none) `endGap` ms after
+// the last (-1: `gap` ms). After key `pauseAfter` (0: none) the next key comes `pauseMs` late, as
+// from a scanner on a machine busy for a moment. After key `busyAfter` (0: never) the program is
+// busy: the keys typed meanwhile wait in the queue until its clock has moved `busyMs` on, and are
+// read only then. With `doublesAsRepeats`, a key typed again straight after itself comes as Qt
+// reports it where the window system timed the two with one time, as a busy one does: the release
+// before it and the press again both marked as repeats. `afterKey`, where given, runs after each key
+// with the number typed so far.
+struct Typing {
+    QString keys;
+    int gap = 5;
+    int end = Qt::Key_Return;
+    int endGap = -1;
+    int pauseAfter = 0;
+    int pauseMs = 0;
+    int busyAfter = 0;
+    int busyMs = 100;
+    bool doublesAsRepeats = false;
+    std::function<void(int)> afterKey;
+};
+
+// Types the keys, the guard's clock moving on with them while the program is not busy; false
+// where a key found no control to go to.
+[[nodiscard]] inline bool TypeStamped(HeldKeyGuardClock& clock, const Typing& t) {
     static ulong stamp = 100000;
     stamp += 1000;  // well apart from any keys typed before
     int typed = 0;
-    const auto type = [&](int key, const QString& text) {
-        const bool queued = busyAfter > 0 && typed >= busyAfter;
-        if (typed > 0 && !queued) clock.moveOn(gap);
+    bool delivered = true;
+    const auto type = [&](int key, const QString& text, int gap, bool again, bool againAfter) {
+        QWidget* front = KeyboardFront();
+        delivered = delivered && front;
+        if (!front) return;
+        const bool queued = t.busyAfter > 0 && typed >= t.busyAfter;
+        if (typed > 0) {
+            stamp += gap;
+            if (!queued) clock.moveOn(gap);
+        }
         for (const QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            auto* event = new QKeyEvent(kind, key, Qt::NoModifier, text);
+            const bool repeat = t.doublesAsRepeats && (kind == QEvent::KeyPress ? again : againAfter);
+            auto* event = new QKeyEvent(kind, key, Qt::NoModifier, text, repeat);
             event->setTimestamp(stamp);
             if (queued) {
-                QCoreApplication::postEvent(KeyboardFront(), event);
+                QCoreApplication::postEvent(front, event);
             } else {
-                QApplication::sendEvent(KeyboardFront(), event);
+                QApplication::sendEvent(front, event);
                 delete event;
             }
         }
-        stamp += gap;
         ++typed;
+        if (t.afterKey) t.afterKey(typed);
     };
-    for (const QChar key : keys) type(key.toUpper().unicode(), QString(key));
-    if (enter) type(Qt::Key_Return, QStringLiteral("\r"));
-    if (busyAfter > 0) clock.moveOn(busyMs);
+    const QString& k = t.keys;
+    for (int i = 0; i < k.size(); ++i)
+        type(k[i].toUpper().unicode(), QString(k[i]), t.pauseAfter > 0 && i == t.pauseAfter ? t.pauseMs : t.gap,
+             i > 0 && k[i] == k[i - 1], i + 1 < k.size() && k[i + 1] == k[i]);
+    if (t.end)
+        type(t.end, t.end == Qt::Key_Tab ? QStringLiteral("\t") : QStringLiteral("\r"), t.endGap < 0 ? t.gap : t.endGap,
+             false, false);
+    if (t.busyAfter > 0) {
+        clock.moveOn(t.busyMs);
+        QCoreApplication::sendPostedEvents();  // no longer busy, the program reads what waited
+    }
+    return delivered;
 }
