@@ -459,15 +459,17 @@ void NameScan(QWidget& notice, KeyRun& run) {
 // Whether a key pressed in a notice is the notice's to take as part of a run: a digit begins
 // one, a printable key closely after goes on with it, and the Enter closely after ends it, as a
 // scanner's own Enter, which must not answer the notice; so does a Tab closely after a scan, which
-// must not move the notice's focus to another answer. `press` commits the key to the run; without
-// it (a shortcut override) it is only asked.
+// must not move the notice's focus to another answer. A run at a scanner's pace waits out a pause
+// of the program or the machine as on a scan area: its keys stay one code, and its Enter or Tab,
+// come late, is still its own. `press` commits the key to the run; without it (a shortcut
+// override) it is only asked.
 bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
-    const bool ours = run.notice == &notice && FollowsClosely(run, key);
+    const bool ours = run.notice == &notice && !run.text.isEmpty() && GapBefore(run, key) < WaitAfter(run);
     const bool character = TypesACharacter(key, run);
     const bool goesOn = ours && character;
     const bool begins = !goesOn && character && IsDigit(key);
-    const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && IsScan(run)));
+    const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && (IsScan(run) || IsBurst(run))));
     if (!press) return goesOn || begins || ends;
     if (!goesOn) {
         EndRun();
@@ -475,7 +477,7 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
         run.notice = &notice;
     }
     Extend(run, key);
-    if (IsScan(run)) NameScan(notice, run);
+    if (IsScan(run) || IsBurst(run)) NameScan(notice, run);
     return true;
 }
 

@@ -49,7 +49,8 @@ class QLineEdit;
 // A scan typed into a notice answers nothing and is never dropped unsaid. A message box or
 // OwnNotice has no box to type into: a digit reaching it is ignored, and the run it begins,
 // once it is a scan, is named in view as not taken ("刚扫描的条码〖…〗没有出库：请先回答本提示，
-// 再重新扫描。"); the Enter that closely ends it is the scan's own. The notice stays until it
+// 再重新扫描。"); the Enter that closely ends it is the scan's own, as is, after a scanner's burst,
+// an Enter or Tab within a pause, which also splits no burst. The notice stays until it
 // is answered by a click or by a key typed after the scan; nothing the scan would have done is
 // done. A digit typed by hand is ignored, and the keys typed after it at a person's speed
 // (Space, Enter, Escape) answer the notice as they always do.

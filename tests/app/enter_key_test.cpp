@@ -455,7 +455,7 @@ private slots:
             clock.moveOn(after);
             if (!TypeStamped(clock, {.keys = code, .gap = 0, .end = 0, .doublesAsRepeats = repeats})) return;
             // A message box lays its new line out when it next gets round to it.
-            QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
+            (void)QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
             if (!notice) return;
             noteAfterDigits = ShownCodesNote(*notice);
             QTest::keyClick(KeyboardFront(), Qt::Key_Return);
@@ -538,6 +538,57 @@ private slots:
         QCOMPARE(openAfterClose, !answeredByClose);
         QCOMPARE(note,
                  named.isEmpty() ? QString() : "刚扫描的条码〖" + named + "〗没有读入：请先回答本提示，再重新扫描。");
+    }
+
+    // A scanner's burst typed into a notice is one scan however the program or the machine stalls
+    // it: a pause within kScanStallMs, between two of its keys or before its Enter or Tab, neither
+    // splits the code it names nor lets its end answer the notice; an Enter typed once that pause
+    // has passed is a person's and answers it.
+    void aStalledScanInANoticeAnswersNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<bool>("answeredByEnd");
+        QTest::addColumn<QString>("answer");
+        const QString code = QStringLiteral("6978638022036");
+        const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+        QTest::newRow("notice, its Enter 100 ms late")
+            << int(Notice) << Typing{.keys = code, .end = enter, .endGap = 100} << false << QStringLiteral("OK");
+        QTest::newRow("question, its Enter just within the pause")
+            << int(Message) << Typing{.keys = code, .end = enter, .endGap = kScanStallMs - 1} << false
+            << QStringLiteral("Yes");
+        QTest::newRow("question, its Tab 250 ms late")
+            << int(Message) << Typing{.keys = code, .end = tab, .endGap = 250} << false << QStringLiteral("Yes");
+        QTest::newRow("notice, stalled 200 ms after its ninth key")
+            << int(Notice) << Typing{.keys = code, .end = enter, .pauseAfter = 9, .pauseMs = 200} << false
+            << QStringLiteral("OK");
+        QTest::newRow("notice, an Enter once the pause has passed")
+            << int(Notice) << Typing{.keys = code, .end = enter, .endGap = kScanStallMs} << true << QStringLiteral("OK");
+    }
+    void aStalledScanInANoticeAnswersNothing() {
+        QFETCH(int, kind);
+        QFETCH(Typing, typing);
+        QFETCH(bool, answeredByEnd);
+        QFETCH(QString, answer);
+        HeldKeyGuardClock clock;
+        bool openAfterEnd = false;
+        QString note;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(1000);
+            if (!TypeStamped(clock, typing)) return;
+            openAfterEnd = notice && notice->isVisible();
+            if (!openAfterEnd) return;
+            (void)QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
+            if (notice) note = ShownCodesNote(*notice);
+            clock.moveOn(kEarlyKeyGuardMs);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        QCOMPARE(Ask(Asking(kind)), answer);
+        QCOMPARE(openAfterEnd, !answeredByEnd);
+        if (!answeredByEnd)
+            QCOMPARE(note, "刚扫描的条码〖" + typing.keys + "〗没有读入：请先回答本提示，再重新扫描。");
     }
 
     // On a scan area, a scan reaching another control than the scan box is read into the box,
@@ -699,7 +750,7 @@ private slots:
             clock.moveOn(1500);
             QTest::keyClicks(KeyboardFront(), code);
             QTest::keyClick(KeyboardFront(), Qt::Key_Return);
-            QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
+            (void)QTest::qWaitFor([&] { return !notice || !ShownCodesNote(*notice).isEmpty(); });
             if (!notice) return;
             note = ShownCodesNote(*notice);
             clock.moveOn(kEarlyKeyGuardMs);

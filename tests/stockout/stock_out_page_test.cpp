@@ -701,10 +701,11 @@ private slots:
     }
 
     // A second scan, digits and Enter in one burst, while a notice or message is open on either
-    // page, 0.1 s or 1.5 s after it showed: it answers nothing, books nothing, and the notice
-    // names its code as not taken. Nothing expired goes out unasked; answered, the notice leaves
-    // the page ready, and the code scanned again books exactly one unit.
+    // page, 0.1 s or 1.5 s after it showed, also with its Enter 0.1 s late: it answers nothing,
+    // books nothing, and the notice names its code as not taken. Nothing expired goes out unasked;
+    // answered, the notice leaves the page ready, and the code scanned again books exactly one unit.
     void aScanWhileANoticeIsOpenBooksNothingAndIsNamed_data() {
+        QTest::addColumn<int>("late");  // ms between the scan's last digit and its Enter
         QTest::addColumn<MovementKind>("kind");
         QTest::addColumn<QString>("scan");    // scanned first to bring the notice up; empty: the confirm button
         QTest::addColumn<QString>("search");  // for the confirm button: the batch of the text's row ...
@@ -715,10 +716,12 @@ private slots:
         QTest::addColumn<int>("after");         // ms after the notice showed
         const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
         const QString none;
-        for (const int after : {100, 1500}) {
-            const auto row = [after](const char* name) -> QTestData& {
-                return QTest::newRow(
-                    qPrintable(QStringLiteral("%1, %2 s").arg(QString::fromUtf8(name)).arg(after / 1000.0)));
+        for (const auto& [after, late] : {std::pair{100, 0}, {1500, 0}, {1500, 100}}) {
+            const auto row = [after, late](const char* name) -> QTestData& {
+                const QString lateEnter = late ? QStringLiteral(", its Enter late") : QString();
+                return QTest::newRow(qPrintable(
+                           QStringLiteral("%1, %2 s%3").arg(QString::fromUtf8(name)).arg(after / 1000.0).arg(lateEnter)))
+                       << late;
             };
             row("stock-out, expired") << out << kAstCode << none << 0 << none << none << 0 << after;
             row("stock-out, nothing in stock") << out << kUnknownCode << none << 0 << none << none << 0 << after;
@@ -740,6 +743,7 @@ private slots:
         }
     }
     void aScanWhileANoticeIsOpenBooksNothingAndIsNamed() {
+        QFETCH(int, late);
         QFETCH(MovementKind, kind);
         QFETCH(QString, scan);
         QFETCH(QString, search);
@@ -766,9 +770,13 @@ private slots:
             QPointer<QWidget> notice = QApplication::activeModalWidget();
             if (!notice) return;
             clock.moveOn(after);
-            QTest::keyClicks(KeyboardFront(), kPlainCode);
-            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
-            QTest::qWaitFor([&] { return !notice || !notice->isVisible() || !ShownCodesNote(*notice).isEmpty(); });
+            if (late) {
+                if (!TypeStamped(clock, {.keys = kPlainCode, .endGap = late})) return;
+            } else {
+                QTest::keyClicks(KeyboardFront(), kPlainCode);
+                QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            }
+            (void)QTest::qWaitFor([&] { return !notice || !notice->isVisible() || !ShownCodesNote(*notice).isEmpty(); });
             if (!notice || !notice->isVisible()) return;
             note = ShownCodesNote(*notice);
             bookedWhileOpen = Count(*db_, "试剂变动") - before;
@@ -1742,7 +1750,7 @@ private slots:
         MessageScript script;
         ClickOnCharacter(page.dateBox(), 0);
         HeldKeyGuardClock clock;
-        TypeStamped(clock, QStringLiteral("2028-02-30"), 150, false);  // by hand: no scan
+        QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("2028-02-30"), .gap = 150, .end = 0}));  // by hand: no scan
         clock.moveOn(150);
         QTest::mouseClick(
             page.findChild<QPushButton*>(kind == MovementKind::StockOut ? "超级按钮_常规出库" : "超级按钮_确定报损"),

@@ -27,7 +27,7 @@ struct Typing {
     int busyAfter = 0;
     int busyMs = 100;
     bool doublesAsRepeats = false;
-    std::function<void(int)> afterKey;
+    std::function<void(int)> afterKey = {};
 };
 
 // Types the keys, the guard's clock moving on with them while the program is not busy; false
