@@ -486,6 +486,13 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
 // control before it.
 bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
+    // A scan typed into the scan box itself is read there as it comes; the Tab a scanner ends it
+    // with is taken all the same, so that the box keeps the focus for the next code.
+    if (run.held.isEmpty() && IsScanBox(target) && key.key() == Qt::Key_Tab && EndsAScan(Typed(), key) &&
+        GapBefore(Typed(), key) < kScanStallMs) {
+        if (press) Typed() = KeyRun();
+        return true;
+    }
     const bool goesOn = GoesOnWith(run, key);
     // The keys of a run stay one whatever control they reach, as the rest of a code reaching the
     // combo of a list that closed.

@@ -66,7 +66,8 @@ class QLineEdit;
 // Tab that ended it is taken, and its Enter, or one in place of a Tab or of nothing, goes on
 // where an Enter typed then would go. So the box tells a code the same way whatever the
 // scanner ends it with, and a run longer than a code (a digit typed just before a scan) as no
-// code, with nothing of it left for the next scan. Keys typed at a person's speed, and a quick
+// code, with nothing of it left for the next scan. A scan typed into the scan box itself is read
+// there as it comes; the Tab ending a scanner's burst there is taken too, the box keeping the focus. Keys typed at a person's speed, and a quick
 // run that is no scan, as a fast typist's figures, reach their controls as typed, in order,
 // before any other key or click that follows them: kScanKeyGapMs late at most, but where keys
 // came at a scanner's pace, the run waits up to kScanStallMs for its next key. A run ends only

@@ -727,6 +727,42 @@ private slots:
         QCOMPARE(combo->view()->currentIndex().row(), listRow);
     }
 
+    // A scan typed into the scan box itself keeps the box's focus for the next code whatever the
+    // scanner ends it with: a Tab ending a scanner's burst, closely or within a pause, is taken as
+    // where the burst reached another control; a Tab typed at a person's speed moves on as ever.
+    void aScanTypedIntoTheScanBoxKeepsItsFocus_data() {
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<bool>("stays");
+        const QString code = QStringLiteral("6978638022036");
+        const int tab = Qt::Key_Tab;
+        QTest::newRow("a scan ended by Tab") << Typing{code, 5, tab} << true;
+        QTest::newRow("a scan, its Tab 250 ms late") << Typing{code, 5, tab, 250} << true;
+        QTest::newRow("a scan paused after key 4, Tab") << Typing{.keys = code, .end = tab, .pauseAfter = 4, .pauseMs = 200}
+                                                        << true;
+        QTest::newRow("a scan, a Tab once the pause has passed") << Typing{code, 5, tab, kScanStallMs} << false;
+        QTest::newRow("a name typed, Tab") << Typing{QStringLiteral("gbz"), 120, tab} << false;
+        QTest::newRow("a fast typist's figures, Tab") << Typing{code, 36, tab} << false;
+    }
+    void aScanTypedIntoTheScanBoxKeepsItsFocus() {
+        QFETCH(Typing, typing);
+        QFETCH(bool, stays);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* scanBox = new QLineEdit;
+        auto* next = new QLineEdit;
+        layout->addWidget(scanBox);
+        layout->addWidget(next);
+        MarkScanArea(window, QStringLiteral("出库"), *scanBox);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        scanBox->setFocus();
+        HeldKeyGuardClock clock;
+        QVERIFY(TypeStamped(clock, typing));
+        QCOMPARE(scanBox->text(), typing.keys);
+        QCOMPARE(window.focusWidget(), stays ? static_cast<QWidget*>(scanBox) : static_cast<QWidget*>(next));
+    }
+
     // With no window active, as where a notice just closed and no window manager hands the
     // activation back, the keys still reach the control the window keeps the focus in: a code
     // typed into a notice brought up from there is named with what a scan does there.
