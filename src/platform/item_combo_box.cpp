@@ -7,7 +7,7 @@
 
 ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {
     // The list keeps its scroll offset through being emptied, and with no item chosen it opens
-    // there: the new items would show from the place of the old ones the pointer went to last.
+    // there, part-way down its new items where the pointer last rested before it was emptied.
     const auto emptied = [this] {
         if (count() == 0) view()->scrollToTop();
     };
