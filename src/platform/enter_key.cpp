@@ -217,6 +217,7 @@ struct KeyRun {
     int pauses = 0;         // gaps of kScanKeyGapMs or more
     QList<HeldKey> held;
     bool named = false;  // a scan named in its notice
+    bool settling = false;  // its wait has passed once, and the window system's queue is given a moment
 };
 
 KeyRun& Run() {
@@ -363,10 +364,16 @@ QTimer& EndRunTimer() {
     return *timer;
 }
 
+// How long the window system's queue is given, once a held run's wait has passed, to hand over
+// keys that were already typed.
+constexpr int kQueueSettleMs = 25;
+
 // The gap after the last key of a held run has passed on the program's clock. Where the program
 // was busy, keys typed since may still wait, unread, in the window system's queue: they are read
 // first, and each that came within the gap by the time it was typed goes on with the run. Only
-// when none does is the run ended.
+// when none does is the run ended. The queue is read by a thread of its own, which may hand keys
+// over only after sync() has returned (the program having been stopped through the whole wait),
+// so the run is judged ended only once it has stayed without a key for a moment more.
 void OnGapPassed() {
     static bool reading = false;
     if (Run().held.isEmpty()) return;
@@ -377,7 +384,13 @@ void OnGapPassed() {
         const QScopedValueRollback<bool> busy(reading, true);
         QGuiApplication::sync();
     }
-    if (KeysTaken() == taken && !Run().held.isEmpty()) EndRun();
+    if (KeysTaken() != taken || Run().held.isEmpty()) return;
+    // A test holding the clock has no queue to wait for.
+    if (!Run().settling && !Clock().held) {
+        Run().settling = true;
+        return EndRunTimer().start(kQueueSettleMs);
+    }
+    EndRun();
 }
 
 // The scan box a held run is read into once it is a scan: that of the first control its keys
@@ -511,6 +524,7 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     run.held.append({&target, key.key(), key.modifiers(), key.text(), key.nativeScanCode(), key.nativeVirtualKey(),
                      key.nativeModifiers()});
     Extend(run, key);
+    run.settling = false;
     ++KeysTaken();
     EndRunTimer().start(WaitAfter(run));
     return true;

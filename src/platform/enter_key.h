@@ -67,14 +67,15 @@ class QLineEdit;
 // where an Enter typed then would go. So the box tells a code the same way whatever the
 // scanner ends it with, and a run longer than a code (a digit typed just before a scan) as no
 // code, with nothing of it left for the next scan. A scan typed into the scan box itself is read
-// there as it comes; the Tab ending a scanner's burst there is taken too, the box keeping the focus. Keys typed at a person's speed, and a quick
-// run that is no scan, as a fast typist's figures, reach their controls as typed, in order,
-// before any other key or click that follows them: kScanKeyGapMs late at most, but where keys
-// came at a scanner's pace, the run waits up to kScanStallMs for its next key. A run ends only
-// once every key typed before its wait passed has been read: where the program was busy, the
-// keys still waiting in the window system's queue are read first and go on with the run by the
-// times they were typed, whatever the program's clock says; read after the wait, a key typed
-// within a pause goes on with it too, and the run is judged whole.
+// there as it comes; the Tab ending a scanner's burst there is taken too, the box keeping the
+// focus. Keys typed at a person's speed, and a quick run that is no scan, as a fast typist's
+// figures, reach their controls as typed, in order, before any other key or click that follows
+// them: kScanKeyGapMs late at most and a moment more, but where keys came at a scanner's pace,
+// the run waits up to kScanStallMs for its next key. A run ends only once every key typed before
+// its wait passed has been read: where the program was busy, the keys still waiting in the
+// window system's queue are read first and go on with the run by the times they were typed,
+// whatever the program's clock says; read after the wait, a key typed within a pause goes on
+// with it too, and the run is judged whole.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.
