@@ -290,6 +290,9 @@ bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && run
 // A scan by a scanner's own pace, whatever ends it.
 bool IsBurst(const KeyRun& run) { return run.quickGaps >= kScanBurstKeys; }
 
+// A run that reads as a scan by either of the two.
+bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }
+
 // How long a run waits for its next key before it ends: one going at a scanner's pace waits out a
 // pause of the program or the machine; keys typed by hand reach their control once the gap of a
 // scan has passed.
@@ -317,6 +320,12 @@ bool EndsAScan(const KeyRun& run, const QKeyEvent& key) {
         return false;
     if (IsEnter(key)) return (IsScan(run) && FollowsClosely(run, key)) || IsBurst(run);
     return key.key() == Qt::Key_Tab && IsBurst(run);
+}
+
+// Whether `key` ends a scan whose keys the guard let through (into the scan box itself, onto a
+// button), closely or within a pause.
+bool EndsATypedScan(const QKeyEvent& key) {
+    return EndsAScan(Typed(), key) && GapBefore(Typed(), key) < kScanStallMs;
 }
 
 void HandOn(const HeldKey& held, QWidget& to) {
@@ -482,7 +491,7 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
     const bool character = TypesACharacter(key, run);
     const bool goesOn = ours && character;
     const bool begins = !goesOn && character && IsDigit(key);
-    const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && (IsScan(run) || IsBurst(run))));
+    const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && IsScanOrBurst(run)));
     if (!press) return goesOn || begins || ends;
     if (!goesOn) {
         EndRun();
@@ -490,7 +499,7 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
         run.notice = &notice;
     }
     Extend(run, key);
-    if (IsScan(run) || IsBurst(run)) NameScan(notice, run);
+    if (IsScanOrBurst(run)) NameScan(notice, run);
     return true;
 }
 
@@ -501,8 +510,7 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
     // A scan typed into the scan box itself is read there as it comes; the Tab a scanner ends it
     // with is taken all the same, so that the box keeps the focus for the next code.
-    if (run.held.isEmpty() && IsScanBox(target) && key.key() == Qt::Key_Tab && EndsAScan(Typed(), key) &&
-        GapBefore(Typed(), key) < kScanStallMs) {
+    if (run.held.isEmpty() && IsScanBox(target) && key.key() == Qt::Key_Tab && EndsATypedScan(key)) {
         if (press) Typed() = KeyRun();
         return true;
     }
@@ -567,7 +575,7 @@ bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
     auto* button = qobject_cast<QPushButton*>(&target);
     if (!button || !IsEnter(key) || button->autoDefault() || button->isDefault()) return false;
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    if (EndsAScan(Typed(), key) && GapBefore(Typed(), key) < kScanStallMs) return false;
+    if (EndsATypedScan(key)) return false;
     if (!key.isAutoRepeat()) button->click();
     return true;
 }

@@ -177,6 +177,7 @@ bool WorkbookWriter::stage() {
     // A folder of that tag that an earlier run left makes it another tag's turn.
     for (int tries = 0; tries < 10 && file_.open(); ++tries) {
         const QString folder = QFileInfo(file_.temporaryPath()).absolutePath();
+        // Swept at each try: a left folder of the tag just passed by goes once its copy is gone.
         RemoveLeftWorkbookParts(folder);
         const QString parts = QDir(folder).filePath(kPartsPrefix + file_.tag());
         if (::mkdir(QFile::encodeName(parts).constData(), S_IRWXU) == 0) {
