@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -113,8 +114,6 @@ QLineEdit* ScanBoxOf(const QWidget* area) {
     return nullptr;
 }
 
-bool IsScanBox(const QWidget& w) { return w.property(kScanBoxMark).toBool(); }
-
 // What a scan does where the focus is: the action of the scan area around it.
 QString ScanActionAround(const QWidget* focus) {
     const QWidget* area = ScanAreaAround(focus);
@@ -140,6 +139,30 @@ void NoteShown(QWidget& widget) {
     widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
 }
 
+// The window system's time of each key's last release, to tell a key held down from one pressed
+// again. Qt marks a repeat of a key held down only where it finds the press that goes with the
+// release already waiting; a busy program reads it later, and both come unmarked.
+QHash<int, quint64>& LastReleases() {
+    static QHash<int, quint64> releases;
+    return releases;
+}
+
+// The window system repeats a key held down as a release and a press with one time; a person
+// takes far longer to let a key go and press it again.
+constexpr int kRepeatPairMs = 5;
+
+void NoteRelease(const QKeyEvent& key) {
+    if (key.timestamp()) LastReleases().insert(key.key(), key.timestamp());
+}
+
+// Whether a press repeats a key held down, however the window system reported it: marked as a
+// repeat, or coming with the release before it as one pair.
+bool RepeatsHeldKey(const QKeyEvent& press) {
+    if (press.isAutoRepeat()) return true;
+    const quint64 released = LastReleases().value(press.key());
+    return press.timestamp() && released && quint32(press.timestamp() - released) < kRepeatPairMs;
+}
+
 // Whether a key reaching `target` was typed before the notice it would answer was shown:
 // it comes within the guard time, or it repeats a key held down since before.
 bool TypedBeforeNotice(const QWidget& target, const QKeyEvent& key) {
@@ -151,7 +174,7 @@ bool TypedBeforeNotice(const QWidget& target, const QKeyEvent& key) {
     if (MonotonicMs() - shownAt.toLongLong() < kEarlyKeyGuardMs) return true;
     QVariantList fresh = window->property(kFreshKeys).toList();
     if (fresh.contains(key.key())) return false;
-    if (key.isAutoRepeat()) return true;
+    if (key.type() == QEvent::KeyRelease ? key.isAutoRepeat() : RepeatsHeldKey(key)) return true;
     if (key.type() == QEvent::KeyPress) {
         fresh.append(key.key());
         window->setProperty(kFreshKeys, fresh);
@@ -322,8 +345,8 @@ bool EndsAScan(const KeyRun& run, const QKeyEvent& key) {
     return key.key() == Qt::Key_Tab && IsBurst(run);
 }
 
-// Whether `key` ends a scan whose keys the guard let through (into the scan box itself, onto a
-// button), closely or within a pause.
+// Whether `key` ends a scan whose keys the guard let through (onto a button outside a scan area),
+// closely or within a pause.
 bool EndsATypedScan(const QKeyEvent& key) {
     return EndsAScan(Typed(), key) && GapBefore(Typed(), key) < kScanStallMs;
 }
@@ -373,9 +396,22 @@ QTimer& EndRunTimer() {
     return *timer;
 }
 
+// When the held run's wait is to pass, on the guard's clock.
+qint64& EndRunDueAt() {
+    static qint64 due = 0;
+    return due;
+}
+
+void WaitForRunEnd(int ms) {
+    EndRunDueAt() = MonotonicMs() + ms;
+    EndRunTimer().start(ms);
+}
+
 // How long the window system's queue is given, once a held run's wait has passed, to hand over
-// keys that were already typed.
+// keys that were already typed; longer where the program came late to the wait, the machine
+// being busy: a scanner's keys may then reach the queue well after they were typed.
 constexpr int kQueueSettleMs = 25;
+constexpr int kBusyQueueSettleMs = 150;
 
 // The gap after the last key of a held run has passed on the program's clock. Where the program
 // was busy, keys typed since may still wait, unread, in the window system's queue: they are read
@@ -387,7 +423,7 @@ void OnGapPassed() {
     static bool reading = false;
     if (Run().held.isEmpty()) return;
     // Asked again while the queue is being read: judged once that is done.
-    if (reading) return EndRunTimer().start(WaitAfter(Run()));
+    if (reading) return WaitForRunEnd(WaitAfter(Run()));
     const quint64 taken = KeysTaken();
     {
         const QScopedValueRollback<bool> busy(reading, true);
@@ -397,7 +433,7 @@ void OnGapPassed() {
     // A test holding the clock has no queue to wait for.
     if (!Run().settling && !Clock().held) {
         Run().settling = true;
-        return EndRunTimer().start(kQueueSettleMs);
+        return WaitForRunEnd(MonotonicMs() - EndRunDueAt() > kQueueSettleMs ? kBusyQueueSettleMs : kQueueSettleMs);
     }
     EndRun();
 }
@@ -421,8 +457,8 @@ QWidget* KeyboardFocus(const QWidget& near) {
     return near.window()->focusWidget();
 }
 
-// The held scan is read into `box`, emptied, as if scanned there: a list dropped open closes, the
-// box takes the focus and the code, the controls its keys reached are left as they were. The code
+// The held scan is read into `box`, as if scanned there: a list dropped open closes, the box takes
+// the focus and the code, the controls its keys reached are left as they were. The code
 // comes as one key typing all of it, so that the box reads it whole: a run longer than a code is
 // never taken for one at its thirteenth key, the rest left over for the next scan. The scanner's
 // Enter, or where the scanner ended the code otherwise (`end` null: a Tab, or nothing), an Enter
@@ -441,8 +477,12 @@ void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
         else
             popup->close();
     }
+    // Typed into the box itself, the code goes where it was typed, over the text chosen there or
+    // behind the text left there, so that codes run together are told as such; from another
+    // control it replaces what the box held.
+    const bool typedIntoBox = held.first().target == &box;
     box.setFocus(Qt::OtherFocusReason);
-    box.clear();
+    if (!typedIntoBox) box.clear();
     HeldKey code{nullptr, held.first().key, held.first().modifiers, {}};
     for (const HeldKey& key : held) code.text += key.text;
     const QPointer<QLineEdit> reading(&box);
@@ -508,17 +548,11 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
 // control before it.
 bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
-    // A scan typed into the scan box itself is read there as it comes; the Tab a scanner ends it
-    // with is taken all the same, so that the box keeps the focus for the next code.
-    if (run.held.isEmpty() && IsScanBox(target) && key.key() == Qt::Key_Tab && EndsATypedScan(key)) {
-        if (press) Typed() = KeyRun();
-        return true;
-    }
     const bool goesOn = GoesOnWith(run, key);
     // The keys of a run stay one whatever control they reach, as the rest of a code reaching the
-    // combo of a list that closed.
-    const bool holds = TypesACharacter(key, run) && key.text() != u" " && ScanAreaAround(&target) != nullptr &&
-                       (goesOn || !IsScanBox(target));
+    // combo of a list that closed. Those reaching the scan box itself are held too: a code is read
+    // there whole, never as its first thirteen keys while more are coming.
+    const bool holds = TypesACharacter(key, run) && key.text() != u" " && ScanAreaAround(&target) != nullptr;
     QLineEdit* box = goesOn && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
     if (!press) return holds || box;
     if (box) {
@@ -534,7 +568,7 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     Extend(run, key);
     run.settling = false;
     ++KeysTaken();
-    EndRunTimer().start(WaitAfter(run));
+    WaitForRunEnd(WaitAfter(run));
     return true;
 }
 
@@ -576,7 +610,7 @@ bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
     if (!button || !IsEnter(key) || button->autoDefault() || button->isDefault()) return false;
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (EndsATypedScan(key)) return false;
-    if (!key.isAutoRepeat()) button->click();
+    if (!RepeatsHeldKey(key)) button->click();
     return true;
 }
 
@@ -604,6 +638,7 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     auto& target = *static_cast<QWidget*>(watched);
+    if (type == QEvent::KeyRelease && FirstToGetKeys(target)) NoteRelease(key);
     if (TakenIntoRun(target, key) || TypedBeforeNotice(target, key)) {
         // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
         event->accept();
@@ -636,7 +671,7 @@ HeldKeyGuardClock::HeldKeyGuardClock() { Clock().held = Clock().now(); }
 
 HeldKeyGuardClock::~HeldKeyGuardClock() {
     Clock().letGo();
-    if (!Run().held.isEmpty()) EndRunTimer().start(WaitAfter(Run()));
+    if (!Run().held.isEmpty()) WaitForRunEnd(WaitAfter(Run()));
 }
 
 void HeldKeyGuardClock::moveOn(int ms) {

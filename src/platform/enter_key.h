@@ -27,8 +27,10 @@ class QLineEdit;
 // the barcode and its Enter in one burst, faster than the notice the barcode brings up can
 // be read, and a second Enter or a held key goes on after the first one booked. So a
 // message box and every OwnNotice take no key in the first kEarlyKeyGuardMs after they
-// are shown, and none of the repeats of a key held down since before; their buttons, a
-// click, and every key typed after that answer as usual. An input box holds the same back
+// are shown, and none of the repeats of a key held down since before, however the window
+// system reports them (marked as repeats, or as a release and a press with one time, as a busy
+// program reads them), until the key is let go and pressed again; their buttons, a click, and
+// every key typed after that answer as usual. An input box holds the same back
 // only for the keys that would close it (Enter, Escape): what is typed into its box at once
 // is kept.
 //
@@ -56,26 +58,27 @@ class QLineEdit;
 // (Space, Enter, Escape) answer the notice as they always do.
 //
 // A scan is never lost on a scan area (MarkScanArea), wherever the focus is in it. Printable
-// keys reaching any of its controls other than its scan box (a button, combo, list dropped
-// from it, grid, tree, date, quantity or number box) are held back until their run is told,
-// each with the control it reached; the keys going on with a run stay in it whatever control
-// they reach (the rest of a code reaching the combo of a list that closed, or the scan box).
+// keys reaching any of its controls (its scan box, a button, combo, list dropped from it, grid,
+// tree, date, quantity or number box) are held back until their run is told, each with the
+// control it reached; the keys going on with a run stay in it whatever control they reach (the
+// rest of a code reaching the combo of a list that closed).
 // A scan is told by its end: the Enter closely after it, or, after a scanner's burst, an Enter
 // or a Tab within a pause, or no key for a pause. It is given to the scan box, emptied, whole,
 // as if read there, a list dropped open closed, the controls it reached left as they were; a
 // Tab that ended it is taken, and its Enter, or one in place of a Tab or of nothing, goes on
 // where an Enter typed then would go. So the box tells a code the same way whatever the
 // scanner ends it with, and a run longer than a code (a digit typed just before a scan) as no
-// code, with nothing of it left for the next scan. A scan typed into the scan box itself is read
-// there as it comes; the Tab ending a scanner's burst there is taken too, the box keeping the
-// focus. Keys typed at a person's speed, and a quick run that is no scan, as a fast typist's
-// figures, reach their controls as typed, in order, before any other key or click that follows
-// them: kScanKeyGapMs late at most and a moment more, but where keys came at a scanner's pace,
-// the run waits up to kScanStallMs for its next key. A run ends only once every key typed before
-// its wait passed has been read: where the program was busy, the keys still waiting in the
-// window system's queue are read first and go on with the run by the times they were typed,
-// whatever the program's clock says; read after the wait, a key typed within a pause goes on
-// with it too, and the run is judged whole.
+// code, with nothing of it left for the next scan. A scan typed into the box itself is read so
+// too, whole, where it was typed (behind a text left there: codes run together), and the Tab
+// ending it is taken wherever what the code did put the focus. Keys typed at a
+// person's speed, and a quick run that is no scan, as a fast typist's figures, reach their
+// controls as typed, in order, before any other key or click that follows them: kScanKeyGapMs
+// late at most and a moment more (longer where the program was busy), but where keys came at a
+// scanner's pace, the run waits up to kScanStallMs for its next key. A run ends only once every
+// key typed before its wait passed has been read: where the program was busy, the keys still
+// waiting in the window system's queue are read first and go on with the run by the times they
+// were typed, whatever the program's clock says; read after the wait, a key typed within a pause
+// goes on with it too, and the run is judged whole.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.
@@ -95,7 +98,7 @@ inline constexpr int kScanMinLength = 6;
 // A scanner's own pace, which no person keeps: the longest gap between two keys of its burst,
 // and how many keys of a burst come that close to the one before. The longest pause that does
 // not split a burst (the program or the machine busy for a moment).
-inline constexpr int kScanBurstGapMs = 15;
+inline constexpr int kScanBurstGapMs = 30;
 inline constexpr int kScanBurstKeys = 8;
 inline constexpr int kScanStallMs = 300;
 

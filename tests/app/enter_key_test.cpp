@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "platform/data_grid.h"
+#include "platform/date_box.h"
 #include "platform/database.h"
 #include "platform/enter_key.h"
 #include "platform/message_box.h"
@@ -418,6 +419,91 @@ private slots:
         QVERIFY(openAfterHeldEnter);
     }
 
+    // Enter held down on a focused button presses it once and answers nothing of what it brought
+    // up, however the window system hands its repeats over once the guard time has passed: marked
+    // as repeats, or as a release and a press with one time and no mark, as a busy program reads
+    // them. Let go and pressed again, it answers; answered by a click, the repeats reaching the
+    // button then press it no more.
+    void aKeyHeldDownAnswersNothingItsPressBroughtUp_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("marked");    // the repeats marked; else unmarked pairs of one time
+        QTest::addColumn<int>("interval");   // ms from one repeat to the next
+        QTest::addColumn<bool>("byClick");   // answered by a click; else by Enter let go and pressed again
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("question, unmarked pairs at 25 a second, then Enter again")
+            << int(Message) << false << 40 << false << QStringLiteral("Yes");
+        QTest::newRow("question, unmarked pairs at 50 a second, then a click")
+            << int(Message) << false << 20 << true << QStringLiteral("Yes");
+        QTest::newRow("question, marked repeats at 25 a second, then a click")
+            << int(Message) << true << 40 << true << QStringLiteral("Yes");
+        QTest::newRow("expired notice, unmarked pairs at 50 a second, then Enter again")
+            << int(Notice) << false << 20 << false << QStringLiteral("OK");
+        QTest::newRow("success message, unmarked pairs at 25 a second, then a click")
+            << int(Information) << false << 40 << true << QStringLiteral("OK");
+    }
+    void aKeyHeldDownAnswersNothingItsPressBroughtUp() {
+        QFETCH(int, kind);
+        QFETCH(bool, marked);
+        QFETCH(int, interval);
+        QFETCH(bool, byClick);
+        QFETCH(QString, answer);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        layout->addWidget(new QLineEdit);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus();
+        QStringList answers;
+        connect(button, &QPushButton::clicked, this, [&answers, kind] { answers << Ask(Asking(kind)); });
+        HeldKeyGuardClock clock;
+        ulong stamp = 900000;
+        const auto send = [&stamp](QWidget* to, QEvent::Type type, bool repeat) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            key.setTimestamp(stamp);
+            if (to) QApplication::sendEvent(to, &key);
+        };
+        // Repeats as X hands them over while the key stays down: a release and a press each time.
+        const auto repeat = [&](QWidget* to) {
+            stamp += interval;
+            clock.moveOn(interval);
+            send(to, QEvent::KeyRelease, marked);
+            send(to, QEvent::KeyPress, marked);
+        };
+        bool openWhileHeld = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            stamp += 660 - interval;  // X's repeat delay
+            clock.moveOn(660 - interval);
+            for (int i = 0; i < 60 && notice && notice->isVisible(); ++i) repeat(KeyboardFront());
+            openWhileHeld = notice && notice->isVisible();
+            if (!openWhileHeld) return;
+            if (byClick) {
+                auto* box = qobject_cast<QMessageBox*>(notice.data());
+                QAbstractButton* yes = box ? (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)
+                                                                              : box->button(QMessageBox::Ok))
+                                           : notice->findChild<QPushButton*>(QStringLiteral("按钮_确定"));
+                QTest::mouseClick(yes, Qt::LeftButton);
+                return;
+            }
+            send(KeyboardFront(), QEvent::KeyRelease, false);
+            stamp += 120;
+            clock.moveOn(120);
+            send(KeyboardFront(), QEvent::KeyPress, false);
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        send(button, QEvent::KeyPress, false);
+        QVERIFY(openWhileHeld);
+        QCOMPARE(answers, QStringList{answer});
+        // Still held once answered: its repeats press the button no more.
+        if (byClick)
+            for (int i = 0; i < 20; ++i) repeat(button);
+        QCOMPARE(answers, QStringList{answer});
+    }
+
     // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
     // nothing at any time after the notice showed: the notice stays and names the code as not
     // taken, from its first digit on, also where a busy window system hands its doubled digit over
@@ -645,8 +731,29 @@ private slots:
         row("box, a key held down, repeating, then Enter", "box",
             {.keys = QStringLiteral("7777777"), .gap = 33, .pauseAfter = 1, .pauseMs = 500, .doublesAsRepeats = true},
             QStringLiteral("7777777"), none);
+        // A scanner's keys spread by a loaded machine, or a scanner that is slow by itself (as many
+        // wireless ones are): still at a pace no person keeps.
+        const QList<int> loaded{12, 25, 50, 18, 29, 45, 15, 22, 12, 35, 28, 20};
+        for (const char* control : {"box", "date's day"}) {
+            const QString at = QString::fromLatin1(control) + ", a scan at ";
+            row(at + "16 ms a key, ended by Tab", control, {code, 16, tab}, none, code);
+            row(at + "29 ms a key, ended by nothing", control, {code, 29, 0}, none, code);
+            row(at + "29 ms a key, its Enter 100 ms late", control, {code, 29, enter, 100}, none, code);
+            row(at + "a loaded machine's uneven pace, ended by nothing", control, {.keys = code, .end = 0, .gaps = loaded},
+                none, code);
+            row(at + "a loaded machine's uneven pace, its Enter 100 ms late", control,
+                {.keys = code, .end = enter, .endGap = 100, .gaps = loaded}, none, code);
+        }
+        row("box, six figures at 60 ms, Enter as after them", "box", {QStringLiteral("155000"), 60, enter},
+            QStringLiteral("155000"), none);
+        row("date's day, two figures at 60 ms", "date's day", {QStringLiteral("12"), 60, 0}, QStringLiteral("2026-12-12"),
+            none);
         row("box, a digit just before a scan", "box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30}, none,
             "5" + code);
+        // Into the scan box itself a code is read whole: a digit typed just before it makes it no code.
+        row("scan box, a digit just before a scan", "scan box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30},
+            "5" + code, "5" + code);
+        row("scan box, a scan at 29 ms a key, ended by Tab", "scan box", {code, 29, tab}, code, code);
         row("box, a digit just before a scan with no end", "box",
             {.keys = "5" + code, .end = 0, .pauseAfter = 1, .pauseMs = 30}, none, "5" + code);
         row("open list, a scan", "list", {code, 5}, QStringLiteral("1号"), code);
@@ -685,19 +792,29 @@ private slots:
         auto* combo = new QComboBox;
         combo->addItems({QStringLiteral("1号"), QStringLiteral("2号"), QStringLiteral("3号")});
         auto* button = new QPushButton(QStringLiteral("确定"));
+        auto* date = new DateBox(QDate(2026, 12, 6));
         for (QWidget* w : {static_cast<QWidget*>(scanBox), static_cast<QWidget*>(box), static_cast<QWidget*>(combo),
-                           static_cast<QWidget*>(button)})
+                           static_cast<QWidget*>(date), static_cast<QWidget*>(button)})
             layout->addWidget(w);
         MarkScanArea(*area, QStringLiteral("出库"), *scanBox);
         window.setWidget(area);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QWidget* target = control == "box"      ? static_cast<QWidget*>(box)
-                          : control == "button" ? static_cast<QWidget*>(button)
-                          : control == "frame"  ? static_cast<QWidget*>(&window)
-                                                : static_cast<QWidget*>(combo);
+        QWidget* target = control == "box"          ? static_cast<QWidget*>(box)
+                          : control == "button"     ? static_cast<QWidget*>(button)
+                          : control == "frame"      ? static_cast<QWidget*>(&window)
+                          : control == "date's day" ? static_cast<QWidget*>(date)
+                          : control == "scan box"   ? static_cast<QWidget*>(scanBox)
+                                                    : static_cast<QWidget*>(combo);
         target->setFocus();
+        if (target == date) date->setSelectedSection(QDateTimeEdit::DaySection);
+        if (target == scanBox) scanBox->selectAll();  // as a page leaves a code read, for the next to replace
+        // Each text the scan box reads on the way, as a page searches at each change.
+        QStringList read;
+        connect(scanBox, &QLineEdit::textChanged, this, [&read](const QString& text) {
+            if (!text.isEmpty()) read << text;
+        });
         int scanBoxEnters = 0, chosen = 0, clicks = 0;
         connect(scanBox, &QLineEdit::returnPressed, this, [&scanBoxEnters] { ++scanBoxEnters; });
         connect(combo, &QComboBox::activated, this, [&chosen] { ++chosen; });
@@ -710,12 +827,15 @@ private slots:
         HeldKeyGuardClock clock;
         QVERIFY(TypeStamped(clock, typing));
         clock.moveOn(kScanStallMs);
-        const QString shown = control == "box"      ? box->text()
-                              : control == "button" ? button->text()
-                              : control == "frame"  ? button->text()
-                                                    : combo->currentText();
-        QCOMPARE(shown, typed);
+        const QString shown = control == "box"          ? box->text()
+                              : control == "button"     ? button->text()
+                              : control == "frame"      ? button->text()
+                              : control == "date's day" ? date->text()
+                              : control == "scan box"   ? scanBox->text()
+                                                        : combo->currentText();
+        QCOMPARE(shown, control == "date's day" && typed.isEmpty() ? QStringLiteral("2026-12-06") : typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
+        QCOMPARE(read, scanned.isEmpty() ? QStringList() : QStringList{scanned});
         QCOMPARE(clicks, 0);
         if (scanned.isEmpty()) return;
         // The scan's end goes on into the box as an Enter after its keys, a Tab taken; the list
@@ -727,40 +847,58 @@ private slots:
         QCOMPARE(combo->view()->currentIndex().row(), listRow);
     }
 
-    // A scan typed into the scan box itself keeps the box's focus for the next code whatever the
-    // scanner ends it with: a Tab ending a scanner's burst, closely or within a pause, is taken as
-    // where the burst reached another control; a Tab typed at a person's speed moves on as ever.
+    // A scan typed into the scan box itself leaves the focus where reading the code put it, whatever
+    // the scanner ends it with: the box, or the control a booking moves on to. A Tab ending a
+    // scanner's burst, closely or within a pause, is taken as where the burst reached another
+    // control; a Tab typed at a person's speed moves on as ever.
     void aScanTypedIntoTheScanBoxKeepsItsFocus_data() {
         QTest::addColumn<Typing>("typing");
+        QTest::addColumn<bool>("booked");  // reading a code moves the focus on, as a booking does
         QTest::addColumn<bool>("stays");
         const QString code = QStringLiteral("6978638022036");
         const int tab = Qt::Key_Tab;
-        QTest::newRow("a scan ended by Tab") << Typing{code, 5, tab} << true;
-        QTest::newRow("a scan, its Tab 250 ms late") << Typing{code, 5, tab, 250} << true;
-        QTest::newRow("a scan paused after key 4, Tab") << Typing{.keys = code, .end = tab, .pauseAfter = 4, .pauseMs = 200}
-                                                        << true;
-        QTest::newRow("a scan, a Tab once the pause has passed") << Typing{code, 5, tab, kScanStallMs} << false;
-        QTest::newRow("a name typed, Tab") << Typing{QStringLiteral("gbz"), 120, tab} << false;
-        QTest::newRow("a fast typist's figures, Tab") << Typing{code, 36, tab} << false;
+        for (const bool booked : {false, true}) {
+            const QString how = booked ? QStringLiteral(" (a booking moves the focus on)") : QString();
+            const auto row = [&](const char* name, const Typing& typing, bool stays) {
+                QTest::newRow(qPrintable(name + how)) << typing << booked << stays;
+            };
+            row("a scan ended by Tab", {code, 5, tab}, true);
+            row("a scan at 29 ms a key, ended by Tab", {code, 29, tab}, true);
+            row("a scan, its Tab 250 ms late", {code, 5, tab, 250}, true);
+            row("a scan paused after key 4, Tab", {.keys = code, .end = tab, .pauseAfter = 4, .pauseMs = 200}, true);
+            row("a scan, a Tab once the pause has passed", {code, 5, tab, kScanStallMs}, false);
+            row("a fast typist's figures, Tab", {code, 36, tab}, false);
+        }
+        QTest::newRow("a name typed, Tab") << Typing{QStringLiteral("gbz"), 120, tab} << false << false;
     }
     void aScanTypedIntoTheScanBoxKeepsItsFocus() {
         QFETCH(Typing, typing);
+        QFETCH(bool, booked);
         QFETCH(bool, stays);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* scanBox = new QLineEdit;
-        auto* next = new QLineEdit;
+        auto* person = new QComboBox;
+        auto* next = new QPushButton(QStringLiteral("*"));
         layout->addWidget(scanBox);
+        layout->addWidget(person);
         layout->addWidget(next);
         MarkScanArea(window, QStringLiteral("出库"), *scanBox);
+        if (booked)
+            connect(scanBox, &QLineEdit::textChanged, this, [person](const QString& text) {
+                if (text.size() == 13) person->setFocus(Qt::OtherFocusReason);
+            });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         scanBox->setFocus();
         HeldKeyGuardClock clock;
         QVERIFY(TypeStamped(clock, typing));
+        clock.moveOn(kScanStallMs);
         QCOMPARE(scanBox->text(), typing.keys);
-        QCOMPARE(window.focusWidget(), stays ? static_cast<QWidget*>(scanBox) : static_cast<QWidget*>(next));
+        QWidget* reached = booked ? static_cast<QWidget*>(person) : static_cast<QWidget*>(scanBox);
+        QWidget* after = booked ? static_cast<QWidget*>(next) : static_cast<QWidget*>(person);
+        QCOMPARE(window.focusWidget(), stays ? reached : after);
     }
 
     // With no window active, as where a notice just closed and no window manager hands the

@@ -611,7 +611,9 @@ private slots:
         for (int scan = 1; scan <= 2; ++scan) {
             NoticeAnswer notice(ok);
             QTest::keyClicks(focused(), barcode);
-            QVERIFY2(!notice.text.isEmpty(), qPrintable(QStringLiteral("scan %1 went unread").arg(scan)));
+            // Ended by nothing, the scan is read once its keys stop.
+            QVERIFY2(QTest::qWaitFor([&notice] { return !notice.text.isEmpty(); }),
+                     qPrintable(QStringLiteral("scan %1 went unread").arg(scan)));
             Reactivate(&page);
             QCOMPARE(focused(), static_cast<QWidget*>(page.searchBox()));
             QCOMPARE(page.searchBox()->selectedText(), barcode);
@@ -1345,6 +1347,23 @@ private slots:
                 row(out, control, end.how, end.typing);
             for (const char* control : {"编辑框_报损数量", "日期框_报损", "编辑框_报损单号"})
                 row(off, control, end.how, end.typing);
+            // A slow scanner (a wireless one), also into the search box itself, where the booking
+            // moves the focus on before the scanner's end comes.
+            Typing slow = end.typing;
+            slow.gap = 29;
+            if (slow.endGap < 0) slow.endGap = 29;
+            const QString how = QStringLiteral("at 29 ms a key, ") + end.how;
+            for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "编辑框_出库试剂拼音检索"})
+                row(out, control, how, slow);
+            row(off, "编辑框_报损试剂拼音检索", how, slow);
+        }
+        // A loaded machine spreads a scanner's keys unevenly, some further apart than a fast typist's.
+        const QList<int> loaded{12, 25, 50, 18, 29, 45, 15, 22, 12, 35, 28, 20};
+        for (const char* control : {"编辑框_报损数量", "日期框_报损", "编辑框_报损单号"}) {
+            row(off, control, "a loaded machine's pace, its Enter 100 ms late",
+                {.keys = kPlainCode, .endGap = 100, .gaps = loaded});
+            row(off, control, "a loaded machine's pace, ended by nothing",
+                {.keys = kPlainCode, .end = 0, .gaps = loaded});
         }
         // An Enter later than any pause, read with the scan after a busy moment: the scanner's all
         // the same, it presses nothing where the focus was.
@@ -1433,6 +1452,8 @@ private slots:
             QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
             QCOMPARE(page.searchBox()->selectedText(), code);
         } else {
+            // Whatever ended the scan, wherever the booking put the focus, the next scan finds the box.
+            QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
             QVERIFY(!quantity->text().contains(code.left(3)));
             QCOMPARE(db_->scalar("SELECT 单号 || ' ' || 登记日期 || ' ' || 认领部门 FROM 试剂变动 "
                                  "WHERE 入库ID = ? AND 变动标志 <> '1'",
@@ -1455,11 +1476,13 @@ private slots:
             int key;
         } ends[] = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"no end", 0}};
         for (const auto& end : ends) {
-            for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "组合框_出库领取部门"})
+            for (const char* control :
+                 {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "组合框_出库领取部门", "编辑框_出库试剂拼音检索"})
                 QTest::newRow(qPrintable(QStringLiteral("stock-out, %1, %2").arg(QString::fromUtf8(control), end.name)))
                     << out << QString::fromUtf8(control) << end.key;
-            QTest::newRow(qPrintable(QStringLiteral("write-off, 编辑框_报损数量, %1").arg(end.name)))
-                << off << QStringLiteral("编辑框_报损数量") << end.key;
+            for (const char* control : {"编辑框_报损数量", "编辑框_报损试剂拼音检索"})
+                QTest::newRow(qPrintable(QStringLiteral("write-off, %1, %2").arg(QString::fromUtf8(control), end.name)))
+                    << off << QString::fromUtf8(control) << end.key;
         }
     }
     void aDigitTypedJustBeforeAScanIsToldWithIt() {
@@ -1477,11 +1500,13 @@ private slots:
         const int movements = Count(*db_, "试剂变动");
         AnswerWhatOpens unexpected;  // a notice of a code misread fails the test, not stalls it
         unexpected.arm();
+        NoticeAnswer misread(false);
         {
             HeldKeyGuardClock clock;
             QVERIFY(TypeStamped(clock, {.keys = "5" + kPlainCode, .end = end, .pauseAfter = 1, .pauseMs = 30}));
             clock.moveOn(kScanStallMs);
         }
+        QCOMPARE(misread.text, QString());
         QCOMPARE(script.texts(),
                  QStringList{"〖5" + kPlainCode + "〗不是13位条形码，库存中没有找到对应的试剂，请重新扫描！"});
         QCOMPARE(Count(*db_, "试剂变动"), movements);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -16,7 +17,8 @@
 // read only then. With `doublesAsRepeats`, a key typed again straight after itself comes as Qt
 // reports it where the window system timed the two with one time, as a busy one does: the release
 // before it and the press again both marked as repeats. `afterKey`, where given, runs after each key
-// with the number typed so far.
+// with the number typed so far. `gaps`, where given, are the gaps between the keys in turn, over again
+// from the first, in place of `gap`, as a loaded machine spreads a scanner's keys.
 struct Typing {
     QString keys;
     int gap = 5;
@@ -28,6 +30,7 @@ struct Typing {
     int busyMs = 100;
     bool doublesAsRepeats = false;
     std::function<void(int)> afterKey = {};
+    QList<int> gaps = {};
 };
 
 // Types the keys, the guard's clock moving on with them while the program is not busy; false
@@ -61,8 +64,12 @@ struct Typing {
         if (t.afterKey) t.afterKey(typed);
     };
     const QString& k = t.keys;
+    const auto gapBefore = [&t](int i) {
+        if (t.pauseAfter > 0 && i == t.pauseAfter) return t.pauseMs;
+        return t.gaps.isEmpty() || i == 0 ? t.gap : t.gaps[(i - 1) % t.gaps.size()];
+    };
     for (int i = 0; i < k.size(); ++i)
-        type(k[i].toUpper().unicode(), QString(k[i]), t.pauseAfter > 0 && i == t.pauseAfter ? t.pauseMs : t.gap,
+        type(k[i].toUpper().unicode(), QString(k[i]), gapBefore(i),
              i > 0 && k[i] == k[i - 1], i + 1 < k.size() && k[i + 1] == k[i]);
     if (t.end)
         type(t.end, t.end == Qt::Key_Tab ? QStringLiteral("\t") : QStringLiteral("\r"), t.endGap < 0 ? t.gap : t.endGap,
