@@ -139,28 +139,51 @@ void NoteShown(QWidget& widget) {
     widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
 }
 
-// The window system's time of each key's last release, to tell a key held down from one pressed
-// again. Qt marks a repeat of a key held down only where it finds the press that goes with the
-// release already waiting; a busy program reads it later, and both come unmarked.
-QHash<int, quint64>& LastReleases() {
-    static QHash<int, quint64> releases;
-    return releases;
+// When the window system last reported each key pressed and let go, by its own times, to tell a
+// key held down from one pressed again. Qt marks a repeat of a key held down only where it finds
+// the press that goes with the release already waiting; a busy program reads it later, and both
+// come unmarked. A release may not even come: one reaching a window a notice blocks is dropped.
+struct KeyTimes {
+    quint32 pressed = 0;
+    quint32 pressedBefore = 0;  // the press before the last
+    quint32 released = 0;
+};
+
+QHash<int, KeyTimes>& KeysSeen() {
+    static QHash<int, KeyTimes> keys;
+    return keys;
 }
 
 // The window system repeats a key held down as a release and a press with one time; a person
-// takes far longer to let a key go and press it again.
+// takes far longer to let a key go and press it again. Repeats come more often than once a second.
 constexpr int kRepeatPairMs = 5;
+constexpr int kHeldKeyRepeatMs = 1000;
 
-void NoteRelease(const QKeyEvent& key) {
-    if (key.timestamp()) LastReleases().insert(key.key(), key.timestamp());
+void NoteKeySeen(const QKeyEvent& key) {
+    const quint32 at = key.timestamp();
+    if (!at) return;
+    KeyTimes& seen = KeysSeen()[key.key()];
+    if (key.type() == QEvent::KeyRelease) {
+        seen.released = at;
+    } else if (seen.pressed != at) {
+        seen.pressedBefore = seen.pressed;
+        seen.pressed = at;
+    }
 }
 
 // Whether a press repeats a key held down, however the window system reported it: marked as a
-// repeat, or coming with the release before it as one pair.
+// repeat, coming with the release before it as one pair, or coming soon after the key's press
+// before with no release between.
 bool RepeatsHeldKey(const QKeyEvent& press) {
     if (press.isAutoRepeat()) return true;
-    const quint64 released = LastReleases().value(press.key());
-    return press.timestamp() && released && quint32(press.timestamp() - released) < kRepeatPairMs;
+    const quint32 at = press.timestamp();
+    if (!at) return false;
+    const KeyTimes seen = KeysSeen().value(press.key());
+    if (seen.released && quint32(at - seen.released) < kRepeatPairMs) return true;
+    // Noted already as it arrived, the press is judged by the one before it.
+    const quint32 before = seen.pressed == at ? seen.pressedBefore : seen.pressed;
+    const bool letGoSince = seen.released && qint32(seen.released - before) >= 0;
+    return before && !letGoSince && quint32(at - before) < kHeldKeyRepeatMs;
 }
 
 // Whether a key reaching `target` was typed before the notice it would answer was shown:
@@ -638,7 +661,7 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     auto& target = *static_cast<QWidget*>(watched);
-    if (type == QEvent::KeyRelease && FirstToGetKeys(target)) NoteRelease(key);
+    if (type != QEvent::ShortcutOverride && FirstToGetKeys(target)) NoteKeySeen(key);
     if (TakenIntoRun(target, key) || TypedBeforeNotice(target, key)) {
         // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
         event->accept();

@@ -152,6 +152,8 @@ class EnterKeyTest : public QObject {
     }
 
     enum Asking { Notice, Message, Input, Information };
+    // How the window system hands over the repeats of a key held down.
+    enum Repeats { Marked, Pairs, PressesOnly };
     // Shows a notice or question of the kind modally and gives its answer.
     static QString Ask(Asking kind) {
         if (kind == Notice) {
@@ -421,29 +423,32 @@ private slots:
 
     // Enter held down on a focused button presses it once and answers nothing of what it brought
     // up, however the window system hands its repeats over once the guard time has passed: marked
-    // as repeats, or as a release and a press with one time and no mark, as a busy program reads
-    // them. Let go and pressed again, it answers; answered by a click, the repeats reaching the
-    // button then press it no more.
+    // as repeats, as a release and a press with one time and no mark, as a busy program reads
+    // them, or as presses alone, their releases having gone to a window the notice blocks. Let go
+    // and pressed again, it answers; answered by a click, the repeats reaching the button then
+    // press it no more.
     void aKeyHeldDownAnswersNothingItsPressBroughtUp_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("marked");    // the repeats marked; else unmarked pairs of one time
-        QTest::addColumn<int>("interval");   // ms from one repeat to the next
-        QTest::addColumn<bool>("byClick");   // answered by a click; else by Enter let go and pressed again
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("interval");  // ms from one repeat to the next
+        QTest::addColumn<bool>("byClick");  // answered by a click; else by Enter let go and pressed again
         QTest::addColumn<QString>("answer");
         QTest::newRow("question, unmarked pairs at 25 a second, then Enter again")
-            << int(Message) << false << 40 << false << QStringLiteral("Yes");
+            << int(Message) << int(Pairs) << 40 << false << QStringLiteral("Yes");
         QTest::newRow("question, unmarked pairs at 50 a second, then a click")
-            << int(Message) << false << 20 << true << QStringLiteral("Yes");
+            << int(Message) << int(Pairs) << 20 << true << QStringLiteral("Yes");
+        QTest::newRow("question, unmarked presses alone at 25 a second, then Enter again")
+            << int(Message) << int(PressesOnly) << 40 << false << QStringLiteral("Yes");
         QTest::newRow("question, marked repeats at 25 a second, then a click")
-            << int(Message) << true << 40 << true << QStringLiteral("Yes");
+            << int(Message) << int(Marked) << 40 << true << QStringLiteral("Yes");
         QTest::newRow("expired notice, unmarked pairs at 50 a second, then Enter again")
-            << int(Notice) << false << 20 << false << QStringLiteral("OK");
+            << int(Notice) << int(Pairs) << 20 << false << QStringLiteral("OK");
         QTest::newRow("success message, unmarked pairs at 25 a second, then a click")
-            << int(Information) << false << 40 << true << QStringLiteral("OK");
+            << int(Information) << int(Pairs) << 40 << true << QStringLiteral("OK");
     }
     void aKeyHeldDownAnswersNothingItsPressBroughtUp() {
         QFETCH(int, kind);
-        QFETCH(bool, marked);
+        QFETCH(int, repeats);
         QFETCH(int, interval);
         QFETCH(bool, byClick);
         QFETCH(QString, answer);
@@ -459,8 +464,9 @@ private slots:
         QStringList answers;
         connect(button, &QPushButton::clicked, this, [&answers, kind] { answers << Ask(Asking(kind)); });
         HeldKeyGuardClock clock;
-        ulong stamp = 900000;
-        const auto send = [&stamp](QWidget* to, QEvent::Type type, bool repeat) {
+        static ulong stamp = 900000;
+        stamp += 100000;  // well after any key of the rows before
+        const auto send = [](QWidget* to, QEvent::Type type, bool repeat) {
             QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
             key.setTimestamp(stamp);
             if (to) QApplication::sendEvent(to, &key);
@@ -469,8 +475,8 @@ private slots:
         const auto repeat = [&](QWidget* to) {
             stamp += interval;
             clock.moveOn(interval);
-            send(to, QEvent::KeyRelease, marked);
-            send(to, QEvent::KeyPress, marked);
+            if (repeats != PressesOnly) send(to, QEvent::KeyRelease, repeats == Marked);
+            send(to, QEvent::KeyPress, repeats == Marked);
         };
         bool openWhileHeld = false;
         QTimer::singleShot(0, [&] {
