@@ -105,7 +105,7 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         setDate(QDate::currentDate());
         setSelectedSection(YearSection);
         entryDay_ = date().day();
-    } else if (digit || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+    } else if (!isReadOnly() && (digit || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
         SelectFirstSelectedField();
     }
     const Section section = currentSection();
