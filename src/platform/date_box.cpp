@@ -21,6 +21,8 @@ namespace {
 // through the special value text: no date a user may type or pick is taken for it.
 const QDate kBlankDate = kEarliestDate.addDays(-1);
 const QString kBlankText = QStringLiteral(" ");
+// Between the fields of every date box's format (yyyy-MM-dd).
+const QChar kSeparator = u'-';
 
 bool IsDigitKey(const QKeyEvent* event) {
     const QString text = event->text();
@@ -94,14 +96,21 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();  // nothing to delete
         return;
     }
-    if (!entryStart_ && !isReadOnly() && EditsText(event)) entryStart_ = shownDate();
+    if (!entryStart_ && !isReadOnly() && EditsText(event)) {
+        entryStart_ = shownDate();
+        entryDay_ = date().day();
+    }
     if (isBlank() && digit) {
         // The digits fill the fields of today's date, the year first.
         setDate(QDate::currentDate());
         setSelectedSection(YearSection);
+        entryDay_ = date().day();
+    } else if (!isReadOnly() && (digit || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+        SelectFirstSelectedField();
     }
     const Section section = currentSection();
     const QString before = lineEdit()->text();
+    keyText_.reset();
     {
         const QScopedValueRollback typing(typing_, true);
         QDateEdit::keyPressEvent(event);
@@ -109,12 +118,36 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     // Qt drops a digit that no date could follow from (the 0 of 02-30, the 3 of month 13) and
     // keeps what was typed before it, which would pass for the date typed.
     if (digit && entryStart_ && lineEdit()->text() == before) entryLost_ = true;
+    // The day as the key left it, before Qt fitted it to the month: a day typed stays the one
+    // judged, whatever month or year is typed after it.
+    if (entryStart_ && keyText_ && DayIn(*keyText_) != DayIn(before)) entryDay_ = DayIn(*keyText_).toInt();
+    keyText_.reset();
     fieldJustFilled_ = digit && currentSection() != section;
+}
+
+void DateBox::SelectFirstSelectedField() {
+    if (!lineEdit()->hasSelectedText() || !lineEdit()->selectedText().contains(kSeparator)) return;
+    // Qt would replace the whole selection with the one key and drop it: the digits typed over
+    // it go into its fields from the first, as typed.
+    const QString text = lineEdit()->text();
+    int first = lineEdit()->selectionStart();
+    while (first < text.size() && !text.at(first).isDigit()) ++first;
+    setSelectedSection(sectionAt(int(text.left(first).count(kSeparator))));
+    fieldJustFilled_ = false;
+}
+
+QString DateBox::DayIn(const QString& text) const {
+    for (int i = 0; i < sectionCount(); ++i)
+        if (sectionAt(i) == DaySection) return text.split(kSeparator).value(i).trimmed();
+    return {};
 }
 
 bool DateBox::focusNextPrevChild(bool next) {
     if (std::exchange(fieldJustFilled_, false) && next) return true;  // moved on already
-    if (!EntryStands()) {
+    // Moving between fields, the day may yet be typed: a day the month lacks is judged as the
+    // box is left.
+    const bool leaving = isBlank() || currentSectionIndex() == (next ? sectionCount() - 1 : 0);
+    if (leaving ? !TypedDate() : !ReadableText()) {
         if (typing_) {
             // A separator moving on from a field left unfinished: Qt would show the field as it
             // was before the entry, so the entry is lost, and refused as it leaves the box.
@@ -147,6 +180,9 @@ QAbstractSpinBox::StepEnabled DateBox::stepEnabled() const {
 }
 
 QValidator::State DateBox::validate(QString& input, int& pos) const {
+    // The first text Qt is asked about for a key is the text as the key made it; Qt may then
+    // fit its day to the month.
+    if (typing_ && !keyText_) keyText_ = input;
     const QValidator::State state = QDateEdit::validate(input, pos);
     // The date that stands for "no date" is outside the range when typed.
     if (blankAllowed_ && state == QValidator::Acceptable && input != kBlankText &&
@@ -163,7 +199,7 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() != Qt::LeftButton) return false;
         // A field chosen once the date typed stands begins another entry: a refusal of that
         // one puts back the date typed before it.
-        if (entryStart_ && EntryStands()) EndEntry();
+        if (entryStart_) KeepEntry();
         handlingRelease_ = true;
         QCoreApplication::sendEvent(lineEdit(), event);
         handlingRelease_ = false;
@@ -185,22 +221,40 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
 
 template <typename Finish>
 void DateBox::FinishEntry(Finish finish) {
-    if (EntryStands()) {
-        EndEntry();
-        finish();
-        return;
-    }
-    RefuseEntry();
+    if (!KeepEntry()) RefuseEntry();
     finish();
 }
 
-bool DateBox::EntryStands() const {
-    if (entryLost_) return false;
+std::optional<QString> DateBox::ReadableText() const {
+    if (entryLost_) return {};
     QString text = lineEdit()->text();
     int pos = lineEdit()->cursorPosition();
-    if (validate(text, pos) == QValidator::Acceptable) return true;
+    if (validate(text, pos) == QValidator::Acceptable) return text;
     fixup(text);
-    return validate(text, pos) == QValidator::Acceptable;
+    if (validate(text, pos) == QValidator::Acceptable) return text;
+    return {};
+}
+
+std::optional<QDate> DateBox::TypedDate() const {
+    const std::optional<QString> text = ReadableText();
+    if (!text) return {};
+    if (blankAllowed_ && *text == kBlankText) return QDate();
+    const QDate shown = dateTimeFromText(*text).date();
+    if (!entryDay_) return shown;
+    // Qt fits the day to the month typed (04-31 shows as 04-30, 2027 typed over 2028-02-29 as
+    // 2027-02-28): the date typed is the year and month shown with the day of the entry.
+    const QDate typed(shown.year(), shown.month(), *entryDay_);
+    if (!typed.isValid()) return {};
+    return typed;
+}
+
+bool DateBox::KeepEntry() {
+    const std::optional<QDate> typed = TypedDate();
+    if (!typed) return false;
+    EndEntry();
+    // Qt may still show the day it fitted to a month typed before the one that stands.
+    if (typed->isValid() && DayIn(lineEdit()->text()).toInt() != typed->day()) setDate(*typed);
+    return true;
 }
 
 void DateBox::RefuseEntry() {
@@ -223,6 +277,7 @@ void DateBox::RefuseEntry() {
 
 void DateBox::EndEntry() {
     entryStart_.reset();
+    entryDay_.reset();
     entryLost_ = false;
     fieldJustFilled_ = false;
 }

@@ -10,16 +10,19 @@
 // typed replace it, and a field typed in full moves on to the next, so that "20280505",
 // "2028-05-05" and "2028" Tab "05" Tab "05" all give 2028-05-05: the separator or Tab typed
 // after a field that has moved on by itself is no second move. A field typed short is read
-// as it stands ("5" is May).
+// as it stands ("5" is May). Digits typed over a selection of several fields (Ctrl+A) fill
+// them from the first.
 //
 // A typed entry leaves the box as typed or not at all. An entry runs from the first key
 // typed, or from a click on a field once the date typed before stands, to Enter, a step of
 // Up or Down, or leaving the box. When it cannot be read as a bookable date (a field begun
-// and not finished, a digit the day or month could not take, as the 0 of 02-30, or a date
-// outside the range), leaving the box, Enter or Tab refuses it: the box puts back the date
-// it held before the entry (the blank of a blank box) and shows a message that names the
-// field. A refusal by Tab keeps the focus in the box, on the year, for the date to be typed
-// again.
+// and not finished, a digit the day or month could not take, as the 0 of 02-30, a day its
+// month lacks, or a date outside the range), leaving the box, Enter or Tab refuses it: the
+// box puts back the date it held before the entry (the blank of a blank box) and shows a
+// message that names the field. A refusal by Tab keeps the focus in the box, on the year,
+// for the date to be typed again. The day judged is the one typed, or the one the entry
+// began with when the day was not typed: the month 02 typed over a 31st is refused, though
+// Qt shows the 28th.
 //
 // A box may be allowed to hold no date (setBlankAllowed), shown blank: for a date a record
 // may lack, such as a certificate's expiry. Typing into a blank box starts from today, so
@@ -61,18 +64,32 @@ private:
     // cannot stand.
     template <typename Finish>
     void FinishEntry(Finish finish);
-    // Whether what has been typed reads as a date the box takes, short fields read as they stand.
-    bool EntryStands() const;
+    // The box's text as Qt reads it, short fields read as they stand; none when something typed
+    // was lost or a field was left unfinished.
+    std::optional<QString> ReadableText() const;
+    // The date typed in the entry under way, when the box takes it; invalid for a box left blank.
+    std::optional<QDate> TypedDate() const;
+    // Ends the entry when its date stands, the box showing the date typed; false when it cannot.
+    bool KeepEntry();
     // Puts back the date held before the entry and shows the refusal once the focus has settled.
     void RefuseEntry();
     void EndEntry();
     void SetBlank();
+    // A selection over more than one field gives way to its first field.
+    void SelectFirstSelectedField();
+    // The day field's text in `text`, a text of the box's format however far typed.
+    QString DayIn(const QString& text) const;
 
     QString fieldName_;
     bool blankAllowed_ = false;
     // The date held when the entry under way began (invalid: blank); none between entries.
     // Qt takes each readable step of the typing as the box's date, so that date is no guide.
     std::optional<QDate> entryStart_;
+    // The day the entry under way means: the one it began with until the day is typed, then as
+    // typed. Qt fits the day it shows to the month typed, and that day is no guide either.
+    std::optional<int> entryDay_;
+    // The text as the key being typed made it, before Qt took it (see validate).
+    mutable std::optional<QString> keyText_;
     bool entryLost_ = false;        // something typed could not be placed, or a field was left unfinished
     bool typing_ = false;           // within the box's own handling of a key typed
     bool fieldJustFilled_ = false;  // the last digit completed a field and moved on

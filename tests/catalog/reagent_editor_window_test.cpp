@@ -310,6 +310,10 @@ private slots:
                                             << "" << refused;
         QTest::newRow("30 February") << false << "2028-02-30"
                                      << "" << refused;
+        QTest::newRow("31 April") << true << "2027-04-31"
+                                  << "" << refused;
+        QTest::newRow("29 February 2027, left by Tab") << false << "20270229\t"
+                                                       << "" << refused;
         QTest::newRow("month 13, day 40") << true << "2028-13-40"
                                           << "" << refused;
     }

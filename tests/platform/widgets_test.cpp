@@ -54,6 +54,9 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton b
     QApplication::sendEvent(target, &event);
 }
 
+// In a date-box table: the year is clicked and Ctrl+A selects the whole date before typing.
+constexpr int kSelectAll = -2;
+
 // A shown, active window with a date box and a line edit to leave it for.
 struct DateBoxWindow {
     QWidget window;
@@ -997,14 +1000,16 @@ private slots:
 
     // Typing works field by field in a page's box and in a blank one: the digits replace the
     // field chosen by Tab or by a click, a field typed in full moves on, and a separator typed
-    // after it is no second move.
+    // after it is no second move. Digits typed over a selection of several fields go into them
+    // from the first. A field typed that leaves the day outside its month (the month 02 over a
+    // 31st) is refused, though Qt shows the month's last day: the date before typing comes back.
     void aDateIsTypedFieldByField_data() {
         QTest::addColumn<bool>("blankAllowed");
         QTest::addColumn<QDate>("start");  // invalid: blank
         QTest::addColumn<int>("click");    // the character clicked before typing; -1: reached by Tab
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typed");  // "\b" is Backspace, "^" Shift+Tab
         QTest::addColumn<QString>("leave");  // "tab", "enter" or "focus" (a click elsewhere)
-        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QDate>("shown");    // invalid: refused
         const QDate day(2026, 11, 27);
         QTest::newRow("page box: digits only") << false << day << -1 << "20280505"
                                                << "tab" << QDate(2028, 5, 5);
@@ -1030,6 +1035,34 @@ private slots:
                                                        << "tab" << QDate(1900, 1, 1);
         QTest::newRow("may be blank, holds a date: click on the month") << true << day << 6 << "08"
                                                                         << "tab" << QDate(2026, 8, 27);
+        QTest::newRow("page box: the month 02 over a 31st") << false << QDate(2027, 12, 31) << 6 << "02"
+                                                            << "focus" << QDate();
+        QTest::newRow("page box: the month 04 over a 31st") << false << QDate(2027, 1, 31) << 6 << "04"
+                                                            << "enter" << QDate();
+        QTest::newRow("page box: the year 2027 over 2028-02-29") << false << QDate(2028, 2, 29) << 1 << "2027"
+                                                                 << "tab" << QDate();
+        QTest::newRow("page box: the day 31 into April") << false << QDate(2027, 4, 5) << 9 << "31"
+                                                         << "tab" << QDate();
+        QTest::newRow("page box: the month 04 over a 31st, then the day 30")
+            << false << QDate(2027, 3, 31) << 6 << "0430" << "tab" << QDate(2027, 4, 30);
+        QTest::newRow("page box: over a 31st, short fields") << false << QDate(2027, 1, 31) << -1 << "2027-4-30"
+                                                             << "enter" << QDate(2027, 4, 30);
+        QTest::newRow("page box: a short month ended by its separator") << false << day << -1 << "2027-1-"
+                                                                        << "enter" << QDate(2027, 1, 27);
+        QTest::newRow("page box: the year over 2028-02-29, then the month") << false << QDate(2028, 2, 29) << 1
+                                                                            << "202703" << "tab" << QDate(2027, 3, 29);
+        QTest::newRow("page box: the day 31 into April, back to the month")
+            << false << QDate(2027, 4, 10) << 9 << "31^05" << "enter" << QDate(2027, 5, 31);
+        QTest::newRow("page box: the day 31 into April, back to the year")
+            << false << QDate(2027, 4, 10) << 9 << "31^^2028" << "focus" << QDate();
+        QTest::newRow("page box: a leap year over 2028-02-29") << false << QDate(2028, 2, 29) << 1 << "2032"
+                                                               << "focus" << QDate(2032, 2, 29);
+        QTest::newRow("page box: select all, then a whole date") << false << QDate(2026, 5, 7) << kSelectAll
+                                                                 << "2025-05-07" << "tab" << QDate(2025, 5, 7);
+        QTest::newRow("page box: select all, Backspace, then the digits")
+            << false << QDate(2026, 5, 7) << kSelectAll << "\b20250507" << "focus" << QDate(2025, 5, 7);
+        QTest::newRow("may be blank, holds a date: select all, then a whole date")
+            << true << day << kSelectAll << "2025-05-07" << "enter" << QDate(2025, 5, 7);
     }
     void aDateIsTypedFieldByField() {
         QFETCH(bool, blankAllowed);
@@ -1050,26 +1083,33 @@ private slots:
         QSignalSpy changed(box, &QDateEdit::dateChanged);
 
         MessageScript script;
-        if (click >= 0) {
+        if (click >= 0 || click == kSelectAll) {
             w.next->setFocus();
-            ClickOnCharacter(box, click);
+            ClickOnCharacter(box, std::max(click, 0));
             QVERIFY(box->hasFocus());
+            if (click == kSelectAll) QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         } else {
             box->setFocus(Qt::TabFocusReason);
         }
-        QTest::keyClicks(box, typed);
+        for (const QChar c : typed)
+            c == u'^' ? QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier) : QTest::keyClick(box, c.toLatin1());
         if (leave == "tab")
             QTest::keyClick(box, Qt::Key_Tab);
         else if (leave == "enter")
             QTest::keyClick(box, Qt::Key_Return);
         w.next->setFocus(Qt::MouseFocusReason);
         QTest::qWait(20);
-        QCOMPARE(box->date(), shown);
-        QCOMPARE(box->shownDate(), shown);
-        QCOMPARE(box->text().trimmed(), IsoDate(shown));
+        const QDate kept = shown.isValid() ? shown : start;
+        QCOMPARE(box->date(), kept);
+        QCOMPARE(box->shownDate(), kept);
+        QCOMPARE(box->text().trimmed(), IsoDate(kept));
+        QVERIFY(!box->entryRefused());
+        if (!shown.isValid()) {
+            QCOMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+            return;
+        }
         QVERIFY(!changed.isEmpty());
         QCOMPARE(script.texts(), QStringList{});
-        QVERIFY(!box->entryRefused());
     }
 
     // However it is left, a box keeps the date typed, field by field, or refuses the entry with
@@ -1095,6 +1135,12 @@ private slots:
             {"20280230", "tab", {}},
             {"2028-13-40", "tab", {}},
             {"2028-13-40", "click", {}},
+            {"2027-02-29", "tab", {}},  // Qt shows the month's last day in place of one it lacks
+            {"2027-04-31", "click", {}},
+            {"20271131", "tab", {}},
+            {"1900-02-29", "click", {}},
+            {"2028-02-29", "click", QDate(2028, 2, 29)},
+            {"2099-12-31", "tab", QDate(2099, 12, 31)},
             {"0000\t", "", {}},
             {"2028-1\t5", "tab", QDate(2028, 1, 5)},    // a month typed short is read as it stands
             {"2027-01-2", "click", QDate(2027, 1, 2)},  // the dated box's own date, its day typed short

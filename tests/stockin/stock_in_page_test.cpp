@@ -480,7 +480,7 @@ private slots:
     // on 确定入库 books nothing, and the number follows the date put back, not one Qt pieced
     // together from the typing.
     void aTypedStockInDateIsBookedAsTypedOrRefused_data() {
-        QTest::addColumn<int>("click");      // the character clicked before typing
+        QTest::addColumn<int>("click");      // the character clicked before typing; -1: the year, then Ctrl+A
         QTest::addColumn<QString>("typed");  // "\t" is Tab
         QTest::addColumn<QDate>("booked");   // invalid: refused
         QTest::newRow("begun only") << 0 << "202" << QDate();
@@ -489,6 +489,11 @@ private slots:
         QTest::newRow("Tab after each full field") << 1 << "2025\t05\t07" << QDate(2025, 5, 7);
         QTest::newRow("30 February") << 0 << "20260230" << QDate();
         QTest::newRow("month 13, day 40") << 0 << "2028-13-40" << QDate();
+        QTest::newRow("31 April") << 0 << "2027-04-31" << QDate();
+        QTest::newRow("29 February 2027") << 0 << "2027-02-29" << QDate();
+        QTest::newRow("29 February 2028") << 0 << "2028-02-29" << QDate(2028, 2, 29);
+        QTest::newRow("the month 04, then the day 31") << 6 << "0431" << QDate();
+        QTest::newRow("select all, then a whole date") << -1 << "2025-05-07" << QDate(2025, 5, 7);
     }
     void aTypedStockInDateIsBookedAsTypedOrRefused() {
         QFETCH(int, click);
@@ -498,7 +503,8 @@ private slots:
         auto* box = child<DateBox>("日期框_入库时间");
         box->setDate(QDate(2026, 5, 1));
         MessageScript script;
-        ClickOnCharacter(box, click);
+        ClickOnCharacter(box, std::max(click, 0));
+        if (click < 0) QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, typed);
         QTest::mouseClick(child<QPushButton>("按钮_确定入库"), Qt::LeftButton);
         if (!booked.isValid()) {
