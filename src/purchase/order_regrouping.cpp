@@ -37,8 +37,18 @@ std::optional<RegroupOutcome> CheckAmount(const QString& text, int row, int colu
         case AmountText::Ok:
             break;
     }
-    const bool none = price ? *value < 0 || PriceRoundsToZero(*value) : *value <= 1e-7;
-    if (none) return Refuse(price ? kZeroPriceMessage : kZeroQuantityMessage, 16, row, column);
+    if (!price) {
+        if (*value <= 1e-7) return Refuse(kZeroQuantityMessage, 16, row, column);
+        return std::nullopt;
+    }
+    switch (PriceFaultOf(*value)) {
+        case PriceFault::Zero:
+            return Refuse(kZeroPriceMessage, 16, row, column);
+        case PriceFault::BelowZero:
+            return Refuse(what + "不能小于零" + check, 16, row, column);
+        case PriceFault::None:
+            break;
+    }
     return std::nullopt;
 }
 

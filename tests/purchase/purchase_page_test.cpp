@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE 订单号 <> ?", saved).toDouble(), 3.0);
     }
 
-    void refusesAZeroOrEmptyFigureInAProposal_data() {
+    void refusesAZeroEmptyOrNegativeFigureInAProposal_data() {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
@@ -460,9 +460,10 @@ private slots:
         QTest::newRow("拟购 emptied") << 7 << "" << quantity;
         QTest::newRow("单价 0") << 8 << "0" << price;
         QTest::newRow("单价 emptied") << 8 << "" << price;
+        QTest::newRow("单价 below zero") << 8 << "-1" << QStringLiteral("试剂单价不能小于零，请重新输入！");
     }
 
-    void refusesAZeroOrEmptyFigureInAProposal() {
+    void refusesAZeroEmptyOrNegativeFigureInAProposal() {
         QFETCH(int, col);
         QFETCH(QString, typed);
         QFETCH(QString, message);
