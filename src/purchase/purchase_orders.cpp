@@ -251,7 +251,7 @@ RowsRead<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, 
         l.supplierId = rs.integer(9);
         l.stock = rs.number(10);
         l.quantity = rs.number(11);
-        l.price = rs.number(12);
+        l.price = rs.price(12);
         l.sequence = rs.integer(13);
         l.amount = l.price * l.quantity;
         lines.append(l);
@@ -475,7 +475,7 @@ ValueRead<PurchaseLine> ReagentPurchaseLine(Database& db, qint64 reagentId) {
     if (rs.atEnd()) return {line, {}};
     ReadReagentLineColumns(rs, &line);
     line.stock = rs.number(7);
-    line.price = rs.number(8);
+    line.price = rs.price(8);
     line.supplierId = rs.integer(9);
     line.supplierName = rs.text(10);
     line.quantity = 1;
