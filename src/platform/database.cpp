@@ -289,6 +289,8 @@ double StoredNumber(const QVariant& value) {
     return value.toDouble();
 }
 
+double StoredPrice(const QVariant& value) { return AmountAsShown(StoredNumber(value)); }
+
 qint64 StoredInteger(const QVariant& value) {
     if (IsTextOrBlob(value)) return StoredTextInteger(TextOf(value));
     if (value.typeId() == QMetaType::Double) return RealAsInteger(value.toDouble());
@@ -460,6 +462,8 @@ double RowCursor::number(int column) const {
             return StoredNumber(value(column));
     }
 }
+
+double RowCursor::price(int column) const { return AmountAsShown(number(column)); }
 
 qint64 RowCursor::integer(int column) const {
     if (!statement_) return StoredInteger(value(column));

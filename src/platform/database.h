@@ -17,6 +17,11 @@ struct sqlite3_stmt;
 // a text (or blob) by its leading number (StoredTextNumber), so that "12abc" reads 12 and
 // "nan" or "inf" read 0, never NaN or Inf; NULL as 0.
 double StoredNumber(const QVariant& value);
+// A stored price read at the fen it is shown at: its number, as StoredNumber reads it, to two
+// decimals half away from zero (AmountAsShown). Earlier releases stored prices such as 12.345,
+// which every grid shows as 12.35: read so, the price multiplied into an amount, booked or
+// carried into a new order is the one shown.
+double StoredPrice(const QVariant& value);
 // A stored value read as a whole number, as the engine reads it: a text by the whole
 // number it begins with (StoredTextInteger), a real cut toward zero and held within 64
 // bits; NULL as 0.
@@ -57,6 +62,8 @@ public:
     double number(const QString& name) const { return StoredNumber(value(name)); }
     qint64 integer(int column) const { return StoredInteger(value(column)); }
     qint64 integer(const QString& name) const { return StoredInteger(value(name)); }
+    // A price column, as StoredPrice reads it.
+    double price(int column) const { return StoredPrice(value(column)); }
 
     void close() {
         cells_.clear();
@@ -87,6 +94,7 @@ public:
     double number(const QString& name) const { return StoredNumber(value(name)); }
     qint64 integer(int column) const;
     qint64 integer(const QString& name) const { return StoredInteger(value(name)); }
+    double price(int column) const;  // as StoredPrice reads the column
     int columnCount() const;
 
 private:

@@ -92,7 +92,7 @@ PurchaseProposal GenerateHeadcountOrder(Database& db, const HeadcountRequest& re
             return Refused("试剂〖" + line.reagentName + "〗在模块〖" + request.module.name +
                            "〗中的测试/人为0，请在采购模块中修改后再生成订单！");
         line.stock = rs.number(9);
-        line.price = double(float(rs.number(10)));
+        line.price = double(float(rs.price(10)));
         line.supplierId = rs.integer(11);
         line.supplierName = rs.text(12);
         const double need = HeadcountNeed(persons, perPerson, perUnit, request.rounding);

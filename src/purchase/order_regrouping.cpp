@@ -37,8 +37,18 @@ std::optional<RegroupOutcome> CheckAmount(const QString& text, int row, int colu
         case AmountText::Ok:
             break;
     }
-    const bool none = price ? *value < 0 || PriceRoundsToZero(*value) : *value <= 1e-7;
-    if (none) return Refuse(price ? kZeroPriceMessage : kZeroQuantityMessage, 16, row, column);
+    if (!price) {
+        if (*value <= 1e-7) return Refuse(kZeroQuantityMessage, 16, row, column);
+        return std::nullopt;
+    }
+    switch (PriceFaultOf(*value)) {
+        case PriceFault::Zero:
+            return Refuse(kZeroPriceMessage, 16, row, column);
+        case PriceFault::BelowZero:
+            return Refuse(what + "不能小于零" + check, 16, row, column);
+        case PriceFault::None:
+            break;
+    }
     return std::nullopt;
 }
 
@@ -108,8 +118,8 @@ RowsRead<RegroupLine> ListOrderForRegrouping(Database& db, int mode, const QStri
         "WHERE o.订单号 = ?" +
             condition + " ORDER BY o.序号, o.ID",
         params, [](const RowCursor& rs) {
-            return RegroupLine{rs.text(1),     rs.text(2),     rs.text(3),    rs.text(4),   rs.text(5),
-                               rs.text(6),     rs.number(7),   rs.number(8),  rs.number(9), rs.integer(10),
+            return RegroupLine{rs.text(1),     rs.text(2),     rs.text(3),    rs.text(4),  rs.text(5),
+                               rs.text(6),     rs.number(7),   rs.number(8),  rs.price(9), rs.integer(10),
                                rs.integer(11), rs.integer(12), rs.integer(13)};
         });
 }

@@ -103,7 +103,7 @@ RowsRead<OrderLineArrival> ListOrderArrivals(Database& db, const QString& orderN
                        "WHERE o.订单号 = ? ORDER BY o.序号, o.ID"),
         {orderNumber}, [](const RowCursor& rs) {
             return OrderLineArrival{rs.integer(1), rs.text(2), rs.text(3),   rs.text(4),   rs.text(5),
-                                    rs.text(6),    rs.text(7), rs.number(8), rs.number(9), rs.number(10)};
+                                    rs.text(6),    rs.text(7), rs.number(8), rs.number(9), rs.price(10)};
         });
 }
 

@@ -79,6 +79,10 @@ OrderTrackingWindow::OrderTrackingWindow(const QString& mode, const QString& ord
                   kRegroupedGridWidths);
         regroupedGrid_->setColumnEditable(kRegroupQuantityColumn, true);
         regroupedGrid_->setColumnEditable(kRegroupPriceColumn, true);
+        // A key typed with a quantity or price current goes into it, as on the purchase grid,
+        // rather than finding another row whose figure begins with it, whose editor the move
+        // would open for the rest of the figure.
+        regroupedGrid_->setKeysOpenCells(true);
         displayModeBox_->setCurrentIndex(kSupplierOrdersMode);
         LoadTrackingOrderTree();
     } else if (mode == kShortageRegistrationMode) {
@@ -252,18 +256,20 @@ void OrderTrackingWindow::OnRegroupedGridDoubleClicked() {
 
 void OrderTrackingWindow::OnRegroupedGridCellEdited(int row, int col) {
     if (col != kRegroupQuantityColumn && col != kRegroupPriceColumn) return;
-    // A typed price is taken to the fen, as on the purchase grid; a refused one stays as typed.
+    // A typed price is taken to the fen, as on the purchase grid; a refused one stays as typed
+    // for the user to mend, and its row's amount stays what it was.
+    RegroupedOrderChanged();
     if (col == kRegroupPriceColumn) {
         const LineEditOutcome price = ReadOrderLinePrice(regroupedGrid_->cell(row, col));
-        if (price.ok)
-            regroupedGrid_->setCell(row, col, price.text);
-        else
+        if (!price.ok) {
             ShowMessage(price.message, price.title, price.flags, this);
+            return;
+        }
+        regroupedGrid_->setCell(row, col, price.text);
     }
     regroupedGrid_->setCell(row, kRegroupAmountColumn,
                             RegroupedAmountText(regroupedGrid_->cell(row, kRegroupQuantityColumn),
                                                 regroupedGrid_->cell(row, kRegroupPriceColumn)));
-    RegroupedOrderChanged();
 }
 
 void OrderTrackingWindow::OnClearRegroupedClicked() {

@@ -230,7 +230,7 @@ PurchaseProposal GenerateForecastOrder(Database& db, const ForecastRequest& requ
             const float consumption = float(rs.number(9));
             line.stockSingle = single;
             line.stock = single ? double(float(rs.number(10))) : rs.number(10);
-            line.price = rs.number(11);
+            line.price = rs.price(11);
             if (supplierMode) {
                 line.supplierId = request.source.id;
                 line.supplierName = request.source.name;

@@ -147,10 +147,18 @@ SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request
                         "请删除供应商为空的试剂记录！"),
                     16, kTipTitle);
     }
-    for (const PurchaseLine& l : lines)
-        if (PriceRoundsToZero(l.price) || std::fabs(l.quantity) <= kTolerance)
+    for (const PurchaseLine& l : lines) {
+        const PriceFault price = PriceFaultOf(l.price);
+        if (price == PriceFault::Zero || std::fabs(l.quantity) <= kTolerance)
             return Refuse<SaveOrderOutcome>(QStringLiteral("检验测到采购数量为0的试剂信息，请检查采购数量！"), 16,
                                             kTipTitle);
+        // A price refused as it was typed stays in its cell to be mended, never to be stored.
+        if (price == PriceFault::BelowZero)
+            return Refuse<SaveOrderOutcome>("第" + QString::number(l.number) + "条试剂的〖" +
+                                                PurchaseGridHeaders()[PurchaseColumn::Price] +
+                                                "〗不能小于零，请修改后再操作！",
+                                            16, kTipTitle);
+    }
 
     const QString time = FormatDateTimeText(request.now);
     const QString number = MakeOrderNumber(request.sourceName, request.now);
@@ -243,7 +251,7 @@ RowsRead<PurchaseLine> LoadOrderLines(Database& db, const QString& orderNumber, 
         l.supplierId = rs.integer(9);
         l.stock = rs.number(10);
         l.quantity = rs.number(11);
-        l.price = rs.number(12);
+        l.price = rs.price(12);
         l.sequence = rs.integer(13);
         l.amount = l.price * l.quantity;
         lines.append(l);
@@ -361,8 +369,14 @@ LineEditOutcome SetOrderLineQuantity(Database& db, qint64 lineId, const QString&
 LineEditOutcome ReadOrderLinePrice(const QString& text) {
     LineEditOutcome read = ReadLineFigure(text, QStringLiteral("试剂单价"));
     if (read.ok) {
-        if (PriceRoundsToZero(read.value))
-            return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
+        switch (PriceFaultOf(read.value)) {
+            case PriceFault::Zero:
+                return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
+            case PriceFault::BelowZero:
+                return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能小于零，请重新输入！"), 48, kTipTitle);
+            case PriceFault::None:
+                break;
+        }
         read.value = RoundHalfAway(read.value, 2);
         read.text = TwoDecimalText(read.value);
     }
@@ -461,7 +475,7 @@ ValueRead<PurchaseLine> ReagentPurchaseLine(Database& db, qint64 reagentId) {
     if (rs.atEnd()) return {line, {}};
     ReadReagentLineColumns(rs, &line);
     line.stock = rs.number(7);
-    line.price = rs.number(8);
+    line.price = rs.price(8);
     line.supplierId = rs.integer(9);
     line.supplierName = rs.text(10);
     line.quantity = 1;

@@ -226,7 +226,7 @@ PurchaseAddOutcome PreparePurchaseLine(Database& db, const PurchaseAddition& a) 
         return Refuse(
             "试剂〖" + a.reagent.name + "〗还没有入库单价或供应商，不能加入采购订单，请先办理该试剂的入库后再添加！",
             48);
-    start.price = StoredNumber(price);
+    start.price = StoredPrice(price);
     start.supplierId = supplier.integer(1);
     start.supplierName = supplier.text(2);
     out.ok = true;

@@ -154,7 +154,7 @@ ShortageList ListShortageLines(Database& db, const QString& orderNumber) {
         {orderNumber}, [&number](const RowCursor& rs) {
             const double planned = rs.number(7);
             const double received = rs.number(8);
-            const double price = rs.number(9);
+            const double price = rs.price(9);
             return QStringList{QString::number(++number),
                                rs.text(2),
                                rs.text(3),

@@ -59,8 +59,10 @@ RowsRead<int> OrderTimeParts(Database& db, OrderTab tab, const QString& part, co
     return values;
 }
 
+// `toTheFen`: the figure is a price, stored at the fen it is shown at, so that the line is
+// booked at the price the grid shows.
 OrderStockInOutcome SaveOrderLineAmount(Database& db, qint64 lineId, const QString& text, double* value,
-                                        const QString& column, const QString& header) {
+                                        const QString& column, const QString& header, bool toTheFen) {
     double parsed = 0;
     const AmountText read = ParseAmount(text, &parsed);
     if (read != AmountText::Ok) {
@@ -68,6 +70,7 @@ OrderStockInOutcome SaveOrderLineAmount(Database& db, qint64 lineId, const QStri
             read == AmountText::TooLarge ? "不能大于" + NumberText(kLargestAmount) : QStringLiteral("不是有效的数字");
         return Outcome(false, "〖" + header + "〗" + why + "，请重新输入！", 16, kTipTitle);
     }
+    if (toTheFen) parsed = AmountAsShown(parsed);
     if (!db.execute("UPDATE 订单明细 SET " + column + " = ? WHERE ID = ?", {parsed, lineId}) || db.rowsAffected() != 1)
         return Outcome(false, WithDatabaseReason("〖" + header + "〗保存失败！", db), 48, kTipTitle);
     if (value) *value = parsed;
@@ -213,7 +216,7 @@ RowsRead<OrderStockInLine> ListOrderLinesForStockIn(Database& db, OrderTab tab, 
             l.batch = rs.text(12);
             l.expiry = StoredDate(rs.value(13));
             l.quantity = rs.number(14);
-            l.price = rs.number(15);
+            l.price = rs.price(15);
             l.amount = l.quantity * l.price;
             return l;
         });
@@ -269,11 +272,11 @@ std::optional<QDate> ParseExpiryText(const QString& text) {
 // --- Edits saved at once
 
 OrderStockInOutcome SaveOrderLineQuantity(Database& db, qint64 lineId, const QString& text, double* value) {
-    return SaveOrderLineAmount(db, lineId, text, value, QStringLiteral("拟采购量"), QStringLiteral("数量"));
+    return SaveOrderLineAmount(db, lineId, text, value, QStringLiteral("拟采购量"), QStringLiteral("数量"), false);
 }
 
 OrderStockInOutcome SaveOrderLinePrice(Database& db, qint64 lineId, const QString& text, double* value) {
-    return SaveOrderLineAmount(db, lineId, text, value, QStringLiteral("单价"), QStringLiteral("单价"));
+    return SaveOrderLineAmount(db, lineId, text, value, QStringLiteral("单价"), QStringLiteral("单价"), true);
 }
 
 OrderStockInOutcome SaveSwappedOrderLines(Database& db, const QString& idA, const QString& sequenceA,

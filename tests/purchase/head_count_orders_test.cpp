@@ -88,6 +88,18 @@ TEST_F(HeadcountDb, OneLinePerLinkedReagentWithItsNewestStockIn) {
     EXPECT_EQ(p.caption, "  [ 入职体检 ]1000人需采购2种试剂，金额合计：￥146.30");
 }
 
+// A newest price an earlier release stored with a fraction of a fen is taken at the fen it is
+// shown at, 2.675 as 2.68: in single precision it read 2.67499995 and showed 2.67.
+TEST_F(HeadcountDb, TakesTheNewestPriceAtTheFen) {
+    db->execute("UPDATE 试剂信息表 SET 测试 = 48");
+    Link(module, a, 1);
+    Move("1", {2016, 1, 1}, a, 5, 2.675, s1);
+    const PurchaseProposal p = GenerateHeadcountOrder(*db, Request("1000"));
+    ASSERT_EQ(p.lines.size(), 1);
+    EXPECT_EQ(PurchaseLineTexts(p.lines[0]).mid(PurchaseColumn::Quantity, 4),
+              QStringList({"16", "2.68", "盒", "42.88"}));
+}
+
 TEST_F(HeadcountDb, ZeroTestsAndBadPersonCountsAreRefused) {
     Link(module, a, 1);
     const PurchaseProposal noUnitTests = GenerateHeadcountOrder(*db, Request("1000"));

@@ -117,19 +117,21 @@ TEST_P(RegroupRefusalTest, RefusesTheWholeSaveAndNamesTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RegroupRefusalTest,
-    ::testing::Values(RefusalCase{2, "0", "2.50", -1, kRegroupQuantityColumn, "检验测到采购数量为0的试剂信息"},
-                      RefusalCase{2, "", "2.50", -1, kRegroupQuantityColumn, "第2行的[拟购]不是有效的数字"},
-                      RefusalCase{3, "4; DROP TABLE 订单明细", "2.50", -1, kRegroupQuantityColumn, "不是有效的数字"},
-                      RefusalCase{1, "-2", "2.50", -1, kRegroupQuantityColumn, "检验测到采购数量为0的试剂信息"},
-                      // A refused price is named as the price, not as the quantity.
-                      RefusalCase{1, "2", "0.00", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
-                      // A price is judged in fen, as on the purchase page: 0.004 is none.
-                      RefusalCase{3, "2", "0.004", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
-                      RefusalCase{1, "2", "-3", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
-                      RefusalCase{2, "2", "", -1, kRegroupPriceColumn, "第2行的[单价]不是有效的数字，请检查单价！"},
-                      RefusalCase{3, "2", "1e10", -1, kRegroupPriceColumn,
-                                  "第3行的[单价]不能大于1000000000，请检查单价！"},
-                      RefusalCase{2, "2", "3", 0, kRegroupSupplierIdColumn, "没有关联供应商"}));
+    ::testing::Values(
+        RefusalCase{2, "0", "2.50", -1, kRegroupQuantityColumn, "检验测到采购数量为0的试剂信息"},
+        RefusalCase{2, "", "2.50", -1, kRegroupQuantityColumn, "第2行的[拟购]不是有效的数字"},
+        RefusalCase{3, "4; DROP TABLE 订单明细", "2.50", -1, kRegroupQuantityColumn, "不是有效的数字"},
+        RefusalCase{1, "-2", "2.50", -1, kRegroupQuantityColumn, "检验测到采购数量为0的试剂信息"},
+        // A refused price is named as the price, not as the quantity.
+        RefusalCase{1, "2", "0.00", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
+        // A price is judged in fen, as on the purchase page: 0.004 is none.
+        RefusalCase{3, "2", "0.004", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息，请检查单价！"},
+        // A price below zero is named as such, not as a zero no one typed.
+        RefusalCase{1, "2", "-3", -1, kRegroupPriceColumn, "重组订单第1行的[单价]不能小于零，请检查单价！"},
+        RefusalCase{1, "2", "-0.004", -1, kRegroupPriceColumn, "检验测到单价为0的试剂信息"},
+        RefusalCase{2, "2", "", -1, kRegroupPriceColumn, "第2行的[单价]不是有效的数字，请检查单价！"},
+        RefusalCase{3, "2", "1e10", -1, kRegroupPriceColumn, "第3行的[单价]不能大于1000000000，请检查单价！"},
+        RefusalCase{2, "2", "3", 0, kRegroupSupplierIdColumn, "没有关联供应商"}));
 
 struct FenCase {
     const char* typed;

@@ -5,6 +5,8 @@
 #include "data/number_text.h"
 #include "order_fixture.h"
 #include "platform/database.h"
+#include "purchase/order_regrouping.h"
+#include "status/alerts.h"
 #include "support/temp_program.h"
 
 namespace {
@@ -58,6 +60,21 @@ TEST_F(OrderTrackingTest, ShortageGridShowsArrivalsGapsAndAmounts) {
     EXPECT_TRUE(ArrivalDiffers(lines[2].arrived, lines[2].planned));
     EXPECT_EQ(ShortageCaption(kOrderA, 3, 112.5), " 采购订单[" + kOrderA + "]共有3记录,订单到货金额为:￥112.50");
     EXPECT_TRUE(ListOrderArrivals(*db, "[无此订单]2016-01-01 00:00:00").isEmpty());
+}
+
+// A price an earlier release stored with a fraction of a fen reads at the fen the grids show
+// wherever the order's lines are listed: regrouping's pending lines, the shortage registration
+// and the start-up alert of a short order, each amount from the price shown (34 x 12.35).
+TEST_F(OrderTrackingTest, AStoredPriceIsReadAtTheFenItIsShownAt) {
+    db->execute("UPDATE 订单明细 SET 单价 = 12.345, 拟采购量 = 40, 到货数量 = 34 WHERE ID = ?", {f.lineJia});
+    const QList<RegroupLine> pending = ListOrderForRegrouping(*db, kAllOrdersMode, kOrderA, 0);
+    ASSERT_EQ(pending.size(), 3);
+    EXPECT_EQ(PendingGridRow(1, pending[0]).mid(7, 4), QStringList({"40", "12.35", "盒", "494.00"}));
+    const QList<QStringList> shortage = ShortageGridRows(ListOrderArrivals(*db, kOrderA));
+    EXPECT_EQ(shortage[0].mid(9, 3), QStringList({"12.35", "盒", "419.90"}));
+    const ShortageList alert = ListShortageLines(*db, kOrderA);
+    ASSERT_FALSE(alert.rows.isEmpty());
+    EXPECT_EQ(alert.rows[0].mid(9, 3), QStringList({"12.35", "盒", "419.90"}));
 }
 
 struct ArrivalCase {

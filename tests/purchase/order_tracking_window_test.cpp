@@ -158,28 +158,34 @@ private slots:
     }
 
     // A typed price is taken to the fen as the purchase grid takes it, and the save stores what
-    // the grid shows; a price that is none stays as typed and is refused with the price's words.
+    // the grid shows; a price that is none stays as typed and is refused in the price's own words
+    // as it is typed and at the save, its row's amount staying what it was.
     void regroupedPriceIsKeptToTheFen_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("refusal");  // empty: taken
+        QTest::addColumn<QStringList>("refusals");  // as typed, at the save; none: taken
         QTest::newRow("half a fen") << "0.005"
                                     << "0.01"
-                                    << "0.34" << QString();
+                                    << "0.34" << QStringList();
         QTest::newRow("three decimals") << "12.345"
                                         << "12.35"
-                                        << "419.90" << QString();
-        QTest::newRow("under half a fen") << "0.004"
-                                          << "0.004"
-                                          << "0.00"
-                                          << "试剂单价不能为零或空，请重新输入！";
+                                        << "419.90" << QStringList();
+        QTest::newRow("under half a fen")
+            << "0.004"
+            << "0.004"
+            << "85.00" << QStringList{"试剂单价不能为零或空，请重新输入！", "检验测到单价为0的试剂信息，请检查单价！"};
+        QTest::newRow("below zero") << "-1"
+                                    << "-1"
+                                    << "85.00"
+                                    << QStringList{"试剂单价不能小于零，请重新输入！",
+                                                   "重组订单第1行的[单价]不能小于零，请检查单价！"};
     }
     void regroupedPriceIsKeptToTheFen() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, amount);
-        QFETCH(QString, refusal);
+        QFETCH(QStringList, refusals);
         OrderTrackingWindow window(kOrderRegroupingMode, QString());
         DataGrid* regrouped = RegroupFirstLineOfOrderA(window);
         QVERIFY(regrouped);
@@ -191,10 +197,8 @@ private slots:
         QCOMPARE(regrouped->cell(1, kRegroupPriceColumn), shown);
         QCOMPARE(regrouped->cell(1, kRegroupAmountColumn), amount);
         Child<QPushButton>(window, "按钮_保存重组订单")->click();
-        if (!refusal.isEmpty()) {
-            QCOMPARE(script.shown().size(), 2);
-            QCOMPARE(script.shown().first().text, refusal);
-            QCOMPARE(script.last().text, "检验测到单价为0的试剂信息，请检查单价！");
+        if (!refusals.isEmpty()) {
+            QCOMPARE(script.texts(), refusals);
             QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单类型 = '5'").toInt(), 1);
             // The refused cell is open again; closing the window throws it away without a word.
             window.close();
@@ -207,6 +211,40 @@ private slots:
                              "ORDER BY ID DESC LIMIT 1")
                      .toString(),
                  shown);
+    }
+
+    // What the user types after clicking a price and ending its edit by Enter goes into that
+    // price: the first key of the next figure no longer finds another row whose price begins with
+    // it (row 3's 1.00 for "12"), whose editor the move opened for the rest of the figure.
+    void aFigureTypedAfterAnEditChangesOnlyThatPrice() {
+        OrderTrackingWindow window(kOrderRegroupingMode, QString());
+        DataGrid* regrouped = RegroupFirstLineOfOrderA(window);
+        QVERIFY(regrouped);
+        Child<QPushButton>(window, "按钮_批量加入试剂")->click();
+        QCOMPARE(regrouped->rows(), 4);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QList<QStringList> others = {regrouped->rowCells(2), regrouped->rowCells(3)};
+        QCOMPARE(others[1].mid(kRegroupPriceColumn, 3), QStringList({"1.00", "桶", "4.00"}));
+
+        const auto editor = [regrouped]() -> QWidget* {
+            auto* open = regrouped->viewport()->findChild<QLineEdit*>();
+            return open && open->isVisible() ? open : nullptr;
+        };
+        MessageScript script;
+        QTest::mouseClick(regrouped->viewport(), Qt::LeftButton, {},
+                          regrouped->visualRect(regrouped->model()->index(0, kRegroupPriceColumn)).center());
+        QVERIFY(editor());
+        for (const QString figure : {"5", "12"}) {
+            // The keys go where the user's keys go: into the open editor, else to the grid.
+            const auto keys = [&] { return editor() ? editor() : regrouped; };
+            for (const QChar key : figure) QTest::keyClicks(keys(), QString(key));
+            QTest::keyClick(keys(), Qt::Key_Return);
+            QTRY_VERIFY(!editor());
+        }
+        QVERIFY(script.shown().isEmpty());
+        QCOMPARE(regrouped->rowCells(1).mid(kRegroupPriceColumn, 3), QStringList({"12.00", "盒", "60.00"}));
+        QCOMPARE(QList<QStringList>({regrouped->rowCells(2), regrouped->rowCells(3)}), others);
     }
 
     // Lines come over only by a double click or by 批量加入试剂: Enter with a cell of either

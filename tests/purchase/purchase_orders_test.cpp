@@ -300,6 +300,17 @@ TEST_F(OrdersDb, AddingAReagentStoresItsLineInTheOrder) {
     EXPECT_EQ(Count(*db, "订单明细"), 3);
 }
 
+// A newest price an earlier release stored with a fraction of a fen goes into the order at the
+// fen it is shown at.
+TEST_F(OrdersDb, AnAddedLineTakesTheNewestPriceAtTheFen) {
+    const QString number = Save("张三");
+    Move("1", {2016, 1, 1}, a, 6, 12.345, s1);
+    const AddLineOutcome added = AddReagentToOrder(*db, number, "2", a, "张三", now);
+    ASSERT_TRUE(added.ok) << added.message.toStdString();
+    EXPECT_EQ(Field(added.line.lineId, "单价").toDouble(), 12.35);
+    EXPECT_EQ(PurchaseLineTexts(added.line)[PurchaseColumn::Amount], "12.35");
+}
+
 TEST_F(OrdersDb, ReagentLineTakesTheNewestMovementsSupplier) {
     const qint64 s2 = AddSupplier(*db, "瑞祥");
     Move("1", {2016, 1, 1}, a, 6, 9.5, s1);

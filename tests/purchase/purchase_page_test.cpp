@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/globals.h"
+#include "data/number_text.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/item_combo_box.h"
@@ -125,17 +126,18 @@ class PurchasePageTest : public QObject {
         return QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); });
     }
 
-    // The order list tab with the saved order loaded from its tree node.
-    void OpenSavedOrder() {
+    // The order list tab with a saved order loaded from its tree node.
+    void OpenSavedOrder(const QString& number = kOrder) {
+        const QDate placed = QDate::fromString(number.mid(number.indexOf(']') + 1, 10), Qt::ISODate);
         tabs()->setCurrentIndex(1);
         QTreeWidgetItem* root = orderTree()->topLevelItem(0);
-        QTreeWidgetItem* year = Child(root, QStringLiteral("2026年"));
+        QTreeWidgetItem* year = Child(root, QString::number(placed.year()) + "年");
         QVERIFY(year);
         year->setExpanded(true);
-        QTreeWidgetItem* month = Child(year, QStringLiteral("3月"));
+        QTreeWidgetItem* month = Child(year, QString::number(placed.month()) + "月");
         QVERIFY(month);
         month->setExpanded(true);
-        QTreeWidgetItem* order = Child(month, kOrder);
+        QTreeWidgetItem* order = Child(month, number);
         QVERIFY(order);
         orderTree()->setCurrentItem(order);
     }
@@ -450,7 +452,7 @@ private slots:
         QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE 订单号 <> ?", saved).toDouble(), 3.0);
     }
 
-    void refusesAZeroOrEmptyFigureInAProposal_data() {
+    void refusesAZeroEmptyOrNegativeFigureInAProposal_data() {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
@@ -460,9 +462,10 @@ private slots:
         QTest::newRow("拟购 emptied") << 7 << "" << quantity;
         QTest::newRow("单价 0") << 8 << "0" << price;
         QTest::newRow("单价 emptied") << 8 << "" << price;
+        QTest::newRow("单价 below zero") << 8 << "-1" << QStringLiteral("试剂单价不能小于零，请重新输入！");
     }
 
-    void refusesAZeroOrEmptyFigureInAProposal() {
+    void refusesAZeroEmptyOrNegativeFigureInAProposal() {
         QFETCH(int, col);
         QFETCH(QString, typed);
         QFETCH(QString, message);
@@ -482,6 +485,56 @@ private slots:
         QCOMPARE(script.shown().size(), 2);
         QVERIFY2(!script.last().text.contains("保存成功"), qPrintable(script.last().text));
         QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+    }
+
+    // A price stored with a fraction of a fen, as earlier releases could, is read at the fen the
+    // grid shows: a loaded line's amount and the order's total, an amount after 拟购 is edited,
+    // and a proposal taking it as the newest stock-in price, which totals the same before its
+    // save and once saved and loaded (12.345 was multiplied as stored: 419.73 for 34 x 12.35).
+    void aStoredPriceIsUsedAtTheFenItIsShownAt_data() {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("amountOf34");
+        QTest::addColumn<QString>("amountOf10");
+        QTest::newRow("12.345") << 12.345 << "12.35"
+                                << "419.90"
+                                << "123.50";
+        QTest::newRow("half a fen") << 0.005 << "0.01"
+                                    << "0.34"
+                                    << "0.10";
+        QTest::newRow("2.675") << 2.675 << "2.68"
+                               << "91.12"
+                               << "26.80";
+    }
+    void aStoredPriceIsUsedAtTheFenItIsShownAt() {
+        QFETCH(double, stored);
+        QFETCH(QString, price);
+        QFETCH(QString, amountOf34);
+        QFETCH(QString, amountOf10);
+        db_->execute("UPDATE 订单明细 SET 拟采购量 = 34, 单价 = ? WHERE 试剂ID = ?", {stored, urea_});
+        OpenSavedOrder();
+        QCOMPARE(grid()->rowCells(2).mid(7, 4), QStringList({"34", price, "盒", amountOf34}));
+        const auto total = [](const QString& amount) { return MoneyText(37.5 + amount.toDouble()); };
+        QVERIFY(label("标签_采购信息").endsWith("合计金额：￥" + total(amountOf34)));
+        grid()->setCell(2, 7, "10");
+        page_->OnPurchaseGridCellEdited(2, 7);
+        QCOMPARE(grid()->cell(2, 10), amountOf10);
+        QVERIFY(label("标签_采购信息").endsWith("合计金额：￥" + total(amountOf10)));
+
+        // The newest stock-in price carried into a proposal (3 of each reagent).
+        db_->execute("UPDATE 试剂变动 SET 单价 = ? WHERE 变动标志 = '1' AND 试剂ID = ?", {stored, urea_});
+        tabs()->setCurrentIndex(0);
+        Generate(OrderGenerationSubPage::BySupplier, kSupplier);
+        QCOMPARE(grid()->rowCells(2).mid(7, 4), QStringList({"3", price, "盒", TwoDecimalText(3 * price.toDouble())}));
+        const QString proposed = MoneyText(37.5 + 3 * price.toDouble());
+        QVERIFY2(label("标签_采购信息").endsWith(proposed), qPrintable(label("标签_采购信息")));
+        MessageScript script;
+        button("按钮_保存订单试剂")->click();
+        QVERIFY2(script.last().text.contains("采购订单保存成功"), qPrintable(script.last().text));
+        const QString number =
+            db_->scalar("SELECT 订单号 FROM 订单明细 WHERE 订单号 <> ? ORDER BY ID DESC LIMIT 1", {kOrder}).toString();
+        OpenSavedOrder(number);
+        QVERIFY2(label("标签_采购信息").endsWith(proposed), qPrintable(label("标签_采购信息")));
     }
 
     // The set-up that a change of the window's size runs again resets the mode, the cycle and

@@ -121,6 +121,15 @@ TEST_F(PurchaseSearchTest, TypedWildcardsAreTakenLiterally) {
     EXPECT_TRUE(Search("稀释液%", false, PurchaseSourceKind::Supplier, std::nullopt).isEmpty());
 }
 
+// A newest price an earlier release stored with a fraction of a fen starts the line at the fen
+// it is shown at, which the line then stores.
+TEST_F(PurchaseSearchTest, NewLineTakesTheNewestPriceAtTheFen) {
+    StockIn(hbs_, QDate(2026, 10, 1), ruixiang_, 12.345, 2);
+    const PurchaseAddOutcome out = PreparePurchaseLine(*db_, Addition(hbs_, false));
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.start.price, 12.35);
+}
+
 TEST_F(PurchaseSearchTest, NewLineStartsFromNewestPriceAndSupplier) {
     // Two stock-ins on the newest day: the later-booked one wins; the stock-out after them
     // names the supplier of the line.

@@ -12,6 +12,7 @@
 
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "data/number_text.h"
 #include "order_line_fixture.h"
 #include "platform/data_grid.h"
 #include "platform/database.h"
@@ -343,6 +344,53 @@ private slots:
         QCOMPARE(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText(), log);
         QVERIFY(!QDir(program_->path("ddzrk/sb")).exists());
         QCOMPARE(Count(*db_, "试剂变动"), 2);
+    }
+
+    // A price with a fraction of a fen, stored by an earlier release or typed into the grid, is
+    // shown, multiplied and booked at the one fen the grid shows: the booked rows and the stock-in
+    // document read 34 x 12.35 = 419.90, never 12.345 with 419.73.
+    void aPriceIsBookedAtTheFenItIsShownAt_data() {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("typed");  // empty: the stored price as loaded
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("stored 12.345") << 12.345 << QString() << "12.35"
+                                       << "419.90";
+        QTest::newRow("stored half a fen") << 0.005 << QString() << "0.01"
+                                           << "0.34";
+        QTest::newRow("stored 2.675") << 2.675 << QString() << "2.68"
+                                      << "91.12";
+        QTest::newRow("typed 12.345") << 3.5 << "12.345"
+                                      << "12.35"
+                                      << "419.90";
+    }
+    void aPriceIsBookedAtTheFenItIsShownAt() {
+        QFETCH(double, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, price);
+        QFETCH(QString, amount);
+        db_->execute("UPDATE 订单明细 SET 拟采购量 = 34, 单价 = ? WHERE ID = ?", {stored, lineA_});
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        if (!typed.isEmpty()) {
+            grid()->setCell(1, OrderCol::Price, typed);
+            window_->OnOrderGridCellEdited(1, OrderCol::Price);
+            QCOMPARE(OrderLineText(*db_, lineA_, "单价"), price);
+        }
+        QCOMPARE(grid()->cell(1, OrderCol::Price), price);
+        QCOMPARE(grid()->cell(1, OrderCol::Amount), amount);
+        const QString total = TwoDecimalText(amount.toDouble() + 35);  // line B: 10 at 3.50
+        QCOMPARE(caption()->text(), "  订单[D-20261103]共有2条记录,合计金额：￥" + total);
+
+        BookTheOrder(script);
+        QVERIFY(script.shown()[0].text.endsWith("4、入库金额：￥" + total));
+        QCOMPARE(script.shown()[1].text, "已成功导入订单试剂记录2条。");
+        for (const char* table : {"试剂变动", "库存表"})
+            QCOMPARE(db_->scalar(QStringLiteral("SELECT 单价 FROM %1 WHERE 试剂ID = ?").arg(table), {alt_}).toString(),
+                     price);
+        auto* slip = Child<DataGrid>(*window_, "高级表格_已入库订单试剂");
+        QCOMPARE(slip->rows(), 3);
+        QCOMPARE(slip->rowCells(1).mid(8, 3), QStringList({price, "盒", amount}));
     }
 
     void deletingTheShownOrder() {
