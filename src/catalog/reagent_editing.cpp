@@ -485,7 +485,11 @@ void ReagentEditorWindow::OnPrintReagentBarcodeClicked() {
         QPrintDialog dialog(&printer, this);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (!accepted) return;  // nothing printed, nothing logged
+    if (!accepted) {
+        // The print was asked for: the usage log records it also where the user then cancelled it.
+        WriteUsageLog(*db_, QStringLiteral("试剂编辑"), "打印[" + name_->text() + "]");
+        return;
+    }
     label();
 
     // The board goes on the label at 0.3 mm, 0.5 mm, 48 x 25 mm. A picture plays back scaled

@@ -3,6 +3,7 @@
 #include "platform/program_folder.h"
 #include "platform/system_reason.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +195,14 @@ bool LockAsWritten(int fd) {
     lock.l_start = 0;
     lock.l_len = 1;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether what `st` describes is made as the program makes its temporary copies and their
+// folders: by this account, for it alone, with exactly the rights `mode`, and of the kind asked
+// for. What a user, another account or another program made there is no leftover of the
+// program's, whatever its name.
+bool MadeAsOwnTemporary(const struct stat& st, mode_t kind, mode_t mode) {
+    return (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid() && (st.st_mode & 07777) == mode;
 }
 
 // Whether `path` names the file open on `fd`, and not one made there after it was removed.
@@ -498,8 +508,8 @@ bool RemoveUnlessHeld(const QString& path) {
     const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockAsWritten(fd) && StillThere(fd, name) &&
-                         ::unlink(name.constData()) == 0;
+    const bool removed = ::fstat(fd, &st) == 0 && MadeAsOwnTemporary(st, S_IFREG, S_IRUSR | S_IWUSR) &&
+                         LockAsWritten(fd) && StillThere(fd, name) && ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
 }
@@ -511,6 +521,36 @@ void RemoveLeftStagedFiles(const QString& folder, const QString& pattern,
     for (const QString& name : dir.entryList())
         if (const QString finalName = FinalNameOfStagedFile(name); !finalName.isEmpty() && isOwn(finalName))
             RemoveUnlessHeld(dir.filePath(name));
+}
+
+bool RemoveLeftFolder(const QString& path, const std::function<bool(const QString& name)>& isOwn) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && MadeAsOwnTemporary(st, S_IFDIR, S_IRWXU);
+    // Looked at and emptied through the folder opened, so that nothing is read or removed past a link.
+    std::vector<QByteArray> files;
+    const int listing = own ? ::dup(fd) : -1;
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir && listing >= 0) ::close(listing);
+    own = own && dir;
+    while (own) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const QByteArray file(entry->d_name);
+        if (file == "." || file == "..") continue;
+        struct stat inside {};
+        own = ::fstatat(fd, entry->d_name, &inside, AT_SYMLINK_NOFOLLOW) == 0 &&
+              MadeAsOwnTemporary(inside, S_IFREG, S_IRUSR | S_IWUSR) && isOwn(QFile::decodeName(file));
+        files.push_back(file);
+    }
+    if (dir) ::closedir(dir);
+    own = own && StillThere(fd, name);
+    for (const QByteArray& file : files) own = own && ::unlinkat(fd, file.constData(), 0) == 0;
+    const bool removed = own && ::rmdir(name.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error) {

@@ -202,10 +202,11 @@ constexpr int kStagedNameExtraBytes = 12;  // "." + tag + ".part"
 // text for any other name. So the half-written copies a killed program leaves are known.
 QString FinalNameOfStagedFile(const QString& name);
 
-// Removes the file at `path` unless a writer holds it: a StagedFile's copy being written, in
-// this run of the program or in another (another user's, or one of another program folder).
-// A file that cannot be opened to write, is no plain file, or lies where locks cannot be taken
-// is left too. True when it was removed.
+// Removes the file at `path` when it is a copy the program made as StagedFile makes them (a
+// plain file of this account, owner-only: 0600, the link at `path` not followed) and no writer
+// holds it: a StagedFile's copy being written, in this run of the program or in another
+// (another user's, or one of another program folder). A file that cannot be opened to write,
+// or lies where locks cannot be taken, is left too. True when it was removed.
 bool RemoveUnlessHeld(const QString& path);
 
 // Removes from `folder` what earlier runs of the program, killed while writing, left of the
@@ -214,6 +215,13 @@ bool RemoveUnlessHeld(const QString& path);
 // picks the candidates; no other file is touched.
 void RemoveLeftStagedFiles(const QString& folder, const QString& pattern,
                            const std::function<bool(const QString& finalName)>& isOwn);
+
+// Removes the folder at `path` that a writer killed meanwhile left, with what it holds, when it
+// is plainly that writer's: a folder of this account, owner-only (0700), holding nothing but
+// plain files of this account, owner-only (0600), whose names `isOwn` takes. A link, at `path`
+// or in the folder, is never followed; anything else found leaves the folder as it is. True
+// when it was removed.
+bool RemoveLeftFolder(const QString& path, const std::function<bool(const QString& name)>& isOwn);
 
 // Writes `bytes` as the whole of the owner-only file at `path` (StagedFile): an older file
 // there is replaced only once the new one is whole, and stays as it was when it is not.

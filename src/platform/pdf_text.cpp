@@ -1,6 +1,7 @@
 #include "platform/pdf_text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QFont>
 #include <QHash>
@@ -597,6 +598,13 @@ QByteArray UnifiedTextUpdate::finish() {
 bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason) {
     StagedFile file(path);
     if (!file.open()) return Fail(reason, file.reason());
+    // What prints killed while they wrote left beside the PDFs of this folder goes with the next
+    // PDF written there, as a workbook's does with the next export.
+    const QFileInfo copy(file.temporaryPath());
+    RemoveLeftStagedFiles(copy.absolutePath(), QString(),
+                          [finalName = FinalNameOfStagedFile(copy.fileName())](const QString& name) {
+                              return name == finalName || name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+                          });
     UnifiedTextUpdate update;
     {
         StagedFileDevice device(file, update);

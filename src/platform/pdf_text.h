@@ -94,8 +94,9 @@ private:
 // its pages; the result replaces a file at `path` only once it is whole (StagedFile). Qt's PDF
 // writer takes a file it could not write whole (a full disk) for a written one: here such a
 // failure is told with the system's reason, and an older file stays as it was. Nothing painted
-// writes no file. False when nothing was painted or the file could not be written; only the
-// latter gives `reason`.
+// writes no file. The copies that PDFs killed while they were written left in that folder go
+// first (RemoveLeftStagedFiles). False when nothing was painted or the file could not be
+// written; only the latter gives `reason`.
 bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString* reason = nullptr);
 
 // Whether a print job on `printer` goes to a PDF file rather than to a printer.

@@ -1,5 +1,6 @@
 #include "stockin/stock_in_page.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -231,8 +232,10 @@ void StockInPage::BuildEntryPane() {
           static_cast<QWidget*>(expiryBox_), static_cast<QWidget*>(quantityBox_), static_cast<QWidget*>(priceBox_),
           static_cast<QWidget*>(placeBox_)})
         w->installEventFilter(this);
-    // The keys of an editable list and of a date box reach their edit parts first.
+    // The keys of an editable list and of a date box reach their edit parts first, and those of a
+    // list dropped open its pop-up.
     placeBox_->lineEdit()->installEventFilter(this);
+    placeBox_->view()->installEventFilter(this);
     connect(placeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         OpenUpgradeWindowOnCode(text, 1, this, [this] { placeBox_->clearEditText(); });
     });
@@ -537,11 +540,36 @@ bool StockInPage::HandleEntryKey(QObject* watched, int key) {
     return false;
 }
 
+// Enter in the list of places dropped open (as Enter from 单价 drops it) is Enter in the box: the
+// place highlighted is chosen and the line booked at once, not only once the list is closed. The
+// list would take Enter before its key press, as a shortcut: the key is claimed for the press.
+// A held Enter repeating into the list, pressed before it dropped, books nothing: the window
+// system repeats a key as a release and a press at one time, which Qt flags as a repeat only
+// where it finds the press already waiting.
+bool StockInPage::HandlePlaceListKey(QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (key.type() == QEvent::ShortcutOverride) {
+        key.accept();
+        return true;
+    }
+    if (key.type() == QEvent::KeyRelease) {
+        placeListEnterReleasedAt_ = key.timestamp();
+        return false;
+    }
+    if (key.isAutoRepeat() || placeListEnterReleasedAt_ == key.timestamp()) return true;
+    const QModelIndex highlighted = placeBox_->view()->currentIndex();
+    placeBox_->hidePopup();
+    if (highlighted.isValid()) placeBox_->setCurrentIndex(highlighted.row());
+    return HandleEntryKey(placeBox_, key.key());
+}
+
 bool StockInPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & ~Qt::KeypadModifier) return QWidget::eventFilter(watched, event);
-        if (HandleEntryKey(watched, key->key())) return true;
+        if (watched == placeBox_->view()) return HandlePlaceListKey(*key) || QWidget::eventFilter(watched, event);
+        if (type == QEvent::KeyPress && HandleEntryKey(watched, key->key())) return true;
     } else if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Coming back to the window or from a list's pop-up is no new visit of the box.

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QWidget>
+
 #include <functional>
+#include <optional>
 
 #include "stockin/stock_in_documents.h"
 #include "stockin/stock_in_search.h"
@@ -19,6 +21,7 @@ class OneLineLabel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -102,6 +105,7 @@ private:
     void Report(const StockInOutcome& outcome);
     void FocusControl(QWidget* control, bool drop);
     bool HandleEntryKey(QObject* watched, int key);
+    bool HandlePlaceListKey(QKeyEvent& key);
     void OnSearchBoxFocused();
     bool OnStockInSearchKeyPressed(int key);
     void SetupStockInSearchGrid();
@@ -142,6 +146,7 @@ private:
     QLineEdit* priceBox_ = nullptr;
     QLineEdit* amountBox_ = nullptr;
     ItemComboBox* placeBox_ = nullptr;
+    std::optional<quint64> placeListEnterReleasedAt_;  // the window system's time of the last Enter let go there
     QPushButton* openPlaceButton_ = nullptr;
     QPushButton* confirmButton_ = nullptr;
     QPushButton* editButton_ = nullptr;

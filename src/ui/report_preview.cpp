@@ -2,10 +2,12 @@
 
 #include <QAbstractScrollArea>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -840,6 +842,10 @@ ReportPreview::ReportPreview(QPrinter* printer, QWidget* parent)
         view_->setMode(Mode::All);
         updateControls();
     });
+    // A tool-bar button takes no focus: pressed while a number is typed, it leaves the box all the
+    // same, also where the view stays as it was (单页 in the single view).
+    for (QToolBar* onBar : {bar, ends})
+        connect(onBar, &QToolBar::actionTriggered, this, &ReportPreview::updateControls);
     connect(pageSetup_, &QAction::triggered, this, &ReportPreview::setUpPage);
     connect(print_, &QAction::triggered, this, &ReportPreview::askToPrint);
     connect(view_, &PreviewPageView::currentPageChanged, this, &ReportPreview::updateControls);
@@ -986,6 +992,19 @@ ReportPreview::PrintOutcome ReportPreview::printSheet() {
     return finished ? PrintOutcome::NotPrinted : PrintOutcome::Cancelled;
 }
 
+// Page Up and Page Down page through the sheet wherever the keyboard is in the window: in the
+// page box, which has no use for them, as in the view.
+void ReportPreview::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) && event->modifiers() == Qt::NoModifier &&
+        pageBox_->isEnabled()) {
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat());
+        QApplication::sendEvent(view_, &forwarded);
+        updateControls();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ReportPreview::updateControls() {
     const int pages = view_->pageCount();
     const int current = view_->currentPage();
@@ -1003,12 +1022,9 @@ void ReportPreview::updateControls() {
     landscape_->setChecked(landscape);
     portrait_->setChecked(!landscape);
     pageNumbers_->setRange(1, std::max(pages, 1));
-    // A number being typed stays until it is entered, unless the page in view changes meanwhile.
-    const int shown = pages > 0 ? current : 0;
-    if (!pageBox_->hasFocus() || !pageBox_->isModified() || shown != boxPage_) {
-        pageBox_->setText(shown > 0 ? QString::number(shown) : QString());
-        boxPage_ = shown;
-    }
+    // Whatever changed the view, or left the box, a number typed there and not entered was no
+    // request: the box names the page in view.
+    pageBox_->setText(pages > 0 ? QString::number(current) : QString());
     const QString count = QStringLiteral("/ %1").arg(pages);
     pageCountLabel_->setText(count);
     pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString(count.size(), QLatin1Char('8'))) + 12);

@@ -12,6 +12,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QIntValidator;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -61,6 +62,9 @@ public:
     QImage paintedPage(int page) const;
     double pageScale() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void layOut();
     void laidOut(const std::shared_ptr<LaidOutSheet>& sheet);
@@ -87,7 +91,6 @@ private:
     QTimer busyDelay_;
     QComboBox* zoomBox_;
     QLineEdit* pageBox_;
-    int boxPage_ = 0;             // the page the box last showed
     QIntValidator* pageNumbers_;  // the box's, 1 to the page count
     QLabel* pageCountLabel_;
     QAction *fitWidth_, *fitPage_, *zoomIn_, *zoomOut_, *portrait_, *landscape_;

@@ -48,20 +48,26 @@ const QString kPartsPrefix = QStringLiteral(".reagent-stock-parts-");
 
 // Removes from `folder` what exports killed while they wrote left there: the staged copies of
 // workbooks that no writer holds (RemoveLeftStagedFiles), and the folders of the library's
-// temporary files whose staged copy is gone; one whose copy is there belongs to a writer, or
-// to one that cannot be told. The folders made by earlier releases bore no copy's tag.
+// temporary files whose staged copy is gone, where nothing but such files is in them (the
+// library names them "tmp." and ten letters or digits, and removes each as it makes it); one
+// whose copy is there belongs to a writer, or to one that cannot be told. The folders made by
+// earlier releases bore no copy's tag.
 void RemoveLeftWorkbookParts(const QString& folder) {
     RemoveLeftStagedFiles(folder, QString(),
                           [](const QString& name) { return name.endsWith(kExtension, Qt::CaseInsensitive); });
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(QRegularExpression::escape(kPartsPrefix) +
-                                                                             QStringLiteral("[0-9A-Za-z]{6}")));
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(kPartsPrefix) + QStringLiteral("[0-9a-z]{6}")));
+    static const QRegularExpression libraryFile(
+        QRegularExpression::anchoredPattern(QStringLiteral("tmp\\.[0-9A-Za-z]{10}")));
     const QDir dir(folder, kPartsPrefix + QLatin1Char('*'), QDir::Name,
                    QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QString& name : dir.entryList()) {
         if (!form.match(name).hasMatch()) continue;
         const QDir copies(folder, QStringLiteral("*.") + name.right(6) + QStringLiteral(".part"), QDir::NoSort,
                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-        if (copies.entryList().isEmpty()) QDir(dir.filePath(name)).removeRecursively();
+        if (copies.entryList().isEmpty())
+            RemoveLeftFolder(dir.filePath(name),
+                             [](const QString& file) { return libraryFile.match(file).hasMatch(); });
     }
 }
 

@@ -397,9 +397,10 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
         bool cleansBackups;
     } cases[] = {{"start", true, true}, {"backup", false, true}, {"restore", true, false}};
     for (const auto& c : cases) {
-        for (const QString& name : restoreLeftovers + kept) WriteBytes(QDir(date).filePath(name), "x");
+        // Owner-only, as the program makes its copies, so that only their names tell them apart.
+        for (const QString& name : restoreLeftovers + kept) WriteOwnerOnly(QDir(date).filePath(name), "x");
         for (const QString& name : backupLeftovers + keptBackups + ownNameLeftovers)
-            WriteBytes(QDir(backups).filePath(name), "x");
+            WriteOwnerOnly(QDir(backups).filePath(name), "x");
         const QString action = c.action;
         if (action == "start") {
             PrepareStartupSettings();

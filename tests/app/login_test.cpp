@@ -180,7 +180,8 @@ TEST(Login, StartupRemovesWhatAKilledRunLeftHalfWritten) {
                               "条码标签/我的.pdf.0a1b2c.part",
                               "条码标签/条形码打印_20261216_101010_123_001.pdf",
                               "ddzrk/cg/我的.txt.aaaaaa.part"};
-    for (const QString& name : left + kept) WriteBytes(program.path(name), "x");
+    // Owner-only, as the program makes its copies, so that only their names tell them apart.
+    for (const QString& name : left + kept) WriteOwnerOnly(program.path(name), "x");
     StagedFile writing(program.path("条码标签/条形码打印_20261216_101010_999_001.pdf"));
     ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
 

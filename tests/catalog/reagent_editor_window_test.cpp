@@ -796,10 +796,11 @@ private slots:
         MessageScript script;
         QTemporaryDir dir;
 
-        // A cancelled print writes no log row; a print does.
+        // A print writes its log row, also one whose print dialog was cancelled.
         AskBarcodePrinter = [](QPrinter&, QWidget*) { return false; };
         Child<QPushButton>(window, "超级按钮_打印当前条码")->click();
-        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 0);
+        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 1);
+        QVERIFY(script.texts().isEmpty());
         const QString pdf = dir.filePath("label.pdf");
         AskBarcodePrinter = [&pdf](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -807,7 +808,7 @@ private slots:
             return true;
         };
         Child<QPushButton>(window, "超级按钮_打印当前条码")->click();
-        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 1);
+        QCOMPARE(LogCount(QStringLiteral("打印[总蛋白]")), 2);
         QVERIFY(QFile(pdf).size() > 0);
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() &&
             !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {

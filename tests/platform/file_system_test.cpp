@@ -402,23 +402,35 @@ TEST(StagedFile, ALibraryWritesTheCopyByNameAndACopyNotPutInPlaceGoes) {
 
 // What a killed run left goes; a copy that a writer holds (another running copy of the
 // program: its lock is the same whether the writer is in this process or another) stays, and
-// so do files of other forms or of other final names.
+// so do files of other forms or of other final names, and files of the copies' form that the
+// program did not make so: not owner-only (a user's own "….xlsx.backup.part"), or a link.
 TEST(StagedFile, ACopyBeingWrittenIsHeldAndOneAKilledRunLeftGoes) {
     QTemporaryDir dir;
+    QTemporaryDir elsewhere;
     StagedFile writing(dir.filePath("报表.xlsx"));
     ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
     const QString writingName = QFileInfo(writing.temporaryPath()).fileName();
     const QStringList left = {"报表.xlsx.k3v9x0.part", "另一个.XLSX.000aaa.part"};
     const QStringList kept = {"报表.xlsx.part", "报表.xlsx.K3V9X0.part", "报表.txt.k3v9x0.part",
                               "报表.xlsx.k3v9x.part"};
-    for (const QString& name : left + kept) WriteBytes(dir.filePath(name), "x");
+    for (const QString& name : left + kept) WriteOwnerOnly(dir.filePath(name), "x");
+    const std::pair<const char*, mode_t> notOwnerOnly[] = {
+        {"预算.xlsx.backup.part", 0644}, {"预算.xlsx.k3v9x2.part", 0640}, {"预算.xlsx.k3v9x3.part", 0400}};
+    for (const auto& [name, mode] : notOwnerOnly) {
+        WriteBytes(dir.filePath(name), "x");
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(name)).constData(), mode), 0);
+    }
+    WriteOwnerOnly(elsewhere.filePath("目标"), "x");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("目标"), dir.filePath("链接.xlsx.k3v9x4.part")));
     ASSERT_TRUE(QDir().mkdir(dir.filePath("文件夹.xlsx.k3v9x1.part")));
 
     RemoveLeftStagedFiles(dir.path(), QString(),
                           [](const QString& name) { return name.endsWith(".xlsx", Qt::CaseInsensitive); });
-    QStringList expected = kept + QStringList{writingName, "文件夹.xlsx.k3v9x1.part"};
+    QStringList expected = kept + QStringList{writingName, "文件夹.xlsx.k3v9x1.part", "链接.xlsx.k3v9x4.part"};
+    for (const auto& [name, mode] : notOwnerOnly) expected.append(name);
     expected.sort();
     EXPECT_EQ(FolderListing(dir.path()), expected);
+    EXPECT_EQ(ReadBytes(elsewhere.filePath("目标")), "x");
 
     // The copy still held is written and put in place as usual.
     ASSERT_TRUE(writing.write("新的"));

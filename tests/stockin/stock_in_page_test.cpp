@@ -321,13 +321,62 @@ private slots:
         QVERIFY(!child<QFrame>("外形框_入库金额显示")->isVisible());
     }
 
+    // Enter in 存放地点 books the line, the first Enter there: also in its list, dropped open by
+    // the Enter from 单价, with the place highlighted in it. An Enter held down from 单价 and
+    // repeating into the list books nothing until it is pressed again.
+    void enterInThePlaceBoxBooksTheLine_data() {
+        QTest::addColumn<QString>("from");
+        // "Enter", "Down", "held" (Enter repeating, five times, as release and press at one time:
+        // flagged as repeats, or "held unflagged" where Qt did not find the press waiting)
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("place");  // booked, once; none for nothing booked
+        QTest::newRow("the list closed") << "组合框_存放地点" << QStringList{"Enter"} << "冰箱A";
+        QTest::newRow("from 单价") << "编辑框_单价" << QStringList{"Enter", "Enter"} << "冰箱A";
+        QTest::newRow("from 单价, Down") << "编辑框_单价" << QStringList{"Enter", "Down", "Enter"} << "常温库房";
+        QTest::newRow("held from 单价") << "编辑框_单价" << QStringList{"Enter", "held"} << "";
+        QTest::newRow("held from 单价, unflagged") << "编辑框_单价" << QStringList{"Enter", "held unflagged"} << "";
+        QTest::newRow("held from 单价, then Enter")
+            << "编辑框_单价" << QStringList{"Enter", "held", "Enter"} << "冰箱A";
+    }
     void enterInThePlaceBoxBooksTheLine() {
+        QFETCH(QString, from);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, place);
         FillGoodEntry();
         MessageScript script;
-        places()->setFocus();
-        QTest::keyClick(places(), Qt::Key_Return);
+        QWidget* start = page_->findChild<QWidget*>(from);
+        start->setFocus();
+        QTRY_COMPARE(ControlOf(QApplication::focusWidget()), start);
+        auto front = [this]() -> QWidget* { return places()->view()->isVisible() ? places()->view() : focused(); };
+        for (int k = 0; k < keys.size(); ++k) {
+            const QString& key = keys[k];
+            if (key.startsWith(QStringLiteral("held"))) {
+                const bool flagged = key == QStringLiteral("held");
+                ulong stamp = 500000;
+                for (int i = 0; i < 5; ++i, stamp += 40) {
+                    for (const QEvent::Type kind : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                        QKeyEvent repeat(kind, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), flagged);
+                        repeat.setTimestamp(stamp);
+                        QApplication::sendEvent(front(), &repeat);
+                    }
+                }
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                release.setTimestamp(stamp);
+                QApplication::sendEvent(front(), &release);
+            } else {
+                QTest::keyClick(front(), key == QStringLiteral("Down") ? Qt::Key_Down : Qt::Key_Return);
+            }
+            if (k == 0 && from == QStringLiteral("编辑框_单价")) QTRY_VERIFY(places()->view()->isVisible());
+        }
+        QCOMPARE(Count(*db_, "试剂变动"), place.isEmpty() ? 0 : 1);
+        if (place.isEmpty()) {
+            QVERIFY(script.texts().isEmpty());
+            QVERIFY(places()->view()->isVisible());  // the list waits for a fresh Enter
+            return;
+        }
         QCOMPARE(script.texts(), QStringList{"试剂〖" + kAltName + "〗已成功入库！"});
-        QCOMPARE(Count(*db_, "试剂变动"), 1);
+        QCOMPARE(db_->scalar("SELECT 存放地点 FROM 试剂变动").toString(), place);
+        QVERIFY(!places()->view()->isVisible());
         QCOMPARE(places()->count(), 3);  // the edit part inserted nothing
     }
 

@@ -13,6 +13,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) throw std::runtime_error("cannot write file");
 }
 
+void WriteOwnerOnly(const QString& path, const QByteArray& bytes) {
+    WriteBytes(path, bytes);
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        throw std::runtime_error("cannot make the file owner-only");
+}
+
 QByteArray ReadBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

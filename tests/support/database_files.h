@@ -8,6 +8,8 @@
 // start and before a restore; and what tells whether a check left a file alone.
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// Writes a file as the program makes its temporary copies: owner-only (0600), whatever the mask.
+void WriteOwnerOnly(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
 
 // The names in a folder, hidden ones too: what a check must leave as it found.

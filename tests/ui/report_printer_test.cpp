@@ -934,8 +934,8 @@ private slots:
     }
 
     // The page box follows the page in view while it keeps the focus: after a number entered in
-    // it, the wheel pages on and the box says where; a number being typed stays while the view
-    // changes but its page does not.
+    // it, the wheel pages on and the box says where; a number being typed gives way to the page
+    // in view as soon as the view changes, even where its page does not.
     void previewPageBoxFollowsThePageInView() {
         PreviewSheet sheet(300);
         sheet.printer.showPreview(&sheet.owner);
@@ -960,7 +960,10 @@ private slots:
         pageBox->selectAll();
         QTest::keyClicks(pageBox, QStringLiteral("2"));
         QVERIFY(TakeStep(*preview, QStringLiteral("按钮_放大"), nullptr));
-        QCOMPARE(pageBox->text(), QStringLiteral("2"));
+        QCOMPARE(preview->currentPage(), last - 1);
+        QCOMPARE(pageBox->text(), QString::number(last - 1));
+        pageBox->selectAll();
+        QTest::keyClicks(pageBox, QStringLiteral("2"));
         for (int notch = 0; notch < 20 && preview->currentPage() == last - 1; ++notch) TurnWheel(*preview, 1);
         QVERIFY(preview->currentPage() < last - 1);
         QCOMPARE(pageBox->text(), QString::number(preview->currentPage()));
@@ -968,23 +971,30 @@ private slots:
 
     // The page box names no page but the one in view: a number entered beyond the sheet brings its
     // first or last page, which then shows, and a number left unentered, or none entered, gives
-    // way to the page in view again.
+    // way to the page in view again, however the box is left: the focus leaving it, a tool-bar
+    // button that keeps the focus where it is, or PageDown, which pages on.
     void previewPageBoxNamesOnlyThePageInView_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("entered");  // Return, else the focus leaves the box
         QTest::addColumn<int>("page");      // in view after: 0 the page before, -1 the last
-        QTest::newRow("0 entered") << "0" << true << 1;
-        QTest::newRow("3900 entered") << "3900" << true << -1;
-        QTest::newRow("99999 entered") << "99999" << true << -1;
-        QTest::newRow("nothing entered") << "" << true << 0;
-        QTest::newRow("0 left") << "0" << false << 0;
-        QTest::newRow("3900 left") << "3900" << false << 0;
-        QTest::newRow("a page left") << "7" << false << 0;
+        QTest::addColumn<QString>("left");  // "Return", "PageDown", a tool-bar button, else the focus leaves
+        QTest::newRow("0 entered") << "0" << 1 << "Return";
+        QTest::newRow("3900 entered") << "3900" << -1 << "Return";
+        QTest::newRow("99999 entered") << "99999" << -1 << "Return";
+        QTest::newRow("nothing entered") << "" << 0 << "Return";
+        QTest::newRow("0 left") << "0" << 0 << "";
+        QTest::newRow("3900 left") << "3900" << 0 << "";
+        QTest::newRow("a page left") << "7" << 0 << "";
+        QTest::newRow("0, 单页") << "0" << 0 << "按钮_单页显示";
+        QTest::newRow("99999, 对页") << "99999" << 0 << "按钮_对页显示";
+        QTest::newRow("3001, 适应页面") << "3001" << 0 << "按钮_适应页面";
+        QTest::newRow("nothing, 单页") << "" << 0 << "按钮_单页显示";
+        QTest::newRow("0, PageDown") << "0" << 6 << "PageDown";
+        QTest::newRow("a page, PageUp") << "7" << 4 << "PageUp";
     }
     void previewPageBoxNamesOnlyThePageInView() {
         QFETCH(QString, typed);
-        QFETCH(bool, entered);
         QFETCH(int, page);
+        QFETCH(QString, left);
         LongPreview opened;
         ReportPreview* preview = opened.preview;
         QTRY_VERIFY(preview->isLaidOut());
@@ -998,8 +1008,12 @@ private slots:
         pageBox->selectAll();
         QTest::keyClick(pageBox, Qt::Key_Backspace);
         QTest::keyClicks(pageBox, typed);
-        if (entered)
+        if (left == QStringLiteral("Return"))
             QTest::keyClick(pageBox, Qt::Key_Return);
+        else if (left.startsWith(QStringLiteral("Page")))
+            QTest::keyClick(pageBox, left == QStringLiteral("PageDown") ? Qt::Key_PageDown : Qt::Key_PageUp);
+        else if (!left.isEmpty())
+            QVERIFY(TakeStep(*preview, left, pageBox));
         else
             preview->findChild<QAbstractScrollArea*>(QStringLiteral("区域_预览页面"))->setFocus();
         const int expected = page == 0 ? before : page < 0 ? preview->pageCount() : page;

@@ -1,12 +1,17 @@
 #include "ui/workbook_writer.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
+#include "platform/pdf_text.h"
 #include "platform/removed_when_ended.h"
 #include "support/child_process.h"
 
@@ -201,36 +206,147 @@ private slots:
         QCOMPARE(FolderListing(dir.path()), QStringList{"a.xlsx"});
     }
 
-    // An export ended while it writes: asked to end (a logout), it takes its staged copy and
-    // the folder of the library's files with it; killed outright, it leaves them, and the next
-    // export into that folder removes them.
+    // An export, or a sheet PDF, ended while it writes: asked to end (a logout), it takes its
+    // staged copy and the folder of the library's files with it; killed outright, it leaves them,
+    // and the next export, or the next PDF, into that folder removes them.
     void anExportEndedWhileItWritesLeavesNothingForLong_data() {
+        QTest::addColumn<bool>("pdf");
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("leftBehind");  // entries of the folder once the program has ended
-        QTest::newRow("asked to end (SIGTERM)") << int(SIGTERM) << 0;
-        QTest::newRow("killed (SIGKILL)") << int(SIGKILL) << 2;
+        QTest::newRow("asked to end (SIGTERM)") << false << int(SIGTERM) << 0;
+        QTest::newRow("killed (SIGKILL)") << false << int(SIGKILL) << 2;
+        QTest::newRow("a PDF asked to end (SIGTERM)") << true << int(SIGTERM) << 0;
+        QTest::newRow("a PDF killed (SIGKILL)") << true << int(SIGKILL) << 1;
     }
     void anExportEndedWhileItWritesLeavesNothingForLong() {
+        QFETCH(bool, pdf);
         QFETCH(int, signal);
         QFETCH(int, leftBehind);
         QTemporaryDir dir;
         const ChildRun run = RunUnderFileSizeLimit(qint64(1) << 40, [&] {
             RemoveHeldFilesWhenEnded();
-            WorkbookWriter workbook(dir.filePath("库存试剂报表.xlsx"));
-            workbook.addSheet("a");
-            WriteRows(workbook, kManyRows);
-            ::raise(signal);
+            if (pdf) {
+                WritePdfFile(dir.filePath("库存试剂报表.pdf"), [signal](QPdfWriter& writer) {
+                    QPainter painter(&writer);
+                    for (int page = 0; page < 200; ++page) {
+                        if (page > 0) writer.newPage();
+                        painter.drawText(100, 100, Text(page, 0));
+                    }
+                    ::raise(signal);
+                    return true;
+                });
+            } else {
+                WorkbookWriter workbook(dir.filePath("库存试剂报表.xlsx"));
+                workbook.addSheet("a");
+                WriteRows(workbook, kManyRows);
+                ::raise(signal);
+            }
             return QStringList{"lived on"};
         });
         QVERIFY(!run.lived);
         QVERIFY2(run.ending.startsWith(QStringLiteral("ended by signal %1 ").arg(signal)), qPrintable(run.ending));
         QCOMPARE(FolderListing(dir.path()).size(), leftBehind);
 
-        WorkbookWriter next(dir.filePath("入库查询.xlsx"));
-        next.addSheet("b");
-        WriteRows(next, 3);
-        QVERIFY(next.close());
-        QCOMPARE(FolderListing(dir.path()), QStringList{"入库查询.xlsx"});
+        const QString written = WriteNext(dir.path(), pdf);
+        QCOMPARE(FolderListing(dir.path()), QStringList{written});
+    }
+
+    // What the next export, or the next PDF, sweeps from its folder is what a killed run of the
+    // program left there, and nothing else: copies of the program's own form (its six small
+    // letters or digits) made owner-only by this account, that no writer holds, and folders of
+    // the library's parts of this account, owner-only, holding nothing but the library's own
+    // temporary files. A link is never followed.
+    void theNextWriteSweepsOnlyWhatAKilledRunLeft_data() {
+        QTest::addColumn<bool>("pdf");              // the next write is a PDF, else a workbook
+        QTest::addColumn<QString>("name");          // left in the folder
+        QTest::addColumn<int>("mode");              // its permission bits
+        QTest::addColumn<QString>("kind");          // "file", "folder", or "link" to one elsewhere
+        QTest::addColumn<bool>("another");          // another account's
+        QTest::addColumn<QStringList>("contents");  // a folder's files (owner-only), "name/" a folder
+        QTest::addColumn<bool>("swept");
+        const QString parts = QStringLiteral(".reagent-stock-parts-k3v9x0");
+        const QStringList none;
+        QTest::newRow("a copy") << false << "库存.xlsx.k3v9x0.part" << 0600 << "file" << false << none << true;
+        QTest::newRow("a copy, .XLSX") << false << "库存.XLSX.000aaa.part" << 0600 << "file" << false << none << true;
+        QTest::newRow("a user's, 0644") << false << "预算.xlsx.backup.part" << 0644 << "file" << false << none << false;
+        QTest::newRow("0640") << false << "库存.xlsx.k3v9x0.part" << 0640 << "file" << false << none << false;
+        QTest::newRow("0400") << false << "库存.xlsx.k3v9x0.part" << 0400 << "file" << false << none << false;
+        QTest::newRow("another account's, 0666")
+            << false << "库存.xlsx.k3v9x0.part" << 0666 << "file" << true << none << false;
+        QTest::newRow("another account's, 0600")
+            << false << "库存.xlsx.k3v9x0.part" << 0600 << "file" << true << none << false;
+        QTest::newRow("a tag in capitals")
+            << false << "库存.xlsx.K3V9X0.part" << 0600 << "file" << false << none << false;
+        QTest::newRow("a link") << false << "库存.xlsx.k3v9x0.part" << 0600 << "link" << false << none << false;
+        QTest::newRow("parts, empty") << false << parts << 0700 << "folder" << false << none << true;
+        QTest::newRow("parts, the library's files")
+            << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123", "tmp.0123456789"} << true;
+        QTest::newRow("parts, a user's file")
+            << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123", "我的.txt"} << false;
+        QTest::newRow("parts, a file named as the library's, 0644")
+            << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123 0644"} << false;
+        QTest::newRow("parts, a folder") << false << parts << 0700 << "folder" << false
+                                         << QStringList{"tmp.AbCdEf0123/"} << false;
+        QTest::newRow("parts, 0755") << false << parts << 0755 << "folder" << false << none << false;
+        QTest::newRow("parts, another account's") << false << parts << 0700 << "folder" << true << none << false;
+        QTest::newRow("parts, a tag in capitals")
+            << false << ".reagent-stock-parts-K3V9X0" << 0700 << "folder" << false << none << false;
+        QTest::newRow("parts, a link") << false << parts << 0700 << "link" << false << none << false;
+        QTest::newRow("a PDF's copy") << true << "入库单.pdf.k3v9x0.part" << 0600 << "file" << false << none << true;
+        QTest::newRow("a PDF's copy, .PDF")
+            << true << "报表.PDF.0a1b2c.part" << 0600 << "file" << false << none << true;
+        QTest::newRow("a PDF, a user's, 0644")
+            << true << "报表.pdf.backup.part" << 0644 << "file" << false << none << false;
+        QTest::newRow("a PDF, another account's, 0666")
+            << true << "报表.pdf.k3v9x0.part" << 0666 << "file" << true << none << false;
+        QTest::newRow("a PDF, a workbook's copy")
+            << true << "库存.xlsx.k3v9x0.part" << 0600 << "file" << false << none << false;
+    }
+    void theNextWriteSweepsOnlyWhatAKilledRunLeft() {
+        QFETCH(bool, pdf);
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(QString, kind);
+        QFETCH(bool, another);
+        QFETCH(QStringList, contents);
+        QFETCH(bool, swept);
+        if (another && ::geteuid() != 0) QSKIP("another account's file needs the rights of root to make");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString path = kind == QStringLiteral("link") ? elsewhere.filePath(name) : dir.filePath(name);
+        QStringList inside;
+        if (kind == QStringLiteral("file")) {
+            WriteBytes(path, "x");
+        } else {
+            QVERIFY(QDir().mkdir(path));
+            for (const QString& entry : contents) {
+                const bool folder = entry.endsWith('/');
+                const QString entryName = folder ? entry.chopped(1) : entry.section(' ', 0, 0);
+                const QString file = dir.filePath(name + "/" + entryName);
+                inside.append(entryName);
+                if (folder) {
+                    QVERIFY(QDir().mkdir(file));
+                } else {
+                    WriteOwnerOnly(file, "x");
+                    const uint fileMode = entry.contains(' ') ? entry.section(' ', 1).toUInt(nullptr, 8) : 0600;
+                    QCOMPARE(::chmod(QFile::encodeName(file).constData(), fileMode), 0);
+                }
+            }
+            inside.sort();
+        }
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        if (another)
+            QCOMPARE(
+                ::lchown(QFile::encodeName(path).constData(), OtherAccountsFile::kOwner, OtherAccountsFile::kOwner), 0);
+        if (kind == QStringLiteral("link")) QVERIFY(QFile::link(path, dir.filePath(name)));
+
+        const QString written = WriteNext(dir.path(), pdf);
+        QStringList expected{written};
+        if (!swept) expected.append(name);
+        expected.sort();
+        QCOMPARE(FolderListing(dir.path()), expected);
+        if (kind == QStringLiteral("link")) QVERIFY(QFileInfo::exists(path));
+        if (!swept && kind == QStringLiteral("folder")) QCOMPARE(FolderListing(path), inside);
     }
 
     // Another running copy of the program (another user's, another program folder's) exporting
@@ -259,6 +375,25 @@ private:
     static constexpr qint64 kBetweenPackedAndParts = 160 * 1024;
 
     static QString Text(int row, int column) { return QStringLiteral("检验科试剂库存 %1-%2").arg(row).arg(column); }
+    // Writes a small workbook, or a PDF, into `folder` as the next export or print does; its name.
+    static QString WriteNext(const QString& folder, bool pdf) {
+        const QString name = pdf ? QStringLiteral("入库查询.pdf") : QStringLiteral("入库查询.xlsx");
+        const QString path = QDir(folder).filePath(name);
+        if (pdf) {
+            const bool printed = WritePdfFile(path, [](QPdfWriter& writer) {
+                QPainter painter(&writer);
+                painter.drawText(100, 100, Text(0, 0));
+                return true;
+            });
+            if (!printed) return {};
+        } else {
+            WorkbookWriter next(path);
+            next.addSheet("b");
+            WriteRows(next, 3);
+            if (!next.close()) return {};
+        }
+        return name;
+    }
     static void WriteRows(WorkbookWriter& workbook, int rows) {
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < 3; ++column) workbook.writeTextCell(row, column, Text(row, column));
