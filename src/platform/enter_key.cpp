@@ -171,9 +171,10 @@ void NoteKeySeen(const QKeyEvent& key) {
     }
 }
 
-// Whether a press repeats a key held down, however the window system reported it: marked as a
-// repeat, coming with the release before it as one pair, or coming soon after the key's press
-// before with no release between.
+}  // namespace
+
+// A press repeats a key held down where it is marked as a repeat, comes with the release before
+// it as one pair, or comes soon after the key's press before with no release between.
 bool RepeatsHeldKey(const QKeyEvent& press) {
     if (press.isAutoRepeat()) return true;
     const quint32 at = press.timestamp();
@@ -185,6 +186,8 @@ bool RepeatsHeldKey(const QKeyEvent& press) {
     const bool letGoSince = seen.released && qint32(seen.released - before) >= 0;
     return before && !letGoSince && quint32(at - before) < kHeldKeyRepeatMs;
 }
+
+namespace {
 
 // Whether a key reaching `target` was typed before the notice it would answer was shown:
 // it comes within the guard time, or it repeats a key held down since before.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Keys act only where the user meant them.
@@ -117,6 +118,11 @@ public:
 // and a notice shown while the focus is inside the area names a code typed into it as
 // "没有出库". Elsewhere the note says "没有读入".
 void MarkScanArea(QWidget& area, const QString& action, QLineEdit& box);
+
+// Whether a key press repeats a key held down, however the window system handed the repeat over:
+// Qt marks it only where it found the press waiting with the release before it, and a release
+// reaching a window a notice blocks never reaches the program. A press made by a person is none.
+bool RepeatsHeldKey(const QKeyEvent& press);
 
 // A message is about to be shown. Brought up from a button of a scan area, it would leave the
 // focus on that button once answered, where what is scanned or typed next goes into no box:

@@ -2,9 +2,7 @@
 
 #include <QList>
 #include <QWidget>
-
 #include <functional>
-#include <optional>
 
 #include "stockin/stock_in_documents.h"
 #include "stockin/stock_in_search.h"
@@ -146,7 +144,6 @@ private:
     QLineEdit* priceBox_ = nullptr;
     QLineEdit* amountBox_ = nullptr;
     ItemComboBox* placeBox_ = nullptr;
-    std::optional<quint64> placeListEnterReleasedAt_;  // the window system's time of the last Enter let go there
     QPushButton* openPlaceButton_ = nullptr;
     QPushButton* confirmButton_ = nullptr;
     QPushButton* editButton_ = nullptr;
