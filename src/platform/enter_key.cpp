@@ -640,6 +640,13 @@ bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
     return true;
 }
 
+// A button is pressed down by Space and acts as Space is let go. A Space held down repeats as a
+// release and a press, which a busy program reads unmarked: each would press the button again.
+// Its repeats are taken, so that the button acts once however long Space is held.
+bool SpaceHeldOnButton(QWidget& target, const QKeyEvent& key) {
+    return key.key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(&target) && RepeatsHeldKey(key);
+}
+
 void InstallEnterKeyGuard() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(new EnterKeyGuard(app));
@@ -671,7 +678,7 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (type == QEvent::KeyPress && FirstToGetKeys(target)) {
-        const bool pressed = PressedByEnter(target, key);
+        const bool pressed = PressedByEnter(target, key) || SpaceHeldOnButton(target, key);
         NoteTyped(key);
         if (pressed) return true;
     }

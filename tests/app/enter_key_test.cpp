@@ -384,6 +384,42 @@ private slots:
         QCOMPARE(scanBox->text(), scanArea && scan ? typing.keys : QString());
     }
 
+    // Space held down on a focused button presses it once, however the window system hands its
+    // repeats over: a busy program reads them as a release and a press with one time, unmarked.
+    void aSpaceHeldDownPressesAButtonOnce_data() {
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("marked repeats") << int(Marked);
+        QTest::newRow("unmarked pairs") << int(Pairs);
+    }
+    void aSpaceHeldDownPressesAButtonOnce() {
+        QFETCH(int, repeats);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        static ulong stamp = 500000;
+        stamp += 100000;
+        const auto send = [button](QEvent::Type type, bool repeat) {
+            QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+            key.setTimestamp(stamp);
+            QApplication::sendEvent(button, &key);
+        };
+        send(QEvent::KeyPress, false);
+        stamp += 660;
+        for (int i = 0; i < 20; ++i, stamp += 40) {
+            send(QEvent::KeyRelease, repeats == Marked);
+            send(QEvent::KeyPress, repeats == Marked);
+        }
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(clicks, 1);
+    }
+
     // A key typed before a notice or question showed (a scanner's trailing Enter, a second
     // Enter, a key held down) answers nothing; a key typed once the notice could be read answers
     // it as usual. Figures typed into an input box are kept all the same.
