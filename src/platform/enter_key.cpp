@@ -12,10 +12,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -171,10 +173,9 @@ void NoteKeySeen(const QKeyEvent& key) {
     }
 }
 
-}  // namespace
-
-// A press repeats a key held down where it is marked as a repeat, comes with the release before
-// it as one pair, or comes soon after the key's press before with no release between.
+// Whether a press repeats a key held down, however the window system handed the repeat over:
+// marked as a repeat, coming with the release before it as one pair, or coming soon after the
+// key's press before with no release between.
 bool RepeatsHeldKey(const QKeyEvent& press) {
     if (press.isAutoRepeat()) return true;
     const quint32 at = press.timestamp();
@@ -186,8 +187,6 @@ bool RepeatsHeldKey(const QKeyEvent& press) {
     const bool letGoSince = seen.released && qint32(seen.released - before) >= 0;
     return before && !letGoSince && quint32(at - before) < kHeldKeyRepeatMs;
 }
-
-namespace {
 
 // Whether a key reaching `target` was typed before the notice it would answer was shown:
 // it comes within the guard time, or it repeats a key held down since before.
@@ -636,15 +635,20 @@ bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
     if (!button || !IsEnter(key) || button->autoDefault() || button->isDefault()) return false;
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (EndsATypedScan(key)) return false;
-    if (!RepeatsHeldKey(key)) button->click();
+    button->click();
     return true;
 }
 
-// A button is pressed down by Space and acts as Space is let go. A Space held down repeats as a
-// release and a press, which a busy program reads unmarked: each would press the button again.
-// Its repeats are taken, so that the button acts once however long Space is held.
-bool SpaceHeldOnButton(QWidget& target, const QKeyEvent& key) {
-    return key.key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(&target) && RepeatsHeldKey(key);
+// A key held down acts once. Enter does what the control with the focus makes of it (moves on,
+// books a line, chooses from a list, presses a button): its repeats would do it over and over, a
+// booking each time a message between them is closed with the mouse. Only a box that writes lines
+// takes them, a new line each. A button is pressed down by Space and acts as Space is let go: a
+// Space held down repeats as a release and a press, which a busy program reads unmarked, each
+// pressing the button again. The repeats of both are taken.
+bool HeldKeyRepeatTaken(QWidget& target, const QKeyEvent& key) {
+    if (!RepeatsHeldKey(key)) return false;
+    if (IsEnter(key)) return !qobject_cast<QTextEdit*>(&target) && !qobject_cast<QPlainTextEdit*>(&target);
+    return key.key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(&target);
 }
 
 void InstallEnterKeyGuard() {
@@ -678,7 +682,7 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (type == QEvent::KeyPress && FirstToGetKeys(target)) {
-        const bool pressed = PressedByEnter(target, key) || SpaceHeldOnButton(target, key);
+        const bool pressed = HeldKeyRepeatTaken(target, key) || PressedByEnter(target, key);
         NoteTyped(key);
         if (pressed) return true;
     }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-class QKeyEvent;
 class QLineEdit;
 
 // Keys act only where the user meant them.
@@ -14,8 +13,9 @@ class QLineEdit;
 // tree or box would run whatever button happens to be the default. This filter, on the
 // whole application, ends such an Enter at the dialog instead. What Enter does stays with
 // the control that has the focus: a focused push button is pressed, on a work page as in a
-// dialog, as Space presses it (once, however long the key is held down), a box or grid does
-// what its own key handler does (moves the focus, books a line, logs in) and nothing more. A
+// dialog, as Space presses it, a box or grid does what its own key handler does (moves the
+// focus, books a line, logs in) and nothing more; each once however long the key is held down
+// (a box that writes lines excepted), as a button pressed by Space is. A
 // window that wants Enter to act handles it in the box's own handler: the dialog's
 // keyPressEvent never sees it. An Enter that ends a scan (below) is the scanner's, not a
 // person's, and presses no button.
@@ -118,11 +118,6 @@ public:
 // and a notice shown while the focus is inside the area names a code typed into it as
 // "没有出库". Elsewhere the note says "没有读入".
 void MarkScanArea(QWidget& area, const QString& action, QLineEdit& box);
-
-// Whether a key press repeats a key held down, however the window system handed the repeat over:
-// Qt marks it only where it found the press waiting with the release before it, and a release
-// reaching a window a notice blocks never reaches the program. A press made by a person is none.
-bool RepeatsHeldKey(const QKeyEvent& press);
 
 // A message is about to be shown. Brought up from a button of a scan area, it would leave the
 // focus on that button once answered, where what is scanned or typed next goes into no box:

@@ -25,7 +25,6 @@
 #include "platform/data_grid.h"
 #include "platform/database.h"
 #include "platform/date_box.h"
-#include "platform/enter_key.h"
 #include "platform/focus_highlight.h"
 #include "platform/ini_file.h"
 #include "platform/item_combo_box.h"
@@ -544,7 +543,8 @@ bool StockInPage::HandleEntryKey(QObject* watched, int key) {
 // Enter in the list of places dropped open (as Enter from 单价 drops it) is Enter in the box: the
 // place highlighted is chosen and the line booked at once, not only once the list is closed. The
 // list would take Enter before its key press, as a shortcut: the key is claimed for the press.
-// A held Enter repeating into the list, pressed before it dropped, books nothing.
+// A held Enter repeating into the list, pressed before it dropped, books nothing: the key guard
+// takes the repeats of a key held down.
 bool StockInPage::HandlePlaceListKey(QKeyEvent& key) {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
     if (key.type() == QEvent::ShortcutOverride) {
@@ -552,7 +552,6 @@ bool StockInPage::HandlePlaceListKey(QKeyEvent& key) {
         return true;
     }
     if (key.type() == QEvent::KeyRelease) return false;
-    if (RepeatsHeldKey(key)) return true;
     const QModelIndex highlighted = placeBox_->view()->currentIndex();
     placeBox_->hidePopup();
     if (highlighted.isValid()) placeBox_->setCurrentIndex(highlighted.row());

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -384,40 +385,63 @@ private slots:
         QCOMPARE(scanBox->text(), scanArea && scan ? typing.keys : QString());
     }
 
-    // Space held down on a focused button presses it once, however the window system hands its
-    // repeats over: a busy program reads them as a release and a press with one time, unmarked.
-    void aSpaceHeldDownPressesAButtonOnce_data() {
+    // A key held down acts once, however the window system hands its repeats over (a busy program
+    // reads them as a release and a press with one time, unmarked): Space on a button presses it
+    // once, Enter in a box books once; a box that writes lines takes each repeat as a new line.
+    void aKeyHeldDownActsOnce_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<int>("repeats");
-        QTest::newRow("marked repeats") << int(Marked);
-        QTest::newRow("unmarked pairs") << int(Pairs);
+        QTest::addColumn<int>("acts");
+        const int enter = Qt::Key_Return, space = Qt::Key_Space;
+        for (const int repeats : {int(Marked), int(Pairs), int(PressesOnly)}) {
+            const QString how = repeats == Marked ? QStringLiteral(", marked repeats")
+                                : repeats == Pairs ? QStringLiteral(", unmarked pairs")
+                                                   : QStringLiteral(", presses alone");
+            QTest::newRow(qPrintable("Space on a button" + how)) << space << QStringLiteral("button") << repeats << 1;
+            QTest::newRow(qPrintable("Enter in a box that books" + how)) << enter << QStringLiteral("box") << repeats << 1;
+        }
+        QTest::newRow("Enter in a box of lines, unmarked pairs") << enter << QStringLiteral("lines") << int(Pairs) << 21;
     }
-    void aSpaceHeldDownPressesAButtonOnce() {
+    void aKeyHeldDownActsOnce() {
+        QFETCH(int, key);
+        QFETCH(QString, control);
         QFETCH(int, repeats);
+        QFETCH(int, acts);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* button = new QPushButton(QStringLiteral("常规出库"));
-        layout->addWidget(button);
+        auto* box = new QLineEdit;
+        auto* lines = new QPlainTextEdit;
+        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(box), static_cast<QWidget*>(lines)})
+            layout->addWidget(w);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        button->setFocus();
-        int clicks = 0;
-        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        QWidget* target = control == "button" ? static_cast<QWidget*>(button)
+                          : control == "box"  ? static_cast<QWidget*>(box)
+                                              : static_cast<QWidget*>(lines);
+        target->setFocus();
+        int acted = 0;
+        connect(button, &QPushButton::clicked, this, [&acted] { ++acted; });
+        connect(box, &QLineEdit::returnPressed, this, [&acted] { ++acted; });
         static ulong stamp = 500000;
-        stamp += 100000;
-        const auto send = [button](QEvent::Type type, bool repeat) {
-            QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
-            key.setTimestamp(stamp);
-            QApplication::sendEvent(button, &key);
+        stamp += 100000;  // well after any key of the rows before
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        const auto send = [target, key, &text](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+            event.setTimestamp(stamp);
+            QApplication::sendEvent(target, &event);
         };
         send(QEvent::KeyPress, false);
         stamp += 660;
         for (int i = 0; i < 20; ++i, stamp += 40) {
-            send(QEvent::KeyRelease, repeats == Marked);
+            if (repeats != PressesOnly) send(QEvent::KeyRelease, repeats == Marked);
             send(QEvent::KeyPress, repeats == Marked);
         }
         send(QEvent::KeyRelease, false);
-        QCOMPARE(clicks, 1);
+        if (control == "lines") acted = lines->blockCount() - 1;
+        QCOMPARE(acted, acts);
     }
 
     // A key typed before a notice or question showed (a scanner's trailing Enter, a second
