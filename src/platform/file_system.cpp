@@ -170,7 +170,7 @@ QString WrittenPath(const QString& path) {
 
 const QRegularExpression& StagedNameForm() {
     static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("(.+)\\.[0-9a-z]{6}\\.part")));
+        QRegularExpression::anchoredPattern("(.+)\\." + kStagedTagForm + "\\.part"));
     return form;
 }
 

@@ -197,6 +197,9 @@ private:
 // at most kMaxFileNameBytes - kStagedNameExtraBytes bytes stands in it whole.
 QString StagedFileName(const QString& finalName, const QString& tag);
 constexpr int kStagedNameExtraBytes = 12;  // "." + tag + ".part"
+// The tag of a StagedFile's temporary copy and of what goes with it, as a regular expression:
+// six small letters or digits.
+inline const QString kStagedTagForm = QStringLiteral("[0-9a-z]{6}");
 
 // The final name a temporary name of StagedFileName holds (its start, where it was cut); empty
 // text for any other name. So the half-written copies a killed program leaves are known.

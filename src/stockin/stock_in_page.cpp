@@ -551,7 +551,6 @@ bool StockInPage::HandlePlaceListKey(QKeyEvent& key) {
         key.accept();
         return true;
     }
-    if (key.type() == QEvent::KeyRelease) return false;
     const QModelIndex highlighted = placeBox_->view()->currentIndex();
     placeBox_->hidePopup();
     if (highlighted.isValid()) placeBox_->setCurrentIndex(highlighted.row());
@@ -560,7 +559,7 @@ bool StockInPage::HandlePlaceListKey(QKeyEvent& key) {
 
 bool StockInPage::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & ~Qt::KeypadModifier) return QWidget::eventFilter(watched, event);
         if (watched == placeBox_->view()) return HandlePlaceListKey(*key) || QWidget::eventFilter(watched, event);

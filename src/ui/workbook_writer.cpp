@@ -56,7 +56,7 @@ void RemoveLeftWorkbookParts(const QString& folder) {
     RemoveLeftStagedFiles(folder, QString(),
                           [](const QString& name) { return name.endsWith(kExtension, Qt::CaseInsensitive); });
     static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(kPartsPrefix) + QStringLiteral("[0-9a-z]{6}")));
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(kPartsPrefix) + kStagedTagForm));
     static const QRegularExpression libraryFile(
         QRegularExpression::anchoredPattern(QStringLiteral("tmp\\.[0-9A-Za-z]{10}")));
     const QDir dir(folder, kPartsPrefix + QLatin1Char('*'), QDir::Name,
