@@ -522,12 +522,6 @@ void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     QApplication::sendEvent(to, &again);
 }
 
-QString CodesNotTakenNote(QStringList codes, const QString& action) {
-    codes.removeDuplicates();
-    return QStringLiteral("刚扫描的条码〖") + codes.join(QStringLiteral("〗、〖")) + QStringLiteral("〗没有") + action +
-           QStringLiteral("：请先回答本提示，再重新扫描。");
-}
-
 void NameScan(QWidget& notice, KeyRun& run) {
     QStringList codes = notice.property(kCodes).toStringList();
     if (run.named)
@@ -690,6 +684,12 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress || !IsEnter(key)) return false;
     const auto* dialog = qobject_cast<const QDialog*>(watched);
     return dialog && !KeepsEnterForDefaultButton(*dialog);
+}
+
+QString CodesNotTakenNote(QStringList codes, const QString& action) {
+    codes.removeDuplicates();
+    return QStringLiteral("刚扫描的条码〖") + codes.join(QStringLiteral("〗、〖")) + QStringLiteral("〗没有") + action +
+           QStringLiteral("：请先回答本提示，再重新扫描。");
 }
 
 void MarkScanArea(QWidget& area, const QString& action, QLineEdit& box) {

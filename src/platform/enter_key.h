@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
@@ -112,6 +113,10 @@ public:
     // Shows `note` in the notice itself: it names the codes typed into it, none of them taken.
     virtual void ShowCodesNotTaken(const QString& note) = 0;
 };
+
+// The line a notice shows naming `codes` scanned while it was up or about to show, none of them
+// taken: what a scan does (`action`: "出库", "报损", "读入") was not done.
+QString CodesNotTakenNote(QStringList codes, const QString& action);
 
 // Marks `area` as one where a scan does `action` ("出库", "报损") by being read into `box`, its
 // search box: a scan reaching another control of the area is given to the box (see above),
