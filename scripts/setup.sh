@@ -6,7 +6,7 @@ cd "$root"
 
 packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libzint-dev libxlsxwriter-dev libminizip-dev libcrypto++-dev libsqlite3-dev libgtest-dev libbenchmark-dev
+  libxcb-xkb-dev libzint-dev libxlsxwriter-dev libminizip-dev libcrypto++-dev libsqlite3-dev libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth zbar-tools poppler-utils unzip)
 
 missing=()

@@ -1,5 +1,7 @@
 #include "platform/enter_key.h"
 
+#include "platform/keys_down.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -141,52 +142,8 @@ void NoteShown(QWidget& widget) {
     widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
 }
 
-// When the window system last reported each key pressed and let go, by its own times, to tell a
-// key held down from one pressed again. Qt marks a repeat of a key held down only where it finds
-// the press that goes with the release already waiting; a busy program reads it later, and both
-// come unmarked. A release may not even come: one reaching a window a notice blocks is dropped.
-struct KeyTimes {
-    quint32 pressed = 0;
-    quint32 pressedBefore = 0;  // the press before the last
-    quint32 released = 0;
-};
-
-QHash<int, KeyTimes>& KeysSeen() {
-    static QHash<int, KeyTimes> keys;
-    return keys;
-}
-
-// The window system repeats a key held down as a release and a press with one time; a person
-// takes far longer to let a key go and press it again. Repeats come more often than once a second.
-constexpr int kRepeatPairMs = 5;
-constexpr int kHeldKeyRepeatMs = 1000;
-
-void NoteKeySeen(const QKeyEvent& key) {
-    const quint32 at = key.timestamp();
-    if (!at) return;
-    KeyTimes& seen = KeysSeen()[key.key()];
-    if (key.type() == QEvent::KeyRelease) {
-        seen.released = at;
-    } else if (seen.pressed != at) {
-        seen.pressedBefore = seen.pressed;
-        seen.pressed = at;
-    }
-}
-
-// Whether a press repeats a key held down, however the window system handed the repeat over:
-// marked as a repeat, coming with the release before it as one pair, or coming soon after the
-// key's press before with no release between.
-bool RepeatsHeldKey(const QKeyEvent& press) {
-    if (press.isAutoRepeat()) return true;
-    const quint32 at = press.timestamp();
-    if (!at) return false;
-    const KeyTimes seen = KeysSeen().value(press.key());
-    if (seen.released && quint32(at - seen.released) < kRepeatPairMs) return true;
-    // Noted already as it arrived, the press is judged by the one before it.
-    const quint32 before = seen.pressed == at ? seen.pressedBefore : seen.pressed;
-    const bool letGoSince = seen.released && qint32(seen.released - before) >= 0;
-    return before && !letGoSince && quint32(at - before) < kHeldKeyRepeatMs;
-}
+// Whether a press repeats a key held down since before it, as the window system tells it.
+bool RepeatsHeldKey(const QKeyEvent& press) { return KeysDown::Repeats(press); }
 
 // Whether a key reaching `target` was typed before the notice it would answer was shown:
 // it comes within the guard time, or it repeats a key held down since before.
@@ -199,7 +156,8 @@ bool TypedBeforeNotice(const QWidget& target, const QKeyEvent& key) {
     if (MonotonicMs() - shownAt.toLongLong() < kEarlyKeyGuardMs) return true;
     QVariantList fresh = window->property(kFreshKeys).toList();
     if (fresh.contains(key.key())) return false;
-    if (key.type() == QEvent::KeyRelease ? key.isAutoRepeat() : RepeatsHeldKey(key)) return true;
+    // The release of a key pressed before is part of that key.
+    if (key.type() == QEvent::KeyRelease || RepeatsHeldKey(key)) return true;
     if (key.type() == QEvent::KeyPress) {
         fresh.append(key.key());
         window->setProperty(kFreshKeys, fresh);
@@ -253,18 +211,17 @@ struct HeldKey {
 
 // The printable keys typed one close on the other so far: into a notice (whose run is named
 // once it is a scan), into the controls of a scan area (held back until it is told), or anywhere
-// else (to tell a scanner's Enter from a person's).
+// else (to tell a scanner's Enter from a person's). Every gap between two of its keys is shorter
+// than kScanGapLimitMs, but for a pause of a scanner's burst (IsBurst): a longer one begins a run
+// of its own.
 struct KeyRun {
     QPointer<QWidget> notice;
     QString text;
     qint64 lastAt = 0;      // the guard clock's time of its last key
     quint64 lastStamp = 0;  // the window system's time of its last key; 0 where it gave none
-    int lastKey = 0;
-    int quickGaps = 0;      // gaps between its keys within kScanBurstGapMs: a scanner's pace
-    int slowGaps = 0;       // the other gaps
-    int pauses = 0;         // gaps of kScanKeyGapMs or more
+    bool slow = false;      // a gap of kScanKeyGapMs or more between two of its keys
     QList<HeldKey> held;
-    bool named = false;  // a scan named in its notice
+    bool named = false;     // a scan named in its notice
     bool settling = false;  // its wait has passed once, and the window system's queue is given a moment
 };
 
@@ -305,76 +262,52 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
     return MonotonicMs() - run.lastAt;
 }
 
-// Whether a key comes within the gap of a scan after the run's last key.
-bool FollowsClosely(const KeyRun& run, const QKeyEvent& key) {
-    return !run.text.isEmpty() && GapBefore(run, key) < kScanKeyGapMs;
+bool IsBurst(const KeyRun& run);
+
+// How long a run waits for its next key: a scanner's burst waits out a pause of the machine.
+int WaitAfter(const KeyRun& run) { return IsBurst(run) ? kScanEndMs : kScanGapLimitMs; }
+
+// Whether a key comes close enough after the run's last key to go on with it.
+bool Joins(const KeyRun& run, const QKeyEvent& key) {
+    return !run.text.isEmpty() && GapBefore(run, key) < WaitAfter(run);
 }
 
 void Extend(KeyRun& run, const QKeyEvent& key) {
-    if (!run.text.isEmpty()) {
-        const qint64 gap = GapBefore(run, key);
-        (gap < kScanBurstGapMs ? run.quickGaps : run.slowGaps) += 1;
-        if (gap >= kScanKeyGapMs) ++run.pauses;
-    }
+    if (!run.text.isEmpty() && GapBefore(run, key) >= kScanKeyGapMs) run.slow = true;
     run.text += key.text();
     run.lastAt = MonotonicMs();
     run.lastStamp = key.timestamp();
-    run.lastKey = key.key();
 }
 
-// Whether a key types one visible character going on with `run`, and is not the repeat of a key
-// held down. Qt takes a press for a repeat when the window system timed it with the very time of the
-// release before it, as a busy window system does with a scanner's doubled digit; a key held down
-// repeats only after its repeat delay, so a "repeat" of the run's last key closely after it is a key
-// of its own.
-bool TypesACharacter(const QKeyEvent& key, const KeyRun& run) {
-    return IsCharacter(key) && (!key.isAutoRepeat() || (run.lastKey == key.key() && FollowsClosely(run, key)));
-}
+// Whether a key types one visible character that may go with a run. A key held down and
+// repeating is typing, never part of a scan.
+bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !RepeatsHeldKey(key); }
 
-// A scan by the gap of a scan: enough keys, none after a pause. Only a closely following Enter
-// tells it from a fast typist's figures.
-bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && run.pauses == 0; }
+// A scan by the gap of a scan: enough keys, each within kScanKeyGapMs of the one before. Only an
+// Enter as closely after tells it from a fast typist's figures.
+bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
 
-// A scan by a scanner's own pace, whatever ends it.
-bool IsBurst(const KeyRun& run) { return run.quickGaps >= kScanBurstKeys; }
+// A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, none of the first of
+// them farther from the one before than kScanGapLimitMs.
+bool IsBurst(const KeyRun& run) { return run.text.size() >= kScanBurstKeys; }
 
-// A run that reads as a scan by either of the two.
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }
 
-// How long a run waits for its next key before it ends: one going at a scanner's pace waits out a
-// pause of the program or the machine; keys typed by hand reach their control once the gap of a
-// scan has passed.
-int WaitAfter(const KeyRun& run) {
-    const bool scannersPace = IsBurst(run) || (run.quickGaps > 0 && run.quickGaps >= run.slowGaps);
-    return scannersPace ? kScanStallMs : kScanKeyGapMs;
-}
-
-// Whether a key goes on with a held run: it comes within the gap of a scan, or within a pause of a
-// run going at a scanner's pace. A key read only once the run's wait had passed on the program's
-// clock, the program having been busy, goes on with it after a pause too: the run is judged as a
-// whole once it ends, the keys typed at a person's speed reaching their controls all the same.
-bool GoesOnWith(const KeyRun& run, const QKeyEvent& key) {
-    if (run.held.isEmpty()) return false;
-    const qint64 gap = GapBefore(run, key);
-    if (gap < kScanKeyGapMs) return true;
-    const int wait = WaitAfter(run);
-    return gap < kScanStallMs && (wait > kScanKeyGapMs || MonotonicMs() - run.lastAt >= wait);
+bool WithCtrlAltOrMeta(const QKeyEvent& key) {
+    return key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 // Whether `key` is the end a scanner gives a run that reached it: an Enter closely after a scan,
-// or an Enter or Tab after a scanner's burst.
+// or an Enter or Tab within kScanEndMs of a scanner's burst.
 bool EndsAScan(const KeyRun& run, const QKeyEvent& key) {
-    if (key.isAutoRepeat() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    if (IsEnter(key)) return (IsScan(run) && FollowsClosely(run, key)) || IsBurst(run);
-    return key.key() == Qt::Key_Tab && IsBurst(run);
+    if (run.text.isEmpty() || RepeatsHeldKey(key) || WithCtrlAltOrMeta(key)) return false;
+    const qint64 gap = GapBefore(run, key);
+    if (IsEnter(key) && IsScan(run) && gap < kScanKeyGapMs) return true;
+    return (IsEnter(key) || key.key() == Qt::Key_Tab) && IsBurst(run) && gap < kScanEndMs;
 }
 
-// Whether `key` ends a scan whose keys the guard let through (onto a button outside a scan area),
-// closely or within a pause.
-bool EndsATypedScan(const QKeyEvent& key) {
-    return EndsAScan(Typed(), key) && GapBefore(Typed(), key) < kScanStallMs;
-}
+// Whether `key` ends a scan whose keys the guard let through (onto a button outside a scan area).
+bool EndsATypedScan(const QKeyEvent& key) { return EndsAScan(Typed(), key); }
 
 void HandOn(const HeldKey& held, QWidget& to) {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -539,18 +472,16 @@ void NameScan(QWidget& notice, KeyRun& run) {
 
 // Whether a key pressed in a notice is the notice's to take as part of a run: a digit begins
 // one, a printable key closely after goes on with it, and the Enter closely after ends it, as a
-// scanner's own Enter, which must not answer the notice; so does a Tab closely after a scan, which
-// must not move the notice's focus to another answer. A run at a scanner's pace waits out a pause
-// of the program or the machine as on a scan area: its keys stay one code, and its Enter or Tab,
-// come late, is still its own. `press` commits the key to the run; without it (a shortcut
-// override) it is only asked.
+// scanner's own Enter, which must not answer the notice; so does the Enter or Tab ending a scan,
+// which must not move the notice's focus to another answer. `press` commits the key to the run;
+// without it (a shortcut override) it is only asked.
 bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
-    const bool ours = run.notice == &notice && !run.text.isEmpty() && GapBefore(run, key) < WaitAfter(run);
-    const bool character = TypesACharacter(key, run);
-    const bool goesOn = ours && character;
+    const bool ours = run.notice == &notice;
+    const bool character = TypesACharacter(key);
+    const bool goesOn = ours && character && Joins(run, key);
     const bool begins = !goesOn && character && IsDigit(key);
-    const bool ends = ours && (IsEnter(key) || (key.key() == Qt::Key_Tab && IsScanOrBurst(run)));
+    const bool ends = ours && ((IsEnter(key) && !RepeatsHeldKey(key) && Joins(run, key)) || EndsAScan(run, key));
     if (!press) return goesOn || begins || ends;
     if (!goesOn) {
         EndRun();
@@ -563,23 +494,23 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
 }
 
 // Whether a key reaching a control of a scan area is held back for the scan it may begin or
-// go on with, or ends a held scan. Any other key first ends the run, so the keys held reach their
+// go on with, or ends a scan. Any other key first ends the run, so the keys held reach their
 // control before it.
 bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
-    const bool goesOn = GoesOnWith(run, key);
+    const bool goesOn = !run.held.isEmpty() && Joins(run, key);
     // The keys of a run stay one whatever control they reach, as the rest of a code reaching the
     // combo of a list that closed. Those reaching the scan box itself are held too: a code is read
     // there whole, never as its first thirteen keys while more are coming.
-    const bool holds = TypesACharacter(key, run) && key.text() != u" " && ScanAreaAround(&target) != nullptr;
-    QLineEdit* box = goesOn && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
+    const bool holds = TypesACharacter(key) && key.text() != u" " && ScanAreaAround(&target) != nullptr;
+    QLineEdit* box = !run.held.isEmpty() && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
     if (!press) return holds || box;
     if (box) {
         GiveToScanBox(*box, IsEnter(key) ? &key : nullptr);
         return true;
     }
-    // An Enter or Tab come too late to end a burst is still the scanner's: the burst has had an
-    // Enter in its place.
+    // An Enter or Tab read with a burst, come too late to end it, is still the scanner's: the
+    // burst has had an Enter in its place.
     if ((!holds || !goesOn) && EndRun() && (IsEnter(key) || key.key() == Qt::Key_Tab)) return true;
     if (!holds) return false;
     run.held.append({&target, key.key(), key.modifiers(), key.text(), key.nativeScanCode(), key.nativeVirtualKey(),
@@ -611,13 +542,11 @@ bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
 void NoteTyped(const QKeyEvent& key) {
     KeyRun& typed = Typed();
     if (IsModifierOnly(key)) return;
-    if (!TypesACharacter(key, typed)) {
+    if (!TypesACharacter(key)) {
         typed = KeyRun();
         return;
     }
-    if (typed.text.isEmpty()) return Extend(typed, key);
-    const qint64 gap = GapBefore(typed, key);
-    if (gap >= kScanStallMs || (gap >= kScanKeyGapMs && WaitAfter(typed) == kScanKeyGapMs)) typed = KeyRun();
+    if (!Joins(typed, key)) typed = KeyRun();
     Extend(typed, key);
 }
 
@@ -627,8 +556,7 @@ void NoteTyped(const QKeyEvent& key) {
 bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
     auto* button = qobject_cast<QPushButton*>(&target);
     if (!button || !IsEnter(key) || button->autoDefault() || button->isDefault()) return false;
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    if (EndsATypedScan(key)) return false;
+    if (WithCtrlAltOrMeta(key) || EndsATypedScan(key)) return false;
     button->click();
     return true;
 }
@@ -636,9 +564,8 @@ bool PressedByEnter(QWidget& target, const QKeyEvent& key) {
 // A key held down acts once. Enter does what the control with the focus makes of it (moves on,
 // books a line, chooses from a list, presses a button): its repeats would do it over and over, a
 // booking each time a message between them is closed with the mouse. Only a box that writes lines
-// takes them, a new line each. A button is pressed down by Space and acts as Space is let go: a
-// Space held down repeats as a release and a press, which a busy program reads unmarked, each
-// pressing the button again. The repeats of both are taken.
+// takes them, a new line each. A button is pressed down by Space and acts as Space is let go; its
+// repeats are taken too.
 bool HeldKeyRepeatTaken(QWidget& target, const QKeyEvent& key) {
     if (!RepeatsHeldKey(key)) return false;
     if (IsEnter(key)) return !qobject_cast<QTextEdit*>(&target) && !qobject_cast<QPlainTextEdit*>(&target);
@@ -648,6 +575,7 @@ bool HeldKeyRepeatTaken(QWidget& target, const QKeyEvent& key) {
 void InstallEnterKeyGuard() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(new EnterKeyGuard(app));
+    KeysDown::Follow();
 }
 
 }  // namespace
@@ -669,7 +597,6 @@ bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     auto& target = *static_cast<QWidget*>(watched);
-    if (type != QEvent::ShortcutOverride && FirstToGetKeys(target)) NoteKeySeen(key);
     if (TakenIntoRun(target, key) || TypedBeforeNotice(target, key)) {
         // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
         event->accept();

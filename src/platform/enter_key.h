@@ -29,35 +29,34 @@ class QLineEdit;
 // the barcode and its Enter in one burst, faster than the notice the barcode brings up can
 // be read, and a second Enter or a held key goes on after the first one booked. So a
 // message box and every OwnNotice take no key in the first kEarlyKeyGuardMs after they
-// are shown, and none of the repeats of a key held down since before, however the window
-// system reports them (marked as repeats, or as a release and a press with one time, as a busy
-// program reads them), until the key is let go and pressed again; their buttons, a click, and
-// every key typed after that answer as usual. An input box holds the same back
-// only for the keys that would close it (Enter, Escape): what is typed into its box at once
+// are shown, and no repeat of a key held down since before (nor the release of a key pressed
+// before), until the key is let go and pressed again; their buttons, a click, and every key
+// pressed afresh after that answer as usual. Which press repeats a key held down is what the
+// window system says of it (KeysDown), never a guess from its time. An input box holds the same
+// back only for the keys that would close it (Enter, Escape): what is typed into its box at once
 // is kept.
 //
-// Only a scan is taken for a code. A scanner sends a whole code, a key every few ms, and
-// ends it with Enter, with Tab or with nothing, as it is set; a person, even a fast one, leaves
-// more than kScanKeyGapMs between some two keys of kScanMinLength, and never types several keys
-// within kScanBurstGapMs of each other. So a run of printable keys is a scan in either of two
-// ways: kScanMinLength of them, each within kScanKeyGapMs of the one before, told by the Enter
-// that follows as closely; or a scanner's burst, kScanBurstKeys keys each within
-// kScanBurstGapMs of the one before, whatever ends it, also where pauses of less than
-// kScanStallMs (the program or the machine busy for a moment) break it. Keys of a run, and
-// their gaps, count as the window system timed them where it did, so that keys typed while the
-// program was busy and delivered together keep the gaps they were typed with. A key held down
-// and repeating is typing, never a scan; but a key the window system reports as a repeat of the
-// key just before, within the gap of a scan, is a key of its own: a busy window system hands over a
-// scanner's doubled digit so, while a key held down repeats only after its repeat delay.
+// Only a scan is taken for a code. A scanner sends a whole code, a key every kScanKeyGapMs or
+// faster, and ends it with Enter, with Tab or with nothing, as it is set; a person types slower,
+// or at most a short burst faster. A run of printable keys goes on while each comes within
+// kScanGapLimitMs of the one before (a scanner's pace and a real machine's jitter: half as long
+// again), and it is a scan in either of two ways: kScanMinLength keys or more, each within
+// kScanKeyGapMs of the one before, told by the Enter that follows as closely; or a scanner's burst,
+// kScanBurstKeys keys or more, whatever ends it, which goes on after a pause of the machine shorter
+// than kScanEndMs. The gaps are those the window system timed the
+// keys with where it did, so that keys that waited in its queue while the program was busy (for
+// 0.3 s, at the first key too) keep the gaps they were typed with. A key held down and repeating
+// is typing, never part of a scan; a key pressed again at once, as a scanner's doubled digit, is a
+// key of its own.
 //
 // A scan typed into a notice answers nothing and is never dropped unsaid. A message box or
 // OwnNotice has no box to type into: a digit reaching it is ignored, and the run it begins,
 // once it is a scan, is named in view as not taken ("刚扫描的条码〖…〗没有出库：请先回答本提示，
 // 再重新扫描。"); the Enter that closely ends it is the scan's own, as is, after a scanner's burst,
-// an Enter or Tab within a pause, which also splits no burst. The notice stays until it
-// is answered by a click or by a key typed after the scan; nothing the scan would have done is
-// done. A digit typed by hand is ignored, and the keys typed after it at a person's speed
-// (Space, Enter, Escape) answer the notice as they always do.
+// an Enter or Tab within kScanEndMs. The notice stays until it is answered by a click or by a key
+// typed after the scan; nothing the scan would have done is done. A digit typed by hand is
+// ignored, and the keys typed after it at a person's speed (Space, Enter, Escape) answer the
+// notice as they always do.
 //
 // A scan is never lost on a scan area (MarkScanArea), wherever the focus is in it. Printable
 // keys reaching any of its controls (its scan box, a button, combo, list dropped from it, grid,
@@ -65,22 +64,19 @@ class QLineEdit;
 // control it reached; the keys going on with a run stay in it whatever control they reach (the
 // rest of a code reaching the combo of a list that closed).
 // A scan is told by its end: the Enter closely after it, or, after a scanner's burst, an Enter
-// or a Tab within a pause, or no key for a pause. It is given to the scan box, emptied, whole,
-// as if read there, a list dropped open closed, the controls it reached left as they were; a
-// Tab that ended it is taken, and its Enter, or one in place of a Tab or of nothing, goes on
-// where an Enter typed then would go. So the box tells a code the same way whatever the
-// scanner ends it with, and a run longer than a code (a digit typed just before a scan) as no
-// code, with nothing of it left for the next scan. A scan typed into the box itself is read so
-// too, whole, where it was typed (behind a text left there: codes run together), and the Tab
-// ending it is taken wherever what the code did put the focus. Keys typed at a
-// person's speed, and a quick run that is no scan, as a fast typist's figures, reach their
-// controls as typed, in order, before any other key or click that follows them: kScanKeyGapMs
-// late at most and a moment more (longer where the program was busy), but where keys came at a
-// scanner's pace, the run waits up to kScanStallMs for its next key. A run ends only once every
-// key typed before its wait passed has been read: where the program was busy, the keys still
-// waiting in the window system's queue are read first and go on with the run by the times they
-// were typed, whatever the program's clock says; read after the wait, a key typed within a pause
-// goes on with it too, and the run is judged whole.
+// or a Tab within kScanEndMs, or no key as long. It is given to the scan box, emptied, whole, as if
+// read there, a list dropped open closed, the controls it reached left as they were; a Tab that
+// ended it is taken, and its Enter, or one in place of a Tab or of nothing, goes on where an Enter
+// typed then would go. So the box tells a code the same way whatever the scanner ends it with,
+// and a run longer than a code (a digit typed just before a scan) as no code, with nothing of it
+// left for the next scan. A scan typed into the box itself is read so too, whole, where it was
+// typed (behind a text left there: codes run together), and the Tab ending it is taken wherever
+// what the code did put the focus. Keys typed at a person's speed, and a quick run that is no
+// scan, as a fast typist's figures, reach their controls as typed, in order, before any other key
+// or click that follows them, kScanGapLimitMs late at most and a moment more (longer where the
+// program was busy). A run ends only once every key typed before its wait passed has been read:
+// where the program was busy, the keys still waiting in the window system's queue are read first
+// and go on with the run by the times they were typed, whatever the program's clock says.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.
@@ -94,15 +90,17 @@ protected:
 
 // How long after a notice is shown a key is taken for one typed before it.
 inline constexpr int kEarlyKeyGuardMs = 400;
-// The longest gap between two keys of a scan, and the fewest printable keys that make one.
+// A scanner's pace: the longest gap between two keys of a scan told by its Enter, and the fewest
+// printable keys that make one.
 inline constexpr int kScanKeyGapMs = 40;
 inline constexpr int kScanMinLength = 6;
-// A scanner's own pace, which no person keeps: the longest gap between two keys of its burst,
-// and how many keys of a burst come that close to the one before. The longest pause that does
-// not split a burst (the program or the machine busy for a moment).
-inline constexpr int kScanBurstGapMs = 30;
+// The longest gap between two keys of one run: a scanner's pace and half as long again, the jitter
+// of a loaded machine. A person types slower, but for a burst of a few keys.
+inline constexpr int kScanGapLimitMs = 60;
+// How many keys of a run make a scanner's burst, whatever ends it.
 inline constexpr int kScanBurstKeys = 8;
-inline constexpr int kScanStallMs = 300;
+// How late the Enter or Tab ending a scanner's burst may come, and the longest pause within one.
+inline constexpr int kScanEndMs = 300;
 
 // A window of the program's own that is a notice or question: keys typed before it showed
 // do not answer it, and codes typed into it are named as not taken (see above). Message and

@@ -28,6 +28,7 @@
 #include "platform/date_box.h"
 #include "platform/database.h"
 #include "platform/enter_key.h"
+#include "platform/keys_down.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
 #include "support/program_windows.h"
@@ -153,8 +154,21 @@ class EnterKeyTest : public QObject {
     }
 
     enum Asking { Notice, Message, Input, Information };
-    // How the window system hands over the repeats of a key held down.
-    enum Repeats { Marked, Pairs, PressesOnly };
+    // How the repeats of a key held down come: marked by Qt, the window system telling nothing of
+    // the key (another platform), or as presses alone, unmarked, that the window system reports
+    // while the key stays down.
+    enum Repeats { Marked, Reported };
+    // Sends Enter, Space or another key as the window system hands it over: reported to KeysDown
+    // first, or marked as a repeat (`repeat`) by Qt alone.
+    static void SendKey(QWidget* to, QEvent::Type type, int key, ulong stamp, Repeats how, bool repeat) {
+        if (!to) return;
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Return ? QStringLiteral("\r")
+                                                                                                : QString(QChar(key));
+        if (how == Reported) return SendStamped(to, type, key, text, stamp);
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+        event.setTimestamp(stamp);
+        QApplication::sendEvent(to, &event);
+    }
     // Shows a notice or question of the kind modally and gives its answer.
     static QString Ask(Asking kind) {
         if (kind == Notice) {
@@ -181,6 +195,7 @@ private slots:
     }
 
     void init() {
+        KeysDown::LetAllGo();
         program_ = std::make_unique<TempProgram>();
         LogInForTour();
     }
@@ -349,6 +364,8 @@ private slots:
             row("a scan, its Enter 100 ms late", {code, 5, enter, 100}, false, 0);
             row("six figures at 36 ms, an Enter as closely", {QStringLiteral("155000"), 36, enter}, false, 0);
             row("six figures at 36 ms, Enter 150 ms after", {QStringLiteral("155000"), 36, enter, 150}, false, 1);
+            row("a scan at 40 ms a key, its Enter 250 ms late", {code, 40, enter, 250}, false, 0);
+            row("figures at 60 ms, Enter as after them", {code, 60, enter}, false, 1);
         }
     }
     void onlyAPersonsEnterPressesAButton() {
@@ -379,29 +396,27 @@ private slots:
             }
         }
         if (typing.keys.isEmpty() && !held) QTest::keyClick(button, Qt::Key_Return);
-        clock.moveOn(kScanStallMs);
+        clock.moveOn(kScanEndMs);
         QCOMPARE(pressed, clicks);
         const bool scan = typing.keys.size() > 1 && clicks == 0;
         QCOMPARE(scanBox->text(), scanArea && scan ? typing.keys : QString());
     }
 
-    // A key held down acts once, however the window system hands its repeats over (a busy program
-    // reads them as a release and a press with one time, unmarked): Space on a button presses it
-    // once, Enter in a box books once; a box that writes lines takes each repeat as a new line.
+    // A key held down acts once, however its repeats come: marked by Qt, or as presses alone that
+    // the window system reports while the key stays down. Space on a button presses it once, Enter
+    // in a box books once; a box that writes lines takes each repeat as a new line.
     void aKeyHeldDownActsOnce_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("repeats");
         QTest::addColumn<int>("acts");
         const int enter = Qt::Key_Return, space = Qt::Key_Space;
-        for (const int repeats : {int(Marked), int(Pairs), int(PressesOnly)}) {
-            const QString how = repeats == Marked ? QStringLiteral(", marked repeats")
-                                : repeats == Pairs ? QStringLiteral(", unmarked pairs")
-                                                   : QStringLiteral(", presses alone");
+        for (const int repeats : {int(Marked), int(Reported)}) {
+            const QString how = repeats == Marked ? QStringLiteral(", marked repeats") : QStringLiteral(", reported");
             QTest::newRow(qPrintable("Space on a button" + how)) << space << QStringLiteral("button") << repeats << 1;
             QTest::newRow(qPrintable("Enter in a box that books" + how)) << enter << QStringLiteral("box") << repeats << 1;
         }
-        QTest::newRow("Enter in a box of lines, unmarked pairs") << enter << QStringLiteral("lines") << int(Pairs) << 21;
+        QTest::newRow("Enter in a box of lines, reported") << enter << QStringLiteral("lines") << int(Reported) << 21;
     }
     void aKeyHeldDownActsOnce() {
         QFETCH(int, key);
@@ -427,17 +442,12 @@ private slots:
         connect(box, &QLineEdit::returnPressed, this, [&acted] { ++acted; });
         static ulong stamp = 500000;
         stamp += 100000;  // well after any key of the rows before
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-        const auto send = [target, key, &text](QEvent::Type type, bool repeat) {
-            QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
-            event.setTimestamp(stamp);
-            QApplication::sendEvent(target, &event);
-        };
+        const auto send = [&](QEvent::Type type, bool repeat) { SendKey(target, type, key, stamp, Repeats(repeats), repeat); };
         send(QEvent::KeyPress, false);
         stamp += 660;
         for (int i = 0; i < 20; ++i, stamp += 40) {
-            if (repeats != PressesOnly) send(QEvent::KeyRelease, repeats == Marked);
-            send(QEvent::KeyPress, repeats == Marked);
+            if (repeats == Marked) send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
         }
         send(QEvent::KeyRelease, false);
         if (control == "lines") acted = lines->blockCount() - 1;
@@ -482,29 +492,25 @@ private slots:
     }
 
     // Enter held down on a focused button presses it once and answers nothing of what it brought
-    // up, however the window system hands its repeats over once the guard time has passed: marked
-    // as repeats, as a release and a press with one time and no mark, as a busy program reads
-    // them, or as presses alone, their releases having gone to a window the notice blocks. Let go
-    // and pressed again, it answers; answered by a click, the repeats reaching the button then
-    // press it no more.
+    // up once the guard time has passed, its repeats marked or reported by the window system as
+    // presses alone. Let go and pressed again, it answers; answered by a click, the repeats reaching
+    // the button then press it no more.
     void aKeyHeldDownAnswersNothingItsPressBroughtUp_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("repeats");
         QTest::addColumn<int>("interval");  // ms from one repeat to the next
         QTest::addColumn<bool>("byClick");  // answered by a click; else by Enter let go and pressed again
         QTest::addColumn<QString>("answer");
-        QTest::newRow("question, unmarked pairs at 25 a second, then Enter again")
-            << int(Message) << int(Pairs) << 40 << false << QStringLiteral("Yes");
-        QTest::newRow("question, unmarked pairs at 50 a second, then a click")
-            << int(Message) << int(Pairs) << 20 << true << QStringLiteral("Yes");
-        QTest::newRow("question, unmarked presses alone at 25 a second, then Enter again")
-            << int(Message) << int(PressesOnly) << 40 << false << QStringLiteral("Yes");
+        QTest::newRow("question, reported at 25 a second, then Enter again")
+            << int(Message) << int(Reported) << 40 << false << QStringLiteral("Yes");
+        QTest::newRow("question, reported at 50 a second, then a click")
+            << int(Message) << int(Reported) << 20 << true << QStringLiteral("Yes");
         QTest::newRow("question, marked repeats at 25 a second, then a click")
             << int(Message) << int(Marked) << 40 << true << QStringLiteral("Yes");
-        QTest::newRow("expired notice, unmarked pairs at 50 a second, then Enter again")
-            << int(Notice) << int(Pairs) << 20 << false << QStringLiteral("OK");
-        QTest::newRow("success message, unmarked pairs at 25 a second, then a click")
-            << int(Information) << int(Pairs) << 40 << true << QStringLiteral("OK");
+        QTest::newRow("expired notice, reported at 50 a second, then Enter again")
+            << int(Notice) << int(Reported) << 20 << false << QStringLiteral("OK");
+        QTest::newRow("success message, reported at 25 a second, then a click")
+            << int(Information) << int(Reported) << 40 << true << QStringLiteral("OK");
     }
     void aKeyHeldDownAnswersNothingItsPressBroughtUp() {
         QFETCH(int, kind);
@@ -526,23 +532,20 @@ private slots:
         HeldKeyGuardClock clock;
         static ulong stamp = 900000;
         stamp += 100000;  // well after any key of the rows before
-        const auto send = [](QWidget* to, QEvent::Type type, bool repeat) {
-            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
-            key.setTimestamp(stamp);
-            if (to) QApplication::sendEvent(to, &key);
+        const auto send = [&](QWidget* to, QEvent::Type type, bool repeat) {
+            SendKey(to, type, Qt::Key_Return, stamp, Repeats(repeats), repeat);
         };
-        // Repeats as X hands them over while the key stays down: a release and a press each time.
         const auto repeat = [&](QWidget* to) {
             stamp += interval;
             clock.moveOn(interval);
-            if (repeats != PressesOnly) send(to, QEvent::KeyRelease, repeats == Marked);
-            send(to, QEvent::KeyPress, repeats == Marked);
+            if (repeats == Marked) send(to, QEvent::KeyRelease, true);
+            send(to, QEvent::KeyPress, true);
         };
         bool openWhileHeld = false;
         QTimer::singleShot(0, [&] {
             QPointer<QWidget> notice = QApplication::activeModalWidget();
             if (!notice) return;
-            stamp += 660 - interval;  // X's repeat delay
+            stamp += 660 - interval;  // the window system's repeat delay
             clock.moveOn(660 - interval);
             for (int i = 0; i < 60 && notice && notice->isVisible(); ++i) repeat(KeyboardFront());
             openWhileHeld = notice && notice->isVisible();
@@ -568,6 +571,71 @@ private slots:
         if (byClick)
             for (int i = 0; i < 20; ++i) repeat(button);
         QCOMPARE(answers, QStringList{answer});
+    }
+
+    // A person's fresh Enter answers a notice once its guard time has passed, however soon after
+    // the tap that brought it up: the tap's release, let go at once (a quick finger, a remote
+    // desktop, an on-screen keyboard), reaches a window the notice blocks and Qt drops it, but the
+    // window system has said the key is up. Brought up from a button or from a box's Enter.
+    void aFreshPressAnswersThoughTheTapsReleaseWasDropped_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("fromBox");
+        QTest::addColumn<int>("tap");    // ms the first Enter was held down
+        QTest::addColumn<int>("after");  // ms from the first Enter to the second
+        QTest::addColumn<QString>("answer");
+        for (const int tap : {5, 80})
+            for (const int after : {500, 900}) {
+                const QString how = QStringLiteral(", a %1 ms tap, Enter again at %2 ms").arg(tap).arg(after);
+                QTest::newRow(qPrintable("refusal from a box" + how))
+                    << int(Information) << true << tap << after << QStringLiteral("OK");
+                QTest::newRow(qPrintable("question from a button" + how))
+                    << int(Message) << false << tap << after << QStringLiteral("Yes");
+                QTest::newRow(qPrintable("expired notice from a button" + how))
+                    << int(Notice) << false << tap << after << QStringLiteral("OK");
+            }
+    }
+    void aFreshPressAnswersThoughTheTapsReleaseWasDropped() {
+        QFETCH(int, kind);
+        QFETCH(bool, fromBox);
+        QFETCH(int, tap);
+        QFETCH(int, after);
+        QFETCH(QString, answer);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit;
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        layout->addWidget(box);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList answers;
+        const auto ask = [&answers, kind] { answers << Ask(Asking(kind)); };
+        connect(button, &QPushButton::clicked, this, ask);
+        connect(box, &QLineEdit::returnPressed, this, ask);
+        QWidget* from = fromBox ? static_cast<QWidget*>(box) : static_cast<QWidget*>(button);
+        from->setFocus();
+        HeldKeyGuardClock clock;
+        static ulong stamp = 2000000;
+        stamp += 100000;
+        const ulong tapped = stamp;
+        bool open = false, answeredByFreshPress = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            open = notice;
+            if (!notice) return;
+            // The tap's release: reported, never handed to a window.
+            KeysDown::NoteRelease(NativeKeyOf(Qt::Key_Return), tapped + tap);
+            clock.moveOn(after);
+            SendStamped(KeyboardFront(), QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"), tapped + after);
+            answeredByFreshPress = !notice || !notice->isVisible();
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        SendStamped(from, QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"), tapped);
+        QVERIFY(open);
+        QVERIFY(answeredByFreshPress);
+        QCOMPARE(answers, QStringList{answer});
+        SendStamped(from, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"), tapped + after + 30);
     }
 
     // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
@@ -638,8 +706,10 @@ private slots:
         const int enter = Qt::Key_Return, space = Qt::Key_Space;
         QTest::newRow("question, a scan just within the gap")
             << int(Message) << code << kScanKeyGapMs - 1 << enter << code << false << QStringLiteral("Yes");
-        QTest::newRow("question, keys at the gap")
-            << int(Message) << code << kScanKeyGapMs << enter << none << true << QStringLiteral("Yes");
+        QTest::newRow("question, a scan at a scanner's slowest pace")
+            << int(Message) << code << kScanKeyGapMs << enter << code << false << QStringLiteral("Yes");
+        QTest::newRow("question, keys at a person's pace")
+            << int(Message) << code << kScanGapLimitMs << enter << none << true << QStringLiteral("Yes");
         QTest::newRow("notice, a scan one key short")
             << int(Notice) << code.left(kScanMinLength - 1) << 0 << enter << none << false << QStringLiteral("OK");
         QTest::newRow("notice, a scan of the fewest keys")
@@ -692,10 +762,9 @@ private slots:
                  named.isEmpty() ? QString() : "刚扫描的条码〖" + named + "〗没有读入：请先回答本提示，再重新扫描。");
     }
 
-    // A scanner's burst typed into a notice is one scan however the program or the machine stalls
-    // it: a pause within kScanStallMs, between two of its keys or before its Enter or Tab, neither
-    // splits the code it names nor lets its end answer the notice; an Enter typed once that pause
-    // has passed is a person's and answers it.
+    // A scanner's burst typed into a notice is one scan however the program stalls it, or the machine
+    // once it is a burst, and its Enter or Tab, come within kScanEndMs, is its own and answers
+    // nothing; an Enter typed later is a person's and answers the notice.
     void aStalledScanInANoticeAnswersNothing_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<Typing>("typing");
@@ -706,15 +775,19 @@ private slots:
         QTest::newRow("notice, its Enter 100 ms late")
             << int(Notice) << Typing{.keys = code, .end = enter, .endGap = 100} << false << QStringLiteral("OK");
         QTest::newRow("question, its Enter just within the pause")
-            << int(Message) << Typing{.keys = code, .end = enter, .endGap = kScanStallMs - 1} << false
+            << int(Message) << Typing{.keys = code, .end = enter, .endGap = kScanEndMs - 1} << false
             << QStringLiteral("Yes");
         QTest::newRow("question, its Tab 250 ms late")
             << int(Message) << Typing{.keys = code, .end = tab, .endGap = 250} << false << QStringLiteral("Yes");
-        QTest::newRow("notice, stalled 200 ms after its ninth key")
+        for (const int busyAfter : {1, 9})
+            QTest::newRow(qPrintable(QStringLiteral("notice, the program busy for 300 ms after key %1").arg(busyAfter)))
+                << int(Notice) << Typing{.keys = code, .gap = 30, .end = enter, .busyAfter = busyAfter, .busyMs = 300}
+                << false << QStringLiteral("OK");
+        QTest::newRow("notice, the machine stalled 200 ms after its ninth key")
             << int(Notice) << Typing{.keys = code, .end = enter, .pauseAfter = 9, .pauseMs = 200} << false
             << QStringLiteral("OK");
-        QTest::newRow("notice, an Enter once the pause has passed")
-            << int(Notice) << Typing{.keys = code, .end = enter, .endGap = kScanStallMs} << true << QStringLiteral("OK");
+        QTest::newRow("notice, an Enter once a scan's end has passed")
+            << int(Notice) << Typing{.keys = code, .end = enter, .endGap = kScanEndMs} << true << QStringLiteral("OK");
     }
     void aStalledScanInANoticeAnswersNothing() {
         QFETCH(int, kind);
@@ -744,15 +817,15 @@ private slots:
     }
 
     // On a scan area, a scan reaching another control than the scan box is read into the box,
-    // emptied, and the control is left as it was: ended by its Enter; or a scanner's burst ended
-    // by a Tab (taken), by nothing, or by an Enter or Tab that comes late. Keys typed at a person's
-    // speed, too few or too slow for a scan, or a quick run that no Enter ends, reach the control
-    // they were typed into. The window system's times count, also for the keys that waited in its
-    // queue while the program was busy: keys typed 100 ms apart and read together are typed; a
-    // scan read only after the gap had passed on the program's clock is read whole, also where the
-    // window system's times show a pause, and an open list it was typed into closes with its
-    // choice unchanged. A pause in a burst does not split it, nor a list closing in the middle of
-    // it; a digit typed just before a scan goes with it, the box taking the run whole.
+    // emptied, and the control is left as it was: ended by its Enter; or a scanner's burst (up to
+    // 40 ms a key, some gaps half as long again) ended by a Tab (taken), by nothing, or by an
+    // Enter or Tab that comes late. Keys typed at a person's speed, too few or too slow for a scan,
+    // a fast typist's short burst, a key held down and repeating, or a quick run that no Enter ends,
+    // reach the control they were typed into. The window system's times count, also for the keys
+    // that waited in its queue while the program was busy: keys typed 100 ms apart and read together
+    // are typed; a scan read only after the program was stopped for 0.3 s is read whole, and an open
+    // list it was typed into closes with its choice unchanged. A list closing in the middle of a scan
+    // does not split it; a digit typed just before a scan goes with it, the box taking the run whole.
     void aScanIsReadIntoTheScanBoxFromAnyControl_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<Typing>("typing");
@@ -765,7 +838,7 @@ private slots:
             QTest::newRow(qPrintable(name)) << QString::fromLatin1(control) << typing << typed << scanned;
         };
         row("box, a scan", "box", {code, kScanKeyGapMs - 1}, none, code);
-        row("box, keys at the gap", "box", {code, kScanKeyGapMs}, code, none);
+        row("box, keys at a person's pace", "box", {code, kScanGapLimitMs}, code, none);
         row("box, a figure", "box", {QStringLiteral("12"), 100, 0}, QStringLiteral("12"), none);
         row("box, quick keys too few for a scan", "box", {code.left(kScanMinLength - 1), 5},
             code.left(kScanMinLength - 1), none);
@@ -779,54 +852,82 @@ private slots:
         row("box, a scan, its Enter 100 ms late", "box", {code, 5, enter, 100}, none, code);
         row("box, a scan, its Tab 100 ms late", "box", {code, 5, tab, 100}, none, code);
         row("box, a burst too short for a code, ended by nothing", "box", {code.left(9), 5, 0}, none, code.left(9));
-        for (const int after : {2, 6, 12})
+        for (const int after : {8, 12})
             for (const int end : {enter, 0})
-                row(QStringLiteral("box, a scan paused 100 ms after key %1, %2")
+                row(QStringLiteral("box, a scan, the machine stalled 200 ms after key %1, %2")
                         .arg(after)
                         .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
-                    "box", {.keys = code, .end = end, .pauseAfter = after, .pauseMs = 100}, none, code);
-        row("box, a scan paused 250 ms after key 3 while busy, Tab", "box",
-            {.keys = code, .end = tab, .pauseAfter = 3, .pauseMs = 250, .busyAfter = 3, .busyMs = 300}, none, code);
-        row("box, a scan paused 100 ms after key 1 while busy", "box",
-            {.keys = code, .pauseAfter = 1, .pauseMs = 100, .busyAfter = 1, .busyMs = 200}, none, code);
-        // Read after a busy moment, a doubled digit can come as Qt reports a key held down.
+                    "box", {.keys = code, .end = end, .pauseAfter = after, .pauseMs = 200}, none, code);
+        // A scanner's keys at its own pace, spread by a loaded machine, or stopped in the queue.
+        const QList<int> loaded{12, 25, 50, 18, 29, 45, 15, 22, 12, 35, 28, 20};
+        const QList<int> uneven{25, 59, 31, 48, 27, 55, 40, 33, 59, 26, 44, 38};
+        const QList<std::pair<int, QString>> ends{
+            {enter, QStringLiteral("Enter")}, {tab, QStringLiteral("Tab")}, {0, QStringLiteral("nothing")}};
+        for (const char* control : {"box", "date's day"}) {
+            const QString at = QString::fromLatin1(control) + ", a scan at ";
+            for (const int pace : {16, 30, 35, 40}) {
+                for (const auto& [end, name] : ends)
+                    row(at + QStringLiteral("%1 ms a key, ended by %2").arg(pace).arg(name), control, {code, pace, end},
+                        none, code);
+                row(at + QStringLiteral("%1 ms a key, its Enter 100 ms late").arg(pace), control,
+                    {code, pace, enter, 100}, none, code);
+            }
+            for (const auto& [gaps, how] : {std::pair{loaded, QStringLiteral("a loaded machine's pace")},
+                                            std::pair{uneven, QStringLiteral("uneven 25-59 ms gaps")}}) {
+                for (const auto& [end, name] : ends)
+                    row(at + how + ", ended by " + name, control, {.keys = code, .end = end, .gaps = gaps}, none, code);
+                row(at + how + ", its Enter 100 ms late", control,
+                    {.keys = code, .end = enter, .endGap = 100, .gaps = gaps}, none, code);
+            }
+            for (const int busyAfter : {1, 6, 12})
+                for (const int end : {enter, 0})
+                    row(at + QStringLiteral("30 ms a key, the program stopped 0.3 s after key %1, %2")
+                                 .arg(busyAfter)
+                                 .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                        control, {.keys = code, .gap = 30, .end = end, .busyAfter = busyAfter, .busyMs = 300}, none,
+                        code);
+        }
+        // Read after a busy moment, a doubled digit can come as Qt reports a key held down, though
+        // the window system says it was let go between.
         row("box, a scan read after a busy moment, its doubled digit marked as a repeat", "box",
             {.keys = code, .busyAfter = 3, .doublesAsRepeats = true}, none, code);
         row("box, a scan ended by nothing, its doubled digit marked as a repeat", "box",
             {.keys = code, .end = 0, .doublesAsRepeats = true}, none, code);
-        row("box, a key held down, repeating, then Enter", "box",
-            {.keys = QStringLiteral("7777777"), .gap = 33, .pauseAfter = 1, .pauseMs = 500, .doublesAsRepeats = true},
-            QStringLiteral("7777777"), none);
-        // A scanner's keys spread by a loaded machine, or a scanner that is slow by itself (as many
-        // wireless ones are): still at a pace no person keeps.
-        const QList<int> loaded{12, 25, 50, 18, 29, 45, 15, 22, 12, 35, 28, 20};
-        for (const char* control : {"box", "date's day"}) {
-            const QString at = QString::fromLatin1(control) + ", a scan at ";
-            row(at + "16 ms a key, ended by Tab", control, {code, 16, tab}, none, code);
-            row(at + "29 ms a key, ended by nothing", control, {code, 29, 0}, none, code);
-            row(at + "29 ms a key, its Enter 100 ms late", control, {code, 29, enter, 100}, none, code);
-            row(at + "a loaded machine's uneven pace, ended by nothing", control, {.keys = code, .end = 0, .gaps = loaded},
-                none, code);
-            row(at + "a loaded machine's uneven pace, its Enter 100 ms late", control,
-                {.keys = code, .end = enter, .endGap = 100, .gaps = loaded}, none, code);
-        }
+        // A key held down repeats after the window system's delay, as fast as it is set to.
+        for (const int every : {40, 20})
+            row(QStringLiteral("box, a digit held down, repeating every %1 ms, then Enter").arg(every), "box",
+                {.keys = QStringLiteral("7").repeated(20), .gap = every, .pauseAfter = 1, .pauseMs = 500,
+                 .heldDown = true},
+                QStringLiteral("7").repeated(20), none);
+        row("date's day, a digit held down, repeating every 20 ms", "date's day",
+            {.keys = QStringLiteral("1").repeated(12), .gap = 20, .end = 0, .pauseAfter = 1, .pauseMs = 200,
+             .heldDown = true},
+            QStringLiteral("2026-12-11"), none);
         row("box, six figures at 60 ms, Enter as after them", "box", {QStringLiteral("155000"), 60, enter},
             QStringLiteral("155000"), none);
         row("date's day, two figures at 60 ms", "date's day", {QStringLiteral("12"), 60, 0}, QStringLiteral("2026-12-12"),
             none);
+        // A fast typist's burst of a few keys, then the rest at a person's pace.
+        for (const int burst : {4, 5})
+            row(QStringLiteral("box, a %1-key burst at 25 ms, then keys at 60 ms").arg(burst), "box",
+                {.keys = QStringLiteral("123456789"), .end = enter, .endGap = 60,
+                 .gaps = QList<int>(burst - 1, 25) + QList<int>(9, 60)},
+                QStringLiteral("123456789"), none);
         row("box, a digit just before a scan", "box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30}, none,
             "5" + code);
         // Into the scan box itself a code is read whole: a digit typed just before it makes it no code.
         row("scan box, a digit just before a scan", "scan box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30},
             "5" + code, "5" + code);
         row("scan box, a scan at 29 ms a key, ended by Tab", "scan box", {code, 29, tab}, code, code);
+        row("scan box, a scan at 40 ms a key, ended by nothing", "scan box", {code, 40, 0}, code, code);
         row("box, a digit just before a scan with no end", "box",
             {.keys = "5" + code, .end = 0, .pauseAfter = 1, .pauseMs = 30}, none, "5" + code);
         row("open list, a scan", "list", {code, 5}, QStringLiteral("1号"), code);
+        row("open list, a scan at 30 ms a key", "list", {code, 30}, QStringLiteral("1号"), code);
         row("open list, a scan, busy after key 3", "list", {.keys = code, .busyAfter = 3}, QStringLiteral("1号"), code);
         row("open list, a scan with no end", "list", {code, 5, 0}, QStringLiteral("1号"), code);
         for (const int after : {3, 8}) {
-            Typing closing{.keys = code, .pauseAfter = after, .pauseMs = 100};
+            Typing closing{.keys = code, .pauseAfter = after, .pauseMs = 55};
             closing.afterKey = [after](int typed) {
                 if (typed != after) return;
                 auto* combo = qobject_cast<QComboBox*>(QApplication::activePopupWidget()->parentWidget());
@@ -834,14 +935,16 @@ private slots:
                 // The keys typed next go to the combo, once its window has the keyboard back.
                 if (!QTest::qWaitFor([combo] { return QApplication::focusWidget() == combo; })) qFatal("no focus");
             };
-            row(QStringLiteral("open list closing after key %1, a pause, the rest to its combo").arg(after), "list",
-                closing, QStringLiteral("1号"), code);
+            row(QStringLiteral("open list closing after key %1, the rest to its combo").arg(after), "list", closing,
+                QStringLiteral("1号"), code);
         }
         row("combo, a figure", "combo", {QStringLiteral("2"), 0, 0}, QStringLiteral("2号"), none);
         row("combo, a scan", "combo", {code, 0}, QStringLiteral("1号"), code);
         row("combo, a scan ended by Tab", "combo", {code, 5, tab}, QStringLiteral("1号"), code);
         row("button, a scan", "button", {code, 0}, QStringLiteral("确定"), code);
         row("button, a scan ended by nothing", "button", {code, 5, 0}, QStringLiteral("确定"), code);
+        row("button, a scan at 40 ms a key, its Enter 100 ms late", "button", {code, 40, enter, 100},
+            QStringLiteral("确定"), code);
         row("the frame the area scrolls in, a scan", "frame", {code, 0}, QStringLiteral("确定"), code);
     }
     void aScanIsReadIntoTheScanBoxFromAnyControl() {
@@ -892,7 +995,7 @@ private slots:
         const int listRow = combo->view()->currentIndex().row();
         HeldKeyGuardClock clock;
         QVERIFY(TypeStamped(clock, typing));
-        clock.moveOn(kScanStallMs);
+        clock.moveOn(kScanEndMs);
         const QString shown = control == "box"          ? box->text()
                               : control == "button"     ? button->text()
                               : control == "frame"      ? button->text()
@@ -915,7 +1018,7 @@ private slots:
 
     // A scan typed into the scan box itself leaves the focus where reading the code put it, whatever
     // the scanner ends it with: the box, or the control a booking moves on to. A Tab ending a
-    // scanner's burst, closely or within a pause, is taken as where the burst reached another
+    // scanner's burst, closely or within kScanEndMs, is taken as where the burst reached another
     // control; a Tab typed at a person's speed moves on as ever.
     void aScanTypedIntoTheScanBoxKeepsItsFocus_data() {
         QTest::addColumn<Typing>("typing");
@@ -931,9 +1034,10 @@ private slots:
             row("a scan ended by Tab", {code, 5, tab}, true);
             row("a scan at 29 ms a key, ended by Tab", {code, 29, tab}, true);
             row("a scan, its Tab 250 ms late", {code, 5, tab, 250}, true);
-            row("a scan paused after key 4, Tab", {.keys = code, .end = tab, .pauseAfter = 4, .pauseMs = 200}, true);
-            row("a scan, a Tab once the pause has passed", {code, 5, tab, kScanStallMs}, false);
-            row("a fast typist's figures, Tab", {code, 36, tab}, false);
+            row("a scan, the program stopped 0.3 s after key 4, Tab",
+                {.keys = code, .gap = 30, .end = tab, .busyAfter = 4, .busyMs = 300}, true);
+            row("a scan, a Tab once a scan's end has passed", {code, 5, tab, kScanEndMs}, false);
+            row("figures at a person's pace, Tab", {code, kScanGapLimitMs, tab}, false);
         }
         QTest::newRow("a name typed, Tab") << Typing{QStringLiteral("gbz"), 120, tab} << false << false;
     }
@@ -960,7 +1064,7 @@ private slots:
         scanBox->setFocus();
         HeldKeyGuardClock clock;
         QVERIFY(TypeStamped(clock, typing));
-        clock.moveOn(kScanStallMs);
+        clock.moveOn(kScanEndMs);
         QCOMPARE(scanBox->text(), typing.keys);
         QWidget* reached = booked ? static_cast<QWidget*>(person) : static_cast<QWidget*>(scanBox);
         QWidget* after = booked ? static_cast<QWidget*>(next) : static_cast<QWidget*>(person);

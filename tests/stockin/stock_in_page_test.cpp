@@ -27,6 +27,7 @@
 #include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/page_host.h"
+#include "support/stamped_keys.h"
 #include "support/temp_program.h"
 #include "support/xlsx_contents.h"
 #include "ui/workbook_export.h"
@@ -326,15 +327,16 @@ private slots:
     // repeating into the list books nothing until it is pressed again.
     void enterInThePlaceBoxBooksTheLine_data() {
         QTest::addColumn<QString>("from");
-        // "Enter", "Down", "held" (Enter repeating, five times, as release and press at one time:
-        // flagged as repeats, or "held unflagged" where Qt did not find the press waiting)
+        // "Enter", "Down", "held" (Enter repeating, five times, marked by Qt as repeats), "held
+        // reported" (the repeats unmarked, presses alone that the window system reports while the
+        // key stays down)
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("place");  // booked, once; none for nothing booked
         QTest::newRow("the list closed") << "组合框_存放地点" << QStringList{"Enter"} << "冰箱A";
         QTest::newRow("from 单价") << "编辑框_单价" << QStringList{"Enter", "Enter"} << "冰箱A";
         QTest::newRow("from 单价, Down") << "编辑框_单价" << QStringList{"Enter", "Down", "Enter"} << "常温库房";
         QTest::newRow("held from 单价") << "编辑框_单价" << QStringList{"Enter", "held"} << "";
-        QTest::newRow("held from 单价, unflagged") << "编辑框_单价" << QStringList{"Enter", "held unflagged"} << "";
+        QTest::newRow("held from 单价, reported") << "编辑框_单价" << QStringList{"Enter", "held reported"} << "";
         QTest::newRow("held from 单价, then Enter")
             << "编辑框_单价" << QStringList{"Enter", "held", "Enter"} << "冰箱A";
     }
@@ -350,12 +352,17 @@ private slots:
         auto front = [this]() -> QWidget* { return places()->view()->isVisible() ? places()->view() : focused(); };
         for (int k = 0; k < keys.size(); ++k) {
             const QString& key = keys[k];
-            if (key.startsWith(QStringLiteral("held"))) {
-                const bool flagged = key == QStringLiteral("held");
+            if (key == QStringLiteral("held reported")) {
+                ulong stamp = 500000;
+                KeysDown::NotePress(NativeKeyOf(Qt::Key_Return), stamp - 660);  // the press the hold began with
+                for (int i = 0; i < 5; ++i, stamp += 40)
+                    SendStamped(front(), QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"), stamp);
+                SendStamped(front(), QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"), stamp);
+            } else if (key == QStringLiteral("held")) {
                 ulong stamp = 500000;
                 for (int i = 0; i < 5; ++i, stamp += 40) {
                     for (const QEvent::Type kind : {QEvent::KeyRelease, QEvent::KeyPress}) {
-                        QKeyEvent repeat(kind, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), flagged);
+                        QKeyEvent repeat(kind, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
                         repeat.setTimestamp(stamp);
                         QApplication::sendEvent(front(), &repeat);
                     }

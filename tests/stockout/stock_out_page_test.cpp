@@ -1336,42 +1336,62 @@ private slots:
         // Scanners set to end their codes with Tab or with nothing, and an Enter late on a busy PC.
         const struct {
             const char* how;
-            Typing typing;
+            int end;
+            int endGap;
         } ends[] = {
-            {"ended by Tab", {kPlainCode, 5, Qt::Key_Tab}},
-            {"ended by nothing", {kPlainCode, 5, 0}},
-            {"its Enter 100 ms late", {kPlainCode, 5, Qt::Key_Return, 100}},
+            {"ended by Enter", Qt::Key_Return, -1},
+            {"ended by Tab", Qt::Key_Tab, -1},
+            {"ended by nothing", 0, -1},
+            {"its Enter 100 ms late", Qt::Key_Return, 100},
         };
         for (const auto& end : ends) {
+            const Typing quick{kPlainCode, 5, end.end, end.endGap};
             for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号"})
-                row(out, control, end.how, end.typing);
+                row(out, control, end.how, quick);
             for (const char* control : {"编辑框_报损数量", "日期框_报损", "编辑框_报损单号"})
-                row(off, control, end.how, end.typing);
-            // A slow scanner (a wireless one), also into the search box itself, where the booking
-            // moves the focus on before the scanner's end comes.
-            Typing slow = end.typing;
-            slow.gap = 29;
-            if (slow.endGap < 0) slow.endGap = 29;
-            const QString how = QStringLiteral("at 29 ms a key, ") + end.how;
-            for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "编辑框_出库试剂拼音检索"})
-                row(out, control, how, slow);
-            row(off, "编辑框_报损试剂拼音检索", how, slow);
+                row(off, control, end.how, quick);
+            // Scanners up to a key every 40 ms (many wireless ones), also into the search box itself,
+            // where the booking moves the focus on before the scanner's end comes.
+            for (const int pace : {30, 40}) {
+                const Typing slow{kPlainCode, pace, end.end, end.endGap};
+                const QString how = QStringLiteral("at %1 ms a key, ").arg(pace) + end.how;
+                for (const char* control :
+                     {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "组合框_出库领取部门", "超级按钮_新单号1",
+                      "编辑框_出库试剂拼音检索"})
+                    row(out, control, how, slow);
+                for (const char* control : {"编辑框_报损数量", "日期框_报损", "编辑框_报损单号", "编辑框_报损试剂拼音检索"})
+                    row(off, control, how, slow);
+            }
         }
-        // A loaded machine spreads a scanner's keys unevenly, some further apart than a fast typist's.
+        // A loaded machine spreads a scanner's keys unevenly, some further apart than its pace.
         const QList<int> loaded{12, 25, 50, 18, 29, 45, 15, 22, 12, 35, 28, 20};
+        const QList<int> uneven{25, 59, 31, 48, 27, 55, 40, 33, 59, 26, 44, 38};
         for (const char* control : {"编辑框_报损数量", "日期框_报损", "编辑框_报损单号"}) {
             row(off, control, "a loaded machine's pace, its Enter 100 ms late",
                 {.keys = kPlainCode, .endGap = 100, .gaps = loaded});
             row(off, control, "a loaded machine's pace, ended by nothing",
                 {.keys = kPlainCode, .end = 0, .gaps = loaded});
         }
-        // An Enter later than any pause, read with the scan after a busy moment: the scanner's all
-        // the same, it presses nothing where the focus was.
-        const Typing lateEnter{.keys = kPlainCode, .endGap = 400, .busyAfter = 5, .busyMs = 500};
-        row(out, "编辑框_出库数量", "its Enter 400 ms late, read after a busy moment", lateEnter);
-        row(off, "编辑框_报损数量", "its Enter 400 ms late, read after a busy moment", lateEnter);
-        // A machine busy for a moment mid-scan, the window system's times showing the pause, the
-        // program meanwhile busy as well, or not.
+        for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号"})
+            for (const int end : {int(Qt::Key_Return), 0})
+                row(out, control, end ? QStringLiteral("uneven 25-59 ms gaps, Enter") : QStringLiteral("uneven 25-59 ms gaps"),
+                    {.keys = kPlainCode, .end = end, .gaps = uneven});
+        // The program stopped for 0.3 s at a key of a scan at 30 ms a key: the keys wait in the
+        // queue, their times kept.
+        for (const int after : {1, 6, 12}) {
+            const Typing stopped{.keys = kPlainCode, .gap = 30, .end = 0, .busyAfter = after, .busyMs = 300};
+            const QString how = QStringLiteral("the program stopped 0.3 s after key %1").arg(after);
+            for (const char* control : {"编辑框_出库数量", "日期框_出库", "编辑框_出库单号", "编辑框_出库试剂拼音检索"})
+                row(out, control, how, stopped);
+            row(off, "编辑框_报损单号", how, stopped);
+        }
+        // An Enter late, read with the scan after a busy moment: the scanner's all the same, it
+        // presses nothing where the focus was.
+        const Typing lateEnter{.keys = kPlainCode, .endGap = 250, .busyAfter = 5, .busyMs = 500};
+        row(out, "编辑框_出库数量", "its Enter 250 ms late, read after a busy moment", lateEnter);
+        row(off, "编辑框_报损数量", "its Enter 250 ms late, read after a busy moment", lateEnter);
+        // A machine busy for a moment once the scan is under way, the window system's times showing
+        // the pause, the program meanwhile busy as well, or not.
         const auto paused = [](int after, int end, bool busy) {
             return Typing{.keys = kPlainCode,
                           .end = end,
@@ -1381,14 +1401,12 @@ private slots:
                           .busyMs = 200};
         };
         row(out, "日期框_出库", "paused after key 12, ended by nothing", paused(12, 0, false));
-        row(off, "日期框_报损", "paused after key 3, ended by Tab", paused(3, Qt::Key_Tab, false));
-        row(off, "编辑框_报损单号", "paused after key 4 while busy", paused(4, Qt::Key_Return, true));
-        row(out, "组合框_出库领取部门", "paused after key 2 while busy", paused(2, Qt::Key_Return, true));
-        row(out, "组合框_出库领取人员", "paused after key 6", paused(6, Qt::Key_Return, false));
-        row(out, "编辑框_出库数量", "paused after key 1 while busy", paused(1, 0, true));
+        row(off, "日期框_报损", "paused after key 9, ended by Tab", paused(9, Qt::Key_Tab, false));
+        row(off, "编辑框_报损单号", "paused after key 8 while busy", paused(8, Qt::Key_Return, true));
+        row(out, "组合框_出库领取部门", "paused after key 10 while busy", paused(10, Qt::Key_Return, true));
         // Keys reaching a list that closes, then its combo.
         for (const int after : {3, 8}) {
-            Typing closing = paused(after, Qt::Key_Return, false);
+            Typing closing{.keys = kPlainCode, .pauseAfter = after, .pauseMs = 50};
             closing.afterKey = [after](int typed) {
                 if (typed != after) return;
                 qobject_cast<QComboBox*>(QApplication::activePopupWidget()->parentWidget())->hidePopup();
@@ -1433,9 +1451,9 @@ private slots:
         {
             HeldKeyGuardClock clock;
             QVERIFY(TypeStamped(clock, typing));
-            clock.moveOn(kScanStallMs);
+            clock.moveOn(kScanEndMs);
         }
-        QTest::qWait(2 * kScanKeyGapMs);  // whatever is still queued or held is read
+        QTest::qWait(2 * kScanGapLimitMs);  // whatever is still queued or held is read
         QCOMPARE(script.texts(), QStringList());
         QCOMPARE(shown, notice);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
@@ -1504,7 +1522,7 @@ private slots:
         {
             HeldKeyGuardClock clock;
             QVERIFY(TypeStamped(clock, {.keys = "5" + kPlainCode, .end = end, .pauseAfter = 1, .pauseMs = 30}));
-            clock.moveOn(kScanStallMs);
+            clock.moveOn(kScanEndMs);
         }
         QCOMPARE(misread.text, QString());
         QCOMPARE(script.texts(),
