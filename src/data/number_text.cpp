@@ -129,6 +129,13 @@ double RoundHalfAway(double value, int decimals) {
 
 double AmountAsShown(double value) { return RoundHalfAway(value, 2); }
 
+FigureFault PriceFaultOf(double price) { return QuantityFaultOf(AmountAsShown(price)); }
+
+FigureFault QuantityFaultOf(double quantity) {
+    if (std::fabs(quantity) <= kZeroQuantity) return FigureFault::Zero;
+    return quantity < 0 ? FigureFault::BelowZero : FigureFault::None;
+}
+
 double FenAsShown(double value) { return ScaledHalfAway(value, 2); }
 
 double SumAsShown(const QList<double>& amounts) {

@@ -75,3 +75,12 @@ enum class AmountText { Ok, NotANumber, TooLarge };
 // The whole trimmed text as a number of at most kLargestAmount in size. A text that is
 // no finite number is NotANumber ("5abc", "1e309", ""); one beyond the limit TooLarge.
 AmountText ParseAmount(const QString& text, double* value);
+
+// What keeps a figure read from being a quantity or a price to order or book.
+enum class FigureFault { None, Zero, BelowZero };
+// A price is kept in fen: one that rounds to 0.00 is none, and one below zero is none either.
+// Every place that takes a price (a cell edit, the save of a list or of a regrouped order, an
+// order line's price in the stock-in of orders) refuses them alike.
+FigureFault PriceFaultOf(double price);
+// A quantity within kZeroQuantity of zero is none, and one below zero is none either.
+FigureFault QuantityFaultOf(double quantity);

@@ -501,6 +501,10 @@ QList<double> DataGrid::columnNumbers(int col) const {
     return values;
 }
 
+bool DataGrid::restoreTypedCell(int row, int col) {
+    return insideDataRows(row, col) && model_->restoreBeforeTyping(row, col);
+}
+
 void DataGrid::setColumnFlag(int col, Qt::ItemFlag flag, bool on) {
     if (col >= 0 && col < cols()) model_->setColumnFlags(col, model_->columnFlags(col).setFlag(flag, on));
 }

@@ -127,6 +127,10 @@ public:
     void setColumnNumbers(int col, const QList<double>& values);
     // The numbers of the column's data rows, in order; 0 for a cell without one.
     QList<double> columnNumbers(int col) const;
+    // Gives the cell the user last typed into the text, and number, it held before: a figure
+    // refused as typed gives way to the one it replaced. False, changing nothing, where the
+    // user's last typing went into another cell, or the cell or the rows changed since.
+    bool restoreTypedCell(int row, int col);
 
     // Tick boxes: setting the state gives the cell a box; a cell without one is not ticked.
     void setCellTicked(int row, int col, bool ticked);

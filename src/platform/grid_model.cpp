@@ -68,8 +68,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!index.isValid()) return false;
     const int row = index.row() + 1;
     if (role == Qt::EditRole || role == Qt::DisplayRole) {
-        setText(row, index.column(), value.toString());
-        emit textEdited(row, index.column());
+        const int col = index.column();
+        Typed before{row, col, text(row, col), number(row, col)};
+        setText(row, col, value.toString());
+        typed_ = std::move(before);
+        emit textEdited(row, col);
         return true;
     }
     if (role == Qt::CheckStateRole) {
@@ -86,6 +89,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 void GridModel::setGridRows(int n) {
     n = std::max(1, n);
+    if (n != gridRows()) typed_.reset();
     if (n > gridRows()) {
         beginInsertRows({}, gridRows() - 1, n - 2);
         rows_.resize(n);
@@ -110,6 +114,7 @@ void GridModel::setGridRows(int n) {
 
 void GridModel::setGridCols(int n) {
     n = std::max(0, n);
+    if (typed_ && typed_->col >= n) typed_.reset();
     if (n > gridCols()) {
         beginInsertColumns({}, gridCols(), n - 1);
         columns_.resize(n);
@@ -129,6 +134,7 @@ void GridModel::setGridCols(int n) {
 
 void GridModel::replaceDataRows(const QList<QStringList>& rows) {
     setGridRows(1);
+    typed_.reset();
     if (rows.isEmpty()) return;
     beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
     rows_.reserve(rows.size() + 1);
@@ -139,6 +145,7 @@ void GridModel::replaceDataRows(const QList<QStringList>& rows) {
 }
 
 void GridModel::removeGridRow(int row) {
+    typed_.reset();
     beginRemoveRows({}, row - 1, row - 1);
     rows_.removeAt(row);
     // A merge goes with any of its rows; those below move up with their rows.
@@ -149,6 +156,7 @@ void GridModel::removeGridRow(int row) {
 }
 
 void GridModel::swapCells(int rowA, int rowB, int col1, int col2) {
+    typed_.reset();
     Row& a = rows_[rowA];
     Row& b = rows_[rowB];
     for (Row* r : {&a, &b})
@@ -176,6 +184,7 @@ void GridModel::setText(int row, int col, const QString& text) {
     QStringList& texts = rows_[row].texts;
     if (col >= texts.size()) texts.resize(col + 1);
     texts[col] = text;
+    if (typed_ && typed_->row == row && typed_->col == col) typed_.reset();
     for (CellLook& look : rows_[row].looks)
         if (look.col == col) look.hasNumber = false;
     cellChanged(row, col, Qt::DisplayRole);
@@ -252,6 +261,14 @@ void GridModel::setNumber(int row, int col, double value) {
     CellLook& look = makeLook(row, col);
     look.hasNumber = true;
     look.number = value;
+}
+
+bool GridModel::restoreBeforeTyping(int row, int col) {
+    if (!typed_ || typed_->row != row || typed_->col != col) return false;
+    const Typed before = *typed_;
+    setText(row, col, before.text);
+    if (before.number) setNumber(row, col, *before.number);
+    return true;
 }
 
 void GridModel::setColumnFlags(int col, Qt::ItemFlags flags) { columns_[col].flags = flags; }

@@ -64,6 +64,10 @@ public:
     // A new text (typed or set) lets it go.
     std::optional<double> number(int row, int col) const;
     void setNumber(int row, int col, double value);
+    // Gives the cell the user last typed into back the text and number it held before, for a
+    // figure refused as typed. False, changing nothing, where that was another cell, or where
+    // the cell or the rows changed since.
+    bool restoreBeforeTyping(int row, int col);
     // Extra abilities of the column's data cells (editable, user-checkable).
     Qt::ItemFlags columnFlags(int col) const { return columns_[col].flags; }
     void setColumnFlags(int col, Qt::ItemFlags flags);
@@ -106,7 +110,16 @@ private:
     void cellChanged(int row, int col, int role);
     QVariant roleData(int row, int col, int role) const;
 
+    // The cell the user last typed into, as it stood before.
+    struct Typed {
+        int row = 0;
+        int col = 0;
+        QString text;
+        std::optional<double> number;
+    };
+
     QList<Row> rows_;  // rows_[0]: the titles
+    std::optional<Typed> typed_;
     QList<Column> columns_;
     QList<QRect> merges_;
 };

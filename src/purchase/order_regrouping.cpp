@@ -42,11 +42,11 @@ std::optional<RegroupOutcome> CheckAmount(const QString& text, int row, int colu
         return std::nullopt;
     }
     switch (PriceFaultOf(*value)) {
-        case PriceFault::Zero:
+        case FigureFault::Zero:
             return Refuse(kZeroPriceMessage, 16, row, column);
-        case PriceFault::BelowZero:
+        case FigureFault::BelowZero:
             return Refuse(what + "不能小于零" + check, 16, row, column);
-        case PriceFault::None:
+        case FigureFault::None:
             break;
     }
     return std::nullopt;

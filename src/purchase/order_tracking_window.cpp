@@ -256,12 +256,13 @@ void OrderTrackingWindow::OnRegroupedGridDoubleClicked() {
 
 void OrderTrackingWindow::OnRegroupedGridCellEdited(int row, int col) {
     if (col != kRegroupQuantityColumn && col != kRegroupPriceColumn) return;
-    // A typed price is taken to the fen, as on the purchase grid; a refused one stays as typed
-    // for the user to mend, and its row's amount stays what it was.
+    // A typed price is taken to the fen, as on the purchase grid; a refused one gives way to the
+    // price it replaced, beside which its row's amount stands.
     RegroupedOrderChanged();
     if (col == kRegroupPriceColumn) {
         const LineEditOutcome price = ReadOrderLinePrice(regroupedGrid_->cell(row, col));
         if (!price.ok) {
+            regroupedGrid_->restoreTypedCell(row, col);
             ShowMessage(price.message, price.title, price.flags, this);
             return;
         }

@@ -24,12 +24,6 @@ QString NewestSupplierIdSql() {
            NewestMovementKeySql("2") + ", " + NewestMovementKeySql("3") + "), -15) AS INTEGER))";
 }
 
-PriceFault PriceFaultOf(double price) {
-    const double fen = RoundHalfAway(price, 2);
-    if (std::fabs(fen) <= 1e-7) return PriceFault::Zero;
-    return fen < 0 ? PriceFault::BelowZero : PriceFault::None;
-}
-
 void ReadReagentLineColumns(const Recordset& rs, PurchaseLine* line) {
     line->reagentId = rs.integer(1);
     line->reagentName = rs.text(2);

@@ -11,12 +11,6 @@ struct PurchaseLine;
 // The whole part of a number: floored, a fraction above 1 - 1e-12 counting as the next whole number.
 double WholePart(double value);
 
-// What keeps a figure from being a price. A price is kept in fen: one that rounds to 0.00 is
-// none, and one below zero is none either. Every place that takes a price (the cell edit, the
-// save of a list, the save of a regrouped order) refuses them alike.
-enum class PriceFault { None, Zero, BelowZero };
-PriceFault PriceFaultOf(double price);
-
 // The price of the reagent's newest stock-in (date, then ID), for a query over 试剂信息表 r.
 inline const QString kNewestStockInPriceSql = QStringLiteral(
     "(SELECT p.单价 FROM 试剂变动 p WHERE p.试剂ID = r.试剂ID AND p.变动标志 = '1' "

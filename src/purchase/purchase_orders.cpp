@@ -148,12 +148,12 @@ SaveOrderOutcome SavePurchaseOrder(Database& db, const SaveOrderRequest& request
                     16, kTipTitle);
     }
     for (const PurchaseLine& l : lines) {
-        const PriceFault price = PriceFaultOf(l.price);
-        if (price == PriceFault::Zero || std::fabs(l.quantity) <= kTolerance)
+        const FigureFault price = PriceFaultOf(l.price);
+        if (price == FigureFault::Zero || std::fabs(l.quantity) <= kTolerance)
             return Refuse<SaveOrderOutcome>(QStringLiteral("检验测到采购数量为0的试剂信息，请检查采购数量！"), 16,
                                             kTipTitle);
         // A price refused as it was typed stays in its cell to be mended, never to be stored.
-        if (price == PriceFault::BelowZero)
+        if (price == FigureFault::BelowZero)
             return Refuse<SaveOrderOutcome>("第" + QString::number(l.number) + "条试剂的〖" +
                                                 PurchaseGridHeaders()[PurchaseColumn::Price] +
                                                 "〗不能小于零，请修改后再操作！",
@@ -370,11 +370,11 @@ LineEditOutcome ReadOrderLinePrice(const QString& text) {
     LineEditOutcome read = ReadLineFigure(text, QStringLiteral("试剂单价"));
     if (read.ok) {
         switch (PriceFaultOf(read.value)) {
-            case PriceFault::Zero:
+            case FigureFault::Zero:
                 return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能为零或空，请重新输入！"), 48, kTipTitle);
-            case PriceFault::BelowZero:
+            case FigureFault::BelowZero:
                 return Refuse<LineEditOutcome>(QStringLiteral("试剂单价不能小于零，请重新输入！"), 48, kTipTitle);
-            case PriceFault::None:
+            case FigureFault::None:
                 break;
         }
         read.value = RoundHalfAway(read.value, 2);

@@ -302,6 +302,9 @@ void PurchasePage::OnPurchaseGridCellEdited(int row, int col) {
     const QString text = grid_->cell(row, col);
     const LineEditOutcome outcome = col == PurchaseColumn::Quantity ? SetOrderLineQuantity(db(), lineIdAt(row), text)
                                                                     : SetOrderLinePrice(db(), lineIdAt(row), text);
+    // A refused figure gives way to the one it replaced, so that the line's amount, the caption,
+    // the requisition and the workbook all go on from the figures shown.
+    if (!outcome.ok) grid_->restoreTypedCell(row, col);
     Show(outcome, window());
     if (!outcome.ok) return;
     if (!outcome.text.isEmpty()) grid_->setCell(row, col, outcome.text);

@@ -59,17 +59,36 @@ RowsRead<int> OrderTimeParts(Database& db, OrderTab tab, const QString& part, co
     return values;
 }
 
+// Why a typed quantity or price (`price`) is no figure of a line to book; empty when it is
+// one. A figure below zero, or none, is refused here rather than stored for the purchase
+// lists to total and the audit to refuse later.
+QString FigureRefusal(const QString& text, bool price, double* value) {
+    switch (ParseAmount(text, value)) {
+        case AmountText::NotANumber:
+            return QStringLiteral("不是有效的数字");
+        case AmountText::TooLarge:
+            return "不能大于" + NumberText(kLargestAmount);
+        case AmountText::Ok:
+            break;
+    }
+    switch (price ? PriceFaultOf(*value) : QuantityFaultOf(*value)) {
+        case FigureFault::Zero:
+            return QStringLiteral("不能为零");
+        case FigureFault::BelowZero:
+            return QStringLiteral("不能小于零");
+        case FigureFault::None:
+            break;
+    }
+    return {};
+}
+
 // `toTheFen`: the figure is a price, stored at the fen it is shown at, so that the line is
 // booked at the price the grid shows.
 OrderStockInOutcome SaveOrderLineAmount(Database& db, qint64 lineId, const QString& text, double* value,
                                         const QString& column, const QString& header, bool toTheFen) {
     double parsed = 0;
-    const AmountText read = ParseAmount(text, &parsed);
-    if (read != AmountText::Ok) {
-        const QString why =
-            read == AmountText::TooLarge ? "不能大于" + NumberText(kLargestAmount) : QStringLiteral("不是有效的数字");
+    if (const QString why = FigureRefusal(text, toTheFen, &parsed); !why.isEmpty())
         return Outcome(false, "〖" + header + "〗" + why + "，请重新输入！", 16, kTipTitle);
-    }
     if (toTheFen) parsed = AmountAsShown(parsed);
     if (!db.execute("UPDATE 订单明细 SET " + column + " = ? WHERE ID = ?", {parsed, lineId}) || db.rowsAffected() != 1)
         return Outcome(false, WithDatabaseReason("〖" + header + "〗保存失败！", db), 48, kTipTitle);

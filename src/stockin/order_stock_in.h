@@ -103,8 +103,8 @@ std::optional<QDate> ParseExpiryText(const QString& text);
 // --- Edits saved at once
 
 // A typed quantity or price of a pending line: refused with a message naming the column
-// unless it is a number of at most kLargestAmount; else stored and returned in `value`, a
-// price at the fen it is shown at (12.345 as 12.35).
+// unless it is a number above zero (a price at least a fen) and at most kLargestAmount; else
+// stored and returned in `value`, a price at the fen it is shown at (12.345 as 12.35).
 OrderStockInOutcome SaveOrderLineQuantity(Database& db, qint64 lineId, const QString& text, double* value);
 OrderStockInOutcome SaveOrderLinePrice(Database& db, qint64 lineId, const QString& text, double* value);
 

@@ -634,6 +634,8 @@ void OrderStockInWindow::OnOrderGridCellEdited(int row, int col) {
         const OrderStockInOutcome saved = col == OrderCol::Quantity ? SaveOrderLineQuantity(*db_, lineId, text, &value)
                                                                     : SaveOrderLinePrice(*db_, lineId, text, &value);
         if (!saved.ok) {
+            // A figure refused gives way to the one it replaced, of which the line's amount was made.
+            grid_->restoreTypedCell(row, col);
             refuse(saved.message, saved.title);
             return;
         }

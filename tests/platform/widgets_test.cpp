@@ -619,6 +619,45 @@ private slots:
         QCOMPARE(edited[0], QVariantList({1, 2}));
     }
 
+    // A figure refused as typed gives way to the text and number it replaced; only in the cell
+    // last typed into, and only while neither that cell nor the rows changed since.
+    void aTypedCellGivesBackWhatItReplaced_data() {
+        QTest::addColumn<QString>("between");  // what happens between the typing and the restore
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("another cell typed into") << "other cell" << false;
+        QTest::newRow("the program's own text") << "set" << false;
+        QTest::newRow("a row removed") << "remove" << false;
+        QTest::newRow("rows swapped") << "swap" << false;
+        QTest::newRow("refilled") << "fill" << false;
+    }
+    void aTypedCellGivesBackWhatItReplaced() {
+        QFETCH(QString, between);
+        QFETCH(bool, restored);
+        DataGrid grid;
+        QVERIFY(ShowFilled(grid, 3));
+        grid.setColumnEditable(2, true);
+        grid.setCell(1, 2, "12.50");
+        grid.setCellNumber(1, 2, 12.5);
+        grid.editCell(1, 2);
+        QVERIFY(TypeIntoOpenCell(&grid, "-1"));
+        QCOMPARE(grid.cellNumber(1, 2), std::nullopt);
+        if (between == "other cell") {
+            grid.editCell(2, 2);
+            QVERIFY(TypeIntoOpenCell(&grid, "7"));
+        }
+        if (between == "set") grid.setCell(1, 2, "by the program");
+        if (between == "remove") grid.removeDataRow(3);
+        if (between == "swap") grid.swapCells(2, 3, 0, 2);
+        if (between == "fill") grid.fillRows({{"1", "a", "-1"}});
+        const QString before = grid.cell(1, 2);
+        QCOMPARE(grid.restoreTypedCell(1, 2), restored);
+        QCOMPARE(grid.cell(1, 2), restored ? QString("12.50") : before);
+        QCOMPARE(grid.cellNumber(1, 2), restored ? std::optional<double>(12.5) : std::nullopt);
+        // What was given back is no longer to give.
+        if (restored) QVERIFY(!grid.restoreTypedCell(1, 2));
+    }
+
     // However the texts come, the columns of figures widen until none is cut; a name may be cut.
     void figuresWidenTheirColumns_data() {
         QTest::addColumn<bool>("wholeList");

@@ -25,11 +25,7 @@ namespace {
 // Types `text` into the cell as the user does: the editor opens, takes the text, Enter ends it.
 void TypeIntoCell(DataGrid* grid, int row, int col, const QString& text) {
     grid->editCell(row, col);
-    QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
-    QVERIFY(editor);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(editor.isNull());  // committed and closed once the key is handled
+    QVERIFY(TypeIntoOpenCell(grid, text));
 }
 
 // Walks down from the root along the node texts, expanding each node as the user does, and
@@ -158,34 +154,34 @@ private slots:
     }
 
     // A typed price is taken to the fen as the purchase grid takes it, and the save stores what
-    // the grid shows; a price that is none stays as typed and is refused in the price's own words
-    // as it is typed and at the save, its row's amount staying what it was.
+    // the grid shows; a price that is none is refused in the price's own words as it is typed and
+    // gives way to the price it replaced (2.50), beside which its row's amount stands.
     void regroupedPriceIsKeptToTheFen_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QStringList>("refusals");  // as typed, at the save; none: taken
+        QTest::addColumn<QString>("refusal");  // as typed; empty: taken
         QTest::newRow("half a fen") << "0.005"
                                     << "0.01"
-                                    << "0.34" << QStringList();
+                                    << "0.34" << QString();
         QTest::newRow("three decimals") << "12.345"
                                         << "12.35"
-                                        << "419.90" << QStringList();
-        QTest::newRow("under half a fen")
-            << "0.004"
-            << "0.004"
-            << "85.00" << QStringList{"试剂单价不能为零或空，请重新输入！", "检验测到单价为0的试剂信息，请检查单价！"};
+                                        << "419.90" << QString();
+        QTest::newRow("under half a fen") << "0.004"
+                                          << "2.50"
+                                          << "85.00" << "试剂单价不能为零或空，请重新输入！";
         QTest::newRow("below zero") << "-1"
-                                    << "-1"
-                                    << "85.00"
-                                    << QStringList{"试剂单价不能小于零，请重新输入！",
-                                                   "重组订单第1行的[单价]不能小于零，请检查单价！"};
+                                    << "2.50"
+                                    << "85.00" << "试剂单价不能小于零，请重新输入！";
+        QTest::newRow("no number") << "abc"
+                                   << "2.50"
+                                   << "85.00" << "试剂单价不是有效的数字，请重新输入！";
     }
     void regroupedPriceIsKeptToTheFen() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, amount);
-        QFETCH(QStringList, refusals);
+        QFETCH(QString, refusal);
         OrderTrackingWindow window(kOrderRegroupingMode, QString());
         DataGrid* regrouped = RegroupFirstLineOfOrderA(window);
         QVERIFY(regrouped);
@@ -194,23 +190,15 @@ private slots:
         MessageScript script;
         TypeIntoCell(regrouped, 1, kRegroupQuantityColumn, "34");
         TypeIntoCell(regrouped, 1, kRegroupPriceColumn, typed);
+        QCOMPARE(script.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(regrouped->cell(1, kRegroupPriceColumn), shown);
         QCOMPARE(regrouped->cell(1, kRegroupAmountColumn), amount);
         Child<QPushButton>(window, "按钮_保存重组订单")->click();
-        if (!refusals.isEmpty()) {
-            QCOMPARE(script.texts(), refusals);
-            QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细 WHERE 订单类型 = '5'").toInt(), 1);
-            // The refused cell is open again; closing the window throws it away without a word.
-            window.close();
-            QCOMPARE(script.shown().size(), 2);
-            return;
-        }
-        QCOMPARE(script.shown().size(), 1);
         QVERIFY(script.last().text.startsWith("重组订单〖[重组]"));
         QCOMPARE(db_->scalar("SELECT 单价 FROM 订单明细 WHERE 订单号 LIKE '[重组]%' AND 订单类型 = '5' "
                              "ORDER BY ID DESC LIMIT 1")
-                     .toString(),
-                 shown);
+                     .toDouble(),
+                 shown.toDouble());
     }
 
     // What the user types after clicking a price and ending its edit by Enter goes into that

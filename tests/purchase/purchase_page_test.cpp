@@ -30,6 +30,7 @@
 #include "grid_steps.h"
 #include "stockin/stock_in_fixture.h"
 #include "stockout/slip_sheets.h"
+#include "support/controls.h"
 #include "support/fake_frame.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
@@ -124,6 +125,19 @@ class PurchasePageTest : public QObject {
         }
         QTest::keyClick(editor, Qt::Key_Return);
         return QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); });
+    }
+
+    // Types a figure into a saved order's line as the user does: a double click on the cell, 否
+    // to the deletion it asks first, the figure over the cell's text, Enter. False when the cell
+    // did not open.
+    bool TypeIntoSavedLine(int row, int col, const QString& figure) {
+        grid()->setFocus();
+        {
+            MessageScript keep;
+            keep.answer(Mb::IdNo);
+            DoubleClick(grid(), row, col);
+        }
+        return TypeIntoOpenCell(grid(), figure);
     }
 
     // The order list tab with a saved order loaded from its tree node.
@@ -480,11 +494,63 @@ private slots:
         QCOMPARE(script.last().text, message);
         QCOMPARE(grid()->cell(1, 10), "37.50");
         QCOMPARE(label("标签_采购信息"), caption);
-        // The refused figure stays in its cell for the user to mend, and keeps the list from being saved.
+        // The refused figure gives way to the one it replaced, and the list is saved as shown.
+        QCOMPARE(grid()->rowCells(1).mid(7, 2), QStringList({"3", "12.50"}));
         button("按钮_保存订单试剂")->click();
         QCOMPARE(script.shown().size(), 2);
-        QVERIFY2(!script.last().text.contains("保存成功"), qPrintable(script.last().text));
-        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), 2);
+        QVERIFY2(script.last().text.contains("采购订单保存成功"), qPrintable(script.last().text));
+        QCOMPARE(db_->scalar("SELECT sum(拟采购量 * 单价) FROM 订单明细 WHERE 订单号 <> ?", {kOrder}).toDouble(), 75.0);
+    }
+
+    // A figure refused on a saved order's line gives way to the one it replaced, so that an edit
+    // of the line's other figure multiplies the figures shown, and the caption, the printed
+    // requisition and the workbook give the one total stored (line 2 is 2 x 7.25; line 1 37.50).
+    void aRefusedFigureLeavesOneTotalEverywhere_data() {
+        QTest::addColumn<int>("refusedCol");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("edited");  // typed into the line's other figure
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("单价 below zero, then 拟购") << 8 << "-1" << "20" << "145.00";
+        QTest::newRow("单价 under half a fen, then 拟购") << 8 << "0.004" << "20" << "145.00";
+        QTest::newRow("单价 no number, then 拟购") << 8 << "abc" << "20" << "145.00";
+        QTest::newRow("拟购 0, then 单价") << 7 << "0" << "167.33" << "334.66";
+        QTest::newRow("拟购 emptied, then 单价") << 7 << "" << "167.33" << "334.66";
+    }
+    void aRefusedFigureLeavesOneTotalEverywhere() {
+        QFETCH(int, refusedCol);
+        QFETCH(QString, refused);
+        QFETCH(QString, edited);
+        QFETCH(QString, amount);
+        QVERIFY(ShowActive(*page_, 1000, 600));
+        OpenSavedOrder();
+        MessageScript script;
+        QVERIFY(TypeIntoSavedLine(2, refusedCol, refused));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(grid()->rowCells(2).mid(7, 4), QStringList({"2", "7.25", "盒", "14.50"}));
+        const int editedCol = refusedCol == 7 ? 8 : 7;
+        QVERIFY(TypeIntoSavedLine(2, editedCol, edited));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(grid()->cell(2, 10), amount);
+
+        const QString total = MoneyText(37.5 + amount.toDouble());
+        QCOMPARE(MoneyText(db_->scalar("SELECT sum(拟采购量 * 单价) FROM 订单明细").toDouble()), total);
+        QVERIFY2(label("标签_采购信息").endsWith("合计金额：￥" + total), qPrintable(label("标签_采购信息")));
+
+        page_->OnPrintPurchaseOrderClicked();
+        QVERIFY(PrintDataSourcePrinter().previewDialog());
+        const ReportGrid& sheet = PrintDataSource();
+        QVERIFY2(sheet.text(2, 1).contains("采购金额：￥" + total), qPrintable(sheet.text(2, 1)));
+        QCOMPARE(sheet.text(5, 9), amount);
+        PrintDataSourcePrinter().previewDialog()->close();
+
+        const QString file = program_->path("order.xlsx");
+        WorkbookExportService().chooseFile = [&](const QString&) { return file; };
+        WorkbookExportService().openFile = [](const QString&, const OpenFailed&) {};
+        page_->OnExportPurchaseOrderClicked();
+        const XlsxContents book = ReadXlsx(file);
+        QVERIFY(book.read);
+        QCOMPARE(book.cells.value("K3"), "37.50");
+        QCOMPARE(book.cells.value("K4"), amount);
     }
 
     // A price stored with a fraction of a fen, as earlier releases could, is read at the fen the

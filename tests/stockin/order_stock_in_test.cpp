@@ -448,6 +448,41 @@ TEST_F(OrderStockInTest, EditsOfQuantityPriceAndOrderAreStoredOnlyWhenTheyAreFig
     EXPECT_EQ(OrderLineText(*db_, b, "序号"), "1");
 }
 
+// Only a figure above zero is stored: a quantity within 1e-7 of zero and a price that rounds
+// to 0.00 count as none, and each refusal names its column and what is wrong.
+TEST_F(OrderStockInTest, AQuantityOrPriceOfZeroOrBelowIsRefusedAndNotStored) {
+    const qint64 a = Line("D-A", alt_, 1);
+    double value = 0;
+    ASSERT_TRUE(SaveOrderLineQuantity(*db_, a, "12", &value).ok);
+    ASSERT_TRUE(SaveOrderLinePrice(*db_, a, "3.5", &value).ok);
+    const struct {
+        bool price;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {false, "-3", "〖数量〗不能小于零，请重新输入！"},  {false, "0", "〖数量〗不能为零，请重新输入！"},
+        {false, "-0", "〖数量〗不能为零，请重新输入！"},   {false, "1e-8", "〖数量〗不能为零，请重新输入！"},
+        {true, "-1", "〖单价〗不能小于零，请重新输入！"},  {true, "-0.01", "〖单价〗不能小于零，请重新输入！"},
+        {true, "0", "〖单价〗不能为零，请重新输入！"},     {true, "0.004", "〖单价〗不能为零，请重新输入！"},
+        {true, "-0.004", "〖单价〗不能为零，请重新输入！"},
+    };
+    for (const auto& c : cases) {
+        value = 99;
+        const OrderStockInOutcome out =
+            c.price ? SaveOrderLinePrice(*db_, a, c.typed, &value) : SaveOrderLineQuantity(*db_, a, c.typed, &value);
+        EXPECT_FALSE(out.ok) << c.typed;
+        EXPECT_EQ(out.message, QString(c.message)) << c.typed;
+        EXPECT_EQ(out.flags, 16) << c.typed;
+        EXPECT_EQ(value, 99) << c.typed;
+    }
+    EXPECT_EQ(OrderLineText(*db_, a, "拟采购量"), "12");
+    EXPECT_EQ(OrderLineText(*db_, a, "单价"), "3.5");
+    // The least figures above zero are taken: a price of half a fen as the fen it shows.
+    EXPECT_TRUE(SaveOrderLineQuantity(*db_, a, "0.5", &value).ok);
+    EXPECT_TRUE(SaveOrderLinePrice(*db_, a, "0.005", &value).ok);
+    EXPECT_EQ(value, 0.01);
+}
+
 TEST_F(OrderStockInTest, DeletionRemovesTheShownLinesAllOrNone) {
     const qint64 a = Line("D-A", alt_, 1);
     const qint64 b = Line("D-A", ast_, 2);

@@ -232,6 +232,57 @@ private slots:
         QCOMPARE(grid()->currentColumnNumber(), OrderCol::Supplier);
     }
 
+    // A figure refused as typed into 数量 or 单价 gives way to the one it replaced, the message
+    // naming the column: nothing is stored, the line's amount and the total stand, an edit of the
+    // line's other figure then multiplies the one shown, and the audit finds nothing to refuse.
+    void aRefusedFigureGivesWayToTheOneItReplaced_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const int quantity = OrderCol::Quantity, price = OrderCol::Price;
+        QTest::newRow("数量 below zero") << quantity << "-3" << "〖数量〗不能小于零，请重新输入！";
+        QTest::newRow("数量 0") << quantity << "0" << "〖数量〗不能为零，请重新输入！";
+        QTest::newRow("单价 below zero") << price << "-1" << "〖单价〗不能小于零，请重新输入！";
+        QTest::newRow("单价 -0.01") << price << "-0.01" << "〖单价〗不能小于零，请重新输入！";
+        QTest::newRow("单价 0") << price << "0" << "〖单价〗不能为零，请重新输入！";
+        QTest::newRow("单价 under half a fen") << price << "0.004" << "〖单价〗不能为零，请重新输入！";
+        QTest::newRow("单价 no number") << price << "四元" << "〖单价〗不是有效的数字，请重新输入！";
+    }
+    void aRefusedFigureGivesWayToTheOneItReplaced() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        QVERIFY(ChooseOrder("D-20261103"));
+        const QStringList loaded = grid()->rowCells(1);
+        const auto type = [this](int column, const QString& text) {
+            grid()->setCurrentCellAt(1, column);
+            window_->OnOrderGridDoubleClicked(1, column);
+            QVERIFY(TypeIntoOpenCell(grid(), text));
+        };
+        MessageScript script;
+        type(col, typed);
+        QTRY_COMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, message);
+        QCOMPARE(grid()->rowCells(1), loaded);
+        QCOMPARE(grid()->currentRowNumber(), 1);
+        QCOMPARE(grid()->currentColumnNumber(), col);
+        QCOMPARE(OrderLineText(*db_, lineA_, "拟采购量"), "10");
+        QCOMPARE(OrderLineText(*db_, lineA_, "单价"), "3.5");
+        QCOMPARE(caption()->text(), "  订单[D-20261103]共有2条记录,合计金额：￥70.00");
+
+        // Line 1 was 10 at 3.50; line 2 is 10 at 3.50 as well.
+        const bool quantityRefused = col == OrderCol::Quantity;
+        type(quantityRefused ? OrderCol::Price : OrderCol::Quantity, "4");
+        const QString amount = quantityRefused ? "40.00" : "14.00";
+        QTRY_COMPARE(grid()->cell(1, OrderCol::Amount), amount);
+        QCOMPARE(caption()->text(),
+                 "  订单[D-20261103]共有2条记录,合计金额：￥" + TwoDecimalText(amount.toDouble() + 35));
+        QCOMPARE(script.shown().size(), 1);
+        CompleteLines();
+        Audit(script);
+    }
+
     void movingALineSavesBothPlaces() {
         QVERIFY(ChooseOrder("D-20261103"));
         grid()->setCurrentCellAt(2, OrderCol::Name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTest>
@@ -36,6 +38,18 @@ inline QWidget* ControlOf(QWidget* w) {
     if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)))
         return parent;
     return w;
+}
+
+// Types `text` into the cell editor open in `view` as the user does: it replaces the cell's
+// text, and Enter ends the edit. False when no editor is open, or it stays open.
+inline bool TypeIntoOpenCell(QAbstractItemView* view, const QString& text) {
+    QPointer<QLineEdit> editor;
+    for (QLineEdit* open : view->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible()) editor = open;
+    if (!editor) return false;
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); });
 }
 
 // Clicks the text of a spin or date box on character `index`, as the mouse does.
