@@ -371,7 +371,8 @@ bool DatabaseRestore::stage(IntegrityCheck integrity, const ProgressReport& prog
     }
     // The copy was made here, and the system fails to read it through here (no room for its
     // log's index, say): the disk beside the database is at fault, never the backup.
-    if (check_.problem == DatabaseProblem::Unreadable && error_.isEmpty()) {
+    if ((check_.problem == DatabaseProblem::Unreadable || check_.problem == DatabaseProblem::Unopenable) &&
+        error_.isEmpty()) {
         StepFailed(&error_, kCannotCopyBackup, part_, check_.detail);
         check_ = {};
     }

@@ -25,8 +25,10 @@ QString Names(const QStringList& names) { return names.join(QStringLiteral("、"
 // What a failed read of the file means. Only SQLite's own finding says that the file is no
 // database or a damaged one; any other failure (a disk error, no room for the log's index
 // beside it) is the system's, and says nothing of the file: it cannot be read now, for that
-// reason.
+// reason. An index of the log that cannot be made or grow is a write refused, not a read.
 DatabaseCheck ReadFailure(const SqliteFile& db) {
+    if (db.extendedErrorCode() == SQLITE_IOERR_SHMOPEN || db.extendedErrorCode() == SQLITE_IOERR_SHMSIZE)
+        return Problem(DatabaseProblem::Unopenable, db.error());
     switch (db.errorCode()) {
         case SQLITE_NOTADB:
             return Problem(DatabaseProblem::NotADatabase, db.error());
@@ -171,6 +173,9 @@ QString DatabaseProblemText(const QString& file, const DatabaseCheck& check) {
             return head + QStringLiteral("不存在。\n软件将退出。");
         case DatabaseProblem::Unreadable:
             return head + QStringLiteral("不能读取：") + check.detail +
+                   QStringLiteral("。\n软件将退出，该文件没有被改动。");
+        case DatabaseProblem::Unopenable:
+            return head + QStringLiteral("打不开：") + check.detail +
                    QStringLiteral("。\n软件将退出，该文件没有被改动。");
         case DatabaseProblem::NotADatabase:
             what = QStringLiteral("不是数据库文件");

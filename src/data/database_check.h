@@ -12,6 +12,9 @@ enum class DatabaseProblem {
     Unreadable,       // a file that may not be read (no rights to it, or behind a folder that may not be
                       // entered), or that the system fails to read through (a disk error, no room for
                       // the log's index beside it): the reason, naming that folder
+    Unopenable,       // a file that may be read, but not opened to read, as a file that reading needs
+                      // beside it cannot be written: the log's index, past the size limit of the
+                      // session (ulimit -f); the reason, naming that file
     NotADatabase,     // empty, or no SQLite database
     TablesMissing,    // an SQLite database without this program's tables
     ColumnsDiffer,    // this program's table names with other columns

@@ -169,8 +169,8 @@ QString WrittenPath(const QString& path) {
 }
 
 const QRegularExpression& StagedNameForm() {
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern("(.+)\\." + kStagedTagForm + "\\.part"));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        "(.+)\\." + QRegularExpression::escape(kTemporaryMark) + kStagedTagForm + "\\.part"));
     return form;
 }
 
@@ -198,11 +198,13 @@ bool LockAsWritten(int fd) {
 }
 
 // Whether what `st` describes is made as the program makes its temporary copies and their
-// folders: by this account, for it alone, with exactly the rights `mode`, and of the kind asked
-// for. What a user, another account or another program made there is no leftover of the
-// program's, whatever its name.
+// folders: by this account, for it alone, with exactly the rights `mode`, of the kind asked for,
+// and, for a file, under one name. What a user, another account or another program made there is
+// no leftover of the program's, whatever its name; nor is a second name of a file (a hard link),
+// which the program never gives one.
 bool MadeAsOwnTemporary(const struct stat& st, mode_t kind, mode_t mode) {
-    return (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid() && (st.st_mode & 07777) == mode;
+    return (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid() && (st.st_mode & 07777) == mode &&
+           (kind != S_IFREG || st.st_nlink == 1);
 }
 
 // Whether `path` names the file open on `fd`, and not one made there after it was removed.
@@ -289,7 +291,8 @@ PathLookup LookUpPath(const QString& path) {
 }
 
 int NewFileError(const QString& folder, qint64 bytes) {
-    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".reagent-stock-probe-XXXXXX")));
+    QByteArray name =
+        QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + kTemporaryMark + QStringLiteral("probe-XXXXXX")));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     static const char kZeros[64 * 1024] = {};
@@ -494,7 +497,7 @@ void StagedFile::discard() {
 }
 
 QString StagedFileName(const QString& finalName, const QString& tag) {
-    return CutToBytes(finalName, kMaxFileNameBytes - kStagedNameExtraBytes) + QLatin1Char('.') + tag +
+    return CutToBytes(finalName, kMaxFileNameBytes - kStagedNameExtraBytes) + QLatin1Char('.') + kTemporaryMark + tag +
            QStringLiteral(".part");
 }
 
@@ -516,7 +519,7 @@ bool RemoveUnlessHeld(const QString& path) {
 
 void RemoveLeftStagedFiles(const QString& folder, const QString& pattern,
                            const std::function<bool(const QString& finalName)>& isOwn) {
-    const QDir dir(folder, pattern + QStringLiteral("*.part"), QDir::Name,
+    const QDir dir(folder, pattern + QStringLiteral("*.") + kTemporaryMark + QStringLiteral("*.part"), QDir::Name,
                    QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     for (const QString& name : dir.entryList())
         if (const QString finalName = FinalNameOfStagedFile(name); !finalName.isEmpty() && isOwn(finalName))

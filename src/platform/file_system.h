@@ -191,12 +191,18 @@ private:
     QString reason_;
 };
 
+// The mark every temporary name the program makes bears before its tag: the program's own name,
+// which no name a user gives a file has, so that a user's "预算.xlsx.backup.part" is never taken
+// for a copy a killed run left. Copies that earlier releases made without it ("<name>.<tag>.part")
+// cannot be told from a user's files, and are left.
+inline const QString kTemporaryMark = QStringLiteral("reagent-stock-");
+
 // The name a StagedFile of the file `finalName` (a name without its folder) is written under
 // before it is put in place: `finalName`, cut at its end where the whole would not fit in
-// kMaxFileNameBytes, then "." and `tag`, six letters or digits, and ".part". A final name of
-// at most kMaxFileNameBytes - kStagedNameExtraBytes bytes stands in it whole.
+// kMaxFileNameBytes, then "." and kTemporaryMark, `tag` (six letters or digits) and ".part". A
+// final name of at most kMaxFileNameBytes - kStagedNameExtraBytes bytes stands in it whole.
 QString StagedFileName(const QString& finalName, const QString& tag);
-constexpr int kStagedNameExtraBytes = 12;  // "." + tag + ".part"
+constexpr int kStagedNameExtraBytes = 26;  // "." + kTemporaryMark + tag + ".part"
 // The tag of a StagedFile's temporary copy and of what goes with it, as a regular expression:
 // six small letters or digits.
 inline const QString kStagedTagForm = QStringLiteral("[0-9a-z]{6}");
@@ -206,10 +212,12 @@ inline const QString kStagedTagForm = QStringLiteral("[0-9a-z]{6}");
 QString FinalNameOfStagedFile(const QString& name);
 
 // Removes the file at `path` when it is a copy the program made as StagedFile makes them (a
-// plain file of this account, owner-only: 0600, the link at `path` not followed) and no writer
-// holds it: a StagedFile's copy being written, in this run of the program or in another
-// (another user's, or one of another program folder). A file that cannot be opened to write,
-// or lies where locks cannot be taken, is left too. True when it was removed.
+// plain file of this account, owner-only: 0600, with no other name, the link at `path` not
+// followed) and no writer holds it: a StagedFile's copy being written, in this run of the
+// program or in another (another user's, or one of another program folder). A file that cannot
+// be opened to write, or lies where locks cannot be taken, is left too; so is one with a second
+// name (a hard link), which the program never makes: that name is a user's. True when it was
+// removed.
 bool RemoveUnlessHeld(const QString& path);
 
 // Removes from `folder` what earlier runs of the program, killed while writing, left of the
@@ -221,9 +229,9 @@ void RemoveLeftStagedFiles(const QString& folder, const QString& pattern,
 
 // Removes the folder at `path` that a writer killed meanwhile left, with what it holds, when it
 // is plainly that writer's: a folder of this account, owner-only (0700), holding nothing but
-// plain files of this account, owner-only (0600), whose names `isOwn` takes. A link, at `path`
-// or in the folder, is never followed; anything else found leaves the folder as it is. True
-// when it was removed.
+// plain files of this account, owner-only (0600) and of one name, whose names `isOwn` takes. A
+// link, at `path` or in the folder, is never followed; anything else found leaves the folder as
+// it is. True when it was removed.
 bool RemoveLeftFolder(const QString& path, const std::function<bool(const QString& name)>& isOwn);
 
 // Writes `bytes` as the whole of the owner-only file at `path` (StagedFile): an older file

@@ -51,8 +51,7 @@ SqliteFile::SqliteFile(const QString& path, Mode mode) {
             break;
     }
     if (const int rc = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr); rc != SQLITE_OK) {
-        code_ = rc & 0xFF;
-        error_ = SqliteFailureReason(db_, rc);
+        fail(rc);
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -60,12 +59,18 @@ SqliteFile::SqliteFile(const QString& path, Mode mode) {
 
 SqliteFile::~SqliteFile() { sqlite3_close(db_); }
 
+void SqliteFile::fail(int rc) {
+    // A step's result carries the primary code alone; the connection keeps the extended one.
+    extended_ = db_ && (sqlite3_errcode(db_) & 0xFF) == (rc & 0xFF) ? sqlite3_extended_errcode(db_) : rc;
+    code_ = rc & 0xFF;
+    error_ = SqliteFailureReason(db_, extended_);
+}
+
 bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& params) {
     if (!db_) return false;
     sqlite3_stmt* stmt = nullptr;
     if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr); rc != SQLITE_OK) {
-        code_ = rc & 0xFF;
-        error_ = SqliteFailureReason(db_, rc);
+        fail(rc);
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
@@ -75,10 +80,7 @@ bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& pa
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         out.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-    if (rc != SQLITE_DONE) {
-        code_ = rc & 0xFF;
-        error_ = SqliteFailureReason(db_, rc);
-    }
+    if (rc != SQLITE_DONE) fail(rc);
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
 }
@@ -86,10 +88,7 @@ bool SqliteFile::column(const char* sql, QStringList& out, const QStringList& pa
 bool SqliteFile::execute(const char* sql) {
     if (!db_) return false;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        code_ = rc & 0xFF;
-        error_ = SqliteFailureReason(db_, rc);
-    }
+    if (rc != SQLITE_OK) fail(rc);
     return rc == SQLITE_OK;
 }
 

@@ -27,6 +27,8 @@ public:
     const QString& error() const { return error_; }
     // SQLite's primary result code of the last failure (SQLITE_NOTADB ...), 0 before any.
     int errorCode() const { return code_; }
+    // Its extended result code (SQLITE_IOERR_SHMSIZE ...), 0 before any.
+    int extendedErrorCode() const { return extended_; }
 
     // The first column of every row of a query, with `params` bound in order; false when
     // the query fails (error() then says why).
@@ -39,9 +41,13 @@ public:
     void interrupt();
 
 private:
+    // Keeps SQLite's result `rc` of a failed step, and its reason.
+    void fail(int rc);
+
     sqlite3* db_ = nullptr;
     QString error_;
     int code_ = 0;
+    int extended_ = 0;
 };
 
 // Removes the shared-memory file ("-shm") beside `database` when no connection uses it:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,16 +126,46 @@ QString DatabaseFileOf(sqlite3* db) {
     return name ? QFile::decodeName(name) : QString();
 }
 
+// A log file beside a database that cannot be written (`writing`) or read, named with the
+// system's reason for `error`.
+QString LogFileFailure(const QString& log, bool writing, int error) {
+    return QStringLiteral("日志文件〖") + QDir::toNativeSeparators(log) +
+           (writing ? QStringLiteral("〗不能写入：") : QStringLiteral("〗不能读取：")) + SystemReason(error);
+}
+
 // The first log file beside the database `file` ("-wal", "-shm") that may not be used as
 // `rights` ask (another account's, say), named with the system's reason; empty for none.
 QString LogFileReason(const QString& file, int rights) {
     for (const QString& log : {file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
-        if (const int error = AccessError(log, rights); error != 0)
-            return QStringLiteral("日志文件〖") + QDir::toNativeSeparators(log) +
-                   (rights & W_OK ? QStringLiteral("〗不能写入：") : QStringLiteral("〗不能读取：")) +
-                   SystemReason(error);
+        if (const int error = AccessError(log, rights); error != 0) return LogFileFailure(log, rights & W_OK, error);
     }
     return {};
+}
+
+// Why SQLite could not write a file of `db` (extended result `code`), where the size limit of the
+// session (ulimit -f) is the cause: "文件太大", naming the log file that reached it, or alone for
+// the database file itself. SQLite keeps the system's error number of a failed write only by
+// chance (`error`, 0 where it lost it), but a write past the limit leaves its file at the limit,
+// or found it beyond: the log and the journal are looked at before the database, which on a disk
+// with a limit below its size is always beyond it. Empty where no file of the database has
+// reached a limit, or the failure is another cause's.
+QString SizeLimitReason(sqlite3* db, int code, int error) {
+    if (error != 0 && error != EFBIG) return {};
+    const QString file = DatabaseFileOf(db);
+    rlimit limit{};
+    if (file.isEmpty() || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    // The log's index is made a few bytes long, then grows a page at a time, and fails before it
+    // reaches the limit: only its error number tells.
+    if (code == SQLITE_IOERR_SHMOPEN || code == SQLITE_IOERR_SHMSIZE)
+        return error == EFBIG ? LogFileFailure(file + QStringLiteral("-shm"), true, EFBIG) : QString();
+    if (code != SQLITE_IOERR_WRITE && code != SQLITE_IOERR_TRUNCATE) return {};
+    const auto reached = [&limit](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() && quint64(info.size()) >= quint64(limit.rlim_cur);
+    };
+    for (const QString& log : {file + QStringLiteral("-wal"), file + QStringLiteral("-journal")})
+        if (reached(log)) return LogFileFailure(log, true, EFBIG);
+    return reached(file) ? SystemReason(EFBIG) : QString();
 }
 
 // Why SQLite could not open a file of `db` for the system's `error`: a log file beside a
@@ -179,9 +210,13 @@ QString SqliteFailureReason(sqlite3* db, int code, const QString& sqliteWords) {
     switch (code & 0xFF) {
         case SQLITE_FULL:  // SQLite keeps no error number for a full disk
             return SystemReason(ENOSPC);
-        case SQLITE_IOERR:
-            if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) return SystemReason(error);
+        case SQLITE_IOERR: {
+            const int error = db ? sqlite3_system_errno(db) : 0;
+            const int extended = code != SQLITE_IOERR || !db ? code : sqlite3_extended_errcode(db);
+            if (const QString limited = SizeLimitReason(db, extended, error); !limited.isEmpty()) return limited;
+            if (error != 0) return SystemReason(error);
             break;
+        }
         case SQLITE_CANTOPEN:
             if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) return CannotOpenReason(db, error);
             break;

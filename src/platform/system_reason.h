@@ -14,9 +14,10 @@ QString SystemReason(int error);
 
 // The reason for SQLite's result `code` on the connection `db` (which may be null): the
 // system's reason where the system caused it (a file that could not be opened, read or
-// written, or made beside the database; a disk that is full; a write refused because the
-// database file, a log file beside it or its folder may not be written, naming the log
-// file or the folder), otherwise SQLite's own words
+// written, or made beside the database; a disk that is full; a write past the size limit of
+// the session, naming the log file that reached it; a write refused because the database
+// file, a log file beside it or its folder may not be written, naming the log file or the
+// folder), otherwise SQLite's own words
 // (a damaged file, a busy one): `sqliteWords` where the caller has them, else those `db` or
 // the code gives.
 QString SqliteFailureReason(sqlite3* db, int code, const QString& sqliteWords = {});

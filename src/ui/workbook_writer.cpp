@@ -42,16 +42,18 @@ bool IsFileStep(lxw_error result) {
     }
 }
 
-// The folder of the library's temporary files beside a staged workbook bears the staged copy's
-// tag, so that the copy tells whether the folder is in use: the copy's writer holds it.
-const QString kPartsPrefix = QStringLiteral(".reagent-stock-parts-");
+// The folder of the library's temporary files beside a staged workbook bears the program's mark
+// and the staged copy's tag, so that the copy tells whether the folder is in use: the copy's
+// writer holds it.
+const QString kPartsPrefix = QLatin1Char('.') + kTemporaryMark + QStringLiteral("parts-");
 
 // Removes from `folder` what exports killed while they wrote left there: the staged copies of
 // workbooks that no writer holds (RemoveLeftStagedFiles), and the folders of the library's
 // temporary files whose staged copy is gone, where nothing but such files is in them (the
 // library names them "tmp." and ten letters or digits, and removes each as it makes it); one
-// whose copy is there belongs to a writer, or to one that cannot be told. The folders made by
-// earlier releases bore no copy's tag.
+// whose copy is there belongs to a writer, or to one that cannot be told: a copy of that tag
+// without the mark, as earlier releases named it, keeps the folder too. The folders made by
+// earlier releases still bore no copy's tag.
 void RemoveLeftWorkbookParts(const QString& folder) {
     RemoveLeftStagedFiles(folder, QString(),
                           [](const QString& name) { return name.endsWith(kExtension, Qt::CaseInsensitive); });
@@ -63,7 +65,7 @@ void RemoveLeftWorkbookParts(const QString& folder) {
                    QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QString& name : dir.entryList()) {
         if (!form.match(name).hasMatch()) continue;
-        const QDir copies(folder, QStringLiteral("*.") + name.right(6) + QStringLiteral(".part"), QDir::NoSort,
+        const QDir copies(folder, QLatin1Char('*') + name.right(6) + QStringLiteral(".part"), QDir::NoSort,
                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
         if (copies.entryList().isEmpty())
             RemoveLeftFolder(dir.filePath(name),

@@ -101,7 +101,7 @@ TEST_F(BackupTest, AUserNameOfSeventyCharactersStillGivesABackup) {
     const QString name = BackupFileName(QString(70, QChar(0x68C0)), at);
     // The user name gives way; the time stays, and so does room for the names of the copy
     // under construction and of its journal.
-    EXPECT_EQ(name, "4.2版" + QString(61, QChar(0x68C0)) + "于2016年12月17日19时55分59秒备份.bak");
+    EXPECT_EQ(name, "4.2版" + QString(56, QChar(0x68C0)) + "于2016年12月17日19时55分59秒备份.bak");
     EXPECT_LE(StagedFileName(name, "abcdef").toUtf8().size() + qstrlen("-journal"), 255);
     auto db = program_.open();
     const QString target = program_.path(name);
@@ -348,25 +348,28 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
                                           "qksjk.mdb.new",
                                           "qksjk.mdb.new-journal",
                                           "恢复前的数据_20260101_080000.mdb.part",
-                                          "恢复前的数据_20260101_080000.mdb.k3v9x0.part"};
+                                          "恢复前的数据_20260101_080000.mdb.reagent-stock-k3v9x0.part"};
     // Every form of the date-time text, a user name that holds "于", and the longest user
     // part a name has room for; copies named as earlier releases named them, and as now.
-    const QString time = "于2016年12月17日19时55分59秒备份.bak.0a1b2c.part";
+    const QString time = "于2016年12月17日19时55分59秒备份.bak.reagent-stock-0a1b2c.part";
     const QStringList backupLeftovers = {"4.2版张三于2026年1月1日8时备份.bak.part",
                                          "4.2版张三于2026年1月1日备份.bak.part",
                                          "4.2版张三于2026年1月1日0时5分备份.bak.part",
                                          "4.2版张三于2026年1月1日8时0分9秒备份.bak.part",
                                          "4.2版李于四于2026年10月31日23时59分1秒备份.bak.part",
-                                         "4.2版张三于2026年1月1日8时备份.bak.zz09ab.part",
-                                         "4.2版" + QString(61, QChar(0x68C0)) + time};
-    // Files of the users' own, and finished copies, stay, whatever the case of their names.
+                                         "4.2版张三于2026年1月1日8时备份.bak.reagent-stock-zz09ab.part",
+                                         "4.2版" + QString(56, QChar(0x68C0)) + time};
+    // Files of the users' own, and finished copies, stay, whatever the case of their names; so do
+    // names with a tag but without the program's mark, which earlier releases gave their copies
+    // and a user may give a file.
     const QStringList kept = {"qksjk.mdb.restore.txt",
                               "恢复前的数据_20260101_080000.mdb",
                               "我的.part",
                               "恢复前的数据_20260101_080000.MDB.PART",
                               "恢复前的数据_我的.mdb.part",
                               "恢复前的数据_abcdefgh_ijklmn.mdb.part",
-                              "恢复前的数据_20260101_080000.mdb.k3v9x.part"};
+                              "恢复前的数据_20260101_080000.mdb.reagent-stock-k3v9x.part",
+                              "恢复前的数据_20260101_080000.mdb.k3v9x0.part"};
     // Names the program never gives: no time, a leading zero, a part the text leaves out, a
     // date that is none, a character a name never holds, a user part longer than the room.
     const QStringList keptBackups = {"4.2版张三于2026年1月1日8时备份.bak",
@@ -379,12 +382,14 @@ TEST_F(BackupTest, HalfMadeFilesOfAKilledBackupOrRestoreGoAtTheNextStartBackupOr
                                      "4.2版张三于2026年1月1日8时0分备份.bak.part",
                                      "4.2版张三于2026年2月30日8时备份.bak.part",
                                      "4.2版张:三于2026年1月1日8时备份.bak.part",
-                                     "4.2版张三于2026年1月1日8时备份.bak.ZZ09AB.part",
-                                     "4.2版张三于2026年1月1日8时备份.bak.zz09a.part",
-                                     "4.2版" + QString(62, QChar(0x68C0)) + time};
+                                     "4.2版张三于2026年1月1日8时备份.bak.reagent-stock-ZZ09AB.part",
+                                     "4.2版张三于2026年1月1日8时备份.bak.reagent-stock-zz09a.part",
+                                     "4.2版张三于2026年1月1日8时备份.bak.zz09ab.part",
+                                     "新的.bak.k3v9x0.part",
+                                     "4.2版" + QString(57, QChar(0x68C0)) + time};
 
     // Half-made copies of the very name a backup is made under, whatever that name: they go with it.
-    const QStringList ownNameLeftovers = {"新的.bak.part", "新的.bak.k3v9x0.part"};
+    const QStringList ownNameLeftovers = {"新的.bak.part", "新的.bak.reagent-stock-k3v9x0.part"};
 
     // A backup another running copy of the program (of another program folder) is writing into
     // the same folder stays.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,17 +172,28 @@ TEST(Login, StartupRemovesWhatAKilledRunLeftHalfWritten) {
     const QString reports = program.path("ddzrk/cg");
     const QString failedReports = program.path("ddzrk/sb");
     for (const QString& folder : {labels, reports, failedReports}) ASSERT_TRUE(QDir().mkpath(folder));
-    const QStringList left = {"qkpz.ini.k3v9x0.part", "条码标签/条形码打印_20261216_101010_123_001.pdf.0a1b2c.part",
-                              "ddzrk/cg/2026年12月16日9时5分7秒[入]20261216-001.txt.aaaaaa.part",
-                              "ddzrk/sb/2026年12月16日[入]20261216-002.txt.zz09ab.part"};
+    const QStringList left = {"qkpz.ini.reagent-stock-k3v9x0.part",
+                              "条码标签/条形码打印_20261216_101010_123_001.pdf.reagent-stock-0a1b2c.part",
+                              "ddzrk/cg/2026年12月16日9时5分7秒[入]20261216-001.txt.reagent-stock-aaaaaa.part",
+                              "ddzrk/sb/2026年12月16日[入]20261216-002.txt.reagent-stock-zz09ab.part"};
+    // The names of earlier releases' copies, without the program's mark, stay with the rest:
+    // they cannot be told from a user's.
     const QStringList kept = {"qkpz.ini.part",
-                              "qkpz.ini.K3V9X0.part",
-                              "我的.ini.k3v9x0.part",
-                              "条码标签/我的.pdf.0a1b2c.part",
+                              "qkpz.ini.reagent-stock-K3V9X0.part",
+                              "qkpz.ini.k3v9x0.part",
+                              "我的.ini.reagent-stock-k3v9x0.part",
+                              "条码标签/我的.pdf.reagent-stock-0a1b2c.part",
                               "条码标签/条形码打印_20261216_101010_123_001.pdf",
-                              "ddzrk/cg/我的.txt.aaaaaa.part"};
+                              "条码标签/条形码打印_20261216_101010_123_001.pdf.0a1b2c.part",
+                              "ddzrk/cg/我的.txt.reagent-stock-aaaaaa.part"};
     // Owner-only, as the program makes its copies, so that only their names tell them apart.
     for (const QString& name : left + kept) WriteOwnerOnly(program.path(name), "x");
+    // A second name of a user's file, in the copies' form: the program never gives a copy two.
+    const QString linked = "ddzrk/sb/2026年12月16日[入]20261216-003.txt.reagent-stock-k3v9x1.part";
+    WriteOwnerOnly(program.path("我的.txt"), "x");
+    ASSERT_EQ(::link(QFile::encodeName(program.path("我的.txt")).constData(),
+                     QFile::encodeName(program.path(linked)).constData()),
+              0);
     StagedFile writing(program.path("条码标签/条形码打印_20261216_101010_999_001.pdf"));
     ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
 
@@ -192,5 +204,6 @@ TEST(Login, StartupRemovesWhatAKilledRunLeftHalfWritten) {
     qputenv("HOME", oldHome);
     for (const QString& name : left) EXPECT_FALSE(QFileInfo::exists(program.path(name))) << name.toStdString();
     for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(program.path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(program.path(linked)));
     EXPECT_TRUE(QFileInfo::exists(writing.temporaryPath()));
 }

@@ -211,9 +211,17 @@ private slots:
         // A first start whose new database the disk cannot take: not even its folder stays.
         QTest::newRow("a new database that cannot be written") << "cannot build"
                                                                << "数据库文件〖{file}〗无法建立：";
-        // A disk too full for the database's log files: the files the failed open made go again.
-        QTest::newRow("a database whose log files cannot be written") << "cannot open"
-                                                                      << "数据库文件〖{file}〗打不开：文件太大";
+        // A size limit of the session (ulimit -f) too small for the index of the database's log,
+        // without which SQLite reads nothing: the file that cannot be written is named, and the
+        // files the failed open made go again. So also where a killed run left a log to be read
+        // through, which the check before the first connection reads: the database itself may be
+        // read.
+        QTest::newRow("a database whose log files cannot be written")
+            << "cannot open"
+            << "数据库文件〖{file}〗打不开：日志文件〖{file}-shm〗不能写入：文件太大";
+        QTest::newRow("a database whose log a killed run left, under a file-size limit")
+            << "cannot open, log left"
+            << "数据库文件〖{file}〗打不开：日志文件〖{file}-shm〗不能写入：文件太大。\n软件将退出，该文件没有被改动。";
         // Not one more file on the disk, with the lock file of a copy that died already there: the
         // log files cannot be made, and the reason is that of their making.
         QTest::newRow("a database whose log files find no inode left")
@@ -246,7 +254,7 @@ private slots:
         // No settings file, so that a start that went on would write one and make the
         // default backup folder in the home folder.
         TempProgram program(kind == "no administrator" || kind == "unreadable" || inFolder || kind == "no lock" ||
-                            kind == "cannot open" || shutProgramFolder || kind == "read-only mount" ||
+                            kind.startsWith("cannot open") || shutProgramFolder || kind == "read-only mount" ||
                             kind == "no inode" || kind == "foreign log files");
         std::optional<SmallDisk> disk;
         QString folder = program.folder();
@@ -278,6 +286,18 @@ private slots:
             QVERIFY(other.open(origin));
             QVERIFY(other.execute("PRAGMA wal_autocheckpoint = 0"));
             QVERIFY(other.execute("INSERT INTO 别的表 VALUES ('只在日志中')"));
+            QVERIFY(QFile::copy(origin, file));
+            QVERIFY(QFile::copy(origin + "-wal", file + "-wal"));
+            QVERIFY(QFileInfo(file + "-wal").size() > 0);
+        }
+        if (kind == "cannot open, log left") {
+            // Copied with its log while another connection holds its newest rows there.
+            const QString origin = program.path("origin.db");
+            QVERIFY(QFile::copy(file, origin));
+            QVERIFY(other.open(origin));
+            QVERIFY(other.execute("PRAGMA wal_autocheckpoint = 0"));
+            QVERIFY(other.execute("INSERT INTO 运行信息 (内容) VALUES ('只在日志中')"));
+            QVERIFY(QFile::remove(file));
             QVERIFY(QFile::copy(origin, file));
             QVERIFY(QFile::copy(origin + "-wal", file + "-wal"));
             QVERIFY(QFileInfo(file + "-wal").size() > 0);
@@ -327,7 +347,7 @@ private slots:
             // The program folder is chosen as at a start from that folder.
             if (shut || readOnly) SetProgramFolder(ProgramFolderFor(folder));
             // Under the limit, as a start under "ulimit -f 0": the program lives to say why.
-            const bool limited = kind == "cannot build" || kind == "cannot open";
+            const bool limited = kind == "cannot build" || kind.startsWith("cannot open");
             const ChildRun run = RunWithFileSizeLimit(limited ? std::optional<qint64>(0) : std::nullopt, start);
             QVERIFY2(run.lived, qPrintable(run.ending));
             said = run.said;

@@ -184,19 +184,44 @@ TEST(Database, ErrorsAreReportedNotThrown) {
     EXPECT_EQ(missing.lastError(), "数据库文件〖" + program.path("date/none.mdb") + "〗不存在");
 }
 
-// Where the system stopped SQLite (a disk that fills up, a database that may not be
-// reached), the reason is the system's in the users' words, as every file step gives it.
+// A write past the size limit of the session (ulimit -f) says "文件太大" and names the file that
+// reached it: the log (in write-ahead mode), or the database file itself (with a rollback
+// journal, as on a network disk), which the message names already. It does so whether the write
+// came in one statement or row by row as bookings come. The database is read all the while.
+TEST(Database, AWritePastTheFileSizeLimitNamesTheFileThatReachedIt) {
+    const struct {
+        const char* journal;
+        bool rowByRow;
+    } cases[] = {{"WAL", false}, {"WAL", true}, {"DELETE", false}, {"DELETE", true}};
+    for (const auto& c : cases) {
+        TempProgram program;
+        auto db = program.open();
+        ASSERT_TRUE(db->execute(QStringLiteral("PRAGMA journal_mode=%1").arg(c.journal)));
+        const QString expected = c.journal == QStringLiteral("WAL")
+                                     ? "日志文件〖" + program.databasePath() + "-wal〗不能写入：文件太大"
+                                     : QStringLiteral("文件太大");
+        // The log may grow no larger than the database is, and the database no larger.
+        const FileSizeLimit room(QFileInfo(program.databasePath()).size());
+        bool written = true;
+        if (c.rowByRow) {
+            for (int i = 0; i < 1000 && written; ++i)
+                written = db->execute("INSERT INTO 运行信息 (内容) VALUES (?)", {QString(3000, QChar('x'))});
+        } else {
+            written = db->execute(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n");
+        }
+        EXPECT_FALSE(written) << c.journal << c.rowByRow;
+        EXPECT_TRUE(db->lastError().startsWith(expected))
+            << c.journal << c.rowByRow << " " << db->lastError().toStdString();
+        EXPECT_TRUE(db->query("SELECT count(*) FROM 用户名称及权限").ok()) << c.journal << c.rowByRow;
+    }
+}
+
+// Where the system stopped SQLite (a database that may not be reached), the reason is the
+// system's in the users' words, as every file step gives it.
 TEST(Database, AFailureTheSystemCausedGivesTheSystemsReason) {
     TempProgram program;
-    auto db = program.open();
-    {
-        // The log may grow no larger than the database is.
-        const FileSizeLimit room(QFileInfo(program.databasePath()).size());
-        EXPECT_FALSE(db->execute(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-            "INSERT INTO 运行信息 (内容) SELECT printf('%.500d', i) FROM n"));
-        EXPECT_TRUE(db->lastError().startsWith("文件太大")) << db->lastError().toStdString();
-    }
     const QString date = program.path("date");
     const ScopedMode shut(date, 0600);
     const PermissionsBind plain;

@@ -13,6 +13,8 @@
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 
+#include <unistd.h>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -378,6 +380,8 @@ TEST(StagedFile, ALibraryWritesTheCopyByNameAndACopyNotPutInPlaceGoes) {
         ASSERT_TRUE(second.open()) << second.reason().toStdString();
         EXPECT_NE(first.temporaryPath(), second.temporaryPath());  // two writers never meet
         EXPECT_EQ(QFileInfo(first.temporaryPath()).path(), dir.path());
+        // The copy bears the program's own mark before its tag, which no user's name has.
+        EXPECT_TRUE(QFileInfo(first.temporaryPath()).fileName().startsWith("工作簿.xlsx.reagent-stock-"));
         EXPECT_EQ(FinalNameOfStagedFile(QFileInfo(first.temporaryPath()).fileName()), "工作簿.xlsx");
         EXPECT_EQ(ModeOf(first.temporaryPath()), 0600);
         QFile library(first.temporaryPath());
@@ -396,37 +400,49 @@ TEST(StagedFile, ALibraryWritesTheCopyByNameAndACopyNotPutInPlaceGoes) {
     ASSERT_TRUE(staged.open()) << staged.reason().toStdString();
     const QString name = QFileInfo(staged.temporaryPath()).fileName();
     EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
-    EXPECT_TRUE(name.startsWith(QString(81, QChar(0x8868)))) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QString(76, QChar(0x8868)))) << name.toStdString();
     EXPECT_NE(FinalNameOfStagedFile(name), longest);  // its copy is not taken for the whole name's
 }
 
 // What a killed run left goes; a copy that a writer holds (another running copy of the
 // program: its lock is the same whether the writer is in this process or another) stays, and
 // so do files of other forms or of other final names, and files of the copies' form that the
-// program did not make so: not owner-only (a user's own "….xlsx.backup.part"), or a link.
+// program did not make so: not owner-only, a link, or a second name of a user's file (a hard
+// link). A name with the tag but without the program's mark is a user's (a umask of 077 makes
+// "预算.xlsx.backup.part" 0600), and so is a copy of that form an earlier release left.
 TEST(StagedFile, ACopyBeingWrittenIsHeldAndOneAKilledRunLeftGoes) {
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     StagedFile writing(dir.filePath("报表.xlsx"));
     ASSERT_TRUE(writing.open()) << writing.reason().toStdString();
     const QString writingName = QFileInfo(writing.temporaryPath()).fileName();
-    const QStringList left = {"报表.xlsx.k3v9x0.part", "另一个.XLSX.000aaa.part"};
-    const QStringList kept = {"报表.xlsx.part", "报表.xlsx.K3V9X0.part", "报表.txt.k3v9x0.part",
-                              "报表.xlsx.k3v9x.part"};
+    const QStringList left = {"报表.xlsx.reagent-stock-k3v9x0.part", "另一个.XLSX.reagent-stock-000aaa.part"};
+    const QStringList kept = {"报表.xlsx.part",
+                              "报表.xlsx.reagent-stock-K3V9X0.part",
+                              "报表.txt.reagent-stock-k3v9x0.part",
+                              "报表.xlsx.reagent-stock-k3v9x.part",
+                              "报表.xlsx.k3v9x0.part",
+                              "预算.xlsx.backup.part"};
     for (const QString& name : left + kept) WriteOwnerOnly(dir.filePath(name), "x");
-    const std::pair<const char*, mode_t> notOwnerOnly[] = {
-        {"预算.xlsx.backup.part", 0644}, {"预算.xlsx.k3v9x2.part", 0640}, {"预算.xlsx.k3v9x3.part", 0400}};
+    const std::pair<const char*, mode_t> notOwnerOnly[] = {{"预算.xlsx.reagent-stock-k3v9x1.part", 0644},
+                                                           {"预算.xlsx.reagent-stock-k3v9x2.part", 0640},
+                                                           {"预算.xlsx.reagent-stock-k3v9x3.part", 0400}};
     for (const auto& [name, mode] : notOwnerOnly) {
         WriteBytes(dir.filePath(name), "x");
         ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(name)).constData(), mode), 0);
     }
     WriteOwnerOnly(elsewhere.filePath("目标"), "x");
-    ASSERT_TRUE(QFile::link(elsewhere.filePath("目标"), dir.filePath("链接.xlsx.k3v9x4.part")));
-    ASSERT_TRUE(QDir().mkdir(dir.filePath("文件夹.xlsx.k3v9x1.part")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("目标"), dir.filePath("链接.xlsx.reagent-stock-k3v9x4.part")));
+    ASSERT_EQ(::link(QFile::encodeName(elsewhere.filePath("目标")).constData(),
+                     QFile::encodeName(dir.filePath("硬链接.xlsx.reagent-stock-k3v9x5.part")).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("文件夹.xlsx.reagent-stock-k3v9x1.part")));
 
     RemoveLeftStagedFiles(dir.path(), QString(),
                           [](const QString& name) { return name.endsWith(".xlsx", Qt::CaseInsensitive); });
-    QStringList expected = kept + QStringList{writingName, "文件夹.xlsx.k3v9x1.part", "链接.xlsx.k3v9x4.part"};
+    QStringList expected =
+        kept + QStringList{writingName, "文件夹.xlsx.reagent-stock-k3v9x1.part", "链接.xlsx.reagent-stock-k3v9x4.part",
+                           "硬链接.xlsx.reagent-stock-k3v9x5.part"};
     for (const auto& [name, mode] : notOwnerOnly) expected.append(name);
     expected.sort();
     EXPECT_EQ(FolderListing(dir.path()), expected);

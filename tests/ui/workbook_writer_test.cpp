@@ -252,32 +252,43 @@ private slots:
     }
 
     // What the next export, or the next PDF, sweeps from its folder is what a killed run of the
-    // program left there, and nothing else: copies of the program's own form (its six small
-    // letters or digits) made owner-only by this account, that no writer holds, and folders of
-    // the library's parts of this account, owner-only, holding nothing but the library's own
-    // temporary files. A link is never followed.
+    // program left there, and nothing else: copies of the program's own form (its mark, then six
+    // small letters or digits) made owner-only by this account under one name, that no writer
+    // holds, and folders of the library's parts of this account, owner-only, holding nothing but
+    // the library's own temporary files. A link is never followed, and a file with a second name
+    // (a hard link to a user's file) is never removed. A name of the form earlier releases gave
+    // their copies, the tag without the mark, is a user's as well: a umask of 077 makes a user's
+    // own file 0600.
     void theNextWriteSweepsOnlyWhatAKilledRunLeft_data() {
         QTest::addColumn<bool>("pdf");              // the next write is a PDF, else a workbook
         QTest::addColumn<QString>("name");          // left in the folder
         QTest::addColumn<int>("mode");              // its permission bits
-        QTest::addColumn<QString>("kind");          // "file", "folder", or "link" to one elsewhere
+        QTest::addColumn<QString>("kind");          // "file", "folder", "link" to one elsewhere, or
+                                                    // "hard link": a second name of a file there
         QTest::addColumn<bool>("another");          // another account's
-        QTest::addColumn<QStringList>("contents");  // a folder's files (owner-only), "name/" a folder
+        QTest::addColumn<QStringList>("contents");  // a folder's files (owner-only), "name/" a folder,
+                                                    // "name 0644" its mode, "name =" a hard link
         QTest::addColumn<bool>("swept");
         const QString parts = QStringLiteral(".reagent-stock-parts-k3v9x0");
+        const QString copy = QStringLiteral("库存.xlsx.reagent-stock-k3v9x0.part");
+        const QString pdfCopy = QStringLiteral("报表.pdf.reagent-stock-k3v9x0.part");
         const QStringList none;
-        QTest::newRow("a copy") << false << "库存.xlsx.k3v9x0.part" << 0600 << "file" << false << none << true;
-        QTest::newRow("a copy, .XLSX") << false << "库存.XLSX.000aaa.part" << 0600 << "file" << false << none << true;
+        QTest::newRow("a copy") << false << copy << 0600 << "file" << false << none << true;
+        QTest::newRow("a copy, .XLSX") << false << "库存.XLSX.reagent-stock-000aaa.part" << 0600 << "file" << false
+                                       << none << true;
         QTest::newRow("a user's, 0644") << false << "预算.xlsx.backup.part" << 0644 << "file" << false << none << false;
-        QTest::newRow("0640") << false << "库存.xlsx.k3v9x0.part" << 0640 << "file" << false << none << false;
-        QTest::newRow("0400") << false << "库存.xlsx.k3v9x0.part" << 0400 << "file" << false << none << false;
-        QTest::newRow("another account's, 0666")
-            << false << "库存.xlsx.k3v9x0.part" << 0666 << "file" << true << none << false;
-        QTest::newRow("another account's, 0600")
-            << false << "库存.xlsx.k3v9x0.part" << 0600 << "file" << true << none << false;
+        QTest::newRow("a user's, 0600") << false << "预算2.xlsx.backup.part" << 0600 << "file" << false << none
+                                        << false;
+        QTest::newRow("an earlier release's form")
+            << false << "库存.xlsx.k3v9x0.part" << 0600 << "file" << false << none << false;
+        QTest::newRow("0640") << false << copy << 0640 << "file" << false << none << false;
+        QTest::newRow("0400") << false << copy << 0400 << "file" << false << none << false;
+        QTest::newRow("another account's, 0666") << false << copy << 0666 << "file" << true << none << false;
+        QTest::newRow("another account's, 0600") << false << copy << 0600 << "file" << true << none << false;
         QTest::newRow("a tag in capitals")
-            << false << "库存.xlsx.K3V9X0.part" << 0600 << "file" << false << none << false;
-        QTest::newRow("a link") << false << "库存.xlsx.k3v9x0.part" << 0600 << "link" << false << none << false;
+            << false << "库存.xlsx.reagent-stock-K3V9X0.part" << 0600 << "file" << false << none << false;
+        QTest::newRow("a link") << false << copy << 0600 << "link" << false << none << false;
+        QTest::newRow("a hard link") << false << copy << 0600 << "hard link" << false << none << false;
         QTest::newRow("parts, empty") << false << parts << 0700 << "folder" << false << none << true;
         QTest::newRow("parts, the library's files")
             << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123", "tmp.0123456789"} << true;
@@ -285,6 +296,8 @@ private slots:
             << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123", "我的.txt"} << false;
         QTest::newRow("parts, a file named as the library's, 0644")
             << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123 0644"} << false;
+        QTest::newRow("parts, a hard link named as the library's")
+            << false << parts << 0700 << "folder" << false << QStringList{"tmp.AbCdEf0123 ="} << false;
         QTest::newRow("parts, a folder") << false << parts << 0700 << "folder" << false
                                          << QStringList{"tmp.AbCdEf0123/"} << false;
         QTest::newRow("parts, 0755") << false << parts << 0755 << "folder" << false << none << false;
@@ -292,15 +305,17 @@ private slots:
         QTest::newRow("parts, a tag in capitals")
             << false << ".reagent-stock-parts-K3V9X0" << 0700 << "folder" << false << none << false;
         QTest::newRow("parts, a link") << false << parts << 0700 << "link" << false << none << false;
-        QTest::newRow("a PDF's copy") << true << "入库单.pdf.k3v9x0.part" << 0600 << "file" << false << none << true;
+        QTest::newRow("a PDF's copy") << true << "入库单.pdf.reagent-stock-k3v9x0.part" << 0600 << "file" << false
+                                      << none << true;
         QTest::newRow("a PDF's copy, .PDF")
-            << true << "报表.PDF.0a1b2c.part" << 0600 << "file" << false << none << true;
+            << true << "报表.PDF.reagent-stock-0a1b2c.part" << 0600 << "file" << false << none << true;
         QTest::newRow("a PDF, a user's, 0644")
             << true << "报表.pdf.backup.part" << 0644 << "file" << false << none << false;
-        QTest::newRow("a PDF, another account's, 0666")
-            << true << "报表.pdf.k3v9x0.part" << 0666 << "file" << true << none << false;
-        QTest::newRow("a PDF, a workbook's copy")
-            << true << "库存.xlsx.k3v9x0.part" << 0600 << "file" << false << none << false;
+        QTest::newRow("a PDF, a user's, 0600")
+            << true << "报表.pdf.backup.part" << 0600 << "file" << false << none << false;
+        QTest::newRow("a PDF, another account's, 0666") << true << pdfCopy << 0666 << "file" << true << none << false;
+        QTest::newRow("a PDF, a hard link") << true << pdfCopy << 0600 << "hard link" << false << none << false;
+        QTest::newRow("a PDF, a workbook's copy") << true << copy << 0600 << "file" << false << none << false;
     }
     void theNextWriteSweepsOnlyWhatAKilledRunLeft() {
         QFETCH(bool, pdf);
@@ -313,9 +328,10 @@ private slots:
         if (another && ::geteuid() != 0) QSKIP("another account's file needs the rights of root to make");
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
-        const QString path = kind == QStringLiteral("link") ? elsewhere.filePath(name) : dir.filePath(name);
+        const bool linked = kind == QStringLiteral("link") || kind == QStringLiteral("hard link");
+        const QString path = linked ? elsewhere.filePath(name) : dir.filePath(name);
         QStringList inside;
-        if (kind == QStringLiteral("file")) {
+        if (kind == QStringLiteral("file") || kind == QStringLiteral("hard link")) {
             WriteBytes(path, "x");
         } else {
             QVERIFY(QDir().mkdir(path));
@@ -326,6 +342,11 @@ private slots:
                 inside.append(entryName);
                 if (folder) {
                     QVERIFY(QDir().mkdir(file));
+                } else if (entry.endsWith(QStringLiteral(" ="))) {
+                    WriteOwnerOnly(elsewhere.filePath(entryName), "x");
+                    QCOMPARE(::link(QFile::encodeName(elsewhere.filePath(entryName)).constData(),
+                                    QFile::encodeName(file).constData()),
+                             0);
                 } else {
                     WriteOwnerOnly(file, "x");
                     const uint fileMode = entry.contains(' ') ? entry.section(' ', 1).toUInt(nullptr, 8) : 0600;
@@ -339,6 +360,8 @@ private slots:
             QCOMPARE(
                 ::lchown(QFile::encodeName(path).constData(), OtherAccountsFile::kOwner, OtherAccountsFile::kOwner), 0);
         if (kind == QStringLiteral("link")) QVERIFY(QFile::link(path, dir.filePath(name)));
+        if (kind == QStringLiteral("hard link"))
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(name)).constData()), 0);
 
         const QString written = WriteNext(dir.path(), pdf);
         QStringList expected{written};
@@ -346,6 +369,7 @@ private slots:
         expected.sort();
         QCOMPARE(FolderListing(dir.path()), expected);
         if (kind == QStringLiteral("link")) QVERIFY(QFileInfo::exists(path));
+        if (kind == QStringLiteral("hard link")) QCOMPARE(ReadBytes(path), QByteArray("x"));
         if (!swept && kind == QStringLiteral("folder")) QCOMPARE(FolderListing(path), inside);
     }
 
