@@ -136,6 +136,14 @@ void DateBox::SelectFirstSelectedField() {
     fieldJustFilled_ = false;
 }
 
+void DateBox::SelectFieldAtCaret() {
+    Section field = currentSection();
+    // Off the fields, as past the last one on a format that ends in a space ("yyyy-MM-dd "), Qt
+    // chooses none and drops the digits typed: the nearest field is chosen.
+    if (field == NoSection) field = sectionAt(lineEdit()->cursorPosition() > 0 ? sectionCount() - 1 : 0);
+    setSelectedSection(field);
+}
+
 QString DateBox::DayIn(const QString& text) const {
     for (int i = 0; i < sectionCount(); ++i)
         if (sectionAt(i) == DaySection) return text.split(kSeparator).value(i).trimmed();
@@ -204,7 +212,7 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
         QCoreApplication::sendEvent(lineEdit(), event);
         handlingRelease_ = false;
         fieldJustFilled_ = false;
-        if (!isBlank() && !lineEdit()->hasSelectedText()) setSelectedSection(currentSection());
+        if (!isBlank() && !lineEdit()->hasSelectedText()) SelectFieldAtCaret();
         return true;
     }
     if (blankAllowed_ && event->type() == QEvent::Show && watched == calendarWidget()) {

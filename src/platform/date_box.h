@@ -77,6 +77,8 @@ private:
     void SetBlank();
     // A selection over more than one field gives way to its first field.
     void SelectFirstSelectedField();
+    // Chooses the whole field at the caret, for the digits typed to replace it.
+    void SelectFieldAtCaret();
     // The day field's text in `text`, a text of the box's format however far typed.
     QString DayIn(const QString& text) const;
 

@@ -1023,6 +1023,8 @@ private slots:
                                                     << "enter" << QDate(2026, 11, 3);
         QTest::newRow("page box: click on the year") << false << day << 1 << "2031"
                                                      << "focus" << QDate(2031, 11, 27);
+        QTest::newRow("page box: click past the day") << false << day << 11 << "03"
+                                                      << "enter" << QDate(2026, 11, 3);
         QTest::newRow("page box: click, then a whole date") << false << day << 2 << "2028-05-05"
                                                             << "tab" << QDate(2028, 5, 5);
         QTest::newRow("blank: digits only") << true << QDate() << -1 << "20280505"

@@ -498,12 +498,14 @@ private slots:
     }
 
     // A date typed into 入库时间, after Tab or a click on one of its fields, is the date shown,
-    // and the document number follows it.
+    // and the document number follows it. A click on the empty part past the day (its format
+    // ends in a space) chooses the day.
     void aTypedStockInDateIsShownAndNumbered_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("typed in full") << "typed";
         QTest::newRow("digits, left by Tab") << "tab";
         QTest::newRow("click on the day, then typed") << "click";
+        QTest::newRow("click past the day, then typed") << "click past";
     }
     void aTypedStockInDateIsShownAndNumbered() {
         QFETCH(QString, how);
@@ -511,8 +513,8 @@ private slots:
         auto* box = child<DateBox>("日期框_入库时间");
         box->setDate(QDate(2026, 5, 1));
         MessageScript script;
-        if (how == "click") {
-            ClickOnCharacter(box, 9);
+        if (how.startsWith("click")) {
+            ClickOnCharacter(box, how == "click" ? 9 : box->text().size());
             QTest::keyClicks(box, "14");
         } else {
             box->setFocus(Qt::TabFocusReason);
