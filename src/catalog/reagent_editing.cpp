@@ -94,7 +94,7 @@ void ReagentEditorWindow::Report(const ReagentOutcome& outcome) {
 // ---- Save, add, copy ----
 
 void ReagentEditorWindow::OnModifyReagentClicked() {
-    if (expiry_->entryRefused()) return;  // the box says why; nothing typed is saved in its place
+    if (!expiry_->acceptedDate()) return;  // the box says why; nothing typed is saved in its place
     const int row = grid_->currentRowNumber();
     const qint64 id = CurrentReagentId();
     const QString listedName = row >= 1 ? grid_->cell(row, 1) : QString();
@@ -131,7 +131,7 @@ void ReagentEditorWindow::OnAddReagentClicked() {
         FocusStep(name_);
         return;
     }
-    if (expiry_->entryRefused()) return;
+    if (!expiry_->acceptedDate()) return;
     const ReagentOutcome outcome = AddReagent(*db_, ReadReagentInput());
     Report(outcome);
     if (!outcome.ok) return;

@@ -8,11 +8,11 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <algorithm>
 #include <utility>
 
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "platform/enter_key.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -51,6 +51,11 @@ DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
     setCalendarPopup(true);
     setDateRange(kEarliestDate, kLatestDate);
     lineEdit()->installEventFilter(this);
+    accepted_ = shownDate();
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        // A step of the typing is no date taken: the entry is judged whole, as it ends.
+        if (!entryStart_ && !settling_) AcceptShownDate();
+    });
 }
 
 void DateBox::setDateQuietly(const QDate& date) {
@@ -60,6 +65,7 @@ void DateBox::setDateQuietly(const QDate& date) {
         setDate(date);
     else if (blankAllowed_)
         SetBlank();
+    accepted_ = shownDate();
 }
 
 void DateBox::setBlankAllowed(bool allowed) {
@@ -136,6 +142,14 @@ void DateBox::SelectFirstSelectedField() {
     fieldJustFilled_ = false;
 }
 
+void DateBox::SelectFieldAtCaret() {
+    Section field = currentSection();
+    // Off the fields, as past the last one on a format that ends in a space ("yyyy-MM-dd "), Qt
+    // chooses none and drops the digits typed: the nearest field is chosen.
+    if (field == NoSection) field = sectionAt(lineEdit()->cursorPosition() > 0 ? sectionCount() - 1 : 0);
+    setSelectedSection(field);
+}
+
 QString DateBox::DayIn(const QString& text) const {
     for (int i = 0; i < sectionCount(); ++i)
         if (sectionAt(i) == DaySection) return text.split(kSeparator).value(i).trimmed();
@@ -155,7 +169,6 @@ bool DateBox::focusNextPrevChild(bool next) {
             return QDateEdit::focusNextPrevChild(next);
         }
         RefuseEntry();
-        if (!isBlank()) setSelectedSection(YearSection);
         return true;
     }
     // A blank box has no fields for Tab to step through.
@@ -165,14 +178,18 @@ bool DateBox::focusNextPrevChild(bool next) {
 
 void DateBox::stepBy(int steps) {
     EndEntry();  // the date stepped to is the one shown and kept
-    if (isBlank()) {
-        setDate(QDate::currentDate());
-        if (hasFocus()) setSelectedSection(YearSection);
-        return;
+    {
+        const QScopedValueRollback settling(settling_, true);
+        if (isBlank()) {
+            setDate(QDate::currentDate());
+            if (hasFocus()) setSelectedSection(YearSection);
+        } else {
+            const QDate before = date();
+            QDateEdit::stepBy(steps);
+            if (isBlank()) setDate(before);  // a step below the range, not to "no date"
+        }
     }
-    const QDate before = date();
-    QDateEdit::stepBy(steps);
-    if (isBlank()) setDate(before);  // a step below the range, not to "no date"
+    AcceptShownDate();
 }
 
 QAbstractSpinBox::StepEnabled DateBox::stepEnabled() const {
@@ -204,7 +221,7 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
         QCoreApplication::sendEvent(lineEdit(), event);
         handlingRelease_ = false;
         fieldJustFilled_ = false;
-        if (!isBlank() && !lineEdit()->hasSelectedText()) setSelectedSection(currentSection());
+        if (!isBlank() && !lineEdit()->hasSelectedText()) SelectFieldAtCaret();
         return true;
     }
     if (blankAllowed_ && event->type() == QEvent::Show && watched == calendarWidget()) {
@@ -221,8 +238,11 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
 
 template <typename Finish>
 void DateBox::FinishEntry(Finish finish) {
-    if (!KeepEntry()) RefuseEntry();
+    const bool refused = !KeepEntry();
+    if (refused) RefuseEntry();
     finish();
+    // Qt's Enter chooses the field it ended in again.
+    if (refused && hasFocus() && !isBlank()) setSelectedSection(YearSection);
 }
 
 std::optional<QString> DateBox::ReadableText() const {
@@ -253,26 +273,62 @@ bool DateBox::KeepEntry() {
     if (!typed) return false;
     EndEntry();
     // Qt may still show the day it fitted to a month typed before the one that stands.
-    if (typed->isValid() && DayIn(lineEdit()->text()).toInt() != typed->day()) setDate(*typed);
+    if (typed->isValid() && DayIn(lineEdit()->text()).toInt() != typed->day()) {
+        const QScopedValueRollback settling(settling_, true);
+        setDate(*typed);
+    }
+    AcceptShownDate();
     return true;
 }
 
 void DateBox::RefuseEntry() {
     const QDate start = entryStart_.value_or(date());
     EndEntry();
-    if (start.isValid())
-        setDate(start);
-    else
-        SetBlank();
+    {
+        // The date taken before the entry comes back: nothing has been taken.
+        const QScopedValueRollback settling(settling_, true);
+        if (start.isValid())
+            setDate(start);
+        else
+            SetBlank();
+    }
+    // Refused where the focus stays, the date is typed again from the year.
+    if (hasFocus() && !isBlank()) setSelectedSection(YearSection);
     refusing_ = true;
-    // Shown once the focus has settled, not from inside the focus change.
+    scansNotTaken_.clear();
+    // Shown once the focus has settled, not from inside the focus change, naming what was
+    // scanned meanwhile.
     const QString field = fieldName_.isEmpty() ? QStringLiteral("日期") : fieldName_;
     QTimer::singleShot(0, this, [this, field] {
+        const QString note = scansNotTaken_.isEmpty() ? QString() : CodesNotTakenNote(scansNotTaken_, scanAction_);
         ShowMessage("〖" + field + "〗必须是" + IsoDate(kEarliestDate) + "至" + IsoDate(kLatestDate) +
                         "之间的日期，请重新输入！",
-                    kTipTitle, 48, window());
+                    kTipTitle, 48, window(), note);
         refusing_ = false;
+        scansNotTaken_.clear();
     });
+}
+
+std::optional<QDate> DateBox::acceptedDate() {
+    if (refusing_) return {};
+    if (entryStart_ && !KeepEntry()) {
+        RefuseEntry();
+        return {};
+    }
+    return shownDate();
+}
+
+void DateBox::nameScanNotTaken(const QString& code, const QString& action) {
+    if (!refusing_) return;
+    scansNotTaken_.append(code);
+    scanAction_ = action;
+}
+
+void DateBox::AcceptShownDate() {
+    const QDate shown = shownDate();
+    if (shown == accepted_) return;
+    accepted_ = shown;
+    emit dateAccepted(shown);
 }
 
 void DateBox::EndEntry() {
@@ -282,7 +338,14 @@ void DateBox::EndEntry() {
     fieldJustFilled_ = false;
 }
 
-bool DateEntryRefusedIn(const QWidget& area) {
+DateBox* DateBoxRefusingIn(const QWidget& area) {
     const QList<DateBox*> boxes = area.findChildren<DateBox*>();
-    return std::any_of(boxes.begin(), boxes.end(), [](const DateBox* box) { return box->entryRefused(); });
+    // A refusal already under way is the one shown: no other entry is judged beside it.
+    for (DateBox* box : boxes)
+        if (box->entryRefused()) return box;
+    for (DateBox* box : boxes)
+        if (!box->acceptedDate()) return box;
+    return nullptr;
 }
+
+bool DateEntryRefusedIn(const QWidget& area) { return DateBoxRefusingIn(area) != nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QStringList>
 #include <optional>
 
 // A date picker showing yyyy-MM-dd with a calendar pop-up, taking the bookable dates
@@ -19,10 +20,16 @@
 // and not finished, a digit the day or month could not take, as the 0 of 02-30, a day its
 // month lacks, or a date outside the range), leaving the box, Enter or Tab refuses it: the
 // box puts back the date it held before the entry (the blank of a blank box) and shows a
-// message that names the field. A refusal by Tab keeps the focus in the box, on the year,
-// for the date to be typed again. The day judged is the one typed, or the one the entry
-// began with when the day was not typed: the month 02 typed over a 31st is refused, though
-// Qt shows the 28th.
+// message that names the field. A refusal by Tab or Enter keeps the focus in the box, the
+// year chosen for the date to be typed again. The day judged is the one typed, or the one the
+// entry began with when the day was not typed: the month 02 typed over a 31st is refused,
+// though Qt shows the 28th.
+//
+// Whatever reads the box (a window's Enter handler, a double click, a fill button, an audit, a
+// save, a query, a scan) takes the date the box accepts through acceptedDate, or stops while the
+// box refuses; what a window copies from the box (a document number, a line's expiry) follows
+// dateAccepted, never a step of the typing nor the date a refusal puts back. One refusal shows at
+// a time.
 //
 // A box may be allowed to hold no date (setBlankAllowed), shown blank: for a date a record
 // may lack, such as a certificate's expiry. Typing into a blank box starts from today, so
@@ -49,6 +56,20 @@ public:
     // stop, or it would store the date put back as though it had been typed.
     bool entryRefused() const { return refusing_; }
 
+    // The date the box accepts, for whatever reads it: an entry under way is judged first, as
+    // leaving the box would judge it, and refused with its message when it cannot stand. None
+    // while the box refuses, so that the reader stops; invalid for a blank box.
+    std::optional<QDate> acceptedDate();
+
+    // A code scanned while the box refuses was not taken for that: its refusal, the one message
+    // shown, names it under its text (CodesNotTakenNote, `action` "出库" or "报损").
+    void nameScanNotTaken(const QString& code, const QString& action);
+
+signals:
+    // The box has taken another date: an entry kept, a step, a day picked in the calendar, a
+    // date the program set other than quietly. Invalid: blank.
+    void dateAccepted(const QDate& date);
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -74,9 +95,13 @@ private:
     // Puts back the date held before the entry and shows the refusal once the focus has settled.
     void RefuseEntry();
     void EndEntry();
+    // Tells the date shown as the one taken, when it differs from the one taken before.
+    void AcceptShownDate();
     void SetBlank();
     // A selection over more than one field gives way to its first field.
     void SelectFirstSelectedField();
+    // Chooses the whole field at the caret, for the digits typed to replace it.
+    void SelectFieldAtCaret();
     // The day field's text in `text`, a text of the box's format however far typed.
     QString DayIn(const QString& text) const;
 
@@ -95,9 +120,21 @@ private:
     bool fieldJustFilled_ = false;  // the last digit completed a field and moved on
     bool refusing_ = false;
     bool handlingRelease_ = false;
+    // The date last taken (dateAccepted); invalid: blank.
+    QDate accepted_;
+    // While the box sets its own date in more than one step: the date is taken, if at all, once
+    // they are done.
+    bool settling_ = false;
+    // Codes scanned while the refusal under way was pending, and what they would have done.
+    QStringList scansNotTaken_;
+    QString scanAction_;
 };
 
-// Whether a date box inside `area` is refusing a typed entry (DateBox::entryRefused): a booking
-// or save that the click taking the focus from the box started stops there, so that nothing is
-// stored under the date put back in place of the one typed.
+// The date box inside `area` that refuses a typed entry, an entry under way judged first
+// (DateBox::acceptedDate); none where every box stands.
+DateBox* DateBoxRefusingIn(const QWidget& area);
+
+// Whether a date box inside `area` refuses (DateBoxRefusingIn): a booking, save or query that
+// the click taking the focus from the box started stops there, so that nothing is stored under
+// the date put back in place of the one typed.
 bool DateEntryRefusedIn(const QWidget& area);

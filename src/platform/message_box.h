@@ -17,8 +17,10 @@ constexpr int DefaultButton2 = 256;
 constexpr int IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7;
 }  // namespace Mb
 
-// Shows a message; a message given no title shows "信息：".
-int ShowMessage(const QString& text, const QString& title = QString(), int flags = 0, QWidget* parent = nullptr);
+// Shows a message; a message given no title shows "信息：". A `note` shows under the text as a
+// line of its own: what the message's matter left undone (a scan not taken).
+int ShowMessage(const QString& text, const QString& title = QString(), int flags = 0, QWidget* parent = nullptr,
+                const QString& note = QString());
 
 // An input box; `masked` hides the typed text. Returns false on Cancel.
 bool AskInput(const QString& prompt, const QString& title, QString& text, bool masked = false,
@@ -30,6 +32,7 @@ struct ShownMessage {
     int flags = 0;
     bool input = false;    // an input box rather than a message
     bool answered = true;  // false when a question found no scripted answer
+    QString note;          // the line under the text
 };
 
 // While a script lives, message and input boxes show nothing: they are recorded, and
@@ -58,7 +61,7 @@ public:
     static MessageScript* active();
 
 private:
-    friend int ShowMessage(const QString&, const QString&, int, QWidget*);
+    friend int ShowMessage(const QString&, const QString&, int, QWidget*, const QString&);
     friend bool AskInput(const QString&, const QString&, QString&, bool, QWidget*);
     QList<int> answers_;
     QList<std::pair<bool, QString>> inputs_;

@@ -285,7 +285,8 @@ void AlertWindow::OnReplaceCertificatePictureClicked() {
 }
 
 void AlertWindow::OnSaveCertificateClicked() {
-    if (expiryBox_->entryRefused()) return;  // the box says why; nothing typed is saved in its place
+    const std::optional<QDate> expiry = expiryBox_->acceptedDate();
+    if (!expiry) return;  // the box says why; nothing typed is saved in its place
     const int row = certificateGrid_->currentRowNumber();
     CertificateSave save;
     save.position = CertificatePosition();
@@ -293,7 +294,7 @@ void AlertWindow::OnSaveCertificateClicked() {
     save.currentRow = row;
     save.id = row > 0 ? certificateGrid_->cell(row, certificateIdColumn_).toLongLong() : 0;
     save.picturePath = picturePath_;
-    save.expiry = expiryBox_->date();
+    save.expiry = *expiry;
     save.rights = CurrentUserRights;
     save.userName = CurrentUserName;
     ShowOutcome(SaveCertificate(*db_, save), this);

@@ -217,13 +217,13 @@ void OrderStockInWindow::ConnectControls() {
         if (menu.exec(at) == remove) OnDeleteOrderMenuSelected();
     });
     connect(todayButton_, &QPushButton::clicked, this, &OrderStockInWindow::OnOrderStockInTodayClicked);
-    connect(dateBox_, &QDateEdit::dateChanged, this, [this] { MakeOrderStockInSlipNumber(); });
+    connect(dateBox_, &DateBox::dateAccepted, this, [this] { MakeOrderStockInSlipNumber(); });
     connect(newSlipButton_, &QPushButton::clicked, this, &OrderStockInWindow::OnNewOrderStockInSlipNumberClicked);
     connect(slipBox_, &QLineEdit::textChanged, this, [this] { LoadOrderStockInSlip(); });
 
     connect(invoiceBox_, &QLineEdit::textEdited, this, &OrderStockInWindow::OnOrderInvoiceTextEdited);
     connect(batchBox_, &QLineEdit::textEdited, this, &OrderStockInWindow::OnOrderBatchTextEdited);
-    connect(expiryBox_, &QDateEdit::dateChanged, this, &OrderStockInWindow::OnOrderExpiryDateChanged);
+    connect(expiryBox_, &DateBox::dateAccepted, this, &OrderStockInWindow::OnOrderExpiryDateChanged);
     connect(fillInvoiceButton_, &QPushButton::clicked, this, &OrderStockInWindow::OnFillInvoiceColumnClicked);
     connect(fillBatchButton_, &QPushButton::clicked, this, &OrderStockInWindow::OnFillBatchColumnClicked);
     connect(fillExpiryButton_, &QPushButton::clicked, this, &OrderStockInWindow::OnFillExpiryColumnClicked);
@@ -379,8 +379,10 @@ void OrderStockInWindow::OnOrderStockInTodayClicked() {
 }
 
 void OrderStockInWindow::OnNewOrderStockInSlipNumberClicked() {
+    const std::optional<QDate> date = dateBox_->acceptedDate();
+    if (!date) return;  // the box says why
     QString next;
-    const StockInOutcome outcome = NextStockInSlipNumber(*db_, slipBox_->text(), dateBox_->date(), &next);
+    const StockInOutcome outcome = NextStockInSlipNumber(*db_, slipBox_->text(), *date, &next);
     if (!outcome.message.isEmpty()) ShowMessage(outcome.message, outcome.title, outcome.flags, this);
     if (next != slipBox_->text()) slipBox_->setText(next);
 }
@@ -477,8 +479,12 @@ bool OrderStockInWindow::OnEntryBoxKey(QObject* watched, int key) {
         return true;
     }
     if (isExpiry()) {
+        // Refused, the Enter is the box's own: the date put back is written nowhere and the
+        // line stays current for the date typed again.
+        const std::optional<QDate> date = expiryBox_->acceptedDate();
+        if (!date) return false;
         ResetAudit();
-        grid_->setCell(row, OrderCol::Expiry, DateText(expiryBox_->date()));
+        grid_->setCell(row, OrderCol::Expiry, DateText(*date));
         if (!last) grid_->setCurrentCellAt(row + 1, OrderCol::Expiry);
         return true;
     }
@@ -506,8 +512,10 @@ bool OrderStockInWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonDblClick:
             if (expiry && grid_->currentRowNumber() >= 1) {
-                ResetAudit();
-                grid_->setCell(grid_->currentRowNumber(), OrderCol::Expiry, DateText(expiryBox_->date()));
+                if (const std::optional<QDate> date = expiryBox_->acceptedDate()) {
+                    ResetAudit();
+                    grid_->setCell(grid_->currentRowNumber(), OrderCol::Expiry, DateText(*date));
+                }
             }
             break;
         default:
@@ -531,7 +539,9 @@ void OrderStockInWindow::OnFillBatchColumnClicked() {
     FillColumn(OrderCol::Batch, TextWithoutBlanks(batchBox_->text()));
 }
 
-void OrderStockInWindow::OnFillExpiryColumnClicked() { FillColumn(OrderCol::Expiry, DateText(expiryBox_->date())); }
+void OrderStockInWindow::OnFillExpiryColumnClicked() {
+    if (const std::optional<QDate> date = expiryBox_->acceptedDate()) FillColumn(OrderCol::Expiry, DateText(*date));
+}
 
 void OrderStockInWindow::OnFillPlaceColumnClicked() {
     if (placeBox_->currentIndex() >= 0) FillColumn(OrderCol::Place, placeBox_->currentText());
@@ -707,6 +717,7 @@ void OrderStockInWindow::ShowOutcome(const OrderStockInOutcome& outcome) {
 }
 
 void OrderStockInWindow::OnAuditOrderStockInClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why: its refusal is the one message shown
     QStringList headers;
     for (int col = 0; col < grid_->cols(); ++col) headers.append(grid_->cell(0, col));
     const OrderStockInOutcome audit = AuditOrderStockInLines(*db_, EntryRows(), headers);

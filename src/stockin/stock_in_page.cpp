@@ -329,7 +329,7 @@ void StockInPage::BuildDocumentArea() {
 }
 
 void StockInPage::ConnectControls() {
-    connect(dateBox_, &QDateEdit::dateChanged, this, [this] { MakeStockInSlipNumber(); });
+    connect(dateBox_, &DateBox::dateAccepted, this, [this] { MakeStockInSlipNumber(); });
     connect(todayButton_, &QPushButton::clicked, this, &StockInPage::OnStockInTodayClicked);
     connect(newSlipButton_, &QPushButton::clicked, this, &StockInPage::OnNewStockInSlipNumberClicked);
     connect(slipBox_, &QLineEdit::textChanged, this, [this] { LoadStockInSlip(); });
@@ -436,8 +436,10 @@ void StockInPage::OnStockInTodayClicked() {
 }
 
 void StockInPage::OnNewStockInSlipNumberClicked() {
+    const std::optional<QDate> date = dateBox_->acceptedDate();
+    if (!date) return;  // the box says why
     QString next;
-    const StockInOutcome outcome = NextStockInSlipNumber(db(), slipBox_->text(), dateBox_->date(), &next);
+    const StockInOutcome outcome = NextStockInSlipNumber(db(), slipBox_->text(), *date, &next);
     if (!outcome.message.isEmpty()) ShowMessage(outcome.message, outcome.title, outcome.flags, window());
     if (outcome.ok) WriteStockInSlipNumber(next);
 }
@@ -503,7 +505,8 @@ bool StockInPage::HandleEntryKey(QObject* watched, int key) {
         FocusControl(to, drop);
         return true;
     };
-    if (is(dateBox_)) return enter && move(slipBox_);
+    // A date refused stays in its box, which handles its Enter as its own.
+    if (is(dateBox_)) return enter && dateBox_->acceptedDate() && move(slipBox_);
     if (is(slipBox_)) return enter && move(supplierBox_, true);
     if (is(supplierBox_)) {
         if (down) return move(invoiceBox_);
@@ -521,7 +524,7 @@ bool StockInPage::HandleEntryKey(QObject* watched, int key) {
         if (up) return move(searchBox_);
         return false;
     }
-    if (is(expiryBox_)) return enter && move(quantityBox_);
+    if (is(expiryBox_)) return enter && expiryBox_->acceptedDate() && move(quantityBox_);
     if (is(quantityBox_)) {
         if (enter || down) return move(priceBox_);
         if (up) return move(expiryBox_);

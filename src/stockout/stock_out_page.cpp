@@ -176,6 +176,7 @@ void StockOutPage::OnBatchSourceSlipSelected(int index) {
 }
 
 void StockOutPage::OnBatchStockOutClicked() {
+    if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     const OutEntry entry = MakeEntry();
     const int index = batchSourceBox_->currentIndex();
     const QString slip = index >= 0 ? batchSourceBox_->itemText(index) : QString();

@@ -122,7 +122,7 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
     slipView_ = new MovementSlipView(frame_, kind_, this, slipBox_, dateBox_);
     connect(slipView_, &MovementSlipView::panelToggled, this, &StockOutPageBase::LayoutPage);
 
-    connect(dateBox_, &QDateEdit::dateChanged, this, [this] { MakeSlipNumber(); });
+    connect(dateBox_, &DateBox::dateAccepted, this, [this] { MakeSlipNumber(); });
     connect(todayButton_, &QPushButton::clicked, this, &StockOutPageBase::OnTodayClicked);
     connect(newSlipButton_, &QPushButton::clicked, this, &StockOutPageBase::OnNewSlipNumberClicked);
     connect(searchBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -150,7 +150,10 @@ StockOutPageBase::StockOutPageBase(MainFrame& frame, MovementKind kind, const Na
     connect(editButton_, &QPushButton::clicked, this, [this] { CorrectMovementLine(frame_, *slipView_, window()); });
     connect(slipView_->grid(), &DataGrid::cellDoubleClickedAt, this,
             [this](int, int) { CorrectMovementLine(frame_, *slipView_, window()); });
-    connect(printButton_, &QPushButton::clicked, this, [this] { PrintMovementSlip(frame_, *slipView_, window()); });
+    connect(printButton_, &QPushButton::clicked, this, [this] {
+        // The sheet names the date of the box: none is printed under a date put back.
+        if (!DateEntryRefusedIn(*this)) PrintMovementSlip(frame_, *slipView_, window());
+    });
 
     for (QWidget* w : {static_cast<QWidget*>(searchBox_), static_cast<QWidget*>(quantityBox_),
                        static_cast<QWidget*>(departmentBox_), static_cast<QWidget*>(personBox_)})
@@ -227,8 +230,10 @@ void StockOutPageBase::OnTodayClicked() {
 }
 
 void StockOutPageBase::OnNewSlipNumberClicked() {
+    const std::optional<QDate> date = dateBox_->acceptedDate();
+    if (!date) return;  // the box says why
     QString next;
-    const OutOutcome outcome = NextOutSlipNumber(db(), kind_, slipBox_->text(), dateBox_->date(), &next);
+    const OutOutcome outcome = NextOutSlipNumber(db(), kind_, slipBox_->text(), *date, &next);
     if (!outcome.message.isEmpty()) ShowMessage(outcome.message, outcome.title, outcome.flags, window());
     if (outcome.ok) slipView_->WriteSlipNumber(next);
 }
@@ -303,6 +308,8 @@ void StockOutPageBase::SearchStock(bool quickPath) {
 
 bool StockOutPageBase::OnSearchKeyPressed(int key) {
     if (!IsEnter(key)) return false;
+    // The Enter of a scan the refusal of a date stopped: the refusal names it, nothing more.
+    if (DateEntryRefusedIn(*this)) return true;
     const QString typed = searchBox_->text();
     if (RemoveSearchBlanks(typed).isEmpty()) return true;
     // Said in words, or the user takes the reagent for issued: two codes run together, a
@@ -336,11 +343,25 @@ void StockOutPageBase::OnSearchGridRowSelected() {
     if (searchGrid_->rows() < 2 || !chosen) return;
     const StockBatch batch = *chosen;
     QString quantity = searchGrid_->cell(searchGrid_->currentRowNumber(), StockCol::Stock);
+    const std::optional<QDate> date = dateBox_->acceptedDate();
+    if (!date) {
+        // The click that took the focus from a date refused picks nothing beside its refusal: no
+        // row stays chosen, so that the click on it once the refusal is answered takes it over.
+        nameBox_->clear();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                searchGrid_->clearCurrentCell();
+                ClearPreview();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // Unread, the stock-in date could not warn of a document dated before it: the batch is
     // not taken over.
     const ValueRead<QDate> stockedIn = StockInDateOf(db(), batch.stockInId);
     if (ShowReadFailure(stockedIn.failure, window())) return;
-    const QString question = LaterStockInQuestion(kind_, batch.name, stockedIn.value, dateBox_->date());
+    const QString question = LaterStockInQuestion(kind_, batch.name, stockedIn.value, *date);
     if (!question.isEmpty() && ShowMessage(question, kTipTitleAscii, 68, window()) == Mb::IdYes) {
         dateBox_->setDateQuietly(stockedIn.value);
         MakeSlipNumber();
@@ -501,6 +522,13 @@ void StockOutPageBase::ConfirmBooking() {
 // --- A scanned barcode
 
 void StockOutPageBase::RunQuickPath() {
+    // Scanned while a date of the page is refused: the refusal, the one message shown, names the
+    // code as not taken, and the code stands chosen for the scan again once it is answered.
+    if (DateBox* refusing = DateBoxRefusingIn(*this)) {
+        refusing->nameScanNotTaken(searchBox_->text(), MovementWord(kind_));
+        SelectScannedText();
+        return;
+    }
     const QuickCheck check = CheckQuickEntry(MakeEntry(), QDateTime::currentDateTime());
     if (check.state == NoticeState::None) {
         quantityBox_->setText(QStringLiteral("1"));

@@ -1062,6 +1062,8 @@ private slots:
                                                     << "enter" << QDate(2026, 11, 3);
         QTest::newRow("page box: click on the year") << false << day << 1 << "2031"
                                                      << "focus" << QDate(2031, 11, 27);
+        QTest::newRow("page box: click past the day") << false << day << 11 << "03"
+                                                      << "enter" << QDate(2026, 11, 3);
         QTest::newRow("page box: click, then a whole date") << false << day << 2 << "2028-05-05"
                                                             << "tab" << QDate(2028, 5, 5);
         QTest::newRow("blank: digits only") << true << QDate() << -1 << "20280505"
@@ -1153,12 +1155,12 @@ private slots:
 
     // However it is left, a box keeps the date typed, field by field, or refuses the entry with
     // its message and holds the date it had before the entry: the blank of a blank box, never
-    // a date pieced together from what Qt could take of the typing. A refusal by Tab keeps
-    // the focus in the box, on the year, to type the date again.
+    // a date pieced together from what Qt could take of the typing. A refusal by Tab or Enter
+    // keeps the focus in the box, on the year, to type the date again.
     void aTypedDateIsKeptOrRefused_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");  // "\t" is Tab
-        QTest::addColumn<QString>("leave");  // "tab", "click" (elsewhere) or "" (the typing ends with Tab)
+        QTest::addColumn<QString>("leave");  // "tab", "enter", "click" (elsewhere) or "" (the typing ends with Tab)
         QTest::addColumn<QDate>("kept");     // invalid: refused
         const struct {
             const char* typed;
@@ -1176,6 +1178,7 @@ private slots:
             {"2028-13-40", "click", {}},
             {"2027-02-29", "tab", {}},  // Qt shows the month's last day in place of one it lacks
             {"2027-04-31", "click", {}},
+            {"2027-04-31", "enter", {}},
             {"20271131", "tab", {}},
             {"1900-02-29", "click", {}},
             {"2028-02-29", "click", QDate(2028, 2, 29)},
@@ -1214,6 +1217,8 @@ private slots:
         QTest::keyClicks(date, typed);
         if (leave == "tab")
             QTest::keyClick(date, Qt::Key_Tab);
+        else if (leave == "enter")
+            QTest::keyClick(date, Qt::Key_Return);
         else if (leave == "click")
             w.next->setFocus(Qt::MouseFocusReason);
         const QString refusal = DateRefusal("证书效期");
@@ -1236,7 +1241,7 @@ private slots:
             QVERIFY(w.next->hasFocus());
             return;
         }
-        // Refused by Tab: still in the box, the year chosen, and the date typed again is taken.
+        // Refused by Tab or Enter: still in the box, the year chosen, and the date typed again is taken.
         QVERIFY(date->hasFocus());
         script.clear();
         QTest::keyClicks(date, "20290303\t");
@@ -1268,6 +1273,58 @@ private slots:
         QTest::keyClicks(w.box, "20\t");
         QTRY_COMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
         QCOMPARE(w.box->date(), kept);
+    }
+
+    // A reader takes the date the box accepts, an entry under way judged as it reads: a whole
+    // date is taken and told once; one that cannot stand is refused once, however many read it
+    // meanwhile, the date before it put back, and the readers get none until the refusal is
+    // answered. Neither a step of the typing nor the date put back is told as taken.
+    void aReaderTakesTheDateTheBoxAccepts_data() {
+        QTest::addColumn<bool>("blankAllowed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QDate>("taken");  // invalid: blank
+        const QDate held(2028, 6, 16);
+        QTest::newRow("nothing typed") << false << "" << false << held;
+        QTest::newRow("a whole date") << false << "2027-04-30" << false << QDate(2027, 4, 30);
+        QTest::newRow("a day April lacks") << false << "2027-04-31" << true << held;
+        QTest::newRow("a date begun") << false << "2027-0" << true << held;
+        QTest::newRow("blank, nothing typed") << true << "" << false << QDate();
+        QTest::newRow("blank, a whole date") << true << "20270430" << false << QDate(2027, 4, 30);
+        QTest::newRow("blank, a day April lacks") << true << "20270431" << true << QDate();
+    }
+    void aReaderTakesTheDateTheBoxAccepts() {
+        QFETCH(bool, blankAllowed);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QDate, taken);
+        DateBoxWindow w("有效期限");
+        DateBox* box = w.box;
+        box->setBlankAllowed(blankAllowed);
+        const QDate before = blankAllowed ? QDate() : QDate(2028, 6, 16);
+        box->setDateQuietly(before);
+        QVERIFY(w.show());
+        QSignalSpy told(box, &DateBox::dateAccepted);
+        MessageScript script;
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(told.size(), 0);
+        for (int reader = 0; reader < 2; ++reader) {
+            const std::optional<QDate> read = box->acceptedDate();
+            QCOMPARE(read.has_value(), !refused);
+            if (read) QCOMPARE(*read, taken);
+        }
+        QVERIFY(box->hasFocus());
+        const QStringList shown = refused ? QStringList{DateRefusal("有效期限")} : QStringList{};
+        QTRY_COMPARE(script.texts(), shown);
+        QCOMPARE(box->acceptedDate().value_or(QDate(1, 1, 1)), taken);
+        QCOMPARE(box->shownDate(), taken);
+        QCOMPARE(told.size(), taken != before ? 1 : 0);
+        if (!told.isEmpty()) QCOMPARE(told.first().at(0).toDate(), taken);
+        w.next->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), shown);
+        QCOMPARE(told.size(), taken != before ? 1 : 0);
     }
 
     void aBlankBoxStepsOpensAndLeavesFromToday() {

@@ -380,6 +380,86 @@ private slots:
         QCOMPARE(Count(*db_, "试剂变动"), 0);
     }
 
+    // Whatever reads 有效期限 takes the date the box accepts, judged as it reads: Enter, a double
+    // click, its 批量 button and 审核入库试剂. A day April lacks is refused, the one message shown,
+    // and no line gets a date for it, neither the one Qt shows nor the one put back, also once
+    // the box is left; Enter then leaves the cursor on the line. A whole date is written where
+    // the reader writes it, and into the current line as the box takes it.
+    void aReaderOfTheExpiryTakesTheDateTheBoxAccepts_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");   // the expiry of each line afterwards
+        QTest::addColumn<int>("cursorRow");
+        QTest::addColumn<QString>("message");     // the one message shown; empty: none
+        const QString before = "2027年11月30日", typed = "2027年4月30日";
+        const QString audited = "入库数据审核通过,单击[ 批量入库订单试剂 ]就可以一键入库订单试剂。";
+        const QString refusal = DateRefusal("有效期限");
+        QTest::newRow("Enter, refused") << "enter" << "2027-04-31" << QStringList{before, before} << 1 << refusal;
+        QTest::newRow("Enter, taken") << "enter" << "2027-04-30" << QStringList{typed, before} << 2 << QString();
+        QTest::newRow("double click, refused") << "double click" << "2027-04-31" << QStringList{before, before} << 1
+                                               << refusal;
+        QTest::newRow("double click, taken") << "double click" << "2027-04-30" << QStringList{typed, before} << 1
+                                             << QString();
+        QTest::newRow("批量, refused") << "fill" << "2027-04-31" << QStringList{before, before} << 1 << refusal;
+        QTest::newRow("批量, taken") << "fill" << "2027-04-30" << QStringList{typed, typed} << 1 << QString();
+        QTest::newRow("审核入库试剂, refused") << "audit" << "2027-04-31" << QStringList{before, before} << 1 << refusal;
+        QTest::newRow("审核入库试剂, taken") << "audit" << "2027-04-30" << QStringList{typed, before} << 1 << audited;
+    }
+    void aReaderOfTheExpiryTakesTheDateTheBoxAccepts() {
+        QFETCH(QString, reader);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        QFETCH(int, cursorRow);
+        QFETCH(QString, message);
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        CompleteLines();
+        script.clear();
+        auto* box = Child<DateBox>(*window_, "日期框_有效期");
+        box->setDateQuietly(QDate(2028, 6, 16));
+        grid()->setCurrentCellAt(1, OrderCol::Expiry);
+        ClickOnCharacter(box, 0);
+        QTest::keyClicks(box, typed);
+        auto* edit = box->findChild<QLineEdit*>();
+        if (reader == "enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (reader == "double click")
+            QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+        else
+            QTest::mouseClick(Child<QPushButton>(*window_, reader == "fill" ? "按钮_有效期批量" : "按钮_入库前检查"),
+                              Qt::LeftButton);
+        const QStringList messages = message.isEmpty() ? QStringList{} : QStringList{message};
+        QTRY_COMPARE(script.texts(), messages);
+        QCOMPARE(grid()->currentRowNumber(), cursorRow);
+        grid()->setFocus(Qt::MouseFocusReason);  // the box is left
+        QTest::qWait(50);
+        QCOMPARE(script.texts(), messages);
+        QCOMPARE((QStringList{grid()->cell(1, OrderCol::Expiry), grid()->cell(2, OrderCol::Expiry)}), lines);
+        QCOMPARE(box->date(), message == DateRefusal("有效期限") ? QDate(2028, 6, 16) : QDate(2027, 4, 30));
+    }
+
+    // The document number follows 入库时间 once the box takes a date, never a step of the typing
+    // nor a date refused; 新单号 clicked while the box refuses does nothing beside the refusal.
+    void theNumberFollowsTheDateTaken() {
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        MessageScript script;
+        auto* box = Child<DateBox>(*window_, "日期框_入库时间");
+        const QString number = edit("编辑框_入库单号")->text();
+        ClickOnCharacter(box, 0);
+        QTest::keyClicks(box, "2027-04-31");
+        QCOMPARE(edit("编辑框_入库单号")->text(), number);
+        QTest::mouseClick(Child<QPushButton>(*window_, "按钮_入库新单号"), Qt::LeftButton);
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+        QTest::qWait(50);
+        QCOMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+        QCOMPARE(edit("编辑框_入库单号")->text(), number);
+
+        ClickOnCharacter(box, 0);
+        QTest::keyClicks(box, "2027-04-30\t");
+        QCOMPARE(edit("编辑框_入库单号")->text(), StockInSlipNumber(QDate(2027, 4, 30), 1));
+    }
+
     void aBookedOrderIsNotAuditedOrBookedAgain() {
         MessageScript script;
         BookTheOrder(script);

@@ -505,12 +505,14 @@ private slots:
     }
 
     // A date typed into 入库时间, after Tab or a click on one of its fields, is the date shown,
-    // and the document number follows it.
+    // and the document number follows it once the box takes it. A click on the empty part past the day (its format
+    // ends in a space) chooses the day.
     void aTypedStockInDateIsShownAndNumbered_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("typed in full") << "typed";
         QTest::newRow("digits, left by Tab") << "tab";
         QTest::newRow("click on the day, then typed") << "click";
+        QTest::newRow("click past the day, then typed") << "click past";
     }
     void aTypedStockInDateIsShownAndNumbered() {
         QFETCH(QString, how);
@@ -518,18 +520,56 @@ private slots:
         auto* box = child<DateBox>("日期框_入库时间");
         box->setDate(QDate(2026, 5, 1));
         MessageScript script;
-        if (how == "click") {
-            ClickOnCharacter(box, 9);
+        if (how.startsWith("click")) {
+            ClickOnCharacter(box, how == "click" ? 9 : box->text().size());
             QTest::keyClicks(box, "14");
         } else {
             box->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(box, how == "tab" ? "20260514" : "2026-05-14");
-            if (how == "tab") QTest::keyClick(box, Qt::Key_Tab);
         }
+        QTest::keyClick(box, how == "tab" ? Qt::Key_Tab : Qt::Key_Return);
         QCOMPARE(box->date(), QDate(2026, 5, 14));
         QCOMPARE(box->text().trimmed(), QStringLiteral("2026-05-14"));
         QCOMPARE(edit("编辑框_入库单号")->text(), QStringLiteral("[入]20260514-001"));  // the day's document
         QVERIFY(script.texts().isEmpty());
+    }
+
+    // Enter in 入库时间 or 有效期 moves on only with the date the box takes: a refused one keeps the
+    // focus in its box for the date to be typed again, its refusal the one message shown. 新单号
+    // clicked while 入库时间 refuses leaves the number as it was.
+    void aRefusedDateStopsWhatReadsIt_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("入库时间, Enter") << "日期框_入库时间" << "入库时间" << "enter";
+        QTest::newRow("有效期, Enter") << "日期框_有效期" << "有效期" << "enter";
+        QTest::newRow("入库时间, 新单号") << "日期框_入库时间" << "入库时间" << "new number";
+    }
+    void aRefusedDateStopsWhatReadsIt() {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, reader);
+        auto* date = child<DateBox>(box.toUtf8().constData());
+        const QDate before = date->date();
+        const QString number = edit("编辑框_入库单号")->text();
+        MessageScript script;
+        ClickOnCharacter(date, 0);
+        QTest::keyClicks(date, "2027-04-31");
+        if (reader == "enter")
+            QTest::keyClick(date, Qt::Key_Return);
+        else
+            QTest::mouseClick(child<QPushButton>("按钮_入库新单号"), Qt::LeftButton);
+        QTRY_COMPARE(script.texts(), QStringList{DateRefusal(field)});
+        QTest::qWait(50);
+        QCOMPARE(script.texts(), QStringList{DateRefusal(field)});
+        QCOMPARE(date->date(), before);
+        QCOMPARE(edit("编辑框_入库单号")->text(), number);
+        if (reader != "enter") return;
+        QCOMPARE(focused(), static_cast<QWidget*>(date));
+        QTest::keyClicks(date, "20270430");
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(focused() != date);
+        QCOMPARE(date->date(), QDate(2027, 4, 30));
     }
 
     // A typed 入库时间 is booked as typed, field by field, or refused by its box: then the click

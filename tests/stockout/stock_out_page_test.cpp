@@ -1777,32 +1777,84 @@ private slots:
     }
 
     // A date that does not exist, typed into the page's date box, is refused in the box's own
-    // name when the click on the confirm button takes the focus: nothing is booked, and the
-    // number stays the one of the date put back.
-    void anImpossibleDateIsRefusedByItsBoxAndBooksNothing_data() { recordedLineActions_data(); }
+    // name by whatever reads the box: the confirm button, 批量出库, 新单号 and the print button and a
+    // row of the stock list, whose clicks take the focus, and a scan, given to the search box.
+    // Only the refusal shows, naming the scan as not taken; nothing is booked, and the date and
+    // the number stay as they were. Once it is answered, the scan again books one unit, and the
+    // row clicked again is taken over, asking about its later stock-in.
+    void anImpossibleDateIsRefusedByItsBoxAndBooksNothing_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("reader");
+        for (const auto& [kind, word] : {std::pair{MovementKind::StockOut, "出库"}, {MovementKind::WriteOff, "报损"}})
+            for (const char* reader : {"confirm", "batch", "new number", "print", "row", "scan"})
+                if (kind == MovementKind::StockOut || QString(reader) != "batch")
+                    QTest::addRow("%s, %s", word, reader) << kind << QString::fromUtf8(word) << QString(reader);
+    }
     void anImpossibleDateIsRefusedByItsBoxAndBooksNothing() {
         QFETCH(MovementKind, kind);
         QFETCH(QString, word);
+        QFETCH(QString, reader);
+        const qint64 plainBatch = PlainBatch();
         StockOutPageBase& page = PageOf(kind);
-        page.searchBox()->setText("GBZ");
-        ChooseRow(page.searchGrid(), 2);
-        page.findChild<QuantityBox*>()->setText("2");
+        if (reader == "batch") {
+            out_->modeBox()->setCurrentIndex(1);
+            emit out_->modeBox()->activated(1);
+            out_->batchSourceBox()->setCurrentIndex(0);
+            emit out_->batchSourceBox()->activated(0);
+        } else {
+            page.searchBox()->setText("GBZ");
+            ChooseRow(page.searchGrid(), 2);
+            page.findChild<QuantityBox*>()->setText("2");
+        }
+        // Before the batches' stock-in: a row taken over asks to move the date.
+        if (reader == "row") page.dateBox()->setDateQuietly(QDate::currentDate().addDays(-60));
         const QDate date = page.dateBox()->date();
         const QString number = page.slipNumberBox()->text();
         const int movements = Count(*db_, "试剂变动");
         MessageScript script;
         ClickOnCharacter(page.dateBox(), 0);
         HeldKeyGuardClock clock;
-        QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("2028-02-30"), .gap = 150, .end = 0}));  // by hand: no scan
+        QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("2027-04-31"), .gap = 150, .end = 0}));  // by hand: no scan
         clock.moveOn(150);
-        QTest::mouseClick(
-            page.findChild<QPushButton*>(kind == MovementKind::StockOut ? "超级按钮_常规出库" : "超级按钮_确定报损"),
-            Qt::LeftButton);
+        QCOMPARE(page.slipNumberBox()->text(), number);  // the typing is no date taken
+        const auto button = [&page](const char* name) { return Child<QPushButton>(page, name); };
+        const QPoint firstRow = page.searchGrid()->visualRect(page.searchGrid()->model()->index(0, 1)).center();
+        if (reader == "confirm")
+            QTest::mouseClick(button(kind == MovementKind::StockOut ? "超级按钮_常规出库" : "超级按钮_确定报损"),
+                              Qt::LeftButton);
+        else if (reader == "batch")
+            QTest::mouseClick(button("超级按钮_批量出库"), Qt::LeftButton);
+        else if (reader == "new number")
+            QTest::mouseClick(button(kind == MovementKind::StockOut ? "超级按钮_新单号1" : "超级按钮_报损新单号"),
+                              Qt::LeftButton);
+        else if (reader == "print")
+            QTest::mouseClick(page.printButton(), Qt::LeftButton);
+        else if (reader == "row")
+            QTest::mouseClick(page.searchGrid()->viewport(), Qt::LeftButton, {}, firstRow);
+        else
+            QVERIFY(TypeStamped(clock, {.keys = kPlainCode}));
         QTRY_COMPARE(script.texts(), QStringList{DateRefusal(word + "时间")});
+        QTest::qWait(50);
+        QCOMPARE(script.texts(), QStringList{DateRefusal(word + "时间")});
+        QCOMPARE(script.last().note, reader == "scan" ? CodesNotTakenNote({kPlainCode}, word) : QString());
         QCOMPARE(page.dateBox()->date(), date);
         QCOMPARE(page.slipNumberBox()->text(), number);
         QCOMPARE(Count(*db_, "试剂变动"), movements);
         QCOMPARE(StockOf(*db_, altLate_), 3.0);
+        QCOMPARE(StockOf(*db_, plainBatch), 5.0);
+
+        script.clear();
+        if (reader == "scan") {
+            QCOMPARE(page.searchBox()->selectedText(), kPlainCode);
+            QVERIFY(TypeStamped(clock, {.keys = kPlainCode}));
+            QCOMPARE(StockOf(*db_, plainBatch), 4.0);
+            QCOMPARE(Count(*db_, "试剂变动"), movements + 1);
+        } else if (reader == "row") {
+            QTest::mouseClick(page.searchGrid()->viewport(), Qt::LeftButton, {}, firstRow);
+            QCOMPARE(script.texts().size(), 1);
+            QVERIFY(script.last().text.contains("建议在入库日期后"));
+        }
     }
 
     // The correction opens on the grid's current line, from the button or a double click,
