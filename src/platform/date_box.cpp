@@ -300,10 +300,9 @@ void DateBox::RefuseEntry() {
     // scanned meanwhile.
     const QString field = fieldName_.isEmpty() ? QStringLiteral("日期") : fieldName_;
     QTimer::singleShot(0, this, [this, field] {
-        const QString note = scansNotTaken_.isEmpty() ? QString() : CodesNotTakenNote(scansNotTaken_, scanAction_);
         ShowMessage("〖" + field + "〗必须是" + IsoDate(kEarliestDate) + "至" + IsoDate(kLatestDate) +
                         "之间的日期，请重新输入！",
-                    kTipTitle, 48, window(), note);
+                    kTipTitle, 48, window(), {scansNotTaken_, scanAction_});
         refusing_ = false;
         scansNotTaken_.clear();
     });

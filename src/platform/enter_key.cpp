@@ -137,9 +137,10 @@ void NoteShown(QWidget& widget) {
     if (!widget.isWindow() || !IsNotice(widget)) return;
     widget.setProperty(kShownAt, MonotonicMs());
     widget.setProperty(kFreshKeys, QVariantList());
-    widget.setProperty(kCodes, QStringList());
+    // A notice may come up naming codes scanned before it showed (NameScansNotTaken).
+    if (!widget.property(kCodes).isValid()) widget.setProperty(kCodes, QStringList());
     // The focus is still where the notice was brought up: it shows before it is activated.
-    widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
+    if (!widget.property(kAction).isValid()) widget.setProperty(kAction, ScanActionAround(FocusBehind(widget)));
 }
 
 // Whether a press repeats a key held down since before it, as the window system tells it.
@@ -455,6 +456,16 @@ void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     QApplication::sendEvent(to, &again);
 }
 
+// Shows in `notice` the line naming the codes it holds as not taken.
+void ShowCodesNotTaken(QWidget& notice) {
+    const QString note =
+        CodesNotTakenNote(notice.property(kCodes).toStringList(), notice.property(kAction).toString());
+    if (auto* box = qobject_cast<QMessageBox*>(&notice))
+        box->setInformativeText(note);
+    else if (auto* own = dynamic_cast<OwnNotice*>(&notice))
+        own->ShowCodesNotTaken(note);
+}
+
 void NameScan(QWidget& notice, KeyRun& run) {
     QStringList codes = notice.property(kCodes).toStringList();
     if (run.named)
@@ -463,11 +474,7 @@ void NameScan(QWidget& notice, KeyRun& run) {
         codes.append(run.text);
     run.named = true;
     notice.setProperty(kCodes, codes);
-    const QString note = CodesNotTakenNote(codes, notice.property(kAction).toString());
-    if (auto* box = qobject_cast<QMessageBox*>(&notice))
-        box->setInformativeText(note);
-    else if (auto* own = dynamic_cast<OwnNotice*>(&notice))
-        own->ShowCodesNotTaken(note);
+    ShowCodesNotTaken(notice);
 }
 
 // Whether a key pressed in a notice is the notice's to take as part of a run: a digit begins
@@ -617,6 +624,13 @@ QString CodesNotTakenNote(QStringList codes, const QString& action) {
     codes.removeDuplicates();
     return QStringLiteral("刚扫描的条码〖") + codes.join(QStringLiteral("〗、〖")) + QStringLiteral("〗没有") + action +
            QStringLiteral("：请先回答本提示，再重新扫描。");
+}
+
+void NameScansNotTaken(QWidget& notice, const ScansNotTaken& scans) {
+    if (scans.codes.isEmpty()) return;
+    notice.setProperty(kCodes, scans.codes);
+    notice.setProperty(kAction, scans.action);
+    ShowCodesNotTaken(notice);
 }
 
 void MarkScanArea(QWidget& area, const QString& action, QLineEdit& box) {

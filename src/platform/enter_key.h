@@ -116,6 +116,15 @@ public:
 // taken: what a scan does (`action`: "出库", "报损", "读入") was not done.
 QString CodesNotTakenNote(QStringList codes, const QString& action);
 
+// Codes scanned, none taken, while a notice was about to show.
+struct ScansNotTaken {
+    QStringList codes;
+    QString action;
+};
+// Names `scans` in `notice`, about to be shown, from the start; codes scanned into it once it is
+// up join them on the same line.
+void NameScansNotTaken(QWidget& notice, const ScansNotTaken& scans);
+
 // Marks `area` as one where a scan does `action` ("出库", "报损") by being read into `box`, its
 // search box: a scan reaching another control of the area is given to the box (see above),
 // and a notice shown while the focus is inside the area names a code typed into it as

@@ -66,10 +66,11 @@ QStringList MessageScript::texts() const {
     return out;
 }
 
-int ShowMessage(const QString& text, const QString& title, int flags, QWidget* parent, const QString& note) {
+int ShowMessage(const QString& text, const QString& title, int flags, QWidget* parent, const ScansNotTaken& scans) {
     const QString caption = title.isEmpty() ? QStringLiteral("信息：") : title;
     LeaveButtonForScanBox();
     if (MessageScript* script = ActiveScript()) {
+        const QString note = scans.codes.isEmpty() ? QString() : CodesNotTakenNote(scans.codes, scans.action);
         ShownMessage shown{text, caption, flags, false, true, note};
         if (!script->actions_.isEmpty()) script->actions_.takeFirst()();
         int result = Mb::IdOk;
@@ -87,7 +88,7 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
 
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
-    if (!note.isEmpty()) box.setInformativeText(note);
+    NameScansNotTaken(box, scans);
     QList<std::pair<QMessageBox::StandardButton, int>> buttons;
     switch (Buttons(flags)) {
         case Mb::OkCancel:

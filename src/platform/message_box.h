@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/enter_key.h"
+
 class QWidget;
 
 // A message box is described by one number of flags, the sum of an icon, a button set
@@ -17,10 +19,10 @@ constexpr int DefaultButton2 = 256;
 constexpr int IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7;
 }  // namespace Mb
 
-// Shows a message; a message given no title shows "信息：". A `note` shows under the text as a
-// line of its own: what the message's matter left undone (a scan not taken).
+// Shows a message; a message given no title shows "信息：". Codes scanned while it was about to
+// show (`scans`, none taken) are named under the text, and those scanned into it join them.
 int ShowMessage(const QString& text, const QString& title = QString(), int flags = 0, QWidget* parent = nullptr,
-                const QString& note = QString());
+                const ScansNotTaken& scans = {});
 
 // An input box; `masked` hides the typed text. Returns false on Cancel.
 bool AskInput(const QString& prompt, const QString& title, QString& text, bool masked = false,
@@ -32,7 +34,7 @@ struct ShownMessage {
     int flags = 0;
     bool input = false;    // an input box rather than a message
     bool answered = true;  // false when a question found no scripted answer
-    QString note;          // the line under the text
+    QString note;          // the line under the text, naming the scans not taken
 };
 
 // While a script lives, message and input boxes show nothing: they are recorded, and
@@ -61,7 +63,7 @@ public:
     static MessageScript* active();
 
 private:
-    friend int ShowMessage(const QString&, const QString&, int, QWidget*, const QString&);
+    friend int ShowMessage(const QString&, const QString&, int, QWidget*, const ScansNotTaken&);
     friend bool AskInput(const QString&, const QString&, QString&, bool, QWidget*);
     QList<int> answers_;
     QList<std::pair<bool, QString>> inputs_;

@@ -690,6 +690,27 @@ private slots:
         QCOMPARE(noteAfterEnter, named);
     }
 
+    // A message that comes up naming a code scanned while it was on its way (a date refused as the
+    // scan came) names a code scanned into it once it is up beside the first, on the one line.
+    void aCodeScannedIntoAMessageJoinsThoseItNamesAlready() {
+        const QString first = QStringLiteral("6978638022036"), second = QStringLiteral("6913280009547");
+        HeldKeyGuardClock clock;
+        QString note;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(1000);
+            if (!TypeStamped(clock, {.keys = second})) return;
+            note = qobject_cast<QMessageBox*>(notice.data())->informativeText();
+            clock.moveOn(kEarlyKeyGuardMs);
+            QTest::keyClick(KeyboardFront(), Qt::Key_Return);
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        ShowMessage(QStringLiteral("〖出库时间〗必须是1900-01-01至2099-12-31之间的日期，请重新输入！"), QString(),
+                    Mb::IconWarning, nullptr, {{first}, QStringLiteral("出库")});
+        QCOMPARE(note, CodesNotTakenNote({first, second}, QStringLiteral("出库")));
+    }
+
     // Only a scan is named in a notice: keys each within the scan gap of the one before, enough
     // of them to make a code. Its Enter or Tab, closely after, is its own and answers nothing; a
     // key typed at a person's speed after it answers the notice. A digit typed by hand is ignored,
