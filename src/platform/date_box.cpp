@@ -1,5 +1,6 @@
 #include "platform/date_box.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <functional>
 #include <utility>
 
 #include "app/globals.h"
@@ -41,6 +43,23 @@ bool IsSeparatorKey(const QKeyEvent* event) {
     const QString text = event->text();
     return text.size() == 1 && QStringLiteral("-/.").contains(text.at(0));
 }
+
+// Hands the clicks of the whole application to a date box before any control sees them.
+class ClickWatch : public QObject {
+public:
+    ClickWatch(QObject* parent, std::function<bool(QWidget&)> takes) : QObject(parent), takes_(std::move(takes)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !watched->isWidgetType())
+            return false;
+        return takes_(*static_cast<QWidget*>(watched));
+    }
+
+private:
+    std::function<bool(QWidget&)> takes_;
+};
 
 }  // namespace
 
@@ -105,6 +124,7 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     if (!entryStart_ && !isReadOnly() && EditsText(event)) {
         entryStart_ = shownDate();
         entryDay_ = date().day();
+        WatchClicks(true);
     }
     if (isBlank() && digit) {
         // The digits fill the fields of today's date, the year first.
@@ -295,6 +315,7 @@ void DateBox::RefuseEntry() {
     // Refused where the focus stays, the date is typed again from the year.
     if (hasFocus() && !isBlank()) setSelectedSection(YearSection);
     refusing_ = true;
+    WatchClicks(true);
     scansNotTaken_.clear();
     // Shown once the focus has settled, not from inside the focus change, naming what was
     // scanned meanwhile.
@@ -305,7 +326,30 @@ void DateBox::RefuseEntry() {
                     kTipTitle, 48, window(), {scansNotTaken_, scanAction_});
         refusing_ = false;
         scansNotTaken_.clear();
+        if (!entryStart_) WatchClicks(false);
     });
+}
+
+void DateBox::WatchClicks(bool watch) {
+    if (watch == watchingClicks_) return;
+    watchingClicks_ = watch;
+    if (!clickWatch_) clickWatch_ = new ClickWatch(this, [this](QWidget& w) { return TakesClick(w); });
+    if (watch)
+        qApp->installEventFilter(clickWatch_);
+    else
+        qApp->removeEventFilter(clickWatch_);
+}
+
+bool DateBox::TakesClick(QWidget& w) {
+    // The box's own parts, its calendar and a window above it (the refusal itself) are its own.
+    if (w.window() != window() || &w == this || isAncestorOf(&w)) return false;
+    // Where the window was not active, the click took the focus without a word to the box: the
+    // entry is judged as leaving the box would judge it.
+    if (entryStart_ && !KeepEntry()) RefuseEntry();
+    if (!refusing_) return false;
+    setFocus(Qt::OtherFocusReason);
+    if (!isBlank()) setSelectedSection(YearSection);
+    return true;
 }
 
 std::optional<QDate> DateBox::acceptedDate() {
@@ -335,6 +379,7 @@ void DateBox::EndEntry() {
     entryDay_.reset();
     entryLost_ = false;
     fieldJustFilled_ = false;
+    if (!refusing_) WatchClicks(false);
 }
 
 DateBox* DateBoxRefusingIn(const QWidget& area) {

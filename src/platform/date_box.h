@@ -29,7 +29,10 @@
 // save, a query, a scan) takes the date the box accepts through acceptedDate, or stops while the
 // box refuses; what a window copies from the box (a document number, a line's expiry) follows
 // dateAccepted, never a step of the typing nor the date a refusal puts back. One refusal shows at
-// a time.
+// a time. A click elsewhere in the window that leaves an entry refused does nothing but refuse it:
+// the button clicked is not pressed, the list not opened, and the focus goes back to the box for
+// the date to be typed again. That click judges the entry also where the window was not active, as
+// after a notice where no window manager gives the activation back, and no focus change came.
 //
 // A box may be allowed to hold no date (setBlankAllowed), shown blank: for a date a record
 // may lack, such as a certificate's expiry. Typing into a blank box starts from today, so
@@ -104,6 +107,10 @@ private:
     void SelectFieldAtCaret();
     // The day field's text in `text`, a text of the box's format however far typed.
     QString DayIn(const QString& text) const;
+    // While an entry is under way or refused, every click of the application is looked at first.
+    void WatchClicks(bool watch);
+    // A click on `w`: true where it leaves the entry refused and does nothing else.
+    bool TakesClick(QWidget& w);
 
     QString fieldName_;
     bool blankAllowed_ = false;
@@ -128,6 +135,8 @@ private:
     // Codes scanned while the refusal under way was pending, and what they would have done.
     QStringList scansNotTaken_;
     QString scanAction_;
+    QObject* clickWatch_ = nullptr;
+    bool watchingClicks_ = false;
 };
 
 // The date box inside `area` that refuses a typed entry, an entry under way judged first

@@ -288,8 +288,8 @@ bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !Repeats
 // Enter as closely after tells it from a fast typist's figures.
 bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
 
-// A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, none of the first of
-// them farther from the one before than kScanGapLimitMs.
+// A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
+// within kScanGapLimitMs of the one before.
 bool IsBurst(const KeyRun& run) { return run.text.size() >= kScanBurstKeys; }
 
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }

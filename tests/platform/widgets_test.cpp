@@ -1327,6 +1327,51 @@ private slots:
         QCOMPARE(told.size(), taken != before ? 1 : 0);
     }
 
+    // A click elsewhere in the window that leaves a typed date refused does nothing but refuse
+    // it, whether or not the window was active (after a notice where no window manager gives the
+    // activation back, the click takes the focus without a word to the box): the button is not
+    // pressed, one refusal shows, the date held before comes back and the focus goes back to the
+    // box. A date the box takes lets the click act.
+    void aClickThatLeavesADateRefusedDoesNothingElse_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("refused");
+        for (const bool active : {true, false}) {
+            const QString how = active ? QString() : QStringLiteral(", the window not active");
+            QTest::newRow(qPrintable("a day April lacks" + how)) << "2027-04-31" << active << true;
+            QTest::newRow(qPrintable("a date begun" + how)) << "2027-0" << active << true;
+            QTest::newRow(qPrintable("a whole date" + how)) << "2027-04-30" << active << false;
+        }
+    }
+    void aClickThatLeavesADateRefusedDoesNothingElse() {
+        QFETCH(QString, typed);
+        QFETCH(bool, active);
+        QFETCH(bool, refused);
+        DateBoxWindow w("有效期限");
+        auto* save = new QPushButton(QStringLiteral("确定入库"), &w.window);
+        w.window.layout()->addWidget(save);
+        w.box->setDateQuietly(QDate(2028, 6, 16));
+        QVERIFY(w.show());
+        int pressed = 0;
+        connect(save, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        MessageScript script;
+        w.box->setFocus(Qt::TabFocusReason);
+        if (!active) {
+            QApplication::setActiveWindow(nullptr);
+            QVERIFY(!w.window.isActiveWindow());
+        }
+        QTest::keyClicks(w.box, typed);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(pressed, refused ? 0 : 1);
+        QCOMPARE(script.texts(), refused ? QStringList{DateRefusal("有效期限")} : QStringList{});
+        QCOMPARE(w.box->shownDate(), refused ? QDate(2028, 6, 16) : QDate(2027, 4, 30));
+        QCOMPARE(w.window.focusWidget(), refused ? static_cast<QWidget*>(w.box) : static_cast<QWidget*>(save));
+        // Once refused and answered, the next click acts.
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(pressed, refused ? 1 : 2);
+    }
+
     void aBlankBoxStepsOpensAndLeavesFromToday() {
         DateBoxWindow w("证书效期");
         DateBox* box = w.box;
