@@ -239,6 +239,31 @@ private slots:
         QCOMPARE(ToolTipAt(grid, grid.visualRect(At(grid, 2, 1)).center()), QString());  // "2,1" fits
     }
 
+    // A cut name with a place to break (CJK, then Latin) stays on one line, its ellipsis beside
+    // it, not wrapped below where a row cuts it.
+    void aCutTextStaysOnOneLine() {
+        DataGrid grid;
+        grid.resize(500, 200);
+        Fill(grid, 2);
+        grid.setCell(1, 1, QStringLiteral("抗凝血酶III测定试剂盒(免疫比浊法)"));
+        grid.setColumnWidthPx(1, 76);
+        grid.verticalHeader()->setDefaultSectionSize(3 * grid.fontMetrics().height());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QImage cells = CellsOnScreen(grid);
+        QRect cell = grid.visualRect(At(grid, 1, 1)).adjusted(2, 2, -2, -2);
+        const QRgb background = cells.pixel(cell.topLeft());
+        int top = cell.bottom(), bottom = cell.top();
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (cells.pixel(x, y) != background) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY(bottom >= top);  // something is shown
+        QVERIFY2(bottom - top < grid.fontMetrics().height(), qPrintable(QString("ink spans %1 px").arg(bottom - top)));
+    }
+
     void treeItemsShowTheirWholeText() {
         LazyTree tree;
         tree.resize(120, 200);
