@@ -213,8 +213,8 @@ struct HeldKey {
 // The printable keys typed one close on the other so far: into a notice (whose run is named
 // once it is a scan), into the controls of a scan area (held back until it is told), or anywhere
 // else (to tell a scanner's Enter from a person's). Every gap between two of its keys is shorter
-// than kScanGapLimitMs, but for a pause of a scanner's burst (IsBurst): a longer one begins a run
-// of its own.
+// than kScanGapLimitMs, but for one key late in a run at a scanner's pace and a pause of a
+// scanner's burst (WaitAfter): a longer one begins a run of its own.
 struct KeyRun {
     QPointer<QWidget> notice;
     QString text;
@@ -265,8 +265,12 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
 
 bool IsBurst(const KeyRun& run);
 
-// How long a run waits for its next key: a scanner's burst waits out a pause of the machine.
-int WaitAfter(const KeyRun& run) { return IsBurst(run) ? kScanEndMs : kScanGapLimitMs; }
+// How long a run waits for its next key: a scanner's burst waits out a pause of the machine, and
+// a run at a scanner's pace so far one key taken late.
+int WaitAfter(const KeyRun& run) {
+    if (IsBurst(run)) return kScanEndMs;
+    return run.text.size() >= 2 && !run.slow ? kScanLateKeyMs : kScanGapLimitMs;
+}
 
 // Whether a key comes close enough after the run's last key to go on with it.
 bool Joins(const KeyRun& run, const QKeyEvent& key) {
@@ -289,7 +293,7 @@ bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !Repeats
 bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
 
 // A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
-// within kScanGapLimitMs of the one before.
+// within kScanGapLimitMs of the one before, but for one taken late.
 bool IsBurst(const KeyRun& run) { return run.text.size() >= kScanBurstKeys; }
 
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }

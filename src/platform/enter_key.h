@@ -40,7 +40,8 @@ class QLineEdit;
 // faster, and ends it with Enter, with Tab or with nothing, as it is set; a person types slower,
 // or at most a short burst faster. A run of printable keys goes on while each comes within
 // kScanGapLimitMs of the one before (a scanner's pace and a real machine's jitter: half as long
-// again), and it is a scan in either of two ways: kScanMinLength keys or more, each within
+// again), or, while every key so far came at a scanner's pace, within kScanLateKeyMs (one key a
+// loaded machine took late), and it is a scan in either of two ways: kScanMinLength keys or more, each within
 // kScanKeyGapMs of the one before, told by the Enter that follows as closely; or a scanner's burst,
 // kScanBurstKeys keys or more, whatever ends it, which goes on after a pause of the machine shorter
 // than kScanEndMs. The gaps are those the window system timed the
@@ -97,6 +98,11 @@ inline constexpr int kScanMinLength = 6;
 // The longest gap between two keys of one run: a scanner's pace and half as long again, the jitter
 // of a loaded machine. A person types slower, but for a burst of a few keys.
 inline constexpr int kScanGapLimitMs = 60;
+// How late one key of a run may come where every key so far came at a scanner's pace: a loaded
+// machine's X server may take one key of a scan late (the next then coming as much sooner), and
+// the run is not split for it. A person's keys so fast are at most a burst of a few, which the
+// next key at a person's pace still ends.
+inline constexpr int kScanLateKeyMs = 120;
 // How many keys of a run make a scanner's burst, whatever ends it.
 inline constexpr int kScanBurstKeys = 8;
 // How late the Enter or Tab ending a scanner's burst may come, and the longest pause within one.

@@ -900,6 +900,16 @@ private slots:
                 row(at + how + ", its Enter 100 ms late", control,
                     {.keys = code, .end = enter, .endGap = 100, .gaps = gaps}, none, code);
             }
+            // A loaded machine's X server took one key late, the next coming as much sooner.
+            for (const int after : {2, 7})
+                for (const int end : {enter, 0})
+                    row(at + QStringLiteral("30 ms a key, key %1 taken 100 ms late, %2")
+                                 .arg(after + 1)
+                                 .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                        control,
+                        {.keys = code, .end = end, .gaps = QList<int>(after - 1, 30) + QList<int>{100, 5} +
+                                                          QList<int>(12 - after - 1, 30)},
+                        none, code);
             for (const int busyAfter : {1, 6, 12})
                 for (const int end : {enter, 0})
                     row(at + QStringLiteral("30 ms a key, the program stopped 0.3 s after key %1, %2")
