@@ -221,6 +221,9 @@ struct KeyRun {
     qint64 lastAt = 0;      // the guard clock's time of its last key
     quint64 lastStamp = 0;  // the window system's time of its last key; 0 where it gave none
     bool slow = false;      // a gap of kScanKeyGapMs or more between two of its keys
+    qint64 lastGap = 0;     // the gap before its last key
+    qint64 span = 0;        // from its first key to its last
+    bool burst = false;     // a scanner's burst (IsBurst) once it had kScanBurstKeys keys
     QList<HeldKey> held;
     bool named = false;     // a scan named in its notice
     bool settling = false;  // its wait has passed once, and the window system's queue is given a moment
@@ -266,10 +269,11 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
 bool IsBurst(const KeyRun& run);
 
 // How long a run waits for its next key: a scanner's burst waits out a pause of the machine, and
-// a run at a scanner's pace so far one key taken late.
+// a run whose last key came within kScanGapLimitMs a key taken late. Keys each late, as a person
+// types, are runs of two keys at most.
 int WaitAfter(const KeyRun& run) {
     if (IsBurst(run)) return kScanEndMs;
-    return run.text.size() >= 2 && !run.slow ? kScanLateKeyMs : kScanGapLimitMs;
+    return run.text.size() >= 2 && run.lastGap < kScanGapLimitMs ? kScanLateKeyMs : kScanGapLimitMs;
 }
 
 // Whether a key comes close enough after the run's last key to go on with it.
@@ -278,8 +282,14 @@ bool Joins(const KeyRun& run, const QKeyEvent& key) {
 }
 
 void Extend(KeyRun& run, const QKeyEvent& key) {
-    if (!run.text.isEmpty() && GapBefore(run, key) >= kScanKeyGapMs) run.slow = true;
+    if (!run.text.isEmpty()) {
+        run.lastGap = GapBefore(run, key);
+        run.span += run.lastGap;
+        if (run.lastGap >= kScanKeyGapMs) run.slow = true;
+    }
     run.text += key.text();
+    // Its first kScanBurstKeys keys tell a burst; a pause of the machine after them does not undo it.
+    if (run.text.size() == kScanBurstKeys) run.burst = run.span < qint64(kScanGapLimitMs) * (kScanBurstKeys - 1);
     run.lastAt = MonotonicMs();
     run.lastStamp = key.timestamp();
 }
@@ -293,8 +303,8 @@ bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !Repeats
 bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
 
 // A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
-// within kScanGapLimitMs of the one before, but for one taken late.
-bool IsBurst(const KeyRun& run) { return run.text.size() >= kScanBurstKeys; }
+// within kScanGapLimitMs of the one before but for keys taken late, and within it on the whole.
+bool IsBurst(const KeyRun& run) { return run.burst; }
 
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }
 

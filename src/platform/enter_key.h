@@ -40,10 +40,11 @@ class QLineEdit;
 // faster, and ends it with Enter, with Tab or with nothing, as it is set; a person types slower,
 // or at most a short burst faster. A run of printable keys goes on while each comes within
 // kScanGapLimitMs of the one before (a scanner's pace and a real machine's jitter: half as long
-// again), or, while every key so far came at a scanner's pace, within kScanLateKeyMs (one key a
-// loaded machine took late), and it is a scan in either of two ways: kScanMinLength keys or more, each within
+// again), or within kScanLateKeyMs after a key that came so (a key a loaded machine took late),
+// and it is a scan in either of two ways: kScanMinLength keys or more, each within
 // kScanKeyGapMs of the one before, told by the Enter that follows as closely; or a scanner's burst,
-// kScanBurstKeys keys or more, whatever ends it, which goes on after a pause of the machine shorter
+// kScanBurstKeys keys or more within kScanGapLimitMs a key on the whole, whatever ends it, which
+// goes on after a pause of the machine shorter
 // than kScanEndMs. The gaps are those the window system timed the
 // keys with where it did, so that keys that waited in its queue while the program was busy (for
 // 0.3 s, at the first key too) keep the gaps they were typed with. A key held down and repeating
@@ -98,11 +99,11 @@ inline constexpr int kScanMinLength = 6;
 // The longest gap between two keys of one run: a scanner's pace and half as long again, the jitter
 // of a loaded machine. A person types slower, but for a burst of a few keys.
 inline constexpr int kScanGapLimitMs = 60;
-// How late one key of a run may come where every key so far came at a scanner's pace: a loaded
-// machine's X server may take one key of a scan late (the next then coming as much sooner), and
-// the run is not split for it. A person's keys so fast are at most a burst of a few, which the
-// next key at a person's pace still ends.
-inline constexpr int kScanLateKeyMs = 120;
+// How late a key of a run may come after one that came within kScanGapLimitMs: a loaded machine
+// takes a key of a scan late now and then, and the run is not split for it. A person's keys that
+// late come one after the other, and a second one ends the run; a burst is a scanner's only where
+// its keys came within kScanGapLimitMs on the whole.
+inline constexpr int kScanLateKeyMs = 150;
 // How many keys of a run make a scanner's burst, whatever ends it.
 inline constexpr int kScanBurstKeys = 8;
 // How late the Enter or Tab ending a scanner's burst may come, and the longest pause within one.

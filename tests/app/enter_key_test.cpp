@@ -900,16 +900,20 @@ private slots:
                 row(at + how + ", its Enter 100 ms late", control,
                     {.keys = code, .end = enter, .endGap = 100, .gaps = gaps}, none, code);
             }
-            // A loaded machine's X server took one key late, the next coming as much sooner.
-            for (const int after : {2, 7})
-                for (const int end : {enter, 0})
-                    row(at + QStringLiteral("30 ms a key, key %1 taken 100 ms late, %2")
-                                 .arg(after + 1)
-                                 .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
-                        control,
-                        {.keys = code, .end = end, .gaps = QList<int>(after - 1, 30) + QList<int>{100, 5} +
-                                                          QList<int>(12 - after - 1, 30)},
-                        none, code);
+            // A loaded machine took keys late, now and then.
+            for (const int pace : {30, 41})
+                for (const int after : {2, 7})
+                    for (const int end : {enter, 0})
+                        row(at + QStringLiteral("%1 ms a key, key %2 taken 140 ms late, %3")
+                                     .arg(pace)
+                                     .arg(after + 1)
+                                     .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                            control,
+                            {.keys = code, .gap = pace, .end = end,
+                             .gaps = QList<int>(after - 1, pace) + QList<int>{140} + QList<int>(12 - after, pace)},
+                            none, code);
+            row(at + "40 ms a key, keys 3, 6 and 10 taken late", control,
+                {.keys = code, .gaps = {40, 82, 59, 52, 75, 47, 51, 46, 98, 44, 41, 40}}, none, code);
             for (const int busyAfter : {1, 6, 12})
                 for (const int end : {enter, 0})
                     row(at + QStringLiteral("30 ms a key, the program stopped 0.3 s after key %1, %2")
@@ -944,6 +948,13 @@ private slots:
                 {.keys = QStringLiteral("123456789"), .end = enter, .endGap = 60,
                  .gaps = QList<int>(burst - 1, 25) + QList<int>(9, 60)},
                 QStringLiteral("123456789"), none);
+        // Late keys one after the other, or on the whole slower than a scanner, are a person's.
+        row("box, keys 100 ms apart after a fast pair", "box",
+            {.keys = QStringLiteral("123456789"), .end = enter, .endGap = 100, .gaps = QList<int>{25} + QList<int>(8, 100)},
+            QStringLiteral("123456789"), none);
+        row("box, pairs 30 ms apart, 100 ms between them", "box",
+            {.keys = QStringLiteral("123456789"), .end = enter, .endGap = 100, .gaps = {30, 100}},
+            QStringLiteral("123456789"), none);
         row("box, a digit just before a scan", "box", {.keys = "5" + code, .pauseAfter = 1, .pauseMs = 30}, none,
             "5" + code);
         // Into the scan box itself a code is read whole: a digit typed just before it makes it no code.
