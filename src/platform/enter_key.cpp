@@ -268,11 +268,21 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
 
 bool IsBurst(const KeyRun& run);
 
+// Whether the run is one digit held back from a control of a scan area other than its scan box: a
+// scan's first key, where the second comes late, would be typed there (a day, a quantity). Typed
+// into the scan box itself, a scan's first key and the rest meet there in order.
+bool MayBeginAScanElsewhere(const KeyRun& run) {
+    if (run.text.size() != 1 || !run.text.at(0).isDigit() || run.held.isEmpty()) return false;
+    const QWidget* target = run.held.first().target;
+    return target && ScanBoxOf(ScanAreaAround(target)) != target;
+}
+
 // How long a run waits for its next key: a scanner's burst waits out a pause of the machine, and
 // a run whose last key came within kScanGapLimitMs a key taken late. Keys each late, as a person
 // types, are runs of two keys at most.
 int WaitAfter(const KeyRun& run) {
     if (IsBurst(run)) return kScanEndMs;
+    if (MayBeginAScanElsewhere(run)) return kScanLateKeyMs;
     return run.text.size() >= 2 && run.lastGap < kScanGapLimitMs ? kScanLateKeyMs : kScanGapLimitMs;
 }
 

@@ -40,8 +40,8 @@ class QLineEdit;
 // faster, and ends it with Enter, with Tab or with nothing, as it is set; a person types slower,
 // or at most a short burst faster. A run of printable keys goes on while each comes within
 // kScanGapLimitMs of the one before (a scanner's pace and a real machine's jitter: half as long
-// again), or within kScanLateKeyMs after a key that came so (a key a loaded machine took late),
-// and it is a scan in either of two ways: kScanMinLength keys or more, each within
+// again), or within kScanLateKeyMs after a key that came so or after a digit that reached a
+// control of a scan area other than its scan box (a key a loaded machine took late), and it is a scan in either of two ways: kScanMinLength keys or more, each within
 // kScanKeyGapMs of the one before, told by the Enter that follows as closely; or a scanner's burst,
 // kScanBurstKeys keys or more within kScanGapLimitMs a key on the whole, whatever ends it, which
 // goes on after a pause of the machine shorter

@@ -902,7 +902,7 @@ private slots:
             }
             // A loaded machine took keys late, now and then.
             for (const int pace : {30, 41})
-                for (const int after : {2, 7})
+                for (const int after : {1, 2, 7})
                     for (const int end : {enter, 0})
                         row(at + QStringLiteral("%1 ms a key, key %2 taken 140 ms late, %3")
                                      .arg(pace)
