@@ -212,9 +212,8 @@ struct HeldKey {
 
 // The printable keys typed one close on the other so far: into a notice (whose run is named
 // once it is a scan), into the controls of a scan area (held back until it is told), or anywhere
-// else (to tell a scanner's Enter from a person's). Every gap between two of its keys is shorter
-// than kScanGapLimitMs, but for one key late in a run at a scanner's pace and a pause of a
-// scanner's burst (WaitAfter): a longer one begins a run of its own.
+// else (to tell a scanner's Enter from a person's). A key goes on with it while it comes within
+// WaitAfter of the one before; a later one begins a run of its own.
 struct KeyRun {
     QPointer<QWidget> notice;
     QString text;
@@ -266,7 +265,9 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
     return MonotonicMs() - run.lastAt;
 }
 
-bool IsBurst(const KeyRun& run);
+// A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
+// within kScanGapLimitMs of the one before but for keys taken late, and within it on the whole.
+bool IsBurst(const KeyRun& run) { return run.burst; }
 
 // Whether the run is one digit held back from a control of a scan area other than its scan box: a
 // scan's first key, where the second comes late, would be typed there (a day, a quantity). Typed
@@ -311,10 +312,6 @@ bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !Repeats
 // A scan by the gap of a scan: enough keys, each within kScanKeyGapMs of the one before. Only an
 // Enter as closely after tells it from a fast typist's figures.
 bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
-
-// A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
-// within kScanGapLimitMs of the one before but for keys taken late, and within it on the whole.
-bool IsBurst(const KeyRun& run) { return run.burst; }
 
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }
 
