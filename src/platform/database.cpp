@@ -26,7 +26,9 @@ QString NextConnectionName() {
 sqlite3* SqliteHandleOf(const QSqlDatabase& db);
 
 // The words of a failure on `db`, as Qt's driver gives them; where the system caused it (a
-// full disk, a file that could not be read), its reason takes the place of SQLite's words.
+// full disk, a file that could not be read), its reason takes the place of SQLite's words. The
+// driver's own words name only the step it was at ("Unable to fetch row"), in English: they
+// stand only where the engine gave no reason.
 QString ErrorText(const QSqlError& error, const QSqlDatabase& db) {
     bool numeric = false;
     int code = error.nativeErrorCode().toInt(&numeric);
@@ -40,7 +42,7 @@ QString ErrorText(const QSqlError& error, const QSqlDatabase& db) {
     const QString engine = numeric && db.driverName() == QLatin1String("QSQLITE")
                                ? SqliteFailureReason(sqlite, code, error.databaseText())
                                : error.databaseText();
-    const QString text = QStringList{engine, error.driverText()}.join(QLatin1Char(' ')).trimmed();
+    const QString text = engine.trimmed().isEmpty() ? error.driverText().trimmed() : engine.trimmed();
     return text.isEmpty() ? QStringLiteral("数据库出错，原因不明") : text;
 }
 
@@ -505,9 +507,10 @@ bool Database::canWrite() {
     return version.isValid() && execute(QStringLiteral("PRAGMA user_version = %1").arg(version.toLongLong()));
 }
 
-QString WithDatabaseReason(const QString& message, const Database& db) {
-    if (db.lastError().isEmpty()) return message;
-    return message + QStringLiteral("\n原因：") + db.lastError();
+QString WithDatabaseReason(const QString& message, const Database& db, const QString& otherwise) {
+    const QString& reason = db.lastError().isEmpty() ? otherwise : db.lastError();
+    if (reason.isEmpty()) return message;
+    return message + QStringLiteral("\n原因：") + reason;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params, const QVariant& fallback) {
