@@ -8,8 +8,7 @@
 #include "stockout/movement_corrections.h"
 #include "stockout/movement_undo.h"
 #include "stockout/stock_out.h"
-#include "support/disk_space.h"
-#include "support/file_mode.h"
+#include "support/blocked_writes.h"
 #include "support/temp_program.h"
 
 using namespace stockout_test;
@@ -24,18 +23,6 @@ const QDate kDay(2026, 12, 14);
 const QString kName = QStringLiteral("谷丙转氨酶测定试剂盒");
 const QString kSourceSlip = QStringLiteral("[入]20260106-001");  // a stock-in document nothing was taken from
 
-// What the user is told of a booking.
-struct Told {
-    bool ok = false;
-    QString message;
-    int flags = 0;
-};
-
-template <class Outcome>
-Told TellOf(const Outcome& outcome) {
-    return {outcome.ok, outcome.message, outcome.flags};
-}
-
 class FailedBookingTest;
 
 struct BookingCase {
@@ -46,15 +33,7 @@ struct BookingCase {
 
 void PrintTo(const BookingCase& booking, std::ostream* os) { *os << booking.what; }
 
-// What stops the writes: the size limit of the session on files (ulimit -f), or a database
-// file its user may only read (mode 0400), which the program opened so at start.
-enum class Obstacle { SizeLimit, ReadOnlyFile };
-
-void PrintTo(Obstacle obstacle, std::ostream* os) {
-    *os << (obstacle == Obstacle::SizeLimit ? "size limit" : "read-only file");
-}
-
-class FailedBookingTest : public ::testing::TestWithParam<std::tuple<BookingCase, Obstacle>> {
+class FailedBookingTest : public ::testing::TestWithParam<std::tuple<BookingCase, WriteObstacle>> {
 protected:
     void SetUp() override {
         db_ = program_.open();
@@ -130,25 +109,14 @@ public:
 TEST_P(FailedBookingTest, NamesTheDatabasesReasonAndKeepsTheFile) {
     const auto& [booking, obstacle] = GetParam();
     const QString before = Rows();
-    std::optional<ScopedMode> readOnly;
-    std::optional<PermissionsBind> plain;
-    std::optional<FileSizeLimit> limit;
-    QString reason;
-    if (obstacle == Obstacle::ReadOnlyFile) {
-        readOnly.emplace(program_.databasePath(), 0400);
-        plain.emplace();
-        if (!plain->binds()) GTEST_SKIP() << PermissionsBind::kCannot;
-        reason = QStringLiteral("权限被拒绝");
-    } else {
-        limit.emplace(1);  // the log beside the database may grow no further
-        reason = "日志文件〖" + program_.databasePath() + "-wal〗不能写入：文件太大";
-    }
+    const BlockedWrites blocked(program_, obstacle);
+    if (!blocked.ready()) GTEST_SKIP() << PermissionsBind::kCannot;
     // The page's connection, opened as the program opens it at start.
     const std::unique_ptr<Database> page = program_.open();
 
     const Told told = booking.book(*this, *page);
     EXPECT_FALSE(told.ok);
-    EXPECT_EQ(told.message.toStdString(), (booking.failure + "\n原因：" + reason).toStdString());
+    EXPECT_EQ(told.message.toStdString(), (booking.failure + "\n原因：" + blocked.reason()).toStdString());
     EXPECT_EQ(told.flags, 48);  // a warning, not a notice
     EXPECT_EQ(Rows(), before);
 }
@@ -213,10 +181,10 @@ const BookingCase kBookings[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachBooking, FailedBookingTest,
                          ::testing::Combine(::testing::ValuesIn(kBookings),
-                                            ::testing::Values(Obstacle::SizeLimit, Obstacle::ReadOnlyFile)),
+                                            ::testing::Values(WriteObstacle::SizeLimit, WriteObstacle::ReadOnlyFile)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).what) +
-                                    (std::get<1>(info.param) == Obstacle::SizeLimit ? "_size_limit" : "_read_only");
+                                    (std::get<1>(info.param) == WriteObstacle::SizeLimit ? "_size_limit" : "_read_only");
                          });
 
 }  // namespace

@@ -29,7 +29,7 @@
 #include "stockout/stock_out.h"
 #include "stockout/stock_out_page.h"
 #include "support/controls.h"
-#include "support/disk_space.h"
+#include "support/blocked_writes.h"
 #include "support/fake_frame.h"
 #include "support/grid_fit.h"
 #include "support/page_host.h"
@@ -2096,14 +2096,13 @@ private slots:
         const qint64 batch = PlainBatch();
         StockOutPageBase& page = PageOf(kind);
         MessageScript script;
+        QString reason;
         {
-            const FileSizeLimit full(1);  // the log beside the database may grow no further
+            const BlockedWrites full(*program_, WriteObstacle::SizeLimit);
+            reason = full.reason();
             page.searchBox()->setText(kPlainCode);
         }
-        ExpectOnly(script,
-                   "试剂〖总蛋白测定试剂盒〗" + MovementWord(kind) + "失败！\n原因：日志文件〖" +
-                       program_->databasePath() + "-wal〗不能写入：文件太大",
-                   48, kTipTitle);
+        ExpectOnly(script, "试剂〖总蛋白测定试剂盒〗" + MovementWord(kind) + "失败！\n原因：" + reason, 48, kTipTitle);
         QCOMPARE(StockOf(*db_, batch), 5.0);
         QCOMPARE(MovementsOn(batch), 0);
         QCOMPARE(page.searchBox()->text(), kPlainCode);
