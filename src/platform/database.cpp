@@ -267,6 +267,9 @@ bool OpenConnection(QSqlDatabase& db, QString& error) {
     pragma.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
     // A booking reported as done must survive a power cut that follows it.
     pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // A read writes nothing: what a sort or a DISTINCT holds for a moment stays in memory, so that
+    // a list is read on a full disk or under a size limit on files as anywhere else.
+    pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     // A plain probe tells a file that is no database from one that is.
     if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         error = ErrorText(pragma.lastError(), db);
