@@ -63,7 +63,7 @@ UserOutcome AddUser(Database& db, const QString& name, const QString& password, 
                         db.execute("INSERT INTO 用户名称及权限 (用户, 密码, 权限) VALUES (?, ?, ?)",
                                    {trimmed, HashPassword(password), rights}) &&
                         WriteUsageLog(db, QStringLiteral("软件设置"), "新增用户[" + trimmed + "]") && tx.commit();
-    if (!stored) return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗添加失败!", db), 48, kTipTitleAscii);
+    if (!stored) return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗添加失败!", db), 64, kTipTitleAscii);
     return Done("用户〖" + trimmed + "〗添加成功，请牢记你的登陆密码！", kTipTitleAscii);
 }
 
@@ -76,7 +76,7 @@ UserOutcome ModifyUser(Database& db, qint64 id, const QString& name, const QStri
     if (named.value > 0)
         return Refuse("用户列表中已有用户名为〖" + trimmed + "〗的用户,请重新填写用户名称！", 64, kTipTitle, kNameBox);
     if (!ReadUser(db, id).value)
-        return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗的信息修改失败！", db), 48, kTipTitle);
+        return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗的信息修改失败！", db), 64, kTipTitle);
 
     QString sql = QStringLiteral("UPDATE 用户名称及权限 SET 用户 = ?, 权限 = ?");
     QVariantList params{trimmed, administrator ? QString(kRightsLength, '1') : rights};
@@ -92,10 +92,10 @@ UserOutcome ModifyUser(Database& db, qint64 id, const QString& name, const QStri
     if (stored && !administrator) stored = WriteUsageLog(db, QStringLiteral("软件设置"), "修改用户[" + trimmed + "]");
     stored = stored && tx.commit();
     if (administrator) {
-        if (!stored) return Refuse(WithDatabaseReason(QStringLiteral("管理员登陆密码修改失败！"), db), 48, kTipTitle);
+        if (!stored) return Refuse(WithDatabaseReason(QStringLiteral("管理员登陆密码修改失败！"), db), 64, kTipTitle);
         return Done(QStringLiteral("你已成功修改管理员的登陆密码！请牢记你的登陆密码！"), kTipTitle);
     }
-    if (!stored) return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗的信息修改失败！", db), 48, kTipTitle);
+    if (!stored) return Refuse(WithDatabaseReason("用户〖" + trimmed + "〗的信息修改失败！", db), 64, kTipTitle);
     return Done("用户〖" + trimmed + "〗的信息修改成功，请牢记你的登陆密码！", kTipTitle);
 }
 
@@ -114,7 +114,7 @@ UserOutcome DeleteUser(Database& db, qint64 id, const QString& name) {
     const bool deleted = tx.ok() && db.execute("DELETE FROM 用户名称及权限 WHERE ID = ?", {id}) &&
                          db.rowsAffected() == 1 &&
                          WriteUsageLog(db, QStringLiteral("软件设置"), "删除用户[" + name + "]") && tx.commit();
-    if (!deleted) return Refuse(WithDatabaseReason("〖" + name + "〗删除失败!", db), 48, kTipTitleAscii);
+    if (!deleted) return Refuse(WithDatabaseReason("〖" + name + "〗删除失败!", db), 64, kTipTitleAscii);
     return Done("〖" + name + "〗删除成功!", kTipTitleAscii);
 }
 
@@ -135,6 +135,6 @@ UserOutcome ChangeOwnPassword(Database& db, qint64 userId, const QString& oldPas
                       QStringLiteral("编辑框_新密码确认"));
     if (!db.execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = ?", {HashPassword(newPassword), userId}) ||
         db.rowsAffected() != 1)
-        return Refuse(WithDatabaseReason(QStringLiteral("密码修改失败!"), db), 48, kTipTitleAscii);
+        return Refuse(WithDatabaseReason(QStringLiteral("密码修改失败!"), db), 64, kTipTitleAscii);
     return Done(QStringLiteral("密码修改成功!"), kTipTitleAscii);
 }

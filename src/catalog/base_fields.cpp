@@ -118,7 +118,7 @@ BaseFieldOutcome AddBaseField(Database& db, qint64 categoryId, const QString& ca
     }
     stored =
         stored && WriteUsageLog(db, kLogCategory, "向〖" + categoryName + "〗中添加了[" + text + "]") && tx.commit();
-    if (!stored) return Refuse(WithDatabaseReason("〖" + categoryName + "〗添加失败！", db), 48, QString());
+    if (!stored) return Refuse(WithDatabaseReason("〖" + categoryName + "〗添加失败！", db), 0, QString());
     BaseFieldOutcome done = Done("〖" + categoryName + "〗添加成功！", 0, QString());
     done.itemId = id;
     return done;
@@ -137,7 +137,7 @@ BaseFieldOutcome ModifyBaseField(Database& db, qint64 categoryId, const QString&
                         WriteUsageLog(db, kLogCategory, "修改了〖" + categoryName + "〗中的[" + text + "]信息") &&
                         tx.commit();
     if (!stored)
-        return Refuse(WithDatabaseReason("〖" + categoryName + "〗修改失败！", db), 48, QStringLiteral("失败"));
+        return Refuse(WithDatabaseReason("〖" + categoryName + "〗修改失败！", db), 64, QStringLiteral("失败"));
     return Done("〖" + categoryName + "〗修改成功！", 64, QStringLiteral("成功"));
 }
 
@@ -162,7 +162,7 @@ BaseFieldOutcome DeleteBaseField(Database& db, qint64 categoryId, const QString&
         db.execute("DELETE FROM 试剂基础设置 WHERE 试剂基础设置ID = ? AND FID = ?", {itemId, Fid(categoryId)}) &&
         db.rowsAffected() == 1 &&
         WriteUsageLog(db, kLogCategory, "删除了〖" + categoryName + "〗中的[" + text + "]信息") && tx.commit();
-    if (!deleted) return Refuse(WithDatabaseReason("〖" + categoryName + "〗删除失败！", db), 48, title);
+    if (!deleted) return Refuse(WithDatabaseReason("〖" + categoryName + "〗删除失败！", db), 64, title);
     return Done("〖" + categoryName + "〗删除成功！", 64, title);
 }
 
@@ -181,7 +181,7 @@ BaseFieldOutcome MoveBaseFieldUp(Database& db, qint64 categoryId, const QString&
     const bool moved = tx.ok() && SwapSequences(db, items, at, at - 1) &&
                        WriteUsageLog(db, kLogCategory, "上移了〖" + categoryName + "〗中的[" + text + "]顺序") &&
                        tx.commit();
-    if (!moved) return Refuse(WithDatabaseReason("〖" + text + "〗上移失败！", db), 48, kTipTitle);
+    if (!moved) return Refuse(WithDatabaseReason("〖" + text + "〗上移失败！", db), 64, kTipTitle);
     return Done({}, 0, {});
 }
 
@@ -200,6 +200,6 @@ BaseFieldOutcome MoveBaseFieldDown(Database& db, qint64 categoryId, const QStrin
     const bool moved = tx.ok() && SwapSequences(db, items, at, at + 1) &&
                        WriteUsageLog(db, kLogCategory, "下移了〖" + categoryName + "〗中的[" + text + "]顺序") &&
                        tx.commit();
-    if (!moved) return Refuse(WithDatabaseReason("〖" + text + "〗下移失败！", db), 48, kTipTitle);
+    if (!moved) return Refuse(WithDatabaseReason("〖" + text + "〗下移失败！", db), 64, kTipTitle);
     return Done({}, 0, {});
 }

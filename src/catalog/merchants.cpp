@@ -185,7 +185,7 @@ MerchantOutcome AddMerchant(Database& db, MerchantMode mode, const MerchantRecor
     stored = stored && id > 0 &&
              WriteUsageLog(db, MerchantLogCategory(mode), "添加了" + t.noun + "[" + record.name.trimmed() + "]") &&
              tx.commit();
-    if (!stored) return Refuse(WithDatabaseReason(t.noun + "资料添加失败！", db), 48, title);
+    if (!stored) return Refuse(WithDatabaseReason(t.noun + "资料添加失败！", db), 64, title);
     return {true, t.noun + "资料添加成功！", 64, title, {}, id};
 }
 
@@ -207,7 +207,7 @@ MerchantOutcome ModifyMerchant(Database& db, MerchantMode mode, qint64 id, const
         db.rowsAffected() == 1 &&
         WriteUsageLog(db, MerchantLogCategory(mode), "修改了" + t.noun + "[" + record.name.trimmed() + "]") &&
         tx.commit();
-    if (!stored) return Refuse(WithDatabaseReason(t.noun + "信息资料修改失败", db), 48, QStringLiteral("失败"));
+    if (!stored) return Refuse(WithDatabaseReason(t.noun + "信息资料修改失败", db), 64, QStringLiteral("失败"));
     return {true, t.noun + "信息资料修改成功", 64, QStringLiteral("成功"), {}, id};
 }
 
@@ -215,7 +215,7 @@ MerchantOutcome DeleteMerchant(Database& db, MerchantMode mode, qint64 id, const
     const MerchantTable& t = TableOf(mode);
     if (MerchantOutcome chosen = CheckMerchantChosen(mode, id, false); !chosen.ok) return chosen;
     const QString title = QStringLiteral("朔禾友情提示");
-    const auto failed = [&] { return Refuse(WithDatabaseReason("〖" + itemText + "〗删除失败！", db), 48, title); };
+    const auto failed = [&] { return Refuse(WithDatabaseReason("〖" + itemText + "〗删除失败！", db), 64, title); };
     // Checked inside the unit, so that no other window can book the merchant before it goes.
     Transaction tx(db);
     if (!tx.ok()) return failed();

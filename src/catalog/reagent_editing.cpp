@@ -306,7 +306,7 @@ void ReagentEditorWindow::OnComboLostFocus(QuickList list) {
                                      ? QuickAddManufacturer(*db_, text)
                                      : QuickAddLookupItem(*db_, list == QuickList::Group ? 3 : 4, text);
     if (!added.ok) {
-        ShowMessage(WithDatabaseReason(what + "〖" + text + "〗添加失败！", *db_), QString(), 48, this);
+        ShowMessage(WithDatabaseReason(what + "〖" + text + "〗添加失败！", *db_), QString(), 0, this);
         return;
     }
     ShowMessage(what + "〖" + text + "〗添加成功！", QString(), 0, this);

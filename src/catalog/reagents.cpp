@@ -74,7 +74,7 @@ ReagentOutcome Refuse(const QString& message, int flags, const QString& title, c
 
 // A save that the database refused: the message carries its reason.
 ReagentOutcome Failed(const Database& db, const QString& message, const QString& title) {
-    ReagentOutcome outcome = Refuse(WithDatabaseReason(message, db), 48, title);
+    ReagentOutcome outcome = Refuse(WithDatabaseReason(message, db), 64, title);
     outcome.attempted = true;
     return outcome;
 }

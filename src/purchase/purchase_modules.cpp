@@ -200,7 +200,7 @@ ModuleOutcome UnlinkReagentFromModule(Database& db, const ModuleActor& actor, co
                     db.rowsAffected() == 1 && Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
     }
     const QString what = "试剂名称[" + reagentName + "]从[" + module.name + "]中删除";
-    return removed ? Say(true, what + "成功！", 0, {}) : Say(false, WithDatabaseReason(what + "失败！", db), 48, {});
+    return removed ? Say(true, what + "成功！", 0, {}) : Say(false, WithDatabaseReason(what + "失败！", db), 0, {});
 }
 
 ModuleOutcome SetLinkTests(Database& db, const ModuleActor& actor, const ModuleChoice& module, qint64 linkId,
@@ -229,7 +229,7 @@ ModuleOutcome AddPurchaseModule(Database& db, const ModuleActor& actor, Purchase
         const QString word = kind == PurchaseModuleKind::Headcount ? QStringLiteral("体检") : QStringLiteral("自定义");
         added = Finish(tx, added && id > 0 && Log(db, actor, "添加" + word + "模块[" + name + "]"));
     }
-    if (!added) return Say(false, WithDatabaseReason("模块名称[ " + name + " ]添加失败！", db), 48, kTipTitle);
+    if (!added) return Say(false, WithDatabaseReason("模块名称[ " + name + " ]添加失败！", db), 64, kTipTitle);
     ModuleOutcome out = Say(true, "模块名称[ " + name + " ]已添加成功！", 64, kTipTitle);
     out.id = id;
     return out;
@@ -265,6 +265,6 @@ ModuleOutcome DeletePurchaseModule(Database& db, const ModuleActor& actor, const
                            db.rowsAffected() == 1 && db.execute("DELETE FROM 关联 WHERE 模块ID = ?", {module.id}));
     }
     if (!deleted)
-        return Say(false, WithDatabaseReason("模块名称[" + module.name + "]删除失败!", db), 48, kTipTitleAscii);
+        return Say(false, WithDatabaseReason("模块名称[" + module.name + "]删除失败!", db), 64, kTipTitleAscii);
     return Say(true, "模块名称[" + module.name + "]删除成功!", 64, kTipTitleAscii);
 }

@@ -322,7 +322,7 @@ PurchaseOutcome ApproveOrder(Database& db, const QString& orderNumber, const QSt
                  db.rowsAffected() > 0 &&
                  WriteUsageLog(db, HostName(), userName, time, kLogCategory, "审核订单:[" + orderNumber) && tx.commit();
     }
-    if (!stored) return Refuse(WithDatabaseReason("订单[" + orderNumber + "]审核失败,请重试!", db), 48);
+    if (!stored) return Refuse(WithDatabaseReason("订单[" + orderNumber + "]审核失败,请重试!", db));
     return Message(true, "订单[" + orderNumber + "]审核成功,审核后的订单不能修改订单信息!", 64, kTipTitleAscii);
 }
 
@@ -352,7 +352,7 @@ PurchaseOutcome CancelOrderApproval(Database& db, const QString& orderNumber, co
                                "取消审核订单:[" + orderNumber) &&
                  tx.commit();
     }
-    if (!stored) return Refuse(WithDatabaseReason("订单[" + orderNumber + "]取消审核失败,请重试!", db), 48);
+    if (!stored) return Refuse(WithDatabaseReason("订单[" + orderNumber + "]取消审核失败,请重试!", db));
     return Message(true, "订单[" + orderNumber + "]取消审核成功,取消审核后可修改订单信息!", 64, kTipTitleAscii);
 }
 
@@ -439,7 +439,7 @@ PurchaseOutcome DeleteOrder(Database& db, const QString& orderNumber, const QStr
             db.rowsAffected() > 0 && tx.commit();
     }
     const QString what = "定单号为〖" + orderNumber + "〗采购定单";
-    if (!stored) return Refuse(WithDatabaseReason(what + "删除失败的！", db), 48, kTipTitle);
+    if (!stored) return Refuse(WithDatabaseReason(what + "删除失败的！", db), 64, kTipTitle);
     return Message(true, what + "删除成功的！", 64, kTipTitle);
 }
 

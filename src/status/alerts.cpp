@@ -197,7 +197,7 @@ AlertOutcome RecordShortOrderArrived(Database& db, const QString& orderNumber, c
         return {false,
                 WithDatabaseReason("采购订单[" + orderNumber + "]缺货试剂补货验收失败，请重新执行此操作！", db,
                                    QStringLiteral("订单中的试剂记录已不存在")),
-                48, kTipTitle};
+                64, kTipTitle};
     return {true, "采购订单[" + orderNumber + "]缺货试剂已按拟采购数量补货验收成功！", 64, kTipTitle};
 }
 
@@ -298,7 +298,7 @@ AlertOutcome SaveCertificate(Database& db, const CertificateSave& save) {
                                    {save.picturePath, IsoDate(save.expiry), save.id}) &&
                         db.rowsAffected() == 1;
     if (!stored)
-        return {false, WithDatabaseReason(QStringLiteral("证件信息修改失败!"), db, QStringLiteral("这条记录已不存在")), 48,
+        return {false, WithDatabaseReason(QStringLiteral("证件信息修改失败!"), db, QStringLiteral("这条记录已不存在")), 64,
                 kTipTitleAscii};
     return {true, QStringLiteral("恭喜你,证件信息修改成功!"), 64, kTipTitleAscii};
 }

@@ -249,7 +249,6 @@ StockInOutcome BookStockIn(Database& db, const StockInEntry& e, const QDateTime&
     out.flags = 64;
     if (id <= 0) {
         out.message = WithDatabaseReason("试剂〖" + e.reagentName + "〗入库失败！", db);
-        out.flags = 48;  // a warning: nothing was booked
         return out;
     }
     out.ok = true;

@@ -240,7 +240,7 @@ StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QStri
 
 StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reagentName) {
     const auto failed = [&](const QString& otherwise = {}) {
-        return Refusal(WithDatabaseReason("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", db, otherwise), 48,
+        return Refusal(WithDatabaseReason("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", db, otherwise), 64,
                        kTipTitle);
     };
     Transaction tx(db);

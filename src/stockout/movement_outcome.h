@@ -23,10 +23,10 @@ inline MovementOutcome MovementRefusal(const QString& message, int flags, const 
 }
 
 // A change the database did not take: `message` with the database's reason for it, or
-// `otherwise` where the database met no failure (the line is no longer there), as a warning.
+// `otherwise` where the database met no failure (the line is no longer there).
 inline MovementOutcome MovementFailure(const Database& db, const QString& message, const QString& title,
                                        const QString& otherwise = {}) {
-    return MovementRefusal(WithDatabaseReason(message, db, otherwise), 48, title);
+    return MovementRefusal(WithDatabaseReason(message, db, otherwise), 64, title);
 }
 
 // Why a line of `word` ("出库", "报损", "入库") could not be changed when the database met no

@@ -42,9 +42,9 @@ OutOutcome Refuse(const QString& message, int flags, const QString& title, const
     return out;
 }
 
-// A booking the database did not take: `message` with the database's reason, as a warning.
+// A booking the database did not take: `message` with the database's reason.
 OutOutcome NotStored(const Database& db, const QString& message) {
-    return Refuse(WithDatabaseReason(message, db), 48, kTipTitle);
+    return Refuse(WithDatabaseReason(message, db), 64, kTipTitle);
 }
 
 OutOutcome Passed() {

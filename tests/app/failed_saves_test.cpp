@@ -18,8 +18,8 @@
 namespace {
 
 // Every save of the catalogue, the users, the settings, purchasing and the certificates that
-// the database file does not take tells the user the database's reason, under a warning or an
-// error icon, never as a mere notice, and leaves the file as it was.
+// the database file does not take tells the user the database's reason, and leaves the file as it
+// was.
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 30));
 const QString kOrder = QStringLiteral("D-20261214");
@@ -106,35 +106,35 @@ const SaveCase kSaves[] = {
          in.tests = QStringLiteral("100");
          return TellOf(AddReagent(db, in));
      },
-     QStringLiteral("试剂名称为[总蛋白]信息添加失败！"), 48},
+     QStringLiteral("试剂名称为[总蛋白]信息添加失败！"), 64},
     {"lookup_item",
      [](Database& db, const Rows&) {
          return TellOf(AddBaseField(db, kUnitsCategory, QStringLiteral("计量单位"), QStringLiteral("瓶")));
      },
-     QStringLiteral("〖计量单位〗添加失败！"), 48},
+     QStringLiteral("〖计量单位〗添加失败！"), 0},
     {"supplier",
      [](Database& db, const Rows&) {
          MerchantRecord r;
          r.name = QStringLiteral("康达医疗器械");
          return TellOf(AddMerchant(db, MerchantMode::Supplier, r));
      },
-     QStringLiteral("供应商资料添加失败！"), 48},
+     QStringLiteral("供应商资料添加失败！"), 64},
     {"user",
      [](Database& db, const Rows&) {
          return TellOf(AddUser(db, QStringLiteral("王五"), QStringLiteral("ww-pass"), QString(33, '1')));
      },
-     QStringLiteral("用户〖王五〗添加失败!"), 48},
+     QStringLiteral("用户〖王五〗添加失败!"), 64},
     {"order_approval",
      [](Database& db, const Rows&) {
          return TellOf(ApproveOrder(db, kOrder, QStringLiteral("1"), QStringLiteral("张三"), kNow));
      },
-     "订单[" + kOrder + "]审核失败,请重试!", 48},
+     "订单[" + kOrder + "]审核失败,请重试!", 64},
     {"purchase_module",
      [](Database& db, const Rows&) {
          return TellOf(AddPurchaseModule(db, {QStringLiteral("张三"), kNow}, PurchaseModuleKind::Custom,
                                          QStringLiteral("生化组合")));
      },
-     QStringLiteral("模块名称[ 生化组合 ]添加失败！"), 48},
+     QStringLiteral("模块名称[ 生化组合 ]添加失败！"), 64},
     {"reminder_days", [](Database& db, const Rows&) { return TellOf(SaveReminderDays(db, QStringLiteral("45"))); },
      QStringLiteral("提醒天数保存失败，请重试!"), 16},
     {"certificate",
@@ -144,10 +144,10 @@ const SaveCase kSaves[] = {
              QStringLiteral("张三")};
          return TellOf(SaveCertificate(db, save));
      },
-     QStringLiteral("证件信息修改失败!"), 48},
+     QStringLiteral("证件信息修改失败!"), 64},
     {"order_arrival",
      [](Database& db, const Rows& rows) { return TellOf(RecordShortOrderArrived(db, kOrder, {rows.orderLine})); },
-     "采购订单[" + kOrder + "]缺货试剂补货验收失败，请重新执行此操作！", 48},
+     "采购订单[" + kOrder + "]缺货试剂补货验收失败，请重新执行此操作！", 64},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSave, FailedSaveTest,

@@ -126,7 +126,7 @@ TEST_F(AlertsTest, ArrivalIsOneUnit) {
     const AlertOutcome outcome = RecordShortOrderArrived(*db_, "D001", {a_.d001Line1, a_.d001Line3});
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！\n原因：refused");
-    EXPECT_EQ(outcome.flags, 48);
+    EXPECT_EQ(outcome.flags, 64);
     EXPECT_EQ(Received(a_.d001Line1), 3);
     EXPECT_EQ(ShortOrderNumbers(*db_), QStringList({"D001", "D003"}));
 }

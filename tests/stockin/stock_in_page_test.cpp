@@ -310,7 +310,7 @@ private slots:
         page_->ConfirmStockIn();
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.last().text, "试剂〖" + kAltName + "〗入库失败！\n原因：refused");
-        QCOMPARE(script.last().flags, 48);
+        QCOMPARE(script.last().flags, 64);
         QCOMPARE(script.last().title, kTipTitle);
         QCOMPARE(Count(*db_, "试剂变动"), 0);
         QCOMPARE(Count(*db_, "库存表"), 0);

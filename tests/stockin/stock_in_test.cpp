@@ -404,7 +404,7 @@ TEST_F(StockInTest, FailureAfterTheMovementInsertLeavesNothing) {
     const StockInOutcome out = BookStockIn(*db_, GoodEntry(), Now());
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, "试剂〖谷丙转氨酶测定试剂盒〗入库失败！\n原因：refused");
-    EXPECT_EQ(out.flags, 48);
+    EXPECT_EQ(out.flags, 64);
     EXPECT_EQ(Count(*db_, "试剂变动"), 0);
     EXPECT_EQ(Count(*db_, "库存表"), 0);
     EXPECT_EQ(Count(*db_, "用户操作信息"), 0);

@@ -16,8 +16,8 @@ using namespace stockout_test;
 namespace {
 
 // Every booking of stock that the database file does not take, a scanned unit as much as a
-// confirmed line, an undo or a correction, tells the user the database's reason under a
-// warning, and leaves the file as it was.
+// confirmed line, an undo or a correction, tells the user the database's reason, and leaves the
+// file as it was.
 
 const QDate kDay(2026, 12, 14);
 const QString kName = QStringLiteral("谷丙转氨酶测定试剂盒");
@@ -117,7 +117,7 @@ TEST_P(FailedBookingTest, NamesTheDatabasesReasonAndKeepsTheFile) {
     const Told told = booking.book(*this, *page);
     EXPECT_FALSE(told.ok);
     EXPECT_EQ(told.message.toStdString(), (booking.failure + "\n原因：" + blocked.reason()).toStdString());
-    EXPECT_EQ(told.flags, 48);  // a warning, not a notice
+    EXPECT_EQ(told.flags, 64);
     EXPECT_EQ(Rows(), before);
 }
 

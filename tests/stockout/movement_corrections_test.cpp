@@ -185,7 +185,7 @@ TEST_F(MovementCorrectionsTest, OutLineFailureChangesNothing) {
     const MovementOutcome failed = SaveOutLineCorrection(*db_, c, nullptr);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.message, "试剂出库信息修改失败!\n原因：forced failure");
-    EXPECT_EQ(failed.flags, 48);
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_EQ(Column("试剂变动", "认领部门 || 认领人", "变动ID", out), "检验科李四");
 }
 
@@ -280,7 +280,7 @@ TEST_F(MovementCorrectionsTest, StockInFailureChangesNothing) {
     const MovementOutcome failed = SaveStockInLineCorrection(*db_, Correction(line, "4"), nullptr);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.message, "试剂入库信息修改失败!\n原因：forced failure");
-    EXPECT_EQ(failed.flags, 48);
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_EQ(failed.title, "朔禾软件友情提示");
     EXPECT_EQ(Column("试剂变动", "批号 || 数量", "变动ID", line), "A26125.0");
     EXPECT_EQ(Column("库存表", "批号 || 数量", "入库ID", line), "A26125.0");

@@ -163,7 +163,7 @@ TEST_P(UndoRollsBack, WhenAnyWriteFails) {
     const MovementOutcome failed = UndoMovement(*db_, MovementKind::StockOut, out, kReagentName, "张三");
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.message, "试剂名称为〖" + kReagentName + "〗的出库记录撤消失败！\n原因：forced failure");
-    EXPECT_EQ(failed.flags, 48);
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_TRUE(MovementExists(*db_, out));
     EXPECT_EQ(Stock(*db_, batch), before);
     EXPECT_EQ(Count(*db_, "用户操作信息"), 0);

@@ -449,7 +449,7 @@ private slots:
         MessageScript script;
         QVERIFY(db_->execute("CREATE TRIGGER refuse BEFORE UPDATE ON 库存表 BEGIN SELECT RAISE(ABORT, 'no'); END"));
         other->ConfirmBooking();
-        ExpectOnly(script, "试剂〖" + kAlt + "〗出库失败！\n原因：no", 48, kTipTitle);
+        ExpectOnly(script, "试剂〖" + kAlt + "〗出库失败！\n原因：no", 64, kTipTitle);
         QCOMPARE(Count(*db_, "试剂变动"), 3);
         QCOMPARE(Count(*db_, "用户操作信息"), 0);
         QCOMPARE(StockOf(*db_, altLate_), 3.0);
@@ -2102,7 +2102,7 @@ private slots:
             reason = full.reason();
             page.searchBox()->setText(kPlainCode);
         }
-        ExpectOnly(script, "试剂〖总蛋白测定试剂盒〗" + MovementWord(kind) + "失败！\n原因：" + reason, 48, kTipTitle);
+        ExpectOnly(script, "试剂〖总蛋白测定试剂盒〗" + MovementWord(kind) + "失败！\n原因：" + reason, 64, kTipTitle);
         QCOMPARE(StockOf(*db_, batch), 5.0);
         QCOMPARE(MovementsOn(batch), 0);
         QCOMPARE(page.searchBox()->text(), kPlainCode);

@@ -280,7 +280,7 @@ TEST_P(BookingTest, AStaleGridCannotOverdrawAndFailuresLeaveNothing) {
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.message,
               "试剂〖" + kName + (kind == MovementKind::WriteOff ? "〗报损失败！" : "〗出库失败！") + "\n原因：refused");
-    EXPECT_EQ(failed.flags, 48);
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_EQ(failed.title, kTipTitle);
     EXPECT_EQ(StockOf(*db_, batch), 1.0);
     EXPECT_EQ(Count(*db_, "试剂变动"), 2);
@@ -650,7 +650,7 @@ TEST_F(BatchOutTest, AFailureMidDocumentLeavesTheFileAsItWas) {
     const OutOutcome out = BookAgreeing(GoodEntry(MovementKind::StockOut));
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗批量出库失败！\n原因：refused");
-    EXPECT_EQ(out.flags, 48);
+    EXPECT_EQ(out.flags, 64);
     EXPECT_EQ(out.title, kTipTitle);
     EXPECT_EQ(FileState(), before);
     EXPECT_EQ(StockOf(*db_, first_), 3.0);
