@@ -339,7 +339,8 @@ private slots:
         QCOMPARE(OrderLineText(*db_, lineA_, "转入库"), "2");
         QCOMPARE(OrderLineText(*db_, lineB_, "转入库"), "1");
         QCOMPARE(Child<DataGrid>(*window_, "高级表格_已入库订单试剂")->rows(), 2);
-        QVERIFY(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText().endsWith("[谷草转氨酶测定试剂盒]入库失败！"));
+        QVERIFY(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText().endsWith(
+            "[谷草转氨酶测定试剂盒]入库失败！\n原因：库存表写入失败"));
         QCOMPARE(QFileInfo(window_->lastReportPath()).dir().path(), program_->path("ddzrk/sb"));
         QVERIFY(window_->lastReportPath().endsWith(slip + ".txt"));
         QVERIFY(QFile::exists(window_->lastReportPath()));
