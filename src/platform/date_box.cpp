@@ -109,6 +109,8 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
 void DateBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         FinishEntry([&] { QDateEdit::keyPressEvent(event); });
+        // Qt's Enter chooses the field it ended in again, the day after a whole date.
+        readyForNextDate();
         return;
     }
     const bool digit = IsDigitKey(event);
@@ -263,6 +265,12 @@ void DateBox::FinishEntry(Finish finish) {
     finish();
     // Qt's Enter chooses the field it ended in again.
     if (refused && hasFocus() && !isBlank()) setSelectedSection(YearSection);
+}
+
+void DateBox::readyForNextDate() {
+    if (entryStart_ || !hasFocus() || isBlank()) return;
+    fieldJustFilled_ = false;
+    setSelectedSection(YearSection);
 }
 
 std::optional<QString> DateBox::ReadableText() const {

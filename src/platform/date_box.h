@@ -21,7 +21,9 @@
 // month lacks, or a date outside the range), leaving the box, Enter or Tab refuses it: the
 // box puts back the date it held before the entry (the blank of a blank box) and shows a
 // message that names the field. A refusal by Tab or Enter keeps the focus in the box, the
-// year chosen for the date to be typed again. The day judged is the one typed, or the one the
+// year chosen for the date to be typed again; so does an entry Enter keeps, or a date a window
+// takes by Enter while the focus stays (readyForNextDate), the next date being typed whole, as
+// a fresh entry. The day judged is the one typed, or the one the
 // entry began with when the day was not typed: the month 02 typed over a 31st is refused,
 // though Qt shows the 28th.
 //
@@ -63,6 +65,11 @@ public:
     // leaving the box would judge it, and refused with its message when it cannot stand. None
     // while the box refuses, so that the reader stops; invalid for a blank box.
     std::optional<QDate> acceptedDate();
+
+    // For a window that takes the date by Enter itself and keeps the focus in the box (as it
+    // moves on to the next line): the box stands ready for the next date, the year chosen, as
+    // after its own Enter. Digits typed next would otherwise go after the day and be lost.
+    void readyForNextDate();
 
     // A code scanned while the box refuses was not taken for that: its refusal, the one message
     // shown, names it under its text (CodesNotTakenNote, `action` "出库" or "报损").

@@ -63,8 +63,9 @@ struct DateBoxWindow {
     DateBox* box = new DateBox(&window);
     QLineEdit* next = new QLineEdit(&window);
 
-    explicit DateBoxWindow(const char* field) {
+    explicit DateBoxWindow(const char* field, const QDate& date = {}) {
         box->setFieldName(field);
+        if (date.isValid()) box->setDateQuietly(date);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(box);
         layout->addWidget(next);
@@ -1250,28 +1251,48 @@ private slots:
         QCOMPARE(script.texts(), QStringList{});
     }
 
-    // A click on a field once the date typed stands begins another entry: a refusal of that
-    // one puts back the date typed before it, a month typed short read as it stood.
-    void aClickOnAFieldBeginsAnotherEntry_data() {
-        QTest::addColumn<int>("click");      // the character clicked before the first entry
-        QTest::addColumn<QString>("typed");  // "\t" is Tab
+    // A second entry follows one the box kept. Begun by a click on a field once the date typed
+    // stands, its refusal puts back the date typed before it, a month typed short read as it
+    // stood. After Enter keeps a date the focus stays on the year, as after a refusal by Enter:
+    // the next date is typed whole as a fresh entry, never after the day of the last one.
+    void aSecondEntryFollowsOneKept_data() {
+        QTest::addColumn<int>("click");        // the character clicked before the first entry
+        QTest::addColumn<QString>("first");    // "\t" is Tab, "\n" Enter
+        QTest::addColumn<bool>("clickYear");   // a click on the year between the two entries
+        QTest::addColumn<QString>("second");
         QTest::addColumn<QDate>("kept");
-        QTest::newRow("a whole date") << 0 << "2025\t05\t07" << QDate(2025, 5, 7);
-        QTest::newRow("a month typed short") << 6 << "1" << QDate(2026, 1, 16);
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a whole date, a click, a date begun") << 0 << "2025\t05\t07" << true << "20\t"
+                                                             << QDate(2025, 5, 7) << true;
+        QTest::newRow("a month typed short, a click, a date begun") << 6 << "1" << true << "20\t"
+                                                                    << QDate(2026, 1, 16) << true;
+        QTest::newRow("Enter between two whole dates") << 0 << "2028-02-29\n" << false << "2027-04-30\n"
+                                                       << QDate(2027, 4, 30) << false;
+        QTest::newRow("Enter between two dates of digits") << 0 << "20280229\n" << false << "20270430\n"
+                                                           << QDate(2027, 4, 30) << false;
+        QTest::newRow("the day and Enter, then a whole date") << 9 << "03\n" << false << "2029-03-03\n"
+                                                              << QDate(2029, 3, 3) << false;
     }
-    void aClickOnAFieldBeginsAnotherEntry() {
+    void aSecondEntryFollowsOneKept() {
         QFETCH(int, click);
-        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(bool, clickYear);
+        QFETCH(QString, second);
         QFETCH(QDate, kept);
-        DateBoxWindow w("入库时间");
-        w.box->setDateQuietly(QDate(2026, 12, 16));
+        QFETCH(bool, refused);
+        DateBoxWindow w("入库时间", QDate(2026, 12, 16));
         QVERIFY(w.show());
         MessageScript script;
         ClickOnCharacter(w.box, click);
-        QTest::keyClicks(w.box, typed);
-        ClickOnCharacter(w.box, 0);
-        QTest::keyClicks(w.box, "20\t");
-        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+        const QStringList entries{first, second};
+        for (int entry = 0; entry < 2; ++entry) {
+            for (const QChar c : entries.at(entry))
+                c == u'\n' ? QTest::keyClick(w.box, Qt::Key_Return) : QTest::keyClick(w.box, c.toLatin1());
+            if (entries.at(entry).endsWith(u'\n')) QVERIFY(w.box->hasFocus());
+            if (clickYear && entry == 0) ClickOnCharacter(w.box, 0);
+        }
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), refused ? QStringList{DateRefusal("入库时间")} : QStringList{});
         QCOMPARE(w.box->date(), kept);
     }
 
