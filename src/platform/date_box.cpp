@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/globals.h"
@@ -230,7 +231,47 @@ QValidator::State DateBox::validate(QString& input, int& pos) const {
     return state;
 }
 
+void DateBox::childEvent(QChildEvent* event) {
+    QDateEdit::childEvent(event);
+    QObject* child = event->child();
+    if (event->added() && child->isWidgetType() && static_cast<QWidget*>(child)->windowType() == Qt::Popup)
+        child->installEventFilter(this);
+}
+
+void DateBox::PressClosingCalendar(QWidget& calendar, const QMouseEvent& press) {
+    if (press.button() != Qt::LeftButton || calendar.rect().contains(press.position().toPoint())) return;
+    const QPoint at = press.globalPosition().toPoint();
+    if (!lineEdit()->rect().contains(lineEdit()->mapFromGlobal(at))) return;
+    // The press closes the calendar, and the box gets the focus back on its first field. Qt hands
+    // the press on to the box only where the platform replays it, and the release that chooses
+    // a field stays with the calendar: the field under the press is chosen here instead, after
+    // Qt's choice. Where the calendar took the window's activation (no window manager), the
+    // focus comes back only with it.
+    calendar.setAttribute(Qt::WA_NoMouseReplay);
+    QTimer::singleShot(0, this, [this, at] {
+        if (hasFocus()) return ChooseFieldAt(at);
+        setFocus(Qt::MouseFocusReason);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(qApp, &QApplication::focusChanged, this, [this, once, at](QWidget*, QWidget* now) {
+            disconnect(*once);
+            if (now == this || now == lineEdit())
+                QTimer::singleShot(0, this, [this, at] {
+                    if (hasFocus()) ChooseFieldAt(at);
+                });
+        });
+    });
+}
+
+void DateBox::ChooseFieldAt(QPoint at) {
+    lineEdit()->setCursorPosition(lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(at)));
+    fieldJustFilled_ = false;
+    if (!isBlank()) SelectFieldAtCaret();
+}
+
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->parent() == this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+        PressClosingCalendar(*static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && !handlingRelease_) {
         // The line edit places the caret first; then a click (not a drag) chooses the whole
         // field under it, so that the digits typed replace the field.

@@ -7,12 +7,12 @@
 // A date picker showing yyyy-MM-dd with a calendar pop-up, taking the bookable dates
 // only. Writing its date from the program through setDateQuietly raises no signal.
 //
-// Typing works field by field: a click chooses the field under the pointer, the digits
-// typed replace it, and a field typed in full moves on to the next, so that "20280505",
-// "2028-05-05" and "2028" Tab "05" Tab "05" all give 2028-05-05: the separator or Tab typed
-// after a field that has moved on by itself is no second move. A field typed short is read
-// as it stands ("5" is May). Digits typed over a selection of several fields (Ctrl+A) fill
-// them from the first.
+// Typing works field by field: a click chooses the field under the pointer (also where it
+// closes the open calendar), the digits typed replace it, and a field typed in full moves on
+// to the next, so that "20280505", "2028-05-05" and "2028" Tab "05" Tab "05" all give
+// 2028-05-05: the separator or Tab typed after a field that has moved on by itself is no second
+// move. A field typed short is read as it stands ("5" is May). Digits typed over a selection of
+// several fields (Ctrl+A) fill them from the first.
 //
 // A typed entry leaves the box as typed or not at all. An entry runs from the first key
 // typed, or from a click on a field once the date typed before stands, to Enter, a step of
@@ -89,6 +89,8 @@ protected:
     StepEnabled stepEnabled() const override;
     QValidator::State validate(QString& input, int& pos) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The calendar pop-up, made when first asked for, is watched from then on.
+    void childEvent(QChildEvent* event) override;
 
 private:
     // Runs the box's own handling of a finished entry, refusing the entry first when it
@@ -112,6 +114,11 @@ private:
     void SelectFirstSelectedField();
     // Chooses the whole field at the caret, for the digits typed to replace it.
     void SelectFieldAtCaret();
+    // A press on the open calendar outside it: where it lands on the box's text, the field under
+    // it is chosen once the calendar has closed.
+    void PressClosingCalendar(QWidget& calendar, const QMouseEvent& press);
+    // Chooses the field at `at` on the screen, as a click there does.
+    void ChooseFieldAt(QPoint at);
     // The day field's text in `text`, a text of the box's format however far typed.
     QString DayIn(const QString& text) const;
     // While an entry is under way or refused, every click of the application is looked at first.

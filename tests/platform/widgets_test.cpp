@@ -1393,6 +1393,53 @@ private slots:
         QCOMPARE(pressed, refused ? 1 : 2);
     }
 
+    // With the calendar open, a click on a field of the box's text closes the calendar and
+    // chooses that field, as it does with the calendar closed: the digits typed replace it.
+    void aClickOnAFieldWithTheCalendarOpenChoosesIt_data() {
+        QTest::addColumn<bool>("blankAllowed");
+        QTest::addColumn<int>("click");  // the character clicked
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("kept");
+        for (const bool blankAllowed : {false, true}) {
+            const char* box = blankAllowed ? "may be blank" : "page box";
+            QTest::addRow("%s: the month", box) << blankAllowed << 6 << "05" << QDate(2026, 5, 17);
+            QTest::addRow("%s: the day", box) << blankAllowed << 9 << "03" << QDate(2026, 12, 3);
+            QTest::addRow("%s: the year", box) << blankAllowed << 2 << "2031" << QDate(2031, 12, 17);
+        }
+    }
+    void aClickOnAFieldWithTheCalendarOpenChoosesIt() {
+        QFETCH(bool, blankAllowed);
+        QFETCH(int, click);
+        QFETCH(QString, typed);
+        QFETCH(QDate, kept);
+        DateBoxWindow w("入库时间");
+        if (blankAllowed)
+            w.box->setBlankAllowed(true);
+        else
+            w.box->setDisplayFormat("yyyy-MM-dd ");  // the stock-in page's
+        w.box->setDateQuietly(QDate(2026, 12, 17));
+        QVERIFY(w.show());
+        MessageScript script;
+        QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(w.box->width() - 6, w.box->height() / 2));
+        QWidget* calendar = w.box->calendarWidget()->window();
+        QTRY_VERIFY(calendar->isVisible());
+        // The calendar holds the mouse while it is open: the press and release come to it.
+        const QPoint at = calendar->mapFromGlobal(CharacterOnScreen(w.box, click));
+        QTest::mousePress(calendar, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!calendar->isVisible());
+        QTest::mouseRelease(calendar, Qt::LeftButton, {}, at);
+        QTest::qWait(10);
+        // The window system gives the window back the keyboard as the calendar goes (here, where
+        // the calendar stays the active window, by the test).
+        if (QApplication::activeWindow() != &w.window) QApplication::setActiveWindow(&w.window);
+        QVERIFY(w.box->hasFocus());
+        QTest::keyClicks(w.box, typed);
+        QTest::keyClick(w.box, Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), QStringList{});
+        QCOMPARE(w.box->date(), kept);
+    }
+
     void aBlankBoxStepsOpensAndLeavesFromToday() {
         DateBoxWindow w("证书效期");
         DateBox* box = w.box;
