@@ -107,6 +107,14 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     FinishEntry([&] { QDateEdit::focusOutEvent(event); });
 }
 
+void DateBox::showEvent(QShowEvent* event) {
+    QDateEdit::showEvent(event);
+    if (window() == closeWatch_) return;
+    if (closeWatch_) closeWatch_->removeEventFilter(this);
+    closeWatch_ = window();
+    closeWatch_->installEventFilter(this);
+}
+
 void DateBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         FinishEntry([&] { QDateEdit::keyPressEvent(event); });
@@ -269,6 +277,13 @@ void DateBox::ChooseFieldAt(QPoint at) {
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == closeWatch_) {
+        // The window system closes the window (a program's own close() is no spontaneous event):
+        // the entry is judged first, and refused, the window stays with the refusal alone.
+        if (event->type() != QEvent::Close || !event->spontaneous() || acceptedDate()) return false;
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->parent() == this && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
         PressClosingCalendar(*static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
 
@@ -35,6 +36,9 @@
 // the button clicked is not pressed, the list not opened, and the focus goes back to the box for
 // the date to be typed again. That click judges the entry also where the window was not active, as
 // after a notice where no window manager gives the activation back, and no focus change came.
+// So does the window system's close of the box's window (its close box, Alt+F4): refused, the
+// window stays open, the refusal the one message shown, and nothing its close would ask or do
+// happens.
 //
 // A box may be allowed to hold no date (setBlankAllowed), shown blank: for a date a record
 // may lack, such as a certificate's expiry. Typing into a blank box starts from today, so
@@ -82,6 +86,8 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    // The box's window is watched from its first showing, for its close by the window system.
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab, Shift+Tab and a separator moving from field to field come here.
     bool focusNextPrevChild(bool next) override;
@@ -151,6 +157,7 @@ private:
     QString scanAction_;
     QObject* clickWatch_ = nullptr;
     bool watchingClicks_ = false;
+    QPointer<QWidget> closeWatch_;
 };
 
 // The date box inside `area` that refuses a typed entry, an entry under way judged first

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -1438,6 +1440,47 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(script.texts(), QStringList{});
         QCOMPARE(w.box->date(), kept);
+    }
+
+    // The window system's close of a window (its close box, Alt+F4) judges a date typed first:
+    // refused, the window stays open with the refusal the one message and nothing of its close
+    // done; a date the box takes is kept and the window closes, as it does with nothing typed.
+    void theWindowSystemsCloseJudgesADateTypedFirst_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        for (const bool dialog : {false, true}) {
+            const char* window = dialog ? "dialog" : "window";
+            QTest::addRow("%s: a day April lacks", window) << dialog << "2027-04-31" << true;
+            QTest::addRow("%s: a date begun", window) << dialog << "2027-0" << true;
+            QTest::addRow("%s: a whole date", window) << dialog << "2027-04-30" << false;
+            QTest::addRow("%s: nothing typed", window) << dialog << "" << false;
+        }
+    }
+    void theWindowSystemsCloseJudgesADateTypedFirst() {
+        QFETCH(bool, dialog);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        std::unique_ptr<QWidget> window = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        auto* box = new DateBox(QDate(2028, 6, 16), window.get());
+        box->setFieldName("出库时间");
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(box);
+        layout->addWidget(new QLineEdit(window.get()));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        MessageScript script;
+        ClickOnCharacter(box, 0);
+        QTest::keyClicks(box, typed);
+        // As the window system asks: a close event to the window's handle.
+        QCloseEvent close;
+        QApplication::sendEvent(window->windowHandle(), &close);
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), refused ? QStringList{DateRefusal("出库时间")} : QStringList{});
+        QCOMPARE(window->isVisible(), refused);
+        QCOMPARE(box->date(), typed == "2027-04-30" ? QDate(2027, 4, 30) : QDate(2028, 6, 16));
+        if (refused) QVERIFY(box->hasFocus());
     }
 
     void aBlankBoxStepsOpensAndLeavesFromToday() {
