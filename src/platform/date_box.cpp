@@ -213,7 +213,7 @@ void DateBox::stepBy(int steps) {
         const QScopedValueRollback settling(settling_, true);
         if (isBlank()) {
             setDate(QDate::currentDate());
-            if (hasFocus()) setSelectedSection(YearSection);
+            if (TakesKeys()) setSelectedSection(YearSection);
         } else {
             const QDate before = date();
             QDateEdit::stepBy(steps);
@@ -320,11 +320,16 @@ void DateBox::FinishEntry(Finish finish) {
     if (refused) RefuseEntry();
     finish();
     // Qt's Enter chooses the field it ended in again.
-    if (refused && hasFocus() && !isBlank()) setSelectedSection(YearSection);
+    if (refused && TakesKeys() && !isBlank()) setSelectedSection(YearSection);
+}
+
+bool DateBox::TakesKeys() const {
+    const QWidget* focus = window()->focusWidget();
+    return focus == this || focus == lineEdit();
 }
 
 void DateBox::readyForNextDate() {
-    if (entryStart_ || !hasFocus() || isBlank()) return;
+    if (entryStart_ || !TakesKeys() || isBlank()) return;
     fieldJustFilled_ = false;
     setSelectedSection(YearSection);
 }
@@ -377,7 +382,7 @@ void DateBox::RefuseEntry() {
             SetBlank();
     }
     // Refused where the focus stays, the date is typed again from the year.
-    if (hasFocus() && !isBlank()) setSelectedSection(YearSection);
+    if (TakesKeys() && !isBlank()) setSelectedSection(YearSection);
     refusing_ = true;
     WatchClicks(true);
     scansNotTaken_.clear();

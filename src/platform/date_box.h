@@ -118,6 +118,9 @@ private:
     void SetBlank();
     // A selection over more than one field gives way to its first field.
     void SelectFirstSelectedField();
+    // Whether the keys typed now come to the box: it is its window's focus widget, also while the
+    // window is not active, as after a notice where no window manager gives the activation back.
+    bool TakesKeys() const;
     // Chooses the whole field at the caret, for the digits typed to replace it.
     void SelectFieldAtCaret();
     // A press on the open calendar outside it: where it lands on the box's text, the field under

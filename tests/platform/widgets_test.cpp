@@ -1298,6 +1298,32 @@ private slots:
         QCOMPARE(w.box->date(), kept);
     }
 
+    // Where the window is not active and the keys still come to the box, as after a notice where
+    // no window manager gives the activation back, Enter leaves the year chosen all the same,
+    // whether it keeps the date or refuses it.
+    void enterChoosesTheYearWhereTheWindowIsNotActive_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("a whole date") << "2027-04-30" << QDate(2027, 4, 30);
+        QTest::newRow("a day April lacks") << "2027-04-31" << QDate(2026, 12, 16);
+    }
+    void enterChoosesTheYearWhereTheWindowIsNotActive() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, shown);
+        DateBoxWindow w("入库时间", QDate(2026, 12, 16));
+        QVERIFY(w.show());
+        QWidget other;  // the window active in place of the box's
+        other.show();
+        QApplication::setActiveWindow(&other);
+        MessageScript script;
+        ClickOnCharacter(w.box, 0);
+        QTest::keyClicks(w.box, typed);
+        QTest::keyClick(w.box, Qt::Key_Return);
+        QCOMPARE(w.box->date(), shown);
+        QCOMPARE(w.box->currentSection(), QDateTimeEdit::YearSection);
+        QCOMPARE(w.box->findChild<QLineEdit*>()->selectedText(), QString::number(shown.year()));
+    }
+
     // A reader takes the date the box accepts, an entry under way judged as it reads: a whole
     // date is taken and told once; one that cannot stand is refused once, however many read it
     // meanwhile, the date before it put back, and the readers get none until the refusal is
