@@ -24,9 +24,8 @@
 // message that names the field. A refusal by Tab or Enter keeps the focus in the box, the
 // year chosen for the date to be typed again; so does an entry Enter keeps, or a date a window
 // takes by Enter while the focus stays (readyForNextDate), the next date being typed whole, as
-// a fresh entry. The day judged is the one typed, or the one the
-// entry began with when the day was not typed: the month 02 typed over a 31st is refused,
-// though Qt shows the 28th.
+// a fresh entry. The day judged is the one typed, or the one the entry began with when the day
+// was not typed: the month 02 typed over a 31st is refused, though Qt shows the 28th.
 //
 // Whatever reads the box (a window's Enter handler, a double click, a fill button, an audit, a
 // save, a query, a scan) takes the date the box accepts through acceptedDate, or stops while the
