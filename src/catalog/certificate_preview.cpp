@@ -72,7 +72,7 @@ CertificatePreviewWindow::CertificatePreviewWindow(QWidget* parent) : QDialog(pa
         setGeometry(target_);  // the frame is taken off when the window is shown
     }
 
-    auto* caption = MakeHeadingLabel(this, PreviewCaption, 40);
+    auto* caption = new DataHeadingLabel(this, PreviewCaption, 40);
     auto* picture = new PreviewPictureBox(PreviewPicture, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
