@@ -72,7 +72,7 @@ CertificatePreviewWindow::CertificatePreviewWindow(QWidget* parent) : QDialog(pa
         setGeometry(target_);  // the frame is taken off when the window is shown
     }
 
-    auto* caption = MakeHeadingLabel(this, PreviewCaption, 40);
+    auto* caption = new DataHeadingLabel(this, PreviewCaption, 40);
     auto* picture = new PreviewPictureBox(PreviewPicture, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -83,14 +83,26 @@ CertificatePreviewWindow::CertificatePreviewWindow(QWidget* parent) : QDialog(pa
 
 void CertificatePreviewWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FitFrameToTarget();
+}
+
+void CertificatePreviewWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (isVisible()) FitFrameToTarget();
+}
+
+void CertificatePreviewWindow::FitFrameToTarget() {
     if (placed_ || maximised_) return;
-    placed_ = true;
     // The target is the outer rectangle; once the window has its frame, fit the frame to it.
+    // A window manager frames the window only after it is shown and then moves it into its
+    // frame, so a frame not there yet is waited for until that move.
     const QRect inner = geometry();
     const QRect outer = frameGeometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    if (!frame.isNull()) setGeometry(target_.marginsRemoved(frame));
+    if (frame.isNull()) return;
+    placed_ = true;
+    setGeometry(target_.marginsRemoved(frame));
 }
 
 void ShowCertificatePreview(QWidget* owner) {

@@ -22,8 +22,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    void FitFrameToTarget();
+
     QRect target_;
     bool maximised_ = false;
     bool placed_ = false;

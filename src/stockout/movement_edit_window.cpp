@@ -17,6 +17,11 @@
 
 namespace {
 
+// The window as designed, for a heading of one line.
+const QSize kWindowSize(613, 219);
+const QRect kHeadingPlace(0, 0, 608, 46);
+const QRect kTabsPlace(0, 39, 608, 121);
+
 constexpr int kDepartmentCategory = 1;
 constexpr int kPersonCategory = 2;
 constexpr int kPlaceCategory = 5;
@@ -83,15 +88,15 @@ std::optional<QString> Chosen(const ItemComboBox* combo) {
 MovementEditWindow::MovementEditWindow(MovementKind kind, qint64 movementId, QWidget* parent)
     : QDialog(parent), kind_(kind), movementId_(movementId), db_(std::make_unique<Database>()) {
     setObjectName(QStringLiteral("MovementEditWindow"));
-    setFixedSize(613, 219);
+    setFixedSize(kWindowSize);
     db_->open(DatabaseFilePath());
     setWindowTitle(CorrectionMode(kind) + "窗口");
 
-    heading_ = MakeHeadingLabel(this, QString(), 46);
-    heading_->setGeometry(0, 0, 608, 46);
+    heading_ = new DataHeadingLabel(this, QString(), kHeadingPlace.height());
+    heading_->setGeometry(kHeadingPlace);
     tabs_ = new HiddenTabsWidget(this);
     tabs_->setObjectName(QStringLiteral("高级选择夹1"));
-    tabs_->setGeometry(0, 39, 608, 121);
+    tabs_->setGeometry(kTabsPlace);
     tabs_->addTab(BuildStockInPanel(), QStringLiteral("入库"));
     tabs_->addTab(BuildOutPanel(), QStringLiteral("出库或报损"));
     tabs_->setCurrentIndex(kind == MovementKind::StockIn ? 0 : 1);
@@ -186,10 +191,20 @@ void MovementEditWindow::LoadRecord() {
     if (!m) return;
     editedName_ = m->reagentName;
     heading_->setText("当前修改的" + MovementWord(kind_) + "试剂〖" + editedName_ + "〗");
+    FitHeading();
     if (kind_ == MovementKind::StockIn)
         ShowStockInRecord(*m);
     else
         ShowOutRecord(*m);
+}
+
+// A long reagent name takes the heading onto more lines: the panels move down by what the
+// heading grew, and the window grows with them.
+void MovementEditWindow::FitHeading() {
+    const int grown = heading_->heightForWidth(kHeadingPlace.width()) - kHeadingPlace.height();
+    heading_->setGeometry(kHeadingPlace.adjusted(0, 0, 0, grown));
+    tabs_->setGeometry(kTabsPlace.translated(0, grown));
+    setFixedSize(kWindowSize.grownBy(QMargins(0, 0, 0, grown)));
 }
 
 void MovementEditWindow::ShowStockInRecord(const MovementForCorrection& m) {

@@ -5,6 +5,7 @@
 
 #include "stockout/movement_corrections.h"
 
+class DataHeadingLabel;
 class Database;
 class DateBox;
 class ItemComboBox;
@@ -37,6 +38,7 @@ private:
     QWidget* BuildOutPanel();
     void FillMovementEditCombos();
     void LoadRecord();
+    void FitHeading();
     void ShowStockInRecord(const MovementForCorrection& m);
     void ShowOutRecord(const MovementForCorrection& m);
     void Finish(const MovementOutcome& outcome);
@@ -48,7 +50,7 @@ private:
     StockInLineValues stockInValues_;
     OutLineValues outValues_;
 
-    QLabel* heading_ = nullptr;
+    DataHeadingLabel* heading_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     // Stock-in panel
     DateBox* inDate_ = nullptr;

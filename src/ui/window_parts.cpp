@@ -1,14 +1,20 @@
 #include "ui/window_parts.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include "app/globals.h"
@@ -67,14 +73,21 @@ QPoint KeptInside(const QRect& frame, const QRect& area) {
     return QPoint(x, y);
 }
 
+// How a heading looks, as style sheet declarations.
+const char* const kHeadingLook = "font-size: 16pt; font-weight: bold; color: #184d8f;";
+
+void StyleAsHeading(QLabel& label, const QString& look) {
+    label.setObjectName(QStringLiteral("标签_主标题"));
+    label.setAlignment(Qt::AlignCenter);
+    label.setStyleSheet(look);
+}
+
 }  // namespace
 
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("标签_主标题"));
-    label->setAlignment(Qt::AlignCenter);
+    StyleAsHeading(*label, QString::fromLatin1(kHeadingLook));
     label->setFixedHeight(height);
-    label->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #184d8f;"));
     return label;
 }
 
@@ -213,4 +226,143 @@ void OneLineLabel::FitText() {
     }
     QLabel::setText(shown);
     setToolTip(shown == whole_ ? QString() : whole_);
+}
+
+DataHeadingLabel::DataHeadingLabel(QWidget* parent, const QString& text, int height)
+    : QLabel(text, parent), designedHeight_(height), scroller_(new QScrollBar(Qt::Vertical, this)) {
+    // Named by its class, the look stays off the scroll bar, which a bare declaration would
+    // give the heading's large type too.
+    StyleAsHeading(*this, QStringLiteral("DataHeadingLabel { %1 }").arg(QString::fromLatin1(kHeadingLook)));
+    setTextFormat(Qt::PlainText);
+    setMinimumHeight(height);
+    scroller_->setSingleStep(1);
+    scroller_->setPageStep(kMostLines);
+    scroller_->hide();
+    connect(scroller_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    FitScroller();
+}
+
+void DataHeadingLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    scroller_->setValue(0);
+    FitScroller();
+    updateGeometry();
+}
+
+int DataHeadingLabel::TextWidth(int labelWidth) const {
+    const QMargins edges = contentsMargins();
+    return std::max(0, labelWidth - edges.left() - edges.right() - 2 * margin());
+}
+
+QStringList DataHeadingLabel::LinesAt(const QString& shown, int textWidth) const {
+    QStringList lines;
+    QTextLayout layout(shown, font(), this);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        lines << shown.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+const QStringList& DataHeadingLabel::LinesIn(int labelWidth) const {
+    ensurePolished();  // the heading's type comes with its style sheet
+    const QString shown = OnOneLine(text());
+    if (shown == laidText_ && labelWidth == laidWidth_ && font() == laidFont_) return laidLines_;
+    laidText_ = shown;
+    laidWidth_ = labelWidth;
+    laidFont_ = font();
+    const int width = TextWidth(labelWidth);
+    laidLines_ = LinesAt(shown, width);
+    if (laidLines_.size() > kMostLines) laidLines_ = LinesAt(shown, std::max(0, width - ScrollerWidth()));
+    return laidLines_;
+}
+
+int DataHeadingLabel::ScrollerWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
+int DataHeadingLabel::ShownLineCount(int labelWidth) const {
+    return int(std::clamp<qsizetype>(LinesIn(labelWidth).size(), 1, kMostLines));
+}
+
+QRect DataHeadingLabel::LinesRect() const {
+    const QRect room = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const int high = ShownLineCount(width()) * fontMetrics().lineSpacing();
+    return QRect(room.left(), room.top() + (room.height() - high) / 2, room.width(), high);
+}
+
+void DataHeadingLabel::FitScroller() {
+    const qsizetype lines = LinesIn(width()).size();
+    scroller_->setRange(0, int(std::max<qsizetype>(0, lines - kMostLines)));
+    scroller_->setVisible(lines > kMostLines);
+    const QRect place = LinesRect();
+    scroller_->setGeometry(place.right() + 1 - ScrollerWidth(), place.top(), ScrollerWidth(), place.height());
+}
+
+QStringList DataHeadingLabel::shownLines() const {
+    return LinesIn(width()).mid(scroller_->isVisible() ? scroller_->value() : 0, kMostLines);
+}
+
+int DataHeadingLabel::heightForWidth(int width) const {
+    return designedHeight_ + (ShownLineCount(width) - 1) * fontMetrics().lineSpacing();
+}
+
+QSize DataHeadingLabel::sizeHint() const {
+    ensurePolished();
+    const QMargins edges = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(OnOneLine(text())) + edges.left() + edges.right() + 2 * margin(),
+                 designedHeight_);
+}
+
+QSize DataHeadingLabel::minimumSizeHint() const {
+    ensurePolished();
+    const QMargins edges = contentsMargins();
+    // Room for a character a line beside the scroll bar: the text wraps, so it never holds
+    // its window wider.
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("〖")) + ScrollerWidth() + edges.left() +
+                     edges.right() + 2 * margin(),
+                 designedHeight_);
+}
+
+void DataHeadingLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    FitScroller();
+}
+
+void DataHeadingLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FitScroller();
+        updateGeometry();
+    }
+}
+
+void DataHeadingLabel::wheelEvent(QWheelEvent* event) {
+    if (scroller_->isVisible())
+        QApplication::sendEvent(scroller_, event);
+    else
+        QLabel::wheelEvent(event);
+}
+
+void DataHeadingLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setPen(palette().color(foregroundRole()));
+    const QStringList lines = shownLines();
+    QRect place = LinesRect();
+    if (scroller_->isVisible()) place.setRight(place.right() - ScrollerWidth());
+    const int step = fontMetrics().lineSpacing();
+    if (lines.size() <= 1) {  // as a fixed heading draws its one line
+        painter.drawText(contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin())),
+                         Qt::AlignCenter, lines.value(0));
+        return;
+    }
+    for (QString line : lines) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);  // a blank the line broke after
+        painter.drawText(QRect(place.left(), place.top(), place.width(), step), Qt::AlignCenter, line);
+        place.translate(0, step);
+    }
 }

@@ -9,6 +9,7 @@
 
 class ItemComboBox;
 class QLineEdit;
+class QScrollBar;
 class QScrollArea;
 class QWidget;
 
@@ -27,8 +28,62 @@ QString FillPickList(ItemComboBox* box, const RowsRead<KeyedText>& items);
 // through here, so that the list follows the box as it does while the user types.
 void WriteDocumentNumber(QLineEdit* box, const QString& number, const std::function<void()>& load);
 
-// The heading along the top of a window (标签_主标题).
+// The heading along the top of a window (标签_主标题): one line of fixed text, centred in
+// large type, `height` high.
 QLabel* MakeHeadingLabel(QWidget* parent, const QString& text, int height);
+
+// A heading that names data (a reagent, a certificate's owner), which may be longer than its
+// window is wide. It looks as MakeHeadingLabel's while its text fits on one line; a longer
+// text wraps onto further lines, between words where it can and anywhere in a word longer
+// than a line, and the heading grows by a line's height for each: heightForWidth, so that a
+// layout makes room, and a window that places it by hand asks it the same. It grows to
+// kMostLines lines at most, so that a name of any length leaves its window on the screen; a
+// text that needs more shows kMostLines of its lines at a time beside a scroll bar, which the
+// mouse wheel over the heading turns too. Nothing of the text is ever left out. Line breaks
+// in the text show as blanks.
+class DataHeadingLabel : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr int kMostLines = 4;
+
+    DataHeadingLabel(QWidget* parent, const QString& text, int height);
+
+    // Shows `text` from its first line (QLabel::setText would leave the scroll bar unfitted).
+    void setText(const QString& text);
+
+    // The lines shown at the label's present width and scroll position.
+    QStringList shownLines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int TextWidth(int labelWidth) const;
+    int ScrollerWidth() const;
+    QStringList LinesAt(const QString& shown, int textWidth) const;
+    // Every line of the text in a label `labelWidth` wide, beside the scroll bar where needed.
+    // The last answer is kept, as painting and the layout ask for it again and again.
+    const QStringList& LinesIn(int labelWidth) const;
+    int ShownLineCount(int labelWidth) const;
+    // Where the lines shown stand, centred in the label as a one-line heading's text is.
+    QRect LinesRect() const;
+    void FitScroller();
+
+    int designedHeight_;
+    QScrollBar* scroller_;
+    mutable QString laidText_;
+    mutable int laidWidth_ = -1;
+    mutable QFont laidFont_;
+    mutable QStringList laidLines_;
+};
 
 // The report views' arrangement: `panel` at the left edge, full height; `caption` along the
 // top of the rest, `grid` below it down to the bottom.

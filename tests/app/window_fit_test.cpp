@@ -18,10 +18,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "platform/database.h"
 #include "support/controls.h"
 #include "support/program_windows.h"
+#include "stockout/movement_kind.h"
 #include "support/temp_program.h"
 #include "ui/barcode_control.h"
 #include "ui/window_parts.h"
@@ -115,6 +118,61 @@ QStringList Unreachable(QWidget& window) {
     return faults;
 }
 
+// The lines a heading shows: a wrapping heading's as it wraps them, any other's one line.
+QStringList HeadingLines(const QLabel& heading) {
+    if (auto* wrapping = qobject_cast<const DataHeadingLabel*>(&heading)) return wrapping->shownLines();
+    return {heading.text()};
+}
+
+// The scroll bar of a heading, where it shows one.
+QScrollBar* HeadingScroller(const QLabel& heading) {
+    auto* bar = heading.findChild<QScrollBar*>();
+    return bar && bar->isVisibleTo(&heading) ? bar : nullptr;
+}
+
+// The headings (标签_主标题) of `window` that do not show their lines whole, each with its text.
+QStringList CutHeadings(const QWidget& window) {
+    QStringList cut;
+    for (const QLabel* heading : window.findChildren<QLabel*>(QStringLiteral("标签_主标题"))) {
+        const QFontMetricsF metrics(heading->font());
+        const QStringList lines = HeadingLines(*heading);
+        QRect room = heading->contentsRect();
+        if (const QScrollBar* bar = HeadingScroller(*heading)) room.setRight(bar->x() - 1);
+        bool whole = lines.size() * metrics.lineSpacing() <= room.height();
+        for (const QString& line : lines) whole = whole && metrics.horizontalAdvance(line.trimmed()) <= room.width();
+        if (!whole)
+            cut << QStringLiteral("heading \"%1\" in %2x%3")
+                       .arg(heading->text().left(80))
+                       .arg(heading->width())
+                       .arg(heading->height());
+    }
+    return cut;
+}
+
+// Every line of a heading, read through its scroll bar where it has one, and what came
+// between them and the text held (a line break stored in it shows as a blank); empty when all
+// of the text shows.
+QString TextLeftOut(const QLabel& heading) {
+    QStringList lines = HeadingLines(heading);
+    if (QScrollBar* bar = HeadingScroller(heading)) {
+        lines.clear();
+        for (int at = bar->minimum(); at <= bar->maximum(); ++at) {
+            bar->setValue(at);
+            const QStringList shown = HeadingLines(heading);
+            lines << (at < bar->maximum() ? shown.mid(0, 1) : shown);
+        }
+        bar->setValue(bar->minimum());
+    }
+    const QString held = QString(heading.text()).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    const QString shown = lines.join(QString());
+    if (shown == held) return {};
+    return QStringLiteral("%1 lines show %2 of %3 characters, ending \"%4\"")
+        .arg(lines.size())
+        .arg(shown.size())
+        .arg(held.size())
+        .arg(shown.right(20));
+}
+
 // The tab controls inside the main window's current page, whose every tab the user may open.
 QList<QTabWidget*> InnerTabs(QWidget& window) {
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("高级选择夹_界面"));
@@ -141,6 +199,7 @@ enum class SearchBy { Name, Letters, Supplier, Group };
 }  // namespace
 
 Q_DECLARE_METATYPE(SearchBy)
+Q_DECLARE_METATYPE(MovementKind)
 
 class WindowFitTest : public QObject {
     Q_OBJECT
@@ -178,6 +237,131 @@ private slots:
                 for (const QString& fault : Unreachable(*window))
                     faults << tabs->tabText(i) + QStringLiteral(": ") + fault;
             }
+        faults << CutHeadings(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A correction whose reagent has a long name: the heading keeps its text and shows all of
+    // it on more lines, above the panel that moves down for them, and the window stays within
+    // a screen of 1000 x 640 less its taskbar. A name beyond what four lines hold, up to the
+    // longest the catalogue's name box takes, scrolls in its four lines.
+    void aLongReagentNameShowsWholeInTheCorrectionHeading_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("reagent");
+        QTest::addColumn<bool>("scrolls");
+        const QString sixty = QStringLiteral(
+            "肝癌标志物异常凝血酶原(PIVKA-II)与磷脂酰肌醇蛋白聚糖-3(Glypican-3)抗原联合检测试剂盒(磁微粒法)");
+        QCOMPARE(sixty.size(), 60);
+        const QString longest = QStringLiteral("超长名称测定试剂盒").repeated(4000).left(QLineEdit().maxLength());
+        QTest::newRow("the longest generated name, stock-in")
+            << MovementKind::StockIn << QStringLiteral("游离三碘甲状腺原氨酸检测试剂盒(磁微粒化学发光法)") << false;
+        QTest::newRow("a name that ran past both ends, stock-in")
+            << MovementKind::StockIn << QStringLiteral("新型冠状病毒核酸检测试剂盒(PCR-荧光探针法)") << false;
+        QTest::newRow("60 characters, stock-out") << MovementKind::StockOut << sixty << false;
+        QTest::newRow("60 characters, write-off") << MovementKind::WriteOff << sixty << false;
+        QTest::newRow("a word longer than a line")
+            << MovementKind::StockIn << QStringLiteral("Elecsys") + QStringLiteral("AFPCalSetII").repeated(6) << false;
+        QTest::newRow("a name stored with a line break")
+            << MovementKind::StockOut << QStringLiteral("乙型肝炎病毒表面抗原检测试剂盒\r\n(酶联免疫法)") << false;
+        QTest::newRow("400 characters") << MovementKind::StockIn << longest.left(400) << true;
+        QTest::newRow("the longest name the catalogue takes, write-off") << MovementKind::WriteOff << longest << true;
+    }
+    void aLongReagentNameShowsWholeInTheCorrectionHeading() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, reagent);
+        QFETCH(bool, scrolls);
+        qint64 line = 0;
+        {
+            const std::unique_ptr<Database> db = program_->open();
+            QVERIFY(db->execute("INSERT INTO 试剂信息表 (试剂名称, 单位, 停用) VALUES (?, '盒', '1')", {reagent}));
+            const QString flag = QString::number(kind == MovementKind::StockIn    ? 1
+                                                 : kind == MovementKind::StockOut ? 2
+                                                                                  : 3);
+            QVERIFY(
+                db->execute("INSERT INTO 试剂变动 (变动标志, 单号, 登记日期, 试剂ID, 数量, 单价) "
+                            "VALUES (?, 'D-1', '2025-03-04', ?, 2, 12.5)",
+                            {flag, db->lastInsertId()}));
+            line = db->lastInsertId();
+        }
+        MovementEditWindow window(kind, line);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* heading = window.findChild<QLabel*>(QStringLiteral("标签_主标题"));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), "当前修改的" + MovementWord(kind) + "试剂〖" + reagent + "〗");
+        QStringList faults = CutHeadings(window) + Unreachable(window);
+        // The text's last line ends above the panel below it.
+        const QStringList lines = HeadingLines(*heading);
+        const int textBottom =
+            heading->y() + (heading->height() + int(lines.size()) * heading->fontMetrics().lineSpacing()) / 2;
+        if (textBottom > window.findChild<QTabWidget*>(QStringLiteral("高级选择夹1"))->y())
+            faults << QStringLiteral("the heading's text runs under the panel");
+        if (window.frameGeometry().width() > 1000 || window.frameGeometry().height() > 600)
+            faults << QStringLiteral("a window of %1 x %2")
+                          .arg(window.frameGeometry().width())
+                          .arg(window.frameGeometry().height());
+        if (const QString left = TextLeftOut(*heading); !left.isEmpty()) faults << left;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        QVERIFY2(lines.size() > 1 && lines.size() <= DataHeadingLabel::kMostLines, qPrintable(lines.join(u'|')));
+
+        // The mouse wheel over the heading turns its lines.
+        QScrollBar* bar = HeadingScroller(*heading);
+        QCOMPARE(bool(bar), scrolls);
+        if (!bar) return;
+        QCOMPARE(lines.size(), DataHeadingLabel::kMostLines);
+        const QPoint middle = heading->rect().center();
+        QWheelEvent turn(middle, heading->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(heading, &turn);
+        QVERIFY2(bar->value() > 0 && bar->value() < lines.size(), qPrintable(QString::number(bar->value())));
+        QCOMPARE(HeadingLines(*heading).constFirst(), lines[bar->value()]);
+    }
+
+    // The certificate preview's caption of a long reagent name, on a screen as wide as the
+    // program's two sizes: the caption shows all of it on more lines, scrolling past four,
+    // and the picture takes the room below.
+    void aLongCaptionShowsWholeInTheCertificatePreview_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("reagent");
+        const QString sixty = QStringLiteral(
+            "肝癌标志物异常凝血酶原(PIVKA-II)与磷脂酰肌醇蛋白聚糖-3(Glypican-3)抗原联合检测试剂盒(磁微粒法)");
+        QTest::newRow("60 characters, 1000 wide") << 1000 << sixty;
+        QTest::newRow("100 characters, 1366 wide")
+            << 1366 << sixty + QStringLiteral("适用于全自动化学发光免疫分析仪配套使用的校准品与质控品套装组合");
+        QTest::newRow("the longest name the catalogue takes, 1000 wide")
+            << 1000 << QStringLiteral("超长名称测定试剂盒").repeated(4000).left(QLineEdit().maxLength());
+    }
+    void aLongCaptionShowsWholeInTheCertificatePreview() {
+        QFETCH(int, width);
+        QFETCH(QString, reagent);
+        PreviewCaption = "〖" + reagent + "〗医疗器械注册证登记表图片";
+        PreviewPicture = QImage(400, 300, QImage::Format_RGB32);
+        CertificatePreviewWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(width, 600);
+        QApplication::processEvents();
+
+        auto* caption = window.findChild<QLabel*>(QStringLiteral("标签_主标题"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), PreviewCaption);
+        QStringList faults = CutHeadings(window);
+        if (window.width() != width) faults << QStringLiteral("a window %1 wide").arg(window.width());
+        auto* picture = window.findChild<QWidget*>(QStringLiteral("图片框1"));
+        if (!window.rect().contains(caption->geometry()) || picture->y() < caption->geometry().bottom() + 1 ||
+            picture->height() < 400)
+            faults << QStringLiteral("caption at %1,%2 %3x%4, picture at %5 %6 high")
+                          .arg(caption->x())
+                          .arg(caption->y())
+                          .arg(caption->width())
+                          .arg(caption->height())
+                          .arg(picture->y())
+                          .arg(picture->height());
+        const QStringList lines = HeadingLines(*caption);
+        if (lines.size() < 2 || lines.size() > DataHeadingLabel::kMostLines)
+            faults << QStringLiteral("caption lines ") + lines.join(u'|').left(200);
+        if (const QString left = TextLeftOut(*caption); !left.isEmpty()) faults << left;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
