@@ -18,7 +18,7 @@ const QString kNoLoad = QStringLiteral("不加载窗口");
 
 bool UpdateControlValue(Database& db, const QString& column, const QString& value) {
     return db.execute("UPDATE KZXX SET " + column + " = ? WHERE ID = 1", {EncipherText(value, SettingsTextKey())}) &&
-           db.rowsAffected() == 1;
+           db.changedOneRow();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ enum class Rows { One, Any };
 bool DeleteAndLog(Database& db, const QString& sql, const QVariantList& params, const QString& logItem, Rows rows) {
     Transaction tx(db);
     if (!tx.ok() || !db.execute(sql, params)) return false;
-    if (rows == Rows::One && db.rowsAffected() != 1) return false;
+    if (rows == Rows::One && !db.changedOneRow()) return false;
     if (!WriteUsageLog(db, QStringLiteral("软件设置"), logItem)) return false;
     return tx.commit();
 }

@@ -112,7 +112,7 @@ UserOutcome CheckUserDeletion(Database& db, qint64 id, const QString& name, qint
 UserOutcome DeleteUser(Database& db, qint64 id, const QString& name) {
     Transaction tx(db);
     const bool deleted = tx.ok() && db.execute("DELETE FROM 用户名称及权限 WHERE ID = ?", {id}) &&
-                         db.rowsAffected() == 1 &&
+                         db.changedOneRow() &&
                          WriteUsageLog(db, QStringLiteral("软件设置"), "删除用户[" + name + "]") && tx.commit();
     if (!deleted) return Refuse(WithDatabaseReason("〖" + name + "〗删除失败!", db), 64, kTipTitleAscii);
     return Done("〖" + name + "〗删除成功!", kTipTitleAscii);
@@ -134,7 +134,7 @@ UserOutcome ChangeOwnPassword(Database& db, qint64 userId, const QString& oldPas
         return Refuse(QStringLiteral("新密码和确认密码不一样,不能进行密码修改操作!"), 64, kTipTitleAscii,
                       QStringLiteral("编辑框_新密码确认"));
     if (!db.execute("UPDATE 用户名称及权限 SET 密码 = ? WHERE ID = ?", {HashPassword(newPassword), userId}) ||
-        db.rowsAffected() != 1)
+        !db.changedOneRow())
         return Refuse(WithDatabaseReason(QStringLiteral("密码修改失败!"), db), 64, kTipTitleAscii);
     return Done(QStringLiteral("密码修改成功!"), kTipTitleAscii);
 }

@@ -70,9 +70,9 @@ bool SwapSequences(Database& db, QList<BaseFieldItem>& items, int from, int to) 
     const BaseFieldItem& a = items[from];
     const BaseFieldItem& b = items[to];
     return db.execute("UPDATE 试剂基础设置 SET 序号 = ? WHERE 试剂基础设置ID = ?", {b.sequence, a.id}) &&
-           db.rowsAffected() == 1 &&
+           db.changedOneRow() &&
            db.execute("UPDATE 试剂基础设置 SET 序号 = ? WHERE 试剂基础设置ID = ?", {a.sequence, b.id}) &&
-           db.rowsAffected() == 1;
+           db.changedOneRow();
 }
 
 int IndexOfItem(const QList<BaseFieldItem>& items, qint64 itemId) {
@@ -133,7 +133,7 @@ BaseFieldOutcome ModifyBaseField(Database& db, qint64 categoryId, const QString&
     const bool stored = tx.ok() &&
                         db.execute("UPDATE 试剂基础设置 SET 内容 = ? WHERE 试剂基础设置ID = ? AND FID = ?",
                                    {text, itemId, Fid(categoryId)}) &&
-                        db.rowsAffected() == 1 &&
+                        db.changedOneRow() &&
                         WriteUsageLog(db, kLogCategory, "修改了〖" + categoryName + "〗中的[" + text + "]信息") &&
                         tx.commit();
     if (!stored)
@@ -155,12 +155,12 @@ BaseFieldOutcome DeleteBaseField(Database& db, qint64 categoryId, const QString&
     // The log names the item that was deleted, read inside the same unit.
     Recordset rs =
         db.query("SELECT 内容 FROM 试剂基础设置 WHERE 试剂基础设置ID = ? AND FID = ?", {itemId, Fid(categoryId)});
-    const bool found = rs.ok() && !rs.atEnd();
+    const bool found = rs.ok() && (!rs.atEnd() || db.rowGone());
     const QString text = found ? rs.text(1) : QString();
     const bool deleted =
         tx.ok() && found &&
         db.execute("DELETE FROM 试剂基础设置 WHERE 试剂基础设置ID = ? AND FID = ?", {itemId, Fid(categoryId)}) &&
-        db.rowsAffected() == 1 &&
+        db.changedOneRow() &&
         WriteUsageLog(db, kLogCategory, "删除了〖" + categoryName + "〗中的[" + text + "]信息") && tx.commit();
     if (!deleted) return Refuse(WithDatabaseReason("〖" + categoryName + "〗删除失败！", db), 64, title);
     return Done("〖" + categoryName + "〗删除成功！", 64, title);

@@ -204,7 +204,7 @@ MerchantOutcome ModifyMerchant(Database& db, MerchantMode mode, qint64 id, const
     const bool stored =
         tx.ok() &&
         db.execute("UPDATE " + t.table + " SET " + columns.join(", ") + " WHERE " + t.key + " = ?", values) &&
-        db.rowsAffected() == 1 &&
+        db.changedOneRow() &&
         WriteUsageLog(db, MerchantLogCategory(mode), "修改了" + t.noun + "[" + record.name.trimmed() + "]") &&
         tx.commit();
     if (!stored) return Refuse(WithDatabaseReason(t.noun + "信息资料修改失败", db), 64, QStringLiteral("失败"));
@@ -223,7 +223,7 @@ MerchantOutcome DeleteMerchant(Database& db, MerchantMode mode, qint64 id, const
     if (!inUse.ok()) return failed();
     if (inUse.value) return Refuse("〖" + itemText + t.usedMessage, 48, kTipTitle);
     const bool deleted =
-        db.execute("DELETE FROM " + t.table + " WHERE " + t.key + " = ?", {id}) && db.rowsAffected() == 1 &&
+        db.execute("DELETE FROM " + t.table + " WHERE " + t.key + " = ?", {id}) && db.changedOneRow() &&
         WriteUsageLog(db, MerchantLogCategory(mode), "删除了" + t.noun + "[" + itemText + "]") && tx.commit();
     if (!deleted) return failed();
     return {true, "〖" + itemText + "〗删除成功！", 64, title, {}, id};

@@ -339,7 +339,7 @@ ReagentOutcome ModifyReagent(Database& db, qint64 id, const QString& listedName,
             "批准文号 = ?, 条形码 = ?, 停用 = ?, 下限 = ?, 上限 = ?, 测试 = ?, 条码输出 = ?, 注册证 = ?, "
             "登记表 = ?, 证书效期 = ? WHERE 试剂ID = ?",
             params) &&
-        db.rowsAffected() == 1 && WriteUsageLog(db, kLogCategory, "修改[" + input.name.trimmed() + "]试剂信息") &&
+        db.changedOneRow() && WriteUsageLog(db, kLogCategory, "修改[" + input.name.trimmed() + "]试剂信息") &&
         tx.commit();
     if (!stored) return Failed(db, failure, kTipTitle);
     return Succeeded("试剂名称为[" + listedName + "]信息修改成功！", kTipTitle, id);
@@ -380,7 +380,7 @@ ReagentOutcome DeleteReagent(Database& db, qint64 id, const QString& name) {
         if (uses.value.toInt() > 0)
             return Refuse("〖" + name + "〗的试剂信息已被使用,不能对期进行删除操作！", 48, kTipTitle);
     }
-    const bool deleted = db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) && db.rowsAffected() == 1 &&
+    const bool deleted = db.execute("DELETE FROM 试剂信息表 WHERE 试剂ID = ?", {id}) && db.changedOneRow() &&
                          WriteUsageLog(db, kLogCategory, "删除[" + name + "]试剂信息") && tx.commit();
     if (!deleted) return Failed(db, failed, title);
     return Succeeded("〖" + name + "〗删除成功！", title, id);

@@ -510,6 +510,13 @@ bool Database::canWrite() {
     return version.isValid() && execute(QStringLiteral("PRAGMA user_version = %1").arg(version.toLongLong()));
 }
 
+bool Database::changedOneRow() { return rowsAffected_ == 1 || rowGone(); }
+
+bool Database::rowGone(const QString& reason) {
+    lastError_ = reason.isEmpty() ? QStringLiteral("这条记录已不存在") : reason;
+    return false;
+}
+
 QString WithDatabaseReason(const QString& message, const Database& db, const QString& otherwise) {
     const QString& reason = db.lastError().isEmpty() ? otherwise : db.lastError();
     if (reason.isEmpty()) return message;

@@ -135,6 +135,13 @@ public:
     qint64 lastInsertId() const { return lastInsertId_; }
     // Rows changed by the last successful execute.
     int rowsAffected() const { return rowsAffected_; }
+    // Whether the last execute changed the one row it was meant for. When it did not, that
+    // row is gone (removed by another window meanwhile), and lastError says so, so that the
+    // save that stops on it names a reason.
+    bool changedOneRow();
+    // Records that the row a save was meant for is gone (`reason`, or words saying so); false,
+    // for the save to stop on.
+    bool rowGone(const QString& reason = {});
     // Why the last statement failed; empty after one that succeeded.
     const QString& lastError() const { return lastError_; }
 

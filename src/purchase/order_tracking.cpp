@@ -159,7 +159,7 @@ ArrivalOutcome RegisterArrivedQuantity(Database& db, qint64 lineId, const QStrin
         Transaction tx(db);
         stored = tx.ok() &&
                  db.execute(QStringLiteral("UPDATE 订单明细 SET 到货数量 = ? WHERE ID = ?"), {value, lineId}) &&
-                 db.rowsAffected() == 1 &&
+                 db.changedOneRow() &&
                  WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), kOrderLogCategory, item) && tx.commit();
     }
     if (!stored) {

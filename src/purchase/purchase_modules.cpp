@@ -197,7 +197,7 @@ ModuleOutcome UnlinkReagentFromModule(Database& db, const ModuleActor& actor, co
         Transaction tx(db);
         removed = Finish(
             tx, tx.ok() && db.execute("DELETE FROM 关联 WHERE ID = ? AND 模块ID = ?", {linkId, module.id}) &&
-                    db.rowsAffected() == 1 && Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
+                    db.changedOneRow() && Log(db, actor, "从[" + module.name + "]删除[" + reagentName + "]试剂"));
     }
     const QString what = "试剂名称[" + reagentName + "]从[" + module.name + "]中删除";
     return removed ? Say(true, what + "成功！", 0, {}) : Say(false, WithDatabaseReason(what + "失败！", db), 0, {});
@@ -212,7 +212,7 @@ ModuleOutcome SetLinkTests(Database& db, const ModuleActor& actor, const ModuleC
         return Say(false, QStringLiteral("测试/人必须是大于或等于1的整数，请修改后再保存！"), 48, kTipTitle);
     if (!db.execute("UPDATE 关联 SET 测试 = ? WHERE ID = ? AND 模块ID = ?",
                     {static_cast<qint64>(tests), linkId, module.id}) ||
-        db.rowsAffected() != 1)
+        !db.changedOneRow())
         return Say(false, WithDatabaseReason(QStringLiteral("测试/人保存失败！"), db), 16, kTipTitle);
     return Done();
 }
@@ -244,7 +244,7 @@ ModuleOutcome RenamePurchaseModule(Database& db, const ModuleActor& actor, Purch
         Transaction tx(db);
         if (auto refused = RefuseName(db, kind, name)) return *refused;
         renamed = Finish(tx, tx.ok() && db.execute("UPDATE 模块名称 SET 名称 = ? WHERE ID = ?", {name, module.id}) &&
-                                 db.rowsAffected() == 1);
+                                 db.changedOneRow());
     }
     if (!renamed) return Say(false, WithDatabaseReason(QStringLiteral("模块名称修改失败！"), db), 16, kPlainTitle);
     return Say(true, QStringLiteral("模块名称修改成功！"), 64, kPlainTitle);
@@ -262,7 +262,7 @@ ModuleOutcome DeletePurchaseModule(Database& db, const ModuleActor& actor, const
         Transaction tx(db);
         deleted =
             Finish(tx, tx.ok() && db.execute("DELETE FROM 模块名称 WHERE ID = ?", {module.id}) &&
-                           db.rowsAffected() == 1 && db.execute("DELETE FROM 关联 WHERE 模块ID = ?", {module.id}));
+                           db.changedOneRow() && db.execute("DELETE FROM 关联 WHERE 模块ID = ?", {module.id}));
     }
     if (!deleted)
         return Say(false, WithDatabaseReason("模块名称[" + module.name + "]删除失败!", db), 64, kTipTitleAscii);

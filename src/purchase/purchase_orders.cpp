@@ -95,7 +95,7 @@ LineEditOutcome StoreLineFigure(Database& db, qint64 lineId, LineEditOutcome rea
     bool stored = false;
     {
         Transaction tx(db);
-        stored = tx.ok() && db.execute(sql, params) && db.rowsAffected() == 1 && tx.commit();
+        stored = tx.ok() && db.execute(sql, params) && db.changedOneRow() && tx.commit();
     }
     if (stored) return read;
     return Refuse<LineEditOutcome>(WithDatabaseReason(what + "保存失败！", db), 16, kTipTitle);
@@ -319,7 +319,7 @@ PurchaseOutcome ApproveOrder(Database& db, const QString& orderNumber, const QSt
                  db.execute(QStringLiteral("UPDATE 订单明细 SET 审核 = '1', 审核人 = ?, 审核时间 = ? "
                                            "WHERE 订单号 = ? AND 订单类型 = ?"),
                             {userName, time, orderNumber, kind}) &&
-                 db.rowsAffected() > 0 &&
+                 (db.rowsAffected() > 0 || db.rowGone(QStringLiteral("这张订单已不存在"))) &&
                  WriteUsageLog(db, HostName(), userName, time, kLogCategory, "审核订单:[" + orderNumber) && tx.commit();
     }
     if (!stored) return Refuse(WithDatabaseReason("订单[" + orderNumber + "]审核失败,请重试!", db));
@@ -347,7 +347,7 @@ PurchaseOutcome CancelOrderApproval(Database& db, const QString& orderNumber, co
                  db.execute(QStringLiteral("UPDATE 订单明细 SET 审核 = '0', 审核人 = NULL, 审核时间 = NULL "
                                            "WHERE 订单号 = ? AND 订单类型 = ?"),
                             {orderNumber, kind}) &&
-                 db.rowsAffected() > 0 &&
+                 (db.rowsAffected() > 0 || db.rowGone(QStringLiteral("这张订单已不存在"))) &&
                  WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), kLogCategory,
                                "取消审核订单:[" + orderNumber) &&
                  tx.commit();
@@ -412,7 +412,7 @@ PurchaseOutcome DeleteOrderLine(Database& db, const QString& orderNumber, qint64
             db.execute(QStringLiteral("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ? AND NOT EXISTS "
                                       "(SELECT 1 FROM 订单明细 WHERE 订单号 = ? AND 审核 = '1')"),
                        {lineId, orderNumber, orderNumber}) &&
-            db.rowsAffected() == 1 &&
+            db.changedOneRow() &&
             WriteUsageLog(db, kLogCategory, "删除采购订单[" + orderNumber + "]中的[" + reagentName + "]订单记录") &&
             tx.commit();
     }
@@ -436,7 +436,7 @@ PurchaseOutcome DeleteOrder(Database& db, const QString& orderNumber, const QStr
         stored =
             tx.ok() &&
             db.execute(QStringLiteral("DELETE FROM 订单明细 WHERE 订单号 = ? AND 订单类型 = ?"), {orderNumber, kind}) &&
-            db.rowsAffected() > 0 && tx.commit();
+            (db.rowsAffected() > 0 || db.rowGone(QStringLiteral("这张订单已不存在"))) && tx.commit();
     }
     const QString what = "定单号为〖" + orderNumber + "〗采购定单";
     if (!stored) return Refuse(WithDatabaseReason(what + "删除失败的！", db), 64, kTipTitle);
@@ -453,8 +453,8 @@ PurchaseOutcome SwapOrderLineSequences(Database& db, qint64 lineIdA, qint64 line
         QVariant a, b;
         for (rs.moveFirst(); !rs.atEnd(); rs.moveNext()) (rs.integer(1) == lineIdA ? a : b) = rs.value(2);
         const QString set = QStringLiteral("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?");
-        stored = tx.ok() && rs.rowCount() == 2 && db.execute(set, {b, lineIdA}) && db.rowsAffected() == 1 &&
-                 db.execute(set, {a, lineIdB}) && db.rowsAffected() == 1 && tx.commit();
+        stored = tx.ok() && rs.rowCount() == 2 && db.execute(set, {b, lineIdA}) && db.changedOneRow() &&
+                 db.execute(set, {a, lineIdB}) && db.changedOneRow() && tx.commit();
     }
     if (!stored) return Refuse(WithDatabaseReason(QStringLiteral("试剂信息移动失败！"), db), 16, kTipTitle);
     return Done();

@@ -90,7 +90,7 @@ OrderStockInOutcome SaveOrderLineAmount(Database& db, qint64 lineId, const QStri
     if (const QString why = FigureRefusal(text, toTheFen, &parsed); !why.isEmpty())
         return Outcome(false, "〖" + header + "〗" + why + "，请重新输入！", 16, kTipTitle);
     if (toTheFen) parsed = AmountAsShown(parsed);
-    if (!db.execute("UPDATE 订单明细 SET " + column + " = ? WHERE ID = ?", {parsed, lineId}) || db.rowsAffected() != 1)
+    if (!db.execute("UPDATE 订单明细 SET " + column + " = ? WHERE ID = ?", {parsed, lineId}) || !db.changedOneRow())
         return Outcome(false, WithDatabaseReason("〖" + header + "〗保存失败！", db), 48, kTipTitle);
     if (value) *value = parsed;
     return Outcome(true, {}, 64, {});
@@ -140,7 +140,7 @@ QString BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntr
                                     kSupplierOrders,
                                 {e.invoice, e.batch, IsoDate(e.expiry), lineId}))
         return failed();
-    if (db.rowsAffected() != 1) return QStringLiteral("订单记录已入库或已不存在");
+    if (!db.changedOneRow()) return QStringLiteral("订单记录已入库或已不存在");
     if (WriteStockInRows(db, e, now, "订单转入库试剂[" + row.name + "]" + row.quantity + row.unit) <= 0 || !tx.commit())
         return failed();
     return {};
@@ -309,8 +309,8 @@ OrderStockInOutcome SaveSwappedOrderLines(Database& db, const QString& idA, cons
         return Outcome(false, QStringLiteral("〖序号〗必须是整数，请修改后再移动表项！"), 48, kTipTitle);
     Transaction tx(db);
     const QString set = QStringLiteral("UPDATE 订单明细 SET 序号 = ? WHERE ID = ?");
-    const bool stored = tx.ok() && db.execute(set, {seqA, a}) && db.rowsAffected() == 1 && db.execute(set, {seqB, b}) &&
-                        db.rowsAffected() == 1 && tx.commit();
+    const bool stored = tx.ok() && db.execute(set, {seqA, a}) && db.changedOneRow() && db.execute(set, {seqB, b}) &&
+                        db.changedOneRow() && tx.commit();
     if (!stored) return Outcome(false, WithDatabaseReason(QStringLiteral("表项顺序保存失败！"), db), 48, kTipTitle);
     return Outcome(true, {}, 64, {});
 }
@@ -461,7 +461,7 @@ OrderStockInOutcome DeleteOrderLines(Database& db, const QString& orderNumber, O
             deleted =
                 db.execute("DELETE FROM 订单明细 WHERE ID = ? AND 订单号 = ? AND 转入库 = ? AND " + kSupplierOrders,
                            {id, orderNumber, TransferState(tab)}) &&
-                db.rowsAffected() == 1;
+                db.changedOneRow();
         }
         deleted = deleted && tx.commit();
     }

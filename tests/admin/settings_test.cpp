@@ -86,7 +86,7 @@ TEST_F(SettingsTest, AFailedUpdateKeepsTheOldValueAndSaysSo) {
     ASSERT_TRUE(db_->execute("DELETE FROM KZXX"));
     const SettingsOutcome out = SaveReminderDays(*db_, "9");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "提醒天数保存失败，请重试!");
+    EXPECT_EQ(out.message, "提醒天数保存失败，请重试!\n原因：这条记录已不存在");
     EXPECT_EQ(ExpiryReminderDays, 30);
     EXPECT_EQ(LogRows(), 0);
 }

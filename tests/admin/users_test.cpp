@@ -129,7 +129,7 @@ TEST_F(Users, DeletionChecksInOrder) {
     EXPECT_EQ(deleted.message, "〖李四〗删除成功!");
     EXPECT_FALSE(ReadUser(*db_, li).value);
     EXPECT_EQ(LogRows(*db_, "删除用户[李四]"), 1);
-    EXPECT_EQ(DeleteUser(*db_, li, "李四").message, "〖李四〗删除失败!");
+    EXPECT_EQ(DeleteUser(*db_, li, "李四").message, "〖李四〗删除失败!\n原因：这条记录已不存在");
 }
 
 // Movements that cannot be counted are not taken for none: the user is not offered for

@@ -136,7 +136,7 @@ TEST_F(BaseFields, ModifyRunsTheAddChecksThenNeedsAChosenItem) {
     EXPECT_EQ(Texts(*db_, kUnitsCategory), (QStringList{"ml", "盒"}));
     const BaseFieldOutcome wrongList = ModifyBaseField(*db_, kPersonsCategory, "领取人员", ml, "张三");
     EXPECT_FALSE(wrongList.ok);
-    EXPECT_EQ(wrongList.message, "〖领取人员〗修改失败！");
+    EXPECT_EQ(wrongList.message, "〖领取人员〗修改失败！\n原因：这条记录已不存在");
     EXPECT_EQ(wrongList.title, "失败");
     EXPECT_EQ(LogItems(*db_).last(), "修改了〖计量单位〗中的[ml]信息");
 }
@@ -161,7 +161,7 @@ TEST_F(BaseFields, DeleteNeedsAChosenItemAndLogsTheDeletedText) {
     EXPECT_TRUE(Texts(*db_, kUnitsCategory).isEmpty());
     EXPECT_EQ(LogItems(*db_).last(), "删除了〖计量单位〗中的[mL]信息");
     const BaseFieldOutcome again = DeleteBaseField(*db_, kUnitsCategory, kUnits, ml);
-    EXPECT_EQ(again.message, "〖计量单位〗删除失败！");
+    EXPECT_EQ(again.message, "〖计量单位〗删除失败！\n原因：这条记录已不存在");
 }
 
 TEST_F(BaseFields, MovesExchangeNeighboursAndDoNothingAtTheEnds) {

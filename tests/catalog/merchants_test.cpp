@@ -224,7 +224,7 @@ TEST_F(Merchants, ModifyRefusesTheRootAndRunsTheNameChecksExceptItsOwnName) {
 
         const MerchantOutcome gone = ModifyMerchant(*db_, mode, 999, Named("无此"));
         EXPECT_FALSE(gone.ok);
-        EXPECT_EQ(gone.message, noun + "信息资料修改失败");
+        EXPECT_EQ(gone.message, noun + "信息资料修改失败\n原因：这条记录已不存在");
         EXPECT_EQ(gone.title, "失败");
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)),
                   QStringList({"修改了" + noun + "[甲商]", "修改了" + noun + "[甲商新]"}));
@@ -302,7 +302,7 @@ TEST_F(Merchants, DeleteRefusesTheRootThenDeletesWithItsLogRow) {
 
         const MerchantOutcome again = DeleteMerchant(*db_, mode, id, "去掉(已停用)");
         EXPECT_FALSE(again.ok);
-        EXPECT_EQ(again.message, "〖去掉(已停用)〗删除失败！");
+        EXPECT_EQ(again.message, "〖去掉(已停用)〗删除失败！\n原因：这条记录已不存在");
         EXPECT_EQ(LogItems(*db_, MerchantLogCategory(mode)).size(), 3);
     }
 }

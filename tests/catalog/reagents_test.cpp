@@ -277,7 +277,7 @@ TEST_F(ReagentsTest, DeleteIsRefusedWhileMovementsOrderLinesOrModuleLinksNameThe
     EXPECT_EQ(outcome.title, QStringLiteral("朔禾友情提示"));
     EXPECT_FALSE(ReadReagent(*db, unused).value.has_value());
     EXPECT_EQ(LogItems(), QStringList{QStringLiteral("试剂编辑|删除[闲置]试剂信息")});
-    EXPECT_EQ(DeleteReagent(*db, unused, QStringLiteral("闲置")).message, QStringLiteral("〖闲置〗删除失败！"));
+    EXPECT_EQ(DeleteReagent(*db, unused, QStringLiteral("闲置")).message, QStringLiteral("〖闲置〗删除失败！\n原因：这条记录已不存在"));
 }
 
 // A use that cannot be counted is not taken for none: the reagent stays, and the refusal says why.
