@@ -638,6 +638,53 @@ private slots:
         SendStamped(from, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"), tapped + after + 30);
     }
 
+    // A key down as the keyboard comes back to the program (Enter or Space that closed another
+    // program's window, still held) is held: its repeats answer no question or refusal, however long
+    // after it showed, until it is let go and pressed again. A key up as the keyboard comes back is
+    // pressed afresh, and answers at once.
+    void aKeyDownAsTheKeyboardComesBackIsHeld_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("down");  // as the keyboard came back
+        for (const auto& [kind, what] : {std::pair{int(Message), "question"}, std::pair{int(Information), "refusal"}})
+            for (const auto& [key, name] : {std::pair{int(Qt::Key_Return), "Enter"}, std::pair{int(Qt::Key_Space), "Space"}})
+                for (const bool down : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2 %3 as the keyboard came back")
+                                                 .arg(what, name, down ? "down" : "up")))
+                        << kind << key << down;
+    }
+    void aKeyDownAsTheKeyboardComesBackIsHeld() {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(bool, down);
+        HeldKeyGuardClock clock;
+        static ulong stamp = 4000000;
+        stamp += 100000;
+        bool answeredWhileHeld = false, answeredAfresh = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(kEarlyKeyGuardMs + 600);
+            KeysDown::NoteKeyboardBack(down ? QSet<quint32>{NativeKeyOf(key)} : QSet<quint32>{});
+            const auto send = [&](QEvent::Type type) {
+                if (notice && notice->isVisible()) SendKey(KeyboardFront(), type, key, stamp, Reported, false);
+            };
+            // Its repeats, then its release.
+            for (int i = 0; i < 10; ++i, stamp += 40, clock.moveOn(40)) send(QEvent::KeyPress);
+            send(QEvent::KeyRelease);
+            answeredWhileHeld = !notice || !notice->isVisible();
+            stamp += 200;
+            clock.moveOn(200);
+            send(QEvent::KeyPress);
+            send(QEvent::KeyRelease);
+            answeredAfresh = !notice || !notice->isVisible();
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        Ask(Asking(kind));
+        QCOMPARE(answeredWhileHeld, !down);
+        QVERIFY(answeredAfresh);
+    }
+
     // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
     // nothing at any time after the notice showed: the notice stays and names the code as not
     // taken, from its first digit on, also where a busy window system hands its doubled digit over
