@@ -20,6 +20,7 @@
 #include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -600,6 +601,35 @@ bool HeldKeyRepeatTaken(QWidget& target, const QKeyEvent& key) {
     return key.key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(&target);
 }
 
+// Input that reaches one of the program's windows before any of its controls: a press, a turn of the
+// wheel, the keyboard going to another window. Keys held back reach their controls first, with the
+// text chosen there, before the press moves the focus or the keyboard leaves; Qt moves the focus on a
+// press before a control's event is seen. Whether the input is taken: a notice the keys brought up
+// came before it, and it finds the window blocked, as a click made after the notice showed would.
+bool SettleHeldKeysAtWindow(const QWindow& window, QEvent::Type type) {
+    if (Run().held.isEmpty()) return false;
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress: {
+            const quint64 shown = ModalWindowsShown();
+            EndRun();
+            return ModalWindowsShown() != shown;
+        }
+        case QEvent::FocusOut: {
+            // A list dropped open and closed again leaves the keyboard with its window: the rest of
+            // a code goes on to its combo.
+            const QWindow* now = QGuiApplication::focusWindow();
+            if (window.type() != Qt::Popup && !(now && now->type() == Qt::Popup)) EndRun();
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
 void InstallEnterKeyGuard() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(new EnterKeyGuard(app));
@@ -614,13 +644,14 @@ Q_COREAPP_STARTUP_FUNCTION(InstallEnterKeyGuard)
 
 bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched->isWindowType()) return SettleHeldKeysAtWindow(*static_cast<QWindow*>(watched), type);
     if (!watched->isWidgetType()) return false;
     if (type == QEvent::Show) {
         NoteShown(*static_cast<QWidget*>(watched));
         return false;
     }
     if (HandedOn().contains(event)) return false;
-    // Keys held back reach their control before a click acts.
+    // Keys held back reach their control before a click the program makes itself acts.
     if (type == QEvent::MouseButtonPress && !Run().held.isEmpty()) EndRun();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);

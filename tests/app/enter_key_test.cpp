@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -882,6 +883,64 @@ private slots:
         QCOMPARE(openAfterEnd, !answeredByEnd);
         if (!answeredByEnd)
             QCOMPARE(note, "刚扫描的条码〖" + typing.keys + "〗没有读入：请先回答本提示，再重新扫描。");
+    }
+
+    // A key held back on a scan area reaches its control, over the text chosen there, before what
+    // follows it moves the focus or acts, however soon that comes: a click on a button or into
+    // another box and a turn of the wheel, each handed to the window first as the window system
+    // hands it over, and the keyboard going to another window.
+    void aKeyHeldBackReachesItsControlBeforeWhatFollows_data() {
+        QTest::addColumn<QString>("follows");
+        QTest::addColumn<int>("after");  // ms after the key
+        for (const char* follows :
+             {"a click on a button", "a click into another box", "a turn of the wheel", "the keyboard leaving"})
+            for (const int after : {0, kScanLateKeyMs - 10})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2 ms").arg(QString::fromLatin1(follows)).arg(after)))
+                    << QString::fromLatin1(follows) << after;
+    }
+    void aKeyHeldBackReachesItsControlBeforeWhatFollows() {
+        QFETCH(QString, follows);
+        QFETCH(int, after);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* scanBox = new QLineEdit;
+        auto* quantity = new QLineEdit(QStringLiteral("20"));
+        auto* other = new QLineEdit;
+        auto* days = new QSpinBox;
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        for (QWidget* w : std::initializer_list<QWidget*>{scanBox, quantity, other, days, button}) layout->addWidget(w);
+        MarkScanArea(window, QStringLiteral("出库"), *scanBox);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        quantity->setFocus();
+        quantity->selectAll();
+        QString whenLeft, whenClicked;
+        connect(qApp, &QApplication::focusChanged, quantity, [&](QWidget* old, QWidget*) {
+            if (old == quantity && whenLeft.isNull()) whenLeft = quantity->text();
+        });
+        connect(button, &QPushButton::clicked, this, [&] { whenClicked = quantity->text(); });
+        QWidget elsewhere;
+        HeldKeyGuardClock clock;
+        QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("5"), .end = 0}));
+        QCOMPARE(quantity->text(), QStringLiteral("20"));  // held, as a scan's first key taken late would be
+        clock.moveOn(after);
+        if (follows == "a click on a button") {
+            ClickThroughWindow(button);
+            QCOMPARE(whenClicked, QStringLiteral("5"));
+        } else if (follows == "a click into another box") {
+            ClickThroughWindow(other);
+        } else if (follows == "a turn of the wheel") {
+            TurnWheelThroughWindow(days);
+        } else {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        }
+        QCOMPARE(whenLeft, QStringLiteral("5"));
+        clock.moveOn(kScanEndMs);
+        QCOMPARE(quantity->text(), QStringLiteral("5"));
+        QCOMPARE(scanBox->text(), QString());
     }
 
     // On a scan area, a scan reaching another control than the scan box is read into the box,

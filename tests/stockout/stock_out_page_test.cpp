@@ -1287,6 +1287,82 @@ private slots:
         QCOMPARE(page.searchBox()->text(), QString());
     }
 
+    // A key typed by hand reaches its box, over the text chosen there, before a click that follows
+    // it acts, however soon the click comes, though a digit is held a moment as a scan's first key:
+    // the figure typed over the quantity a row proposed is the one 常规出库 or 确定报损 books, the days
+    // typed over those shown are the ones 近效试剂 lists by, and a day typed into the document date
+    // is the date the box leaves with when another box is clicked.
+    void aClickNeverOvertakesAKeyTyped_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("after");  // ms from the key to the click
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const auto row = [](MovementKind kind, const char* typedInto, const char* clicked, int after) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 then %3 at %4 ms")
+                                         .arg(kind == MovementKind::StockOut ? "stock-out" : "write-off",
+                                              QString::fromUtf8(typedInto), QString::fromUtf8(clicked))
+                                         .arg(after)))
+                << kind << QString::fromUtf8(typedInto) << QString::fromUtf8(clicked) << after;
+        };
+        for (const int after : {0, 50, 140}) {
+            row(out, "编辑框_出库数量", "超级按钮_常规出库", after);
+            row(off, "编辑框_报损数量", "超级按钮_确定报损", after);
+        }
+        for (const int after : {0, 140}) {
+            row(off, "编辑框_过期时间", "超级按钮_检索将过期试剂", after);
+            row(out, "日期框_出库", "编辑框_出库单号", after);
+            row(off, "日期框_报损", "编辑框_报损试剂拼音检索", after);
+        }
+    }
+    void aClickNeverOvertakesAKeyTyped() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, typedInto);
+        QFETCH(QString, clicked);
+        QFETCH(int, after);
+        const QDate today = QDate::currentDate();
+        const QString name = QStringLiteral("凝血酶测定试剂盒");
+        const qint64 batch = Batch(AddReagent(*db_, {name, "NXMCDSJ", "6900000000017", maker_}), 20, today.addYears(1));
+        Batch(alt_, 2, today.addDays(5));
+        Batch(alt_, 2, today.addDays(30));
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        auto* box = Child<QWidget>(page, typedInto.toUtf8().constData());
+        QString typed = QStringLiteral("5");
+        if (auto* quantity = qobject_cast<QuantityBox*>(box)) {
+            page.searchBox()->setText(QStringLiteral("NXMCDSJ"));  // its one batch is chosen
+            QCOMPARE(focused(), box);
+            QTRY_COMPARE(quantity->selectedText(), QStringLiteral("20"));
+        } else if (auto* days = qobject_cast<QLineEdit*>(box)) {
+            days->setText(QStringLiteral("60"));
+            days->setFocus(Qt::TabFocusReason);
+            days->selectAll();
+            typed = QStringLiteral("9");
+        } else {
+            LeaveFocusOn(page, typedInto);
+            typed = today.day() == 2 ? QStringLiteral("3") : QStringLiteral("2");
+        }
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = typed, .end = 0}));
+            clock.moveOn(after);
+            ClickThroughWindow(Child<QWidget>(page, clicked.toUtf8().constData()));
+            clock.moveOn(kScanEndMs);
+        }
+        if (qobject_cast<QuantityBox*>(box)) {
+            const QString verb = kind == MovementKind::StockOut ? QStringLiteral("出库") : QStringLiteral("报损");
+            QCOMPARE(script.texts(), QStringList{"试剂〖" + name + "〗已成功" + verb + "！"});
+            QCOMPARE(StockOf(*db_, batch), 15.0);
+        } else if (qobject_cast<QLineEdit*>(box)) {
+            QCOMPARE(qobject_cast<QLineEdit*>(box)->text(), typed);
+            QCOMPARE(page.searchGrid()->rows(), 2);  // the batch of 5 days only
+        } else {
+            QCOMPARE(script.texts(), QStringList());
+            QCOMPARE(page.dateBox()->date(), QDate(today.year(), today.month(), typed.toInt()));
+            QCOMPARE(ControlOf(focused())->objectName(), clicked);
+        }
+    }
+
     // A scan that came while the program was busy for a moment, after any of its first keys, is
     // read whole: the keys typed meanwhile, read only once the gap had passed on the program's
     // clock, go on with it by the times they were typed. A scan is a scan whatever ends it: a
