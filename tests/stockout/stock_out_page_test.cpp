@@ -1363,6 +1363,54 @@ private slots:
         }
     }
 
+    // Keys typed into the search box do the same whatever their pace: a pinyin code that finds one
+    // batch chooses it, its whole stock proposed in the quantity box, and an Enter typed after the
+    // code goes there and books that stock, as Enter in the quantity box does; with no Enter nothing
+    // is booked, also where the keys came as fast as a scanner's and the code was read as a scan.
+    void theSameKeysDoTheSameAtAnyPace_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("pace");  // ms a key
+        QTest::addColumn<bool>("enter");
+        for (const MovementKind kind : {MovementKind::StockOut, MovementKind::WriteOff})
+            for (const QString& code : {QStringLiteral("CSDKCSJ"), QStringLiteral("KLQJRXSOCDSJHMF")})
+                for (const int pace : {40, 58, 80, 100})
+                    for (const bool enter : {true, false})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2 at %3 ms a key, %4")
+                                                     .arg(kind == MovementKind::StockOut ? "stock-out" : "write-off")
+                                                     .arg(code)
+                                                     .arg(pace)
+                                                     .arg(enter ? "Enter" : "no Enter")))
+                            << kind << code << pace << enter;
+    }
+    void theSameKeysDoTheSameAtAnyPace() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, code);
+        QFETCH(int, pace);
+        QFETCH(bool, enter);
+        const QString name = QStringLiteral("抗凝血酶III测定试剂盒");
+        const qint64 batch = Batch(AddReagent(*db_, {name, code, "6900000000024", maker_}), 7,
+                                   QDate::currentDate().addYears(1));
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        page.searchBox()->setFocus(Qt::TabFocusReason);
+        const int movements = Count(*db_, "试剂变动");
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = code, .gap = pace, .end = enter ? int(Qt::Key_Return) : 0}));
+            clock.moveOn(kScanEndMs);
+        }
+        QTest::qWait(2 * kScanGapLimitMs);  // whatever is still queued or held is read
+        const QString verb = kind == MovementKind::StockOut ? QStringLiteral("出库") : QStringLiteral("报损");
+        QCOMPARE(script.texts(), enter ? QStringList{"试剂〖" + name + "〗已成功" + verb + "！"} : QStringList());
+        QCOMPARE(Count(*db_, "试剂变动") - movements, enter ? 1 : 0);
+        QCOMPARE(StockOf(*db_, batch), enter ? -1.0 : 7.0);  // booked whole, its stock row goes
+        if (enter) return;
+        auto* quantity = page.findChild<QuantityBox*>();
+        QCOMPARE(focused(), static_cast<QWidget*>(quantity));
+        QCOMPARE(quantity->text(), QStringLiteral("7"));
+    }
+
     // A scan that came while the program was busy for a moment, after any of its first keys, is
     // read whole: the keys typed meanwhile, read only once the gap had passed on the program's
     // clock, go on with it by the times they were typed. A scan is a scan whatever ends it: a
@@ -1546,8 +1594,12 @@ private slots:
             QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
             QCOMPARE(page.searchBox()->selectedText(), code);
         } else {
-            // Whatever ended the scan, wherever the booking put the focus, the next scan finds the box.
-            QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
+            // The focus is where the booking put it (领取人员 after a quick stock-out), and the
+            // scanner's Enter goes on from there, as after a code typed by hand; an Enter in place of a
+            // Tab or of nothing ends the scan in the search box and goes no further.
+            const bool movedOn = kind == MovementKind::WriteOff || typing.end == Qt::Key_Return;
+            QCOMPARE(page.focusWidget(), movedOn ? static_cast<QWidget*>(page.searchBox())
+                                                 : Child<QWidget>(page, "组合框_出库领取人员"));
             QVERIFY(!quantity->text().contains(code.left(3)));
             QCOMPARE(db_->scalar("SELECT 单号 || ' ' || 登记日期 || ' ' || 认领部门 FROM 试剂变动 "
                                  "WHERE 入库ID = ? AND 变动标志 <> '1'",
