@@ -1,10 +1,12 @@
 #include "platform/enter_key.h"
 
+#include "data/date_text.h"
 #include "platform/keys_down.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -267,9 +269,19 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
     return MonotonicMs() - run.lastAt;
 }
 
+// Whether the run is a date typed into a date box, whatever its pace: eight digits making a date
+// that may be booked, as yyyyMMdd. A code has thirteen, and the first eight of the codes in use
+// (69..., the generated 9625168...) make no such date.
+bool IsDateTyped(const KeyRun& run) {
+    if (run.text.size() != 8 || run.held.isEmpty()) return false;
+    const QWidget* target = run.held.first().target;
+    return qobject_cast<const QDateTimeEdit*>(target) &&
+           IsBookableDate(QDate::fromString(run.text, QStringLiteral("yyyyMMdd")));
+}
+
 // A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
 // within kScanGapLimitMs of the one before but for keys taken late, and within it on the whole.
-bool IsBurst(const KeyRun& run) { return run.burst; }
+bool IsBurst(const KeyRun& run) { return run.burst && !IsDateTyped(run); }
 
 // Whether the run is one digit held back from a control of a scan area other than its scan box: a
 // scan's first key, where the second comes late, would be typed there (a day, a quantity). Typed
@@ -313,7 +325,7 @@ bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !Repeats
 
 // A scan by the gap of a scan: enough keys, each within kScanKeyGapMs of the one before. Only an
 // Enter as closely after tells it from a fast typist's figures.
-bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
+bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow && !IsDateTyped(run); }
 
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }
 

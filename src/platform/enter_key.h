@@ -49,7 +49,9 @@ class QLineEdit;
 // keys with where it did, so that keys that waited in its queue while the program was busy (for
 // 0.3 s, at the first key too) keep the gaps they were typed with. A key held down and repeating
 // is typing, never part of a scan; a key pressed again at once, as a scanner's doubled digit, is a
-// key of its own.
+// key of its own. Eight digits typed into a date box that make a date it may hold (yyyyMMdd,
+// 1900-2099) are that date, however quickly typed: a code has thirteen digits, and the first eight
+// of the codes in use make no such date, so a scan into a date box goes on past them.
 //
 // A scan typed into a notice answers nothing and is never dropped unsaid. A message box or
 // OwnNotice has no box to type into: a digit reaching it is ignored, and the run it begins,

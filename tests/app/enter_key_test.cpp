@@ -1044,6 +1044,20 @@ private slots:
             {.keys = QStringLiteral("1").repeated(12), .gap = 20, .end = 0, .pauseAfter = 1, .pauseMs = 200,
              .heldDown = true},
             QStringLiteral("2026-12-11"), none);
+        // Eight digits typed into a date box that make a date are that date, however quickly typed: a
+        // fast typist's year and then month and day, each in a quick group. A scanner's code is
+        // thirteen digits, its first eight no date, and stays a scan into the date box.
+        for (const int between : {100, 140})
+            for (const int end : {enter, 0})
+                row(QStringLiteral("date's year, 2026 and 1203 in groups at 25 ms, %1 ms between, %2")
+                        .arg(between)
+                        .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                    "date's year",
+                    {.keys = QStringLiteral("20261203"), .end = end, .endGap = 100, .gaps = {25, 25, 25, between, 25, 25, 25}},
+                    QStringLiteral("2026-12-03"), none);
+        for (const QString& scanned : {code, QStringLiteral("9625168000013")})
+            row("date's year, a scan of " + scanned + ", uneven 25-59 ms gaps, ended by nothing", "date's year",
+                {.keys = scanned, .end = 0, .gaps = uneven}, none, scanned);
         row("box, six figures at 60 ms, Enter as after them", "box", {QStringLiteral("155000"), 60, enter},
             QStringLiteral("155000"), none);
         row("date's day, two figures at 60 ms", "date's day", {QStringLiteral("12"), 60, 0}, QStringLiteral("2026-12-12"),
@@ -1121,11 +1135,12 @@ private slots:
         QWidget* target = control == "box"          ? static_cast<QWidget*>(box)
                           : control == "button"     ? static_cast<QWidget*>(button)
                           : control == "frame"      ? static_cast<QWidget*>(&window)
-                          : control == "date's day" ? static_cast<QWidget*>(date)
+                          : control.startsWith("date") ? static_cast<QWidget*>(date)
                           : control == "scan box"   ? static_cast<QWidget*>(scanBox)
                                                     : static_cast<QWidget*>(combo);
         target->setFocus();
-        if (target == date) date->setSelectedSection(QDateTimeEdit::DaySection);
+        if (target == date)
+            date->setSelectedSection(control == "date's year" ? QDateTimeEdit::YearSection : QDateTimeEdit::DaySection);
         if (target == scanBox) scanBox->selectAll();  // as a page leaves a code read, for the next to replace
         // Each text the scan box reads on the way, as a page searches at each change.
         QStringList read;
@@ -1147,10 +1162,10 @@ private slots:
         const QString shown = control == "box"          ? box->text()
                               : control == "button"     ? button->text()
                               : control == "frame"      ? button->text()
-                              : control == "date's day" ? date->text()
+                              : target == date          ? date->text()
                               : control == "scan box"   ? scanBox->text()
                                                         : combo->currentText();
-        QCOMPARE(shown, control == "date's day" && typed.isEmpty() ? QStringLiteral("2026-12-06") : typed);
+        QCOMPARE(shown, target == date && typed.isEmpty() ? QStringLiteral("2026-12-06") : typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
         QCOMPARE(read, scanned.isEmpty() ? QStringList() : QStringList{scanned});
         QCOMPARE(clicks, 0);

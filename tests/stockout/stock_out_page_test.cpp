@@ -1363,6 +1363,38 @@ private slots:
         }
     }
 
+    // A date typed into the document date by a fast typist, the year and then month and day each a
+    // quick group, is that date, never a code: no message names it, nothing is booked.
+    void aDateTypedInQuickGroupsIsTheDate_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<int>("between");  // ms between the groups
+        for (const int between : {100, 140}) {
+            QTest::newRow(qPrintable(QStringLiteral("stock-out, %1 ms between").arg(between)))
+                << MovementKind::StockOut << between;
+            QTest::newRow(qPrintable(QStringLiteral("write-off, %1 ms between").arg(between)))
+                << MovementKind::WriteOff << between;
+        }
+    }
+    void aDateTypedInQuickGroupsIsTheDate() {
+        QFETCH(MovementKind, kind);
+        QFETCH(int, between);
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        page.dateBox()->setFocus(Qt::TabFocusReason);
+        page.dateBox()->setSelectedSection(QDateTimeEdit::YearSection);
+        const int movements = Count(*db_, "试剂变动");
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("20261203"), .end = 0,
+                                        .gaps = {25, 25, 25, between, 25, 25, 25}}));
+            clock.moveOn(kScanEndMs);
+        }
+        QCOMPARE(page.dateBox()->acceptedDate(), std::optional<QDate>(QDate(2026, 12, 3)));
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(Count(*db_, "试剂变动"), movements);
+        QCOMPARE(page.searchBox()->text(), QString());
+    }
+
     // Keys typed into the search box do the same whatever their pace: a pinyin code that finds one
     // batch chooses it, its whole stock proposed in the quantity box, and an Enter typed after the
     // code goes there and books that stock, as Enter in the quantity box does; with no Enter nothing
