@@ -1,10 +1,12 @@
 #include "platform/enter_key.h"
 
+#include "data/date_text.h"
 #include "platform/keys_down.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -20,7 +22,9 @@
 #include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -265,9 +269,19 @@ qint64 GapBefore(const KeyRun& run, const QKeyEvent& key) {
     return MonotonicMs() - run.lastAt;
 }
 
+// Whether the run is a date typed into a date box, whatever its pace: eight digits making a date
+// that may be booked, as yyyyMMdd. A code has thirteen, and the first eight of the codes in use
+// (69..., the generated 9625168...) make no such date.
+bool IsDateTyped(const KeyRun& run) {
+    if (run.text.size() != 8 || run.held.isEmpty()) return false;
+    const QWidget* target = run.held.first().target;
+    return qobject_cast<const QDateTimeEdit*>(target) &&
+           IsBookableDate(QDate::fromString(run.text, QStringLiteral("yyyyMMdd")));
+}
+
 // A scan by a scanner's pace, whatever ends it: kScanBurstKeys keys or more, the first of them each
 // within kScanGapLimitMs of the one before but for keys taken late, and within it on the whole.
-bool IsBurst(const KeyRun& run) { return run.burst; }
+bool IsBurst(const KeyRun& run) { return run.burst && !IsDateTyped(run); }
 
 // Whether the run is one digit held back from a control of a scan area other than its scan box: a
 // scan's first key, where the second comes late, would be typed there (a day, a quantity). Typed
@@ -311,7 +325,7 @@ bool TypesACharacter(const QKeyEvent& key) { return IsCharacter(key) && !Repeats
 
 // A scan by the gap of a scan: enough keys, each within kScanKeyGapMs of the one before. Only an
 // Enter as closely after tells it from a fast typist's figures.
-bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow; }
+bool IsScan(const KeyRun& run) { return run.text.size() >= kScanMinLength && !run.slow && !IsDateTyped(run); }
 
 bool IsScanOrBurst(const KeyRun& run) { return IsScan(run) || IsBurst(run); }
 
@@ -441,11 +455,13 @@ QWidget* KeyboardFocus(const QWidget& near) {
 // the focus and the code, the controls its keys reached are left as they were. The code
 // comes as one key typing all of it, so that the box reads it whole: a run longer than a code is
 // never taken for one at its thirteenth key, the rest left over for the next scan. The scanner's
-// Enter, or where the scanner ended the code otherwise (`end` null: a Tab, or nothing), an Enter
-// in its place, then goes where an Enter typed now would go, as after a code scanned into the box
-// itself, so that the box tells what the code is also without one. It goes nowhere where what the
-// code brought up showed a notice or question (there it is the scanner's own Enter, which answers
-// nothing) or onto a button, which a scanner's Enter never presses.
+// Enter then goes where an Enter typed now would go, as after a code scanned into the box itself.
+// Where the scanner ended the code otherwise (`end` null: a Tab, or nothing), an Enter in its place
+// ends the scan in the box, so that the box tells what the code is also without one; it goes
+// nowhere once reading the code took the focus elsewhere (the quantity box a name found once
+// fills), where nobody's Enter would book. No Enter goes on where what the code brought up showed a
+// notice or question (there it is the scanner's own Enter, which answers nothing) or onto a button,
+// which a scanner's Enter never presses.
 void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     const QList<HeldKey> held = std::exchange(Run().held, {});
     Run() = KeyRun();
@@ -470,7 +486,7 @@ void GiveToScanBox(QLineEdit& box, const QKeyEvent* end) {
     HandOn(code, box);
     if (!reading || ModalWindowsShown() != shown) return;
     QWidget* to = KeyboardFocus(box);
-    if (!to || qobject_cast<QAbstractButton*>(to)) return;
+    if (!to || qobject_cast<QAbstractButton*>(to) || (!end && to != &box)) return;
     QKeyEvent again = end ? QKeyEvent(QEvent::KeyPress, end->key(), end->modifiers(), end->nativeScanCode(),
                                       end->nativeVirtualKey(), end->nativeModifiers(), end->text())
                           : QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -521,26 +537,34 @@ bool TakenInNotice(QWidget& notice, const QKeyEvent& key, bool press) {
     return true;
 }
 
-// Whether a key reaching a control of a scan area is held back for the scan it may begin or
-// go on with, or ends a scan. Any other key first ends the run, so the keys held reach their
-// control before it.
+// Whether a key reaching `target` is one a scan area holds back: a printable key but Space. The keys
+// of a run stay one whatever control of the area they reach, as the rest of a code reaching the combo
+// of a list that closed. Those reaching the scan box itself are held too: a code is read there whole,
+// never as its first thirteen keys while more are coming.
+bool HoldsForScan(const QWidget& target, const QKeyEvent& key) {
+    return TypesACharacter(key) && key.text() != u" " && ScanAreaAround(&target) != nullptr;
+}
+
+// The scan box that the keys held back are read into as a scan `key` ends; none where it ends none.
+QLineEdit* ScanEndedBy(const QKeyEvent& key) {
+    const KeyRun& run = Run();
+    return !run.held.isEmpty() && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
+}
+
+// Whether a key reaching a control of a scan area is held back for the scan it may begin or go on
+// with, or ends a scan. Any key that does neither has had the keys held before it settled first
+// (SettleHeldKeysBefore).
 bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     KeyRun& run = Run();
-    const bool goesOn = !run.held.isEmpty() && Joins(run, key);
-    // The keys of a run stay one whatever control they reach, as the rest of a code reaching the
-    // combo of a list that closed. Those reaching the scan box itself are held too: a code is read
-    // there whole, never as its first thirteen keys while more are coming.
-    const bool holds = TypesACharacter(key) && key.text() != u" " && ScanAreaAround(&target) != nullptr;
-    QLineEdit* box = !run.held.isEmpty() && EndsAScan(run, key) ? ScanBoxFor(run) : nullptr;
+    const bool holds = HoldsForScan(target, key);
+    QLineEdit* box = ScanEndedBy(key);
     if (!press) return holds || box;
     if (box) {
         GiveToScanBox(*box, IsEnter(key) ? &key : nullptr);
         return true;
     }
-    // An Enter or Tab read with a burst, come too late to end it, is still the scanner's: the
-    // burst has had an Enter in its place.
-    if ((!holds || !goesOn) && EndRun() && (IsEnter(key) || key.key() == Qt::Key_Tab)) return true;
     if (!holds) return false;
+    if (!Joins(run, key)) EndRun();
     run.held.append({&target, key.key(), key.modifiers(), key.text(), key.nativeScanCode(), key.nativeVirtualKey(),
                      key.nativeModifiers()});
     Extend(run, key);
@@ -548,6 +572,59 @@ bool HeldForScan(QWidget& target, const QKeyEvent& key, bool press) {
     ++KeysTaken();
     WaitForRunEnd(WaitAfter(run));
     return true;
+}
+
+// Whether a key press, or the shortcut override that Qt sends ahead of it, follows keys held back on
+// a scan area without going on with them or ending their scan.
+bool FollowsHeldKeys(const QWidget& target, const QKeyEvent& key) {
+    if (Run().held.isEmpty() || key.type() == QEvent::KeyRelease || IsModifierOnly(key)) return false;
+    return !(HoldsForScan(target, key) && Joins(Run(), key)) && !ScanEndedBy(key);
+}
+
+// What becomes of a key that follows keys held back.
+enum class AfterHeldKeys {
+    Goes,    // to the control it reached, as ever
+    Taken,   // nowhere
+    SentOn,  // to the control the held keys left the focus in
+};
+
+// The keys held back reach their controls before `key`, which follows them, is read, as keys typed
+// at a person's pace would have: what they set off (a name found moving the focus to the quantity
+// box) comes first, and `key` then goes where the keyboard's focus is. It is taken where they brought
+// up a notice, which a key typed before it never answers, or where a scanner's burst was read with
+// an Enter in place of this Enter or Tab, come too late to end it: it is still the scanner's.
+AfterHeldKeys SettleHeldKeysBefore(const QWidget& target, const QKeyEvent& key) {
+    const quint64 shown = ModalWindowsShown();
+    const bool scanRead = EndRun();
+    if (ModalWindowsShown() != shown || (scanRead && (IsEnter(key) || key.key() == Qt::Key_Tab)))
+        return AfterHeldKeys::Taken;
+    const QWidget* now = KeyboardFocus(target);
+    return now && now != &target ? AfterHeldKeys::SentOn : AfterHeldKeys::Goes;
+}
+
+// A key press whose shortcut override settled the keys held before it: Qt hands the press over
+// after the override, with the same key and time, and it is taken or sent on as the override was.
+struct SettledPress {
+    int key = 0;
+    quint64 stamp = 0;
+    AfterHeldKeys after = AfterHeldKeys::Goes;
+};
+std::optional<SettledPress>& PressSettled() {
+    static std::optional<SettledPress> settled;
+    return settled;
+}
+// What became of `press` as its override came; nothing where it had none that settled held keys.
+std::optional<AfterHeldKeys> SettledAtItsOverride(const QKeyEvent& press) {
+    const std::optional<SettledPress> settled = std::exchange(PressSettled(), std::nullopt);
+    if (!settled || settled->key != press.key() || settled->stamp != press.timestamp()) return std::nullopt;
+    return settled->after;
+}
+
+// The release of a key whose press was taken is taken too.
+void TakeRelease(const QKeyEvent& press) {
+    ReleasesDue().append(press.key());
+    // A release lost to another program leaves no lasting trace.
+    if (ReleasesDue().size() > 16) ReleasesDue().removeFirst();
 }
 
 // Whether the guard takes a key into a run: a scan named in a notice, or keys held back on a
@@ -558,11 +635,7 @@ bool TakenIntoRun(QWidget& target, const QKeyEvent& key) {
     const bool press = key.type() == QEvent::KeyPress;
     QWidget& window = *target.window();
     const bool taken = NamesScans(window) ? TakenInNotice(window, key, press) : HeldForScan(target, key, press);
-    if (taken && press) {
-        ReleasesDue().append(key.key());
-        // A release lost to another program leaves no lasting trace.
-        if (ReleasesDue().size() > 16) ReleasesDue().removeFirst();
-    }
+    if (taken && press) TakeRelease(key);
     return taken;
 }
 
@@ -600,6 +673,42 @@ bool HeldKeyRepeatTaken(QWidget& target, const QKeyEvent& key) {
     return key.key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(&target);
 }
 
+// The press of a key that the keys held before it sent elsewhere goes to where they left the focus,
+// there judged as any key; its release goes there by itself.
+void SendOn(const QKeyEvent& key, QWidget& to) {
+    const std::unique_ptr<QEvent> again(key.clone());
+    QApplication::sendEvent(&to, again.get());
+}
+
+// Input that reaches one of the program's windows before any of its controls: a press, a turn of the
+// wheel, the keyboard going to another window. Keys held back reach their controls first, with the
+// text chosen there, before the press moves the focus or the keyboard leaves; Qt moves the focus on a
+// press before a control's event is seen. Whether the input is taken: a notice the keys brought up
+// came before it, and it finds the window blocked, as a click made after the notice showed would.
+bool SettleHeldKeysAtWindow(const QWindow& window, QEvent::Type type) {
+    if (Run().held.isEmpty()) return false;
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress: {
+            const quint64 shown = ModalWindowsShown();
+            EndRun();
+            return ModalWindowsShown() != shown;
+        }
+        case QEvent::FocusOut: {
+            // A list dropped open and closed again leaves the keyboard with its window: the rest of
+            // a code goes on to its combo.
+            const QWindow* now = QGuiApplication::focusWindow();
+            if (window.type() != Qt::Popup && !(now && now->type() == Qt::Popup)) EndRun();
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
 void InstallEnterKeyGuard() {
     QCoreApplication* app = QCoreApplication::instance();
     app->installEventFilter(new EnterKeyGuard(app));
@@ -614,17 +723,45 @@ Q_COREAPP_STARTUP_FUNCTION(InstallEnterKeyGuard)
 
 bool EnterKeyGuard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched->isWindowType()) return SettleHeldKeysAtWindow(*static_cast<QWindow*>(watched), type);
     if (!watched->isWidgetType()) return false;
     if (type == QEvent::Show) {
         NoteShown(*static_cast<QWidget*>(watched));
         return false;
     }
     if (HandedOn().contains(event)) return false;
-    // Keys held back reach their control before a click acts.
+    // Keys held back reach their control before a click the program makes itself acts.
     if (type == QEvent::MouseButtonPress && !Run().held.isEmpty()) EndRun();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     auto& target = *static_cast<QWidget*>(watched);
+    // A key that follows keys held back is read once they have reached their controls. One that
+    // types nothing is settled at its shortcut override, where Qt sends one ahead of the press: before
+    // a shortcut acts and before Qt chooses the control the press goes to. A character is settled at
+    // its press and sent on from there: Qt makes the override of a press sent by the program without
+    // the window system's number for the key, which tells whether it repeats one held down.
+    std::optional<AfterHeldKeys> after;
+    if (type == QEvent::KeyPress) after = SettledAtItsOverride(key);
+    const bool settles = type == QEvent::KeyPress || (type == QEvent::ShortcutOverride && !IsCharacter(key));
+    if (!after && settles && FirstToGetKeys(target) && FollowsHeldKeys(target, key)) {
+        after = SettleHeldKeysBefore(target, key);
+        if (type == QEvent::ShortcutOverride) {
+            PressSettled() = SettledPress{key.key(), key.timestamp(), *after};
+            if (*after != AfterHeldKeys::Taken) return false;
+            event->accept();
+            return true;
+        }
+    }
+    if (after == AfterHeldKeys::Taken) {
+        TakeRelease(key);
+        return true;
+    }
+    // Sent on where the press still reaches the control the focus was in: Qt chose it before the
+    // override came, as for a key the program sends.
+    if (QWidget* now = KeyboardFocus(target); after == AfterHeldKeys::SentOn && now && now != &target) {
+        SendOn(key, *now);
+        return true;
+    }
     if (TakenIntoRun(target, key) || TypedBeforeNotice(target, key)) {
         // Accepted, a shortcut override keeps the key from any shortcut; then it goes no further.
         event->accept();

@@ -49,7 +49,9 @@ class QLineEdit;
 // keys with where it did, so that keys that waited in its queue while the program was busy (for
 // 0.3 s, at the first key too) keep the gaps they were typed with. A key held down and repeating
 // is typing, never part of a scan; a key pressed again at once, as a scanner's doubled digit, is a
-// key of its own.
+// key of its own. Eight digits typed into a date box that make a date it may hold (yyyyMMdd,
+// 1900-2099) are that date, however quickly typed: a code has thirteen digits, and the first eight
+// of the codes in use make no such date, so a scan into a date box goes on past them.
 //
 // A scan typed into a notice answers nothing and is never dropped unsaid. A message box or
 // OwnNotice has no box to type into: a digit reaching it is ignored, and the run it begins,
@@ -65,20 +67,31 @@ class QLineEdit;
 // tree, date, quantity or number box) are held back until their run is told, each with the
 // control it reached; the keys going on with a run stay in it whatever control they reach (the
 // rest of a code reaching the combo of a list that closed).
-// A scan is told by its end: the Enter closely after it, or, after a scanner's burst, an Enter
-// or a Tab within kScanEndMs, or no key as long. It is given to the scan box, emptied, whole, as if
-// read there, a list dropped open closed, the controls it reached left as they were; a Tab that
-// ended it is taken, and its Enter, or one in place of a Tab or of nothing, goes on where an Enter
-// typed then would go. So the box tells a code the same way whatever the scanner ends it with,
-// and a run longer than a code (a digit typed just before a scan) as no code, with nothing of it
-// left for the next scan. A scan typed into the box itself is read so too, whole, where it was
-// typed (behind a text left there: codes run together), and the Tab ending it is taken wherever
-// what the code did put the focus. Keys typed at a person's speed, and a quick run that is no
-// scan, as a fast typist's figures, reach their controls as typed, in order, before any other key
-// or click that follows them, kScanGapLimitMs late at most and a moment more (longer where the
-// program was busy). A run ends only once every key typed before its wait passed has been read:
-// where the program was busy, the keys still waiting in the window system's queue are read first
-// and go on with the run by the times they were typed, whatever the program's clock says.
+// A scan is told by its end: the Enter closely after it, or, after a scanner's burst, an Enter or a
+// Tab within kScanEndMs, or no key as long. It is given to the scan box, emptied, whole, as if read
+// there, a list dropped open closed, the controls it reached left as they were; a Tab that ended it
+// is taken. Its Enter goes on where an Enter typed then would go; one in place of a Tab or of
+// nothing ends it in the scan box and goes on nowhere else, so that an Enter nobody typed never
+// confirms what reading the code led to (a quantity proposed in full). So the box tells a code the
+// same way whatever the scanner ends it with, and a run longer than a code (a digit typed just
+// before a scan) as no code, with nothing of it left for the next scan. A scan typed into the box
+// itself is read so too, whole, where it was typed (behind a text left there: codes run together),
+// and the Tab ending it is taken wherever what the code did put the focus. Keys typed at a person's
+// speed, and a quick run that is no scan, as a fast typist's figures, reach their controls as
+// typed, in order, over the text chosen there, kScanGapLimitMs late at most (kScanLateKeyMs for a
+// digit reaching another control than the scan box and for the last of quick keys) and a moment
+// more (longer where the program was busy), and always before whatever follows them acts or moves
+// the focus, so that the same keys do the same at any pace. A key that follows them goes where they
+// left the focus, as it would have had they reached their controls at once (an Enter after a name
+// that found one batch goes to the quantity box the name filled); it is settled at the shortcut
+// override Qt sends ahead of its press, before a shortcut acts or Qt chooses the control the press
+// goes to, or else at its press. A click, a turn of the wheel and the keyboard going to another
+// window are settled where they first reach one of the program's windows, before Qt gives the
+// control under the pointer the focus; a click that what the keys brought up (a notice) came before
+// finds the window blocked, as it would have. A run ends only once every key typed before its wait
+// passed has been read: where the program was busy, the keys still waiting in the window system's
+// queue are read first and go on with the run by the times they were typed, whatever the program's
+// clock says.
 //
 // Every program and test that links the windows has it from the moment its application
 // object is made; nothing needs to install it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QtGlobal>
 
 class QKeyEvent;
@@ -13,9 +14,16 @@ class QKeyEvent;
 // that Qt drops before any window sees them, as a release reaching a window a notice blocks.
 // A press of a key that is down already repeats it; any other press is a fresh one, however
 // soon after the key's release it comes (a tap, a scanner's doubled digit). Whenever the
-// keyboard comes back to the program, keys let go meanwhile, their release having gone to
-// another program, count as let go. Where the window system tells nothing of the kind (another
-// platform, a key event the program made itself), Qt's own mark of a repeat stands.
+// keyboard comes back to the program, the keys down at that moment are those held: a key let go
+// meanwhile, its release having gone to another program, counts as let go, and a key pressed in
+// another program and still held (an Enter that closed that program's window) counts as held down
+// since before, so that its repeats are no fresh press until it is let go and pressed again; a key
+// pressed afresh once the keyboard is back is a fresh press, however soon after it comes. Which keys
+// are down at that moment the server says by the raw key events it sends whatever window has the
+// keyboard (the input extension), in order with the keyboard's coming back; a server without them
+// is asked when the program reads that the keyboard is back. Where the window system tells nothing
+// of the kind (another platform, a key event the program made itself), Qt's own mark of a repeat
+// stands.
 namespace KeysDown {
 
 // Starts following the window system's keys, where it can tell them; once, with the application.
@@ -29,6 +37,9 @@ bool Repeats(const QKeyEvent& press);
 // stream reports here; so may a test standing in for it.
 void NotePress(quint32 key, quint32 time);
 void NoteRelease(quint32 key, quint32 time);
+// The keyboard came back to one of the program's windows, `downNow` being the keys down at that
+// moment: those are held, every other let go.
+void NoteKeyboardBack(const QSet<quint32>& downNow);
 // Every key counts as let go: a test begins with none held.
 void LetAllGo();
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -638,6 +639,53 @@ private slots:
         SendStamped(from, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"), tapped + after + 30);
     }
 
+    // A key down as the keyboard comes back to the program (Enter or Space that closed another
+    // program's window, still held) is held: its repeats answer no question or refusal, however long
+    // after it showed, until it is let go and pressed again. A key up as the keyboard comes back is
+    // pressed afresh, and answers at once.
+    void aKeyDownAsTheKeyboardComesBackIsHeld_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("down");  // as the keyboard came back
+        for (const auto& [kind, what] : {std::pair{int(Message), "question"}, std::pair{int(Information), "refusal"}})
+            for (const auto& [key, name] : {std::pair{int(Qt::Key_Return), "Enter"}, std::pair{int(Qt::Key_Space), "Space"}})
+                for (const bool down : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2 %3 as the keyboard came back")
+                                                 .arg(what, name, down ? "down" : "up")))
+                        << kind << key << down;
+    }
+    void aKeyDownAsTheKeyboardComesBackIsHeld() {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(bool, down);
+        HeldKeyGuardClock clock;
+        static ulong stamp = 4000000;
+        stamp += 100000;
+        bool answeredWhileHeld = false, answeredAfresh = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> notice = QApplication::activeModalWidget();
+            if (!notice) return;
+            clock.moveOn(kEarlyKeyGuardMs + 600);
+            KeysDown::NoteKeyboardBack(down ? QSet<quint32>{NativeKeyOf(key)} : QSet<quint32>{});
+            const auto send = [&](QEvent::Type type) {
+                if (notice && notice->isVisible()) SendKey(KeyboardFront(), type, key, stamp, Reported, false);
+            };
+            // Its repeats, then its release.
+            for (int i = 0; i < 10; ++i, stamp += 40, clock.moveOn(40)) send(QEvent::KeyPress);
+            send(QEvent::KeyRelease);
+            answeredWhileHeld = !notice || !notice->isVisible();
+            stamp += 200;
+            clock.moveOn(200);
+            send(QEvent::KeyPress);
+            send(QEvent::KeyRelease);
+            answeredAfresh = !notice || !notice->isVisible();
+            if (notice && notice->isVisible()) notice->close();  // left open, it fails the test, not stalls it
+        });
+        Ask(Asking(kind));
+        QCOMPARE(answeredWhileHeld, !down);
+        QVERIFY(answeredAfresh);
+    }
+
     // A scan typed into a notice or message box, its digits and its Enter in one burst, answers
     // nothing at any time after the notice showed: the notice stays and names the code as not
     // taken, from its first digit on, also where a busy window system hands its doubled digit over
@@ -837,6 +885,64 @@ private slots:
             QCOMPARE(note, "刚扫描的条码〖" + typing.keys + "〗没有读入：请先回答本提示，再重新扫描。");
     }
 
+    // A key held back on a scan area reaches its control, over the text chosen there, before what
+    // follows it moves the focus or acts, however soon that comes: a click on a button or into
+    // another box and a turn of the wheel, each handed to the window first as the window system
+    // hands it over, and the keyboard going to another window.
+    void aKeyHeldBackReachesItsControlBeforeWhatFollows_data() {
+        QTest::addColumn<QString>("follows");
+        QTest::addColumn<int>("after");  // ms after the key
+        for (const char* follows :
+             {"a click on a button", "a click into another box", "a turn of the wheel", "the keyboard leaving"})
+            for (const int after : {0, kScanLateKeyMs - 10})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2 ms").arg(QString::fromLatin1(follows)).arg(after)))
+                    << QString::fromLatin1(follows) << after;
+    }
+    void aKeyHeldBackReachesItsControlBeforeWhatFollows() {
+        QFETCH(QString, follows);
+        QFETCH(int, after);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* scanBox = new QLineEdit;
+        auto* quantity = new QLineEdit(QStringLiteral("20"));
+        auto* other = new QLineEdit;
+        auto* days = new QSpinBox;
+        auto* button = new QPushButton(QStringLiteral("常规出库"));
+        for (QWidget* w : std::initializer_list<QWidget*>{scanBox, quantity, other, days, button}) layout->addWidget(w);
+        MarkScanArea(window, QStringLiteral("出库"), *scanBox);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        quantity->setFocus();
+        quantity->selectAll();
+        QString whenLeft, whenClicked;
+        connect(qApp, &QApplication::focusChanged, quantity, [&](QWidget* old, QWidget*) {
+            if (old == quantity && whenLeft.isNull()) whenLeft = quantity->text();
+        });
+        connect(button, &QPushButton::clicked, this, [&] { whenClicked = quantity->text(); });
+        QWidget elsewhere;
+        HeldKeyGuardClock clock;
+        QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("5"), .end = 0}));
+        QCOMPARE(quantity->text(), QStringLiteral("20"));  // held, as a scan's first key taken late would be
+        clock.moveOn(after);
+        if (follows == "a click on a button") {
+            ClickThroughWindow(button);
+            QCOMPARE(whenClicked, QStringLiteral("5"));
+        } else if (follows == "a click into another box") {
+            ClickThroughWindow(other);
+        } else if (follows == "a turn of the wheel") {
+            TurnWheelThroughWindow(days);
+        } else {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        }
+        QCOMPARE(whenLeft, QStringLiteral("5"));
+        clock.moveOn(kScanEndMs);
+        QCOMPARE(quantity->text(), QStringLiteral("5"));
+        QCOMPARE(scanBox->text(), QString());
+    }
+
     // On a scan area, a scan reaching another control than the scan box is read into the box,
     // emptied, and the control is left as it was: ended by its Enter; or a scanner's burst (up to
     // 40 ms a key, some gaps half as long again) ended by a Tab (taken), by nothing, or by an
@@ -938,6 +1044,20 @@ private slots:
             {.keys = QStringLiteral("1").repeated(12), .gap = 20, .end = 0, .pauseAfter = 1, .pauseMs = 200,
              .heldDown = true},
             QStringLiteral("2026-12-11"), none);
+        // Eight digits typed into a date box that make a date are that date, however quickly typed: a
+        // fast typist's year and then month and day, each in a quick group. A scanner's code is
+        // thirteen digits, its first eight no date, and stays a scan into the date box.
+        for (const int between : {100, 140})
+            for (const int end : {enter, 0})
+                row(QStringLiteral("date's year, 2026 and 1203 in groups at 25 ms, %1 ms between, %2")
+                        .arg(between)
+                        .arg(end ? QStringLiteral("Enter") : QStringLiteral("no end")),
+                    "date's year",
+                    {.keys = QStringLiteral("20261203"), .end = end, .endGap = 100, .gaps = {25, 25, 25, between, 25, 25, 25}},
+                    QStringLiteral("2026-12-03"), none);
+        for (const QString& scanned : {code, QStringLiteral("9625168000013")})
+            row("date's year, a scan of " + scanned + ", uneven 25-59 ms gaps, ended by nothing", "date's year",
+                {.keys = scanned, .end = 0, .gaps = uneven}, none, scanned);
         row("box, six figures at 60 ms, Enter as after them", "box", {QStringLiteral("155000"), 60, enter},
             QStringLiteral("155000"), none);
         row("date's day, two figures at 60 ms", "date's day", {QStringLiteral("12"), 60, 0}, QStringLiteral("2026-12-12"),
@@ -1015,11 +1135,12 @@ private slots:
         QWidget* target = control == "box"          ? static_cast<QWidget*>(box)
                           : control == "button"     ? static_cast<QWidget*>(button)
                           : control == "frame"      ? static_cast<QWidget*>(&window)
-                          : control == "date's day" ? static_cast<QWidget*>(date)
+                          : control.startsWith("date") ? static_cast<QWidget*>(date)
                           : control == "scan box"   ? static_cast<QWidget*>(scanBox)
                                                     : static_cast<QWidget*>(combo);
         target->setFocus();
-        if (target == date) date->setSelectedSection(QDateTimeEdit::DaySection);
+        if (target == date)
+            date->setSelectedSection(control == "date's year" ? QDateTimeEdit::YearSection : QDateTimeEdit::DaySection);
         if (target == scanBox) scanBox->selectAll();  // as a page leaves a code read, for the next to replace
         // Each text the scan box reads on the way, as a page searches at each change.
         QStringList read;
@@ -1041,10 +1162,10 @@ private slots:
         const QString shown = control == "box"          ? box->text()
                               : control == "button"     ? button->text()
                               : control == "frame"      ? button->text()
-                              : control == "date's day" ? date->text()
+                              : target == date          ? date->text()
                               : control == "scan box"   ? scanBox->text()
                                                         : combo->currentText();
-        QCOMPARE(shown, control == "date's day" && typed.isEmpty() ? QStringLiteral("2026-12-06") : typed);
+        QCOMPARE(shown, target == date && typed.isEmpty() ? QStringLiteral("2026-12-06") : typed);
         QCOMPARE(scanBox->text(), scanned.isEmpty() ? QStringLiteral("GBZ") : scanned);
         QCOMPARE(read, scanned.isEmpty() ? QStringList() : QStringList{scanned});
         QCOMPARE(clicks, 0);

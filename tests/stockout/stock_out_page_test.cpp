@@ -1288,6 +1288,162 @@ private slots:
         QCOMPARE(page.searchBox()->text(), QString());
     }
 
+    // A key typed by hand reaches its box, over the text chosen there, before a click that follows
+    // it acts, however soon the click comes, though a digit is held a moment as a scan's first key:
+    // the figure typed over the quantity a row proposed is the one 常规出库 or 确定报损 books, the days
+    // typed over those shown are the ones 近效试剂 lists by, and a day typed into the document date
+    // is the date the box leaves with when another box is clicked.
+    void aClickNeverOvertakesAKeyTyped_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("after");  // ms from the key to the click
+        const auto out = MovementKind::StockOut, off = MovementKind::WriteOff;
+        const auto row = [](MovementKind kind, const char* typedInto, const char* clicked, int after) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 then %3 at %4 ms")
+                                         .arg(kind == MovementKind::StockOut ? "stock-out" : "write-off",
+                                              QString::fromUtf8(typedInto), QString::fromUtf8(clicked))
+                                         .arg(after)))
+                << kind << QString::fromUtf8(typedInto) << QString::fromUtf8(clicked) << after;
+        };
+        for (const int after : {0, 50, 140}) {
+            row(out, "编辑框_出库数量", "超级按钮_常规出库", after);
+            row(off, "编辑框_报损数量", "超级按钮_确定报损", after);
+        }
+        for (const int after : {0, 140}) {
+            row(off, "编辑框_过期时间", "超级按钮_检索将过期试剂", after);
+            row(out, "日期框_出库", "编辑框_出库单号", after);
+            row(off, "日期框_报损", "编辑框_报损试剂拼音检索", after);
+        }
+    }
+    void aClickNeverOvertakesAKeyTyped() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, typedInto);
+        QFETCH(QString, clicked);
+        QFETCH(int, after);
+        const QDate today = QDate::currentDate();
+        const QString name = QStringLiteral("凝血酶测定试剂盒");
+        const qint64 batch = Batch(AddReagent(*db_, {name, "NXMCDSJ", "6900000000017", maker_}), 20, today.addYears(1));
+        Batch(alt_, 2, today.addDays(5));
+        Batch(alt_, 2, today.addDays(30));
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        auto* box = Child<QWidget>(page, typedInto.toUtf8().constData());
+        QString typed = QStringLiteral("5");
+        if (auto* quantity = qobject_cast<QuantityBox*>(box)) {
+            page.searchBox()->setText(QStringLiteral("NXMCDSJ"));  // its one batch is chosen
+            QCOMPARE(focused(), box);
+            QTRY_COMPARE(quantity->selectedText(), QStringLiteral("20"));
+        } else if (auto* days = qobject_cast<QLineEdit*>(box)) {
+            days->setText(QStringLiteral("60"));
+            days->setFocus(Qt::TabFocusReason);
+            days->selectAll();
+            typed = QStringLiteral("9");
+        } else {
+            LeaveFocusOn(page, typedInto);
+            typed = today.day() == 2 ? QStringLiteral("3") : QStringLiteral("2");
+        }
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = typed, .end = 0}));
+            clock.moveOn(after);
+            ClickThroughWindow(Child<QWidget>(page, clicked.toUtf8().constData()));
+            clock.moveOn(kScanEndMs);
+        }
+        if (qobject_cast<QuantityBox*>(box)) {
+            const QString verb = kind == MovementKind::StockOut ? QStringLiteral("出库") : QStringLiteral("报损");
+            QCOMPARE(script.texts(), QStringList{"试剂〖" + name + "〗已成功" + verb + "！"});
+            QCOMPARE(StockOf(*db_, batch), 15.0);
+        } else if (qobject_cast<QLineEdit*>(box)) {
+            QCOMPARE(qobject_cast<QLineEdit*>(box)->text(), typed);
+            QCOMPARE(page.searchGrid()->rows(), 2);  // the batch of 5 days only
+        } else {
+            QCOMPARE(script.texts(), QStringList());
+            QCOMPARE(page.dateBox()->date(), QDate(today.year(), today.month(), typed.toInt()));
+            QCOMPARE(ControlOf(focused())->objectName(), clicked);
+        }
+    }
+
+    // A date typed into the document date by a fast typist, the year and then month and day each a
+    // quick group, is that date, never a code: no message names it, nothing is booked.
+    void aDateTypedInQuickGroupsIsTheDate_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<int>("between");  // ms between the groups
+        for (const int between : {100, 140}) {
+            QTest::newRow(qPrintable(QStringLiteral("stock-out, %1 ms between").arg(between)))
+                << MovementKind::StockOut << between;
+            QTest::newRow(qPrintable(QStringLiteral("write-off, %1 ms between").arg(between)))
+                << MovementKind::WriteOff << between;
+        }
+    }
+    void aDateTypedInQuickGroupsIsTheDate() {
+        QFETCH(MovementKind, kind);
+        QFETCH(int, between);
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        page.dateBox()->setFocus(Qt::TabFocusReason);
+        page.dateBox()->setSelectedSection(QDateTimeEdit::YearSection);
+        const int movements = Count(*db_, "试剂变动");
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = QStringLiteral("20261203"), .end = 0,
+                                        .gaps = {25, 25, 25, between, 25, 25, 25}}));
+            clock.moveOn(kScanEndMs);
+        }
+        QCOMPARE(page.dateBox()->acceptedDate(), std::optional<QDate>(QDate(2026, 12, 3)));
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(Count(*db_, "试剂变动"), movements);
+        QCOMPARE(page.searchBox()->text(), QString());
+    }
+
+    // Keys typed into the search box do the same whatever their pace: a pinyin code that finds one
+    // batch chooses it, its whole stock proposed in the quantity box, and an Enter typed after the
+    // code goes there and books that stock, as Enter in the quantity box does; with no Enter nothing
+    // is booked, also where the keys came as fast as a scanner's and the code was read as a scan.
+    void theSameKeysDoTheSameAtAnyPace_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("pace");  // ms a key
+        QTest::addColumn<bool>("enter");
+        for (const MovementKind kind : {MovementKind::StockOut, MovementKind::WriteOff})
+            for (const QString& code : {QStringLiteral("CSDKCSJ"), QStringLiteral("KLQJRXSOCDSJHMF")})
+                for (const int pace : {40, 58, 80, 100})
+                    for (const bool enter : {true, false})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2 at %3 ms a key, %4")
+                                                     .arg(kind == MovementKind::StockOut ? "stock-out" : "write-off")
+                                                     .arg(code)
+                                                     .arg(pace)
+                                                     .arg(enter ? "Enter" : "no Enter")))
+                            << kind << code << pace << enter;
+    }
+    void theSameKeysDoTheSameAtAnyPace() {
+        QFETCH(MovementKind, kind);
+        QFETCH(QString, code);
+        QFETCH(int, pace);
+        QFETCH(bool, enter);
+        const QString name = QStringLiteral("抗凝血酶III测定试剂盒");
+        const qint64 batch = Batch(AddReagent(*db_, {name, code, "6900000000024", maker_}), 7,
+                                   QDate::currentDate().addYears(1));
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        page.searchBox()->setFocus(Qt::TabFocusReason);
+        const int movements = Count(*db_, "试剂变动");
+        {
+            HeldKeyGuardClock clock;
+            QVERIFY(TypeStamped(clock, {.keys = code, .gap = pace, .end = enter ? int(Qt::Key_Return) : 0}));
+            clock.moveOn(kScanEndMs);
+        }
+        QTest::qWait(2 * kScanGapLimitMs);  // whatever is still queued or held is read
+        const QString verb = kind == MovementKind::StockOut ? QStringLiteral("出库") : QStringLiteral("报损");
+        QCOMPARE(script.texts(), enter ? QStringList{"试剂〖" + name + "〗已成功" + verb + "！"} : QStringList());
+        QCOMPARE(Count(*db_, "试剂变动") - movements, enter ? 1 : 0);
+        QCOMPARE(StockOf(*db_, batch), enter ? -1.0 : 7.0);  // booked whole, its stock row goes
+        if (enter) return;
+        auto* quantity = page.findChild<QuantityBox*>();
+        QCOMPARE(focused(), static_cast<QWidget*>(quantity));
+        QCOMPARE(quantity->text(), QStringLiteral("7"));
+    }
+
     // A scan that came while the program was busy for a moment, after any of its first keys, is
     // read whole: the keys typed meanwhile, read only once the gap had passed on the program's
     // clock, go on with it by the times they were typed. A scan is a scan whatever ends it: a
@@ -1471,8 +1627,12 @@ private slots:
             QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
             QCOMPARE(page.searchBox()->selectedText(), code);
         } else {
-            // Whatever ended the scan, wherever the booking put the focus, the next scan finds the box.
-            QCOMPARE(page.focusWidget(), static_cast<QWidget*>(page.searchBox()));
+            // The focus is where the booking put it (领取人员 after a quick stock-out), and the
+            // scanner's Enter goes on from there, as after a code typed by hand; an Enter in place of a
+            // Tab or of nothing ends the scan in the search box and goes no further.
+            const bool movedOn = kind == MovementKind::WriteOff || typing.end == Qt::Key_Return;
+            QCOMPARE(page.focusWidget(), movedOn ? static_cast<QWidget*>(page.searchBox())
+                                                 : Child<QWidget>(page, "组合框_出库领取人员"));
             QVERIFY(!quantity->text().contains(code.left(3)));
             QCOMPARE(db_->scalar("SELECT 单号 || ' ' || 登记日期 || ' ' || 认领部门 FROM 试剂变动 "
                                  "WHERE 入库ID = ? AND 变动标志 <> '1'",

@@ -12,8 +12,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <QtGlobal>
 #include <functional>
 
@@ -50,6 +53,26 @@ inline bool TypeIntoOpenCell(QAbstractItemView* view, const QString& text) {
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
     return QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); });
+}
+
+// A click of the left button on `w`, at `pos` (its middle where none is given), as the window
+// system hands it over: to the window first, which gives the control under the pointer the focus
+// before that control sees the press.
+inline void ClickThroughWindow(QWidget* w, QPoint pos = {-1, -1}) {
+    if (pos == QPoint(-1, -1)) pos = w->rect().center();
+    QWidget* window = w->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, pos));
+}
+
+// A turn of the wheel one step down over `w`, as the window system hands it over: to the window
+// first, which gives a control taking the focus by the wheel the focus before the control turns.
+inline void TurnWheelThroughWindow(QWidget* w) {
+    QWidget* window = w->window();
+    const QPointF at = w->mapTo(window, w->rect().center());
+    QWheelEvent turn(at, w->mapToGlobal(w->rect().center()), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::instance()->notify(window->windowHandle(), &turn);
 }
 
 // The point of a spin or date box's text, on the screen, where the mouse clicks character `index`.
