@@ -198,9 +198,11 @@ private:
 inline const QString kTemporaryMark = QStringLiteral("reagent-stock-");
 
 // The name a StagedFile of the file `finalName` (a name without its folder) is written under
-// before it is put in place: `finalName`, cut at its end where the whole would not fit in
-// kMaxFileNameBytes, then "." and kTemporaryMark, `tag` (six letters or digits) and ".part". A
-// final name of at most kMaxFileNameBytes - kStagedNameExtraBytes bytes stands in it whole.
+// before it is put in place: `finalName`, then "." and kTemporaryMark, `tag` (six letters or
+// digits) and ".part". A final name of at most kMaxFileNameBytes - kStagedNameExtraBytes bytes
+// stands in it whole; a longer one gives way at the end of its stem, between two characters, and
+// keeps its extension (".xlsx", ".pdf"), so that the copy a killed run leaves is still known as
+// that of a workbook or a PDF.
 QString StagedFileName(const QString& finalName, const QString& tag);
 constexpr int kStagedNameExtraBytes = 26;  // "." + kTemporaryMark + tag + ".part"
 // The tag of a StagedFile's temporary copy and of what goes with it, as a regular expression:

@@ -208,25 +208,32 @@ private slots:
 
     // An export, or a sheet PDF, ended while it writes: asked to end (a logout), it takes its
     // staged copy and the folder of the library's files with it; killed outright, it leaves them,
-    // and the next export, or the next PDF, into that folder removes them.
+    // and the next export, or the next PDF, into that folder removes them, also where the name is
+    // so long that its copy's name is cut (a name of 250 bytes).
     void anExportEndedWhileItWritesLeavesNothingForLong_data() {
         QTest::addColumn<bool>("pdf");
+        QTest::addColumn<QString>("stem");
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("leftBehind");  // entries of the folder once the program has ended
-        QTest::newRow("asked to end (SIGTERM)") << false << int(SIGTERM) << 0;
-        QTest::newRow("killed (SIGKILL)") << false << int(SIGKILL) << 2;
-        QTest::newRow("a PDF asked to end (SIGTERM)") << true << int(SIGTERM) << 0;
-        QTest::newRow("a PDF killed (SIGKILL)") << true << int(SIGKILL) << 1;
+        const QString shortStem = QStringLiteral("库存试剂报表");
+        const QString longStem = QString(81, QChar(0x8BD5)) + QStringLiteral("ab");  // 245 bytes
+        QTest::newRow("asked to end (SIGTERM)") << false << shortStem << int(SIGTERM) << 0;
+        QTest::newRow("killed (SIGKILL)") << false << shortStem << int(SIGKILL) << 2;
+        QTest::newRow("killed (SIGKILL), a name of 250 bytes") << false << longStem << int(SIGKILL) << 2;
+        QTest::newRow("a PDF asked to end (SIGTERM)") << true << shortStem << int(SIGTERM) << 0;
+        QTest::newRow("a PDF killed (SIGKILL)") << true << shortStem << int(SIGKILL) << 1;
+        QTest::newRow("a PDF killed (SIGKILL), a name of 249 bytes") << true << longStem << int(SIGKILL) << 1;
     }
     void anExportEndedWhileItWritesLeavesNothingForLong() {
         QFETCH(bool, pdf);
+        QFETCH(QString, stem);
         QFETCH(int, signal);
         QFETCH(int, leftBehind);
         QTemporaryDir dir;
         const ChildRun run = RunUnderFileSizeLimit(qint64(1) << 40, [&] {
             RemoveHeldFilesWhenEnded();
             if (pdf) {
-                WritePdfFile(dir.filePath("库存试剂报表.pdf"), [signal](QPdfWriter& writer) {
+                WritePdfFile(dir.filePath(stem + ".pdf"), [signal](QPdfWriter& writer) {
                     QPainter painter(&writer);
                     for (int page = 0; page < 200; ++page) {
                         if (page > 0) writer.newPage();
@@ -236,7 +243,7 @@ private slots:
                     return true;
                 });
             } else {
-                WorkbookWriter workbook(dir.filePath("库存试剂报表.xlsx"));
+                WorkbookWriter workbook(dir.filePath(stem + ".xlsx"));
                 workbook.addSheet("a");
                 WriteRows(workbook, kManyRows);
                 ::raise(signal);
