@@ -278,6 +278,7 @@ QString NoEntryAboveReason(const QString& path) {
 QString PathFailureReason(const QString& path, int error) {
     if (error == EACCES)
         if (const QString locked = NoEntryAboveReason(path); !locked.isEmpty()) return locked;
+    if (error == ENAMETOOLONG) return PathTooLongReason(QFile::encodeName(QFileInfo(path).absoluteFilePath()).size());
     return SystemReason(error);
 }
 

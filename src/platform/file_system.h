@@ -60,7 +60,8 @@ QString NoEntryAboveReason(const QString& path);
 
 // Why `path` could not be opened, looked up or made, for the system's error number
 // `error`: a refusal that comes from a folder above it that may not be entered names that
-// folder (NoEntryAboveReason); any other cause is the system's reason (SystemReason).
+// folder (NoEntryAboveReason); a path too long gives its length where the whole is too long
+// (PathTooLongReason); any other cause is the system's reason (SystemReason).
 QString PathFailureReason(const QString& path, int error);
 
 // What is at a path, as far as the user may look.
