@@ -116,7 +116,9 @@ private slots:
     // The reason is the system's, in the users' words: also for a disk that fills up while
     // the library writes the file, and for a part of the workbook that the library writes in
     // full before it packs it (the worksheet of a few thousand rows), cut short where the
-    // packed file would still fit. A workbook already there stays byte for byte as it was.
+    // packed file would still fit: that copy of the part is named, in the folder of the library's
+    // files ({parts}, its tag any), as the one that reached the limit, never the workbook. A
+    // workbook already there stays byte for byte as it was.
     void reportsAFileItCannotWrite_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("rows");
@@ -133,7 +135,8 @@ private slots:
             << "a.xlsx" << 200 << qint64(1000) << qint64(0) << QByteArray("上一次的工作簿") << false << "文件太大";
         QTest::newRow("a worksheet cut short by the size limit")
             << "a.xlsx" << kManyRows << kBetweenPackedAndParts << qint64(0) << QByteArray("上一次的工作簿") << false
-            << "文件太大";
+            << "临时文件夹〖{parts}〗中工作簿部件〖xl/worksheets/sheet1.xml〗的未压缩副本写到 163840 "
+               "字节时不能再写入：文件太大";
         QTest::newRow("a worksheet cut short by a disk that fills up")
             << "a.xlsx" << kManyRows << qint64(0) << kBetweenPackedAndParts << QByteArray("上一次的工作簿") << false
             << "设备中已没有剩余空间";
@@ -175,7 +178,9 @@ private slots:
             QVERIFY(!workbook.close(&error));
         }
         others.reset();
-        QCOMPARE(error, reason);
+        const QString parts = QFileInfo(path).path() + "/.reagent-stock-parts-??????";
+        QVERIFY2(QRegularExpression::fromWildcard(reason.replace("{parts}", parts)).match(error).hasMatch(),
+                 qPrintable(error));
         if (older.isEmpty()) {
             QVERIFY(!QFile::exists(path));  // no broken workbook under the chosen name
         } else {
