@@ -1,10 +1,17 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include "platform/enter_key.h"
 
@@ -42,6 +49,29 @@ QMessageBox::Icon IconOf(int flags) {
         default:
             return QMessageBox::NoIcon;
     }
+}
+
+// A text too long for the screen (a message naming a path of thousands of bytes) goes into a
+// scroll area of the box, as wide as the box would wrap it, so that the box with its buttons
+// fits the screen and the whole text can still be read.
+void FitTextToScreen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (!label || !grid || !screen) return;
+    const QRect room = screen->availableGeometry();
+    const int width = std::min(room.width() / 2, 500);
+    const int most = room.height() * 3 / 5;  // the rest for the title bar, the icon's margins and the buttons
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= most) return;
+    auto* scroll = new QScrollArea(&box);
+    grid->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), most);
 }
 
 }  // namespace
@@ -89,6 +119,7 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
     NameScansNotTaken(box, scans);
+    FitTextToScreen(box);
     QList<std::pair<QMessageBox::StandardButton, int>> buttons;
     switch (Buttons(flags)) {
         case Mb::OkCancel:

@@ -1,5 +1,12 @@
 #include <QtTest>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+
 #include "platform/message_box.h"
 
 class MessageBoxTest : public QObject {
@@ -28,6 +35,41 @@ private slots:
         QVERIFY(!AskInput("请输入你的登陆密码:", "验证", typed, true));
         QVERIFY(!AskInput("again", "验证", typed, true));
         QVERIFY(!script.last().answered);
+    }
+
+    // A text too long for the screen (a backup folder of 4,000 bytes named in a refusal) leaves
+    // the box within the screen, its button in reach, and the whole text to be read; a short one
+    // is shown as it always was.
+    void aMessageTallerThanTheScreenFitsIt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("short") << "数据备份失败!" << false;
+        QTest::newRow("a folder of 4,000 bytes")
+            << "数据备份失败!\n备份文件夹〖/" + QString(1330, QChar(0x5907)) + "〗不能使用：路径太长：共 4110 字节" << true;
+    }
+    void aMessageTallerThanTheScreenFitsIt() {
+        QFETCH(QString, text);
+        QFETCH(bool, scrolls);
+        QRect room, frame;
+        QString shown;
+        bool scrolled = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            room = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+            scrolled = box->findChild<QScrollArea*>() != nullptr;
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(ShowMessage(text, "朔禾软件友情提示:", 64), Mb::IdOk);
+        QVERIFY2(room.contains(frame), qPrintable(QString("%1x%2 in %3x%4")
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
+        QCOMPARE(shown, text);
+        QCOMPARE(scrolled, scrolls);
     }
 };
 
