@@ -145,7 +145,7 @@ ReadBack ReadBackWorkbook(const QString& path) {
 // Why the packed workbook read back is not whole. A part cut short was cut where the library
 // could write no further in its folder: the reason is the system's for a file one byte longer
 // made there (a full disk, the file-size limit), told of that copy of the part, not of the
-// workbook, which is smaller by far (a sheet packs to a fifth of its size or less).
+// workbook, which is smaller by far (a sheet packs to about an eighth of its size).
 QString NotWholeReason(const ReadBack& found, const QString& partsFolder) {
     if (found.cutAt >= 0)
         if (const int error = NewFileError(partsFolder, found.cutAt + 1); error != 0)
