@@ -219,16 +219,18 @@ BackupFolder BackupFolderInUse() {
     BackupFolder folder{configured.isEmpty() ? DefaultBackupFolder() : QFileInfo(configured).absoluteFilePath(),
                         !configured.isEmpty(),
                         {}};
-    const QFileInfo info(folder.path);
-    if (info.isDir()) return folder;
-    if (info.exists()) {
+    const PathLookup found = LookUpPath(folder.path);
+    if (found.kind == PathLookup::Folder) return folder;
+    if (found.kind == PathLookup::Unknown) {
+        // Behind a folder the user may not enter, or a path longer than the system takes: the
+        // folder may well be there, and is never taken for a missing one.
+        folder.problem = found.reason;
+    } else if (found.kind != PathLookup::Missing) {
         folder.problem = QStringLiteral("不是文件夹");
     } else if (const QString through = PathThroughFileReason(folder.path); !through.isEmpty()) {
         folder.problem = through;
     } else if (QDir::cleanPath(folder.path) == QDir::cleanPath(DefaultBackupFolder())) {
         MakeOwnerOnlyFolder(folder.path, &folder.problem);
-    } else if (const QString locked = NoEntryAboveReason(folder.path); !locked.isEmpty()) {
-        folder.problem = locked;
     } else {
         // A chosen folder that has gone most often lay on a disk that is not attached now
         // (an external disk, a share): a copy made in a folder of that name on the local

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "admin/backup.h"
 #include "app/frame_art.h"
 #include "app/globals.h"
 #include "app/login_window.h"
@@ -17,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
+#include "platform/removed_when_ended.h"
 #include "ui/barcode_control.h"
 #include "ui/print_layout.h"
 
@@ -46,6 +48,14 @@ void InitRandomSeed() {
 
 void TellSettingsWriteFailure(const QString& line) { ShowMessage(line, kTipTitle, 48); }
 
+void EndRunOnSignal(SingleInstance& instance, int signal) {
+    // The database's log is folded into it and its log files go, as when its last connection
+    // closes at a normal end; a unit of work left open by the step the signal came in is undone.
+    CloseDatabaseConnections();
+    instance.release();
+    EndAsSignalled(signal);
+}
+
 int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& afterShown) {
     const IniWriteNotice settingsNotice(TellSettingsWriteFailure);
     InstallChineseUi(app);
@@ -56,6 +66,8 @@ int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& after
     // database's log files), and a folder that holds the laboratory's database is never left
     // for another one (ProgramFolderFor).
     const QString folder = ProgramFolder();
+    SingleInstance instance(folder);
+    const EndingSignalNotice ending([&instance](int signal) { EndRunOnSignal(instance, signal); });
     if (const QString reason = FolderWriteRefusal(folder); !reason.isEmpty()) {
         ShowMessage(QStringLiteral("程序文件夹〖") + QDir::toNativeSeparators(folder) + QStringLiteral("〗不能写入：") +
                         reason + QStringLiteral("。\n软件将退出。"),
@@ -63,7 +75,6 @@ int RunProgram(QApplication& app, const std::function<void(LoginWindow&)>& after
         ReleaseGlobalObjects();
         return 1;
     }
-    SingleInstance instance(folder);
     switch (instance.acquire()) {
         case SingleInstance::Lock::Taken:
             break;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -35,12 +37,15 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject
     serverName_ = QStringLiteral("reagent-stock-") + QString::fromLatin1(hash);
 }
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release() {
+    if (server_) server_->close();
     if (fd_ < 0) return;
     // Removed while still locked: a copy that opened it meanwhile finds, once it holds the
     // lock, that the file is no longer the one at that name, and makes a new one.
     ::unlink(QFile::encodeName(lockFile_).constData());
-    ::close(fd_);
+    ::close(std::exchange(fd_, -1));
 }
 
 SingleInstance::Lock SingleInstance::acquire() {

@@ -23,6 +23,9 @@ public:
     ~SingleInstance() override;
 
     Lock acquire();
+    // Lets the lock go and removes its file, as the end of the copy does; also where the copy
+    // ends without unwinding (asked to end by a signal).
+    void release();
 
     const QString& lockFile() const { return lockFile_; }
     // Why the lock file could not be taken, in the system's words (PathFailureReason).

@@ -184,6 +184,9 @@ QString RandomTag() {
 
 constexpr qsizetype kGatheredWrites = 1 << 20;
 
+// The longest extension (its dot included) that a temporary name cut short keeps.
+constexpr qsizetype kKeptExtensionBytes = 16;
+
 // Takes the lock that marks a temporary copy as being written: a write lock on its first byte,
 // held by the open file (not the process), so that closing another descriptor of the same file
 // keeps it, and away from the bytes SQLite locks in a database it writes. Whether it was taken;
@@ -275,6 +278,7 @@ QString NoEntryAboveReason(const QString& path) {
 QString PathFailureReason(const QString& path, int error) {
     if (error == EACCES)
         if (const QString locked = NoEntryAboveReason(path); !locked.isEmpty()) return locked;
+    if (error == ENAMETOOLONG) return PathTooLongReason(QFile::encodeName(QFileInfo(path).absoluteFilePath()).size());
     return SystemReason(error);
 }
 
@@ -497,8 +501,18 @@ void StagedFile::discard() {
 }
 
 QString StagedFileName(const QString& finalName, const QString& tag) {
-    return CutToBytes(finalName, kMaxFileNameBytes - kStagedNameExtraBytes) + QLatin1Char('.') + kTemporaryMark + tag +
-           QStringLiteral(".part");
+    const int room = kMaxFileNameBytes - kStagedNameExtraBytes;
+    QString kept = finalName;
+    if (Utf8Size(finalName) > room) {
+        // The extension stays, so that the copy a killed run leaves is still known by it as the
+        // copy of a workbook or a PDF; only a short one counts as such.
+        const qsizetype dot = finalName.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot > 0 ? finalName.mid(dot) : QString();
+        const bool keepsExtension = extension.size() > 1 && Utf8Size(extension) <= kKeptExtensionBytes;
+        kept = keepsExtension ? CutToBytes(finalName.left(dot), room - Utf8Size(extension)) + extension
+                              : CutToBytes(finalName, room);
+    }
+    return kept + QLatin1Char('.') + kTemporaryMark + tag + QStringLiteral(".part");
 }
 
 QString FinalNameOfStagedFile(const QString& name) {

@@ -60,7 +60,8 @@ QString NoEntryAboveReason(const QString& path);
 
 // Why `path` could not be opened, looked up or made, for the system's error number
 // `error`: a refusal that comes from a folder above it that may not be entered names that
-// folder (NoEntryAboveReason); any other cause is the system's reason (SystemReason).
+// folder (NoEntryAboveReason); a path too long gives its length where the whole is too long
+// (PathTooLongReason); any other cause is the system's reason (SystemReason).
 QString PathFailureReason(const QString& path, int error);
 
 // What is at a path, as far as the user may look.
@@ -198,9 +199,11 @@ private:
 inline const QString kTemporaryMark = QStringLiteral("reagent-stock-");
 
 // The name a StagedFile of the file `finalName` (a name without its folder) is written under
-// before it is put in place: `finalName`, cut at its end where the whole would not fit in
-// kMaxFileNameBytes, then "." and kTemporaryMark, `tag` (six letters or digits) and ".part". A
-// final name of at most kMaxFileNameBytes - kStagedNameExtraBytes bytes stands in it whole.
+// before it is put in place: `finalName`, then "." and kTemporaryMark, `tag` (six letters or
+// digits) and ".part". A final name of at most kMaxFileNameBytes - kStagedNameExtraBytes bytes
+// stands in it whole; a longer one gives way at the end of its stem, between two characters, and
+// keeps its extension (".xlsx", ".pdf"), so that the copy a killed run leaves is still known as
+// that of a workbook or a PDF.
 QString StagedFileName(const QString& finalName, const QString& tag);
 constexpr int kStagedNameExtraBytes = 26;  // "." + kTemporaryMark + tag + ".part"
 // The tag of a StagedFile's temporary copy and of what goes with it, as a regular expression:

@@ -1,10 +1,18 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/enter_key.h"
 
@@ -42,6 +50,47 @@ QMessageBox::Icon IconOf(int flags) {
         default:
             return QMessageBox::NoIcon;
     }
+}
+
+// A text the box would show cut (a folder's name of hundreds of letters, which no line can hold
+// and Qt's box cuts at its edge) or too tall for the screen (a message naming a path of thousands
+// of bytes) goes into a read-only view of the box that breaks a run too long for a line where it
+// must and scrolls what the screen cannot hold, so that the box with its buttons fits the screen
+// and every character can be read. The label stays, hidden, for Ctrl+C to copy the text whole.
+void FitTextToScreen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (!label || !grid || !screen) return;
+    const QRect room = screen->availableGeometry();
+    const int widest = std::min(room.width() - 480, 1000);  // the widest line Qt's box lays out
+    const int width = std::min(room.width() / 2, 500);
+    const int most = room.height() * 3 / 5;  // the rest for the title bar, the icon's margins and the buttons
+    label->setWordWrap(true);
+    if (label->minimumSizeHint().width() <= widest && label->heightForWidth(width) <= most) return;
+    auto* view = new QTextEdit(&box);
+    view->setObjectName(QStringLiteral("messageText"));
+    view->setReadOnly(true);
+    view->setFocusPolicy(Qt::NoFocus);  // Enter and Esc stay with the box's buttons
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    view->setFrameShape(QFrame::NoFrame);
+    view->viewport()->setAutoFillBackground(false);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (rich)
+        view->setHtml(label->text());
+    else
+        view->setPlainText(label->text());
+    view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view->setLineWrapColumnOrWidth(width);
+    const int high = int(std::ceil(view->document()->size().height()));
+    const bool scrolls = high > most;
+    view->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view->setFixedSize(width + (scrolls ? view->verticalScrollBar()->sizeHint().width() : 0), std::min(high, most));
+    grid->replaceWidget(label, view);
+    label->hide();
 }
 
 }  // namespace
@@ -89,6 +138,7 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
     NameScansNotTaken(box, scans);
+    FitTextToScreen(box);
     QList<std::pair<QMessageBox::StandardButton, int>> buttons;
     switch (Buttons(flags)) {
         case Mb::OkCancel:

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
+#include <cstring>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/file_system.h"
 #include "platform/system_reason.h"
 
 namespace {
@@ -30,34 +34,95 @@ QByteArray FileUri(const QString& path, const char* query) {
     return uri.append(query);
 }
 
+// The folder of a file that SQLite reaches through it: its descriptor's own name in /proc, which
+// the kernel follows to the folder whatever the folder's path.
+const char kFolderByDescriptor[] = "/proc/self/fd/";
+
+// The longest name SQLite adds to a database's ("-journal").
+constexpr int kLogSuffixBytes = 8;
+
+// SQLite's own system interface, with one difference: a path through kFolderByDescriptor is
+// taken as it is given. The system's interface resolves every link of a path to make it whole,
+// and that of a descriptor leads back to the long path it is there to avoid.
+int KeepFolderByDescriptor(sqlite3_vfs* vfs, const char* path, int size, char* whole) {
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    if (std::strncmp(path, kFolderByDescriptor, sizeof kFolderByDescriptor - 1) != 0)
+        return system->xFullPathname(system, path, size, whole);
+    if (std::strlen(path) >= size_t(size)) return SQLITE_CANTOPEN;
+    std::strcpy(whole, path);
+    return SQLITE_OK;
+}
+
+int OpenWithSystem(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    return system->xOpen(system, name, file, flags, outFlags);
+}
+
+// The interface of files reached through their folder's descriptor, made once.
+const char* FolderByDescriptorVfs() {
+    static const char* const name = [] {
+        static sqlite3_vfs vfs = *sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+        vfs.pNext = nullptr;
+        vfs.zName = "reagent-folder-by-descriptor";
+        vfs.pAppData = system;
+        vfs.xOpen = OpenWithSystem;
+        vfs.xFullPathname = KeepFolderByDescriptor;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
+    }();
+    return name;
+}
+
 }  // namespace
 
 SqliteFile::SqliteFile(const QString& path, Mode mode) {
     int flags = SQLITE_OPEN_URI;
-    QByteArray uri;
+    const char* query = "";
     switch (mode) {
         case Mode::ReadWrite:
             flags |= SQLITE_OPEN_READWRITE;
-            uri = FileUri(path, "");
             break;
         case Mode::ReadOnly:
             flags |= SQLITE_OPEN_READONLY;
-            uri = FileUri(path, "?mode=ro");
+            query = "?mode=ro";
             break;
         case Mode::Untouched:
             // Immutable: no locks, no -shm, no journal; the file is only read.
             flags |= SQLITE_OPEN_READONLY;
-            uri = FileUri(path, "?mode=ro&immutable=1");
+            query = "?mode=ro&immutable=1";
             break;
     }
-    if (const int rc = sqlite3_open_v2(uri.constData(), &db_, flags, nullptr); rc != SQLITE_OK) {
+    // SQLite takes no path longer than its own limit (512 bytes), far below the system's: a file
+    // with a longer one (in a backup folder deep in a disk's tree) is reached through its folder,
+    // opened for it, under a short name that leads there, the file's own name added.
+    QString reached = path;
+    const char* vfs = nullptr;
+    const QFileInfo file(path);
+    if (QFile::encodeName(file.absoluteFilePath()).size() + kLogSuffixBytes > sqlite3_vfs_find(nullptr)->mxPathname) {
+        folder_ = ::open(QFile::encodeName(file.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0) {
+            code_ = extended_ = SQLITE_CANTOPEN;
+            error_ = PathFailureReason(file.absolutePath(), errno);
+            return;
+        }
+        vfs = FolderByDescriptorVfs();
+        if (vfs)
+            reached = QString::fromLatin1(kFolderByDescriptor) + QString::number(folder_) + QLatin1Char('/') +
+                      file.fileName();
+    }
+    const QByteArray uri = FileUri(reached, query);
+    if (const int rc = sqlite3_open_v2(uri.constData(), &db_, flags, reached == path ? nullptr : vfs);
+        rc != SQLITE_OK) {
         fail(rc);
         sqlite3_close(db_);
         db_ = nullptr;
     }
 }
 
-SqliteFile::~SqliteFile() { sqlite3_close(db_); }
+SqliteFile::~SqliteFile() {
+    sqlite3_close(db_);
+    if (folder_ >= 0) ::close(folder_);
+}
 
 void SqliteFile::fail(int rc) {
     // A step's result carries the primary code alone; the connection keeps the extended one.

@@ -8,7 +8,9 @@ struct sqlite3;
 // A connection of SQLite's own interface to one file, apart from the program's Qt
 // connections: for the copies and checks of backups and restores, which run on worker
 // threads (Qt connections belong to the thread that made them) and must be able to
-// leave a file exactly as it was. Closed when it goes out of scope.
+// leave a file exactly as it was. A file whose path is longer than SQLite takes (512 bytes) is
+// reached through its folder, so that any path the system takes will do. Closed when it goes out
+// of scope.
 class SqliteFile {
 public:
     enum class Mode {
@@ -45,6 +47,7 @@ private:
     void fail(int rc);
 
     sqlite3* db_ = nullptr;
+    int folder_ = -1;  // the file's folder, open while SQLite reaches the file through it
     QString error_;
     int code_ = 0;
     int extended_ = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,11 @@ QString SystemReason(int error) {
     if (const char* words = ChineseWords(error)) return QString::fromUtf8(words);
     // A cause no file step is known to meet: its number, and the system's own words.
     return QStringLiteral("系统错误 %1：%2").arg(error).arg(qt_error_string(error));
+}
+
+QString PathTooLongReason(qsizetype bytes) {
+    if (bytes < PATH_MAX) return SystemReason(ENAMETOOLONG);
+    return QStringLiteral("路径太长：共 %1 字节，系统只接受 %2 字节以内的路径").arg(bytes).arg(PATH_MAX - 1);
 }
 
 QString SqliteFailureReason(sqlite3* db, int code, const QString& sqliteWords) {

@@ -12,6 +12,11 @@ struct sqlite3;
 // The reason for the system's error number `error` (an errno value).
 QString SystemReason(int error);
 
+// The reason the system refused a path of `bytes` bytes as too long (ENAMETOOLONG): where the
+// whole path is longer than the system takes, its length and the system's limit; otherwise one of
+// its names is too long (SystemReason).
+QString PathTooLongReason(qsizetype bytes);
+
 // The reason for SQLite's result `code` on the connection `db` (which may be null): the
 // system's reason where the system caused it (a file that could not be opened, read or
 // written, or made beside the database; a disk that is full; a write past the size limit of

@@ -96,6 +96,7 @@ private:
 struct ReadBack {
     bool whole = false;
     qint64 cutAt = -1;  // where it is a part cut short that was found: the size the part has
+    QString cutPart;    // and its name in the package
 };
 
 // Reads the packed workbook at `path` back: it is whole when every part unpacks to the size and
@@ -128,6 +129,7 @@ ReadBack ReadBackWorkbook(const QString& path) {
         if (unzCloseCurrentFile(zip) != UNZ_OK || read != 0 || quint64(size) != info.uncompressed_size) break;
         if (isXml && !xml.whole()) {
             found.cutAt = size;
+            found.cutPart = part;
             break;
         }
         unpacked.append(part);
@@ -142,10 +144,15 @@ ReadBack ReadBackWorkbook(const QString& path) {
 
 // Why the packed workbook read back is not whole. A part cut short was cut where the library
 // could write no further in its folder: the reason is the system's for a file one byte longer
-// made there (a full disk, the file-size limit).
+// made there (a full disk, the file-size limit), told of that copy of the part, not of the
+// workbook, which is smaller by far (a sheet packs to about an eighth of its size).
 QString NotWholeReason(const ReadBack& found, const QString& partsFolder) {
     if (found.cutAt >= 0)
-        if (const int error = NewFileError(partsFolder, found.cutAt + 1); error != 0) return SystemReason(error);
+        if (const int error = NewFileError(partsFolder, found.cutAt + 1); error != 0)
+            return QStringLiteral("临时文件夹〖%1〗中工作簿部件〖%2〗的未压缩副本写到 %3 字节时不能再写入：%4")
+                .arg(QDir::toNativeSeparators(partsFolder), found.cutPart)
+                .arg(found.cutAt)
+                .arg(SystemReason(error));
     return QStringLiteral("工作簿没有写完整");
 }
 

@@ -18,8 +18,10 @@
 #include "platform/database.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/sqlite_file.h"
 #include "support/child_process.h"
 #include "support/database_files.h"
+#include "support/deep_folder.h"
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
@@ -166,6 +168,42 @@ TEST_F(BackupTest, ABackupIntoAnUnusableChosenFolderFailsNamingItAndWritesNothin
     EXPECT_FALSE(QFileInfo::exists(QDir(home_.path()).filePath("试剂管理系统数据_备份")));
     EXPECT_EQ(ReadIni("数据备份目录", "路径"), chosen);
     EXPECT_TRUE(ReadIni("数据备份目录", "最后备份时间").isEmpty());
+}
+
+// A backup folder may lie as deep as the system takes a path: SQLite's own limit (512 bytes) is
+// no reason to refuse it. Past the system's limit the backup is refused for the true reason,
+// never as a folder that is missing.
+TEST_F(BackupTest, ABackupGoesIntoAFolderOfAnyPathTheSystemTakes) {
+    const struct {
+        int bytes;     // the folder's path
+        bool written;  // else refused for the length of the path
+    } cases[] = {{430, true}, {600, true}, {3990, true}, {4060, false}, {4200, false}};
+    auto db = program_.open();
+    ASSERT_TRUE(db->execute(ManyRows(20)));
+    for (const auto& c : cases) {
+        const DeepFolder folder(program_.folder(), c.bytes);
+        ASSERT_TRUE(folder.made()) << c.bytes;
+        ASSERT_EQ(QFile::encodeName(folder.path()).size(), c.bytes);
+        WriteIni("数据备份目录", "路径", folder.path());
+        const BackupOutcome out = BackupIntoFolderInUse(*db, "张三");
+        EXPECT_EQ(out.ok, c.written) << c.bytes << ": " << out.line.toStdString();
+        if (c.written) {
+            EXPECT_EQ(out.line, BackupDoneLine(out.file));
+            EXPECT_EQ(FolderListing(folder.path()), QStringList{QFileInfo(out.file).fileName()});
+            EXPECT_TRUE(CheckDatabaseFile(out.file, IntegrityCheck::Full).ok()) << c.bytes;
+            QStringList rows;  // read as the restore reads it: Qt's connections take short paths only
+            EXPECT_TRUE(SqliteFile(out.file, SqliteFile::Mode::Untouched).column("SELECT count(*) FROM 运行信息", rows));
+            EXPECT_EQ(rows, QStringList{"20"}) << c.bytes;
+            EXPECT_EQ(PermissionsOf(out.file), kOwnerOnly);
+        } else {
+            const QString refused = "备份文件夹〖" + folder.path() + "〗不能使用：路径太长：共 ";
+            EXPECT_TRUE(out.line.startsWith(refused)) << c.bytes << ": " << out.line.right(80).toStdString();
+            EXPECT_TRUE(out.line.endsWith(" 字节，系统只接受 4095 字节以内的路径")) << out.line.right(80).toStdString();
+            if (c.bytes < 4096) {
+                EXPECT_EQ(FolderListing(folder.path()), QStringList());
+            }
+        }
+    }
 }
 
 TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsSoundAndOwnerOnly) {

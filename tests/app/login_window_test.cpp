@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -19,6 +20,8 @@
 #include "platform/password_hash.h"
 #include "app/program.h"
 #include "platform/program_folder.h"
+#include "platform/removed_when_ended.h"
+#include "data/database_check.h"
 #include "stockin/stock_in.h"
 #include "stockin/stock_in_fixture.h"
 #include "support/child_process.h"
@@ -26,6 +29,8 @@
 #include "support/disk_space.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
+#include "support/xlsx_contents.h"
+#include "ui/workbook_writer.h"
 
 class LoginWindowTest : public QObject {
     Q_OBJECT
@@ -527,6 +532,68 @@ private slots:
     }
 
     // The file goes while the advice is read, between the check and the first connection.
+    // A signal that asks the program to end (a logout's SIGTERM and SIGHUP, Ctrl+C's SIGINT) ends
+    // it as a normal end leaves the program folder: the database closed, its log files gone, the
+    // run's lock file gone; also from a modal dialog's own event loop, and while a workbook is
+    // being written, which is finished first. The program then ends as the signal ends it.
+    void aSignalThatEndsTheProgramLeavesTheFolderAsAnExitDoes_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("then");  // a second signal right after the first; 0: none
+        QTest::newRow("SIGTERM at the login window") << int(SIGTERM) << "login" << 0;
+        QTest::newRow("SIGINT at the main window") << int(SIGINT) << "main" << 0;
+        QTest::newRow("SIGHUP in a question over the main window") << int(SIGHUP) << "question" << 0;
+        QTest::newRow("SIGTERM then SIGHUP in a question, as a logout sends them")
+            << int(SIGTERM) << "question" << int(SIGHUP);
+        QTest::newRow("SIGTERM while a workbook is written") << int(SIGTERM) << "workbook" << 0;
+    }
+    void aSignalThatEndsTheProgramLeavesTheFolderAsAnExitDoes() {
+        QFETCH(int, signal);
+        QFETCH(QString, where);
+        QFETCH(int, then);
+        auto program = Program();
+        const QStringList before = FolderTree(program->folder());
+        const QString workbook = program->path("入库查询.xlsx");
+        const ChildRun run = RunUnderFileSizeLimit(qint64(1) << 40, [&] {
+            RemoveHeldFilesWhenEnded();  // as the program's start sets it up
+            RunProgram(*qApp, [&](LoginWindow& login) {
+                const auto ask = [signal, then] {
+                    ::raise(signal);
+                    if (then != 0) ::raise(then);
+                };
+                if (where == "login") return ask();
+                Type(login.findChild<QLineEdit*>("编辑框_登陆密码"), "3917");
+                QTest::keyClick(login.findChild<QLineEdit*>("编辑框_登陆密码"), Qt::Key_Return);
+                if (where == "main") return ask();
+                if (where == "workbook") {
+                    ask();
+                    WorkbookWriter writer(workbook);
+                    writer.addSheet("入库查询");
+                    for (int row = 0; row < 3000; ++row) writer.writeTextCell(row, 0, QString::number(row));
+                    writer.close();
+                    return;
+                }
+                QMessageBox question(QMessageBox::Question, "数据备份友情提示:", "退出试剂管理系统之前是否将软件数据进行备份？",
+                                     QMessageBox::Yes | QMessageBox::No, login.mainWindow());
+                QTimer::singleShot(50, ask);
+                QTimer::singleShot(5000, &question, &QMessageBox::reject);  // only where the signal was not taken up
+                question.exec();
+                QCoreApplication::exit(0);
+            });
+            return QStringList{"lived on"};
+        });
+        QVERIFY2(!run.lived, qPrintable(run.said.join(' ')));
+        QVERIFY2(run.ending.startsWith(QStringLiteral("ended by signal %1 ").arg(signal)), qPrintable(run.ending));
+        QStringList expected = before;
+        if (where == "workbook") {
+            expected.append("入库查询.xlsx");
+            expected.sort();
+            QCOMPARE(ReadXlsx(workbook).lastRow, 3000);
+        }
+        QCOMPARE(FolderTree(program->folder()), expected);
+        QVERIFY(CheckDatabaseFile(program->databasePath(), IntegrityCheck::Full).ok());
+    }
+
     void aDatabaseGoneAfterTheCheckIsToldMissingOnce() {
         auto program = Program();
         const QString file = program->databasePath();

@@ -402,6 +402,20 @@ TEST(StagedFile, ALibraryWritesTheCopyByNameAndACopyNotPutInPlaceGoes) {
     EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
     EXPECT_TRUE(name.startsWith(QString(76, QChar(0x8868)))) << name.toStdString();
     EXPECT_NE(FinalNameOfStagedFile(name), longest);  // its copy is not taken for the whole name's
+
+    // One with an extension keeps it, so that the sweep of the next export or PDF knows the copy
+    // a killed run left; the stem gives way between characters, a pair of UTF-16 halves whole.
+    for (const QString& longName : {QString(83, QChar(0x8868)) + ".xlsx", QString(83, QChar(0x8868)) + ".pdf",
+                                    QString::fromUcs4(U"𠀀").repeated(61) + "a.xlsx"}) {
+        const QString cut = StagedFileName(longName, "k3v9x0");
+        EXPECT_LE(Bytes(cut), kMaxFileNameBytes) << cut.toStdString();
+        const QString extension = longName.mid(longName.lastIndexOf('.'));
+        EXPECT_TRUE(cut.endsWith(extension + ".reagent-stock-k3v9x0.part")) << cut.toStdString();
+        const QString kept = FinalNameOfStagedFile(cut);
+        EXPECT_TRUE(kept.endsWith(extension)) << kept.toStdString();
+        EXPECT_TRUE(longName.startsWith(kept.chopped(extension.size()))) << kept.toStdString();
+        EXPECT_EQ(QString::fromUtf8(cut.toUtf8()), cut);
+    }
 }
 
 // What a killed run left goes; a copy that a writer holds (another running copy of the

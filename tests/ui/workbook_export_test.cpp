@@ -142,7 +142,8 @@ private slots:
 
     // The worksheet of a few thousand rows, which the library writes in full before it packs it,
     // cut short by the size limit where the packed workbook would still fit: the export fails
-    // with the system's reason, and an older workbook of that name stays as it was.
+    // with the system's reason, naming the sheet's copy in the folder of the library's files as
+    // what reached the limit, and an older workbook of that name stays as it was.
     void aWorkbookCutShortIsReportedAndReplacesNothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath("入库查询.xlsx");
@@ -157,7 +158,12 @@ private slots:
             const FileSizeLimit limit(160 * 1024);
             QCOMPARE(RunWorkbookExport(job, nullptr), ExportResult::Failed);
         }
-        QCOMPARE(script.texts(), QStringList{"文件〖" + path + "〗不能写入，导出失败！\n原因：文件太大"});
+        QCOMPARE(script.texts().size(), 1);
+        const QString told = "文件〖" + path + "〗不能写入，导出失败！\n原因：临时文件夹〖" + dir.path() +
+                             "/.reagent-stock-parts-??????〗中工作簿部件〖xl/worksheets/sheet1.xml〗的未压缩副本写到 "
+                             "163840 字节时不能再写入：文件太大";
+        QVERIFY2(QRegularExpression::fromWildcard(told).match(script.last().text).hasMatch(),
+                 qPrintable(script.last().text));
         QCOMPARE(script.last().flags, 48);
         QVERIFY(opened_.isEmpty());
         QCOMPARE(ReadBytes(path), "older workbook");

@@ -116,7 +116,9 @@ private slots:
     // The reason is the system's, in the users' words: also for a disk that fills up while
     // the library writes the file, and for a part of the workbook that the library writes in
     // full before it packs it (the worksheet of a few thousand rows), cut short where the
-    // packed file would still fit. A workbook already there stays byte for byte as it was.
+    // packed file would still fit: that copy of the part is named, in the folder of the library's
+    // files ({parts}, its tag any), as the one that reached the limit, never the workbook. A
+    // workbook already there stays byte for byte as it was.
     void reportsAFileItCannotWrite_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("rows");
@@ -133,7 +135,8 @@ private slots:
             << "a.xlsx" << 200 << qint64(1000) << qint64(0) << QByteArray("上一次的工作簿") << false << "文件太大";
         QTest::newRow("a worksheet cut short by the size limit")
             << "a.xlsx" << kManyRows << kBetweenPackedAndParts << qint64(0) << QByteArray("上一次的工作簿") << false
-            << "文件太大";
+            << "临时文件夹〖{parts}〗中工作簿部件〖xl/worksheets/sheet1.xml〗的未压缩副本写到 163840 "
+               "字节时不能再写入：文件太大";
         QTest::newRow("a worksheet cut short by a disk that fills up")
             << "a.xlsx" << kManyRows << qint64(0) << kBetweenPackedAndParts << QByteArray("上一次的工作簿") << false
             << "设备中已没有剩余空间";
@@ -175,7 +178,9 @@ private slots:
             QVERIFY(!workbook.close(&error));
         }
         others.reset();
-        QCOMPARE(error, reason);
+        const QString parts = QFileInfo(path).path() + "/.reagent-stock-parts-??????";
+        QVERIFY2(QRegularExpression::fromWildcard(reason.replace("{parts}", parts)).match(error).hasMatch(),
+                 qPrintable(error));
         if (older.isEmpty()) {
             QVERIFY(!QFile::exists(path));  // no broken workbook under the chosen name
         } else {
@@ -208,25 +213,32 @@ private slots:
 
     // An export, or a sheet PDF, ended while it writes: asked to end (a logout), it takes its
     // staged copy and the folder of the library's files with it; killed outright, it leaves them,
-    // and the next export, or the next PDF, into that folder removes them.
+    // and the next export, or the next PDF, into that folder removes them, also where the name is
+    // so long that its copy's name is cut (a name of 250 bytes).
     void anExportEndedWhileItWritesLeavesNothingForLong_data() {
         QTest::addColumn<bool>("pdf");
+        QTest::addColumn<QString>("stem");
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("leftBehind");  // entries of the folder once the program has ended
-        QTest::newRow("asked to end (SIGTERM)") << false << int(SIGTERM) << 0;
-        QTest::newRow("killed (SIGKILL)") << false << int(SIGKILL) << 2;
-        QTest::newRow("a PDF asked to end (SIGTERM)") << true << int(SIGTERM) << 0;
-        QTest::newRow("a PDF killed (SIGKILL)") << true << int(SIGKILL) << 1;
+        const QString shortStem = QStringLiteral("库存试剂报表");
+        const QString longStem = QString(81, QChar(0x8BD5)) + QStringLiteral("ab");  // 245 bytes
+        QTest::newRow("asked to end (SIGTERM)") << false << shortStem << int(SIGTERM) << 0;
+        QTest::newRow("killed (SIGKILL)") << false << shortStem << int(SIGKILL) << 2;
+        QTest::newRow("killed (SIGKILL), a name of 250 bytes") << false << longStem << int(SIGKILL) << 2;
+        QTest::newRow("a PDF asked to end (SIGTERM)") << true << shortStem << int(SIGTERM) << 0;
+        QTest::newRow("a PDF killed (SIGKILL)") << true << shortStem << int(SIGKILL) << 1;
+        QTest::newRow("a PDF killed (SIGKILL), a name of 249 bytes") << true << longStem << int(SIGKILL) << 1;
     }
     void anExportEndedWhileItWritesLeavesNothingForLong() {
         QFETCH(bool, pdf);
+        QFETCH(QString, stem);
         QFETCH(int, signal);
         QFETCH(int, leftBehind);
         QTemporaryDir dir;
         const ChildRun run = RunUnderFileSizeLimit(qint64(1) << 40, [&] {
             RemoveHeldFilesWhenEnded();
             if (pdf) {
-                WritePdfFile(dir.filePath("库存试剂报表.pdf"), [signal](QPdfWriter& writer) {
+                WritePdfFile(dir.filePath(stem + ".pdf"), [signal](QPdfWriter& writer) {
                     QPainter painter(&writer);
                     for (int page = 0; page < 200; ++page) {
                         if (page > 0) writer.newPage();
@@ -236,7 +248,7 @@ private slots:
                     return true;
                 });
             } else {
-                WorkbookWriter workbook(dir.filePath("库存试剂报表.xlsx"));
+                WorkbookWriter workbook(dir.filePath(stem + ".xlsx"));
                 workbook.addSheet("a");
                 WriteRows(workbook, kManyRows);
                 ::raise(signal);
