@@ -167,13 +167,14 @@ QWidget* SettingsWindow::BuildDataPage() {
     auto* chooseFolder = Button(page, "超级按钮_设置数据备份目录", "设置数据备份目录");
     auto* backup = Button(page, "超级按钮_数据备份", "备份软件数据");
     restoreFile_ = Edit(page, "编辑框_数据恢复路径");
-    lastFolder_ = new QLabel(QStringLiteral("上次备份目录:"), page);
+    // A folder may be longer than the page is wide: it gives way with "…", its last name kept
+    // while there is room, and stands whole in the tooltip.
+    lastFolder_ = new OneLineLabel(page);
+    lastFolder_->setWholeText(QStringLiteral("上次备份目录:"));
     lastFolder_->setObjectName(QStringLiteral("标签_上次备份目录"));
     auto* chooseFile = Button(page, "超级按钮_选择数据恢复文件", "选择数据恢复文件");
     auto* restore = Button(page, "超级按钮_数据恢复", "恢复软件数据");
-    for (QLabel* label : {lastBackup_, lastFolder_}) {
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long folders must not widen the page
-    }
+    lastBackup_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 2, 2, 2);
@@ -284,11 +285,11 @@ void SettingsWindow::ShowBackupState() {
     backupFolder_->setText(folder);
     if (folder.isEmpty()) {
         lastBackup_->setText(QStringLiteral("目前软件没有备份数据!"));
-        lastFolder_->setText(QStringLiteral("目前软件没有可恢复的备份数据!"));
+        lastFolder_->setWholeText(QStringLiteral("目前软件没有可恢复的备份数据!"));
         return;
     }
     lastBackup_->setText(QStringLiteral("最近备份时间:") + ReadIni(kBackupSection, QStringLiteral("最后备份时间")));
-    lastFolder_->setText(QStringLiteral("上次备份目录:") + folder);
+    lastFolder_->setWholeText(QStringLiteral("上次备份目录:") + folder, QDir(folder).dirName());
 }
 
 void SettingsWindow::ChoosePage(int page) {

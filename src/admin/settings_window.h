@@ -5,6 +5,7 @@
 #include <memory>
 
 class ClickableLabel;
+class OneLineLabel;
 class Database;
 class QCheckBox;
 class QLabel;
@@ -57,7 +58,7 @@ private:
     QLineEdit* backupFolder_ = nullptr;
     QLabel* lastBackup_ = nullptr;
     QLineEdit* restoreFile_ = nullptr;
-    QLabel* lastFolder_ = nullptr;
+    OneLineLabel* lastFolder_ = nullptr;
     QCheckBox* startupAlert_ = nullptr;
     QLineEdit* reminderDays_ = nullptr;
     QCheckBox* helpOff_ = nullptr;

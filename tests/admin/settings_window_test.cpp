@@ -30,6 +30,7 @@
 #include "support/file_dialog.h"
 #include "support/file_mode.h"
 #include "support/temp_program.h"
+#include "ui/window_parts.h"
 
 class SettingsWindowTest : public QObject {
     Q_OBJECT
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(Child<QCheckBox>(w, "选择框_启动提示")->isChecked());
         QVERIFY(Child<QCheckBox>(w, "选择框_关闭帮助提示")->isChecked());  // no key: balloons off
         QCOMPARE(Child<QLabel>(w, "标签_最近备份时间")->text(), QString("目前软件没有备份数据!"));
-        QCOMPARE(Child<QLabel>(w, "标签_上次备份目录")->text(), QString("目前软件没有可恢复的备份数据!"));
+        QCOMPARE(Child<OneLineLabel>(w, "标签_上次备份目录")->wholeText(), QString("目前软件没有可恢复的备份数据!"));
         QVERIFY(Child<QLineEdit>(w, "编辑框_备份路径")->text().isEmpty());
     }
 
@@ -191,6 +192,24 @@ private slots:
         Click(w, "超级按钮_设置数据备份目录");  // the dialog was cancelled
         QCOMPARE(script.last().text, "数据备份路径不合法，系统将使用〖" + fallback + "〗作为数据备份目录！");
         QCOMPARE(ReadIni("数据备份目录", "路径"), fallback);
+    }
+
+    // A folder longer than the page is wide gives way with "…" before its last name, never cut
+    // at the label's edge, and stands whole in the tooltip; the page keeps its width.
+    void aLongBackupFolderIsShortenedVisiblyNotCut() {
+        const QString folder = "/srv/" + QString(60, QChar(0x6570)) + "/" + QString(20, 'x') + "/最后的备份";
+        WriteIni("数据备份目录", "路径", folder);
+        SettingsWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize before = w.size();
+        w.ChoosePage(SettingsWindow::PageData);
+        auto* label = Child<QLabel>(w, "标签_上次备份目录");
+        QVERIFY(label->text().contains(QChar(0x2026)));
+        QVERIFY(label->text().endsWith("最后的备份"));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QCOMPARE(label->toolTip(), "上次备份目录:" + folder);
+        QCOMPARE(w.size(), before);
     }
 
     void backupGoesIntoTheFolderAndRecordsItsTime() {
