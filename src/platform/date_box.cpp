@@ -14,6 +14,7 @@
 
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "platform/click_watch.h"
 #include "platform/enter_key.h"
 #include "platform/message_box.h"
 
@@ -43,23 +44,6 @@ bool IsSeparatorKey(const QKeyEvent* event) {
     const QString text = event->text();
     return text.size() == 1 && QStringLiteral("-/.").contains(text.at(0));
 }
-
-// Hands the clicks of the whole application to a date box before any control sees them.
-class ClickWatch : public QObject {
-public:
-    ClickWatch(QObject* parent, std::function<bool(QWidget&)> takes) : QObject(parent), takes_(std::move(takes)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !watched->isWidgetType())
-            return false;
-        return takes_(*static_cast<QWidget*>(watched));
-    }
-
-private:
-    std::function<bool(QWidget&)> takes_;
-};
 
 }  // namespace
 
