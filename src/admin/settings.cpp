@@ -39,7 +39,7 @@ SettingsOutcome SaveReminderDays(Database& db, const QString& typed) {
         stored = tx.ok() && UpdateControlValue(db, QStringLiteral("TXTS"), text) &&
                  WriteUsageLog(db, QStringLiteral("软件设置"), "设置失效报警天数为[" + text + "]天") && tx.commit();
     }
-    if (!stored) return {false, QStringLiteral("提醒天数保存失败，请重试!"), 16, kTipTitleAscii};
+    if (!stored) return {false, WithDatabaseReason(QStringLiteral("提醒天数保存失败，请重试!"), db), 16, kTipTitleAscii};
     ExpiryReminderDays = days;
     return {true, {}, 64, {}};
 }
@@ -62,7 +62,7 @@ SettingsOutcome SaveUnitNames(Database& db, const QString& user, const QString& 
                                "设置单位名称为[" + unit + "]，单位简称为[" + prefix + "]") &&
                  tx.commit();
     }
-    if (!stored) return {false, QStringLiteral("单位名称保存失败，请重试!"), 16, kTipTitleAscii};
+    if (!stored) return {false, WithDatabaseReason(QStringLiteral("单位名称保存失败，请重试!"), db), 16, kTipTitleAscii};
     UnitName = unit;
     ReportTitlePrefix = prefix;
     return {true, QStringLiteral("单位名称设置成功!"), 64, kTipTitleAscii};

@@ -318,7 +318,7 @@ void SettingsWindow::OnSaveUnitNamesClicked() {
 void SettingsWindow::OnStartupAlertSwitchClicked() {
     if (SaveStartupAlertSwitch(*db_, startupAlert_->isChecked())) return;
     startupAlert_->setChecked(!startupAlert_->isChecked());  // the box keeps showing what is stored
-    ShowMessage(QStringLiteral("启动提示设置保存失败，请重试!"), kTipTitleAscii, 16, this);
+    ShowMessage(WithDatabaseReason(QStringLiteral("启动提示设置保存失败，请重试!"), *db_), kTipTitleAscii, 16, this);
 }
 
 void SettingsWindow::OnHelpTipsSwitchClicked() { SaveHelpTipsOff(helpOff_->isChecked()); }

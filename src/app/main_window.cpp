@@ -31,6 +31,7 @@
 #include "data/usage_log.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
+#include "platform/date_box.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -487,6 +488,9 @@ void MainWindow::ReloadSupplierCombo() { stockIn_->RefillSuppliers(); }
 
 void MainWindow::OnExitRequested() {
     if (exiting_) return;
+    // A date typed and not yet judged is judged first: refused, its message is the one shown, and
+    // the question waits for the date to be typed again (the tray's 退出软件 takes no focus from it).
+    if (DateEntryRefusedIn(*this)) return;
     if (ExitWithBackupPrompt(*db_, IsRunningOnClient() == 1, this)) ExitProgram();
 }
 

@@ -26,7 +26,9 @@ QString NextConnectionName() {
 sqlite3* SqliteHandleOf(const QSqlDatabase& db);
 
 // The words of a failure on `db`, as Qt's driver gives them; where the system caused it (a
-// full disk, a file that could not be read), its reason takes the place of SQLite's words.
+// full disk, a file that could not be read), its reason takes the place of SQLite's words. The
+// driver's own words name only the step it was at ("Unable to fetch row"), in English: they
+// stand only where the engine gave no reason.
 QString ErrorText(const QSqlError& error, const QSqlDatabase& db) {
     bool numeric = false;
     int code = error.nativeErrorCode().toInt(&numeric);
@@ -40,7 +42,7 @@ QString ErrorText(const QSqlError& error, const QSqlDatabase& db) {
     const QString engine = numeric && db.driverName() == QLatin1String("QSQLITE")
                                ? SqliteFailureReason(sqlite, code, error.databaseText())
                                : error.databaseText();
-    const QString text = QStringList{engine, error.driverText()}.join(QLatin1Char(' ')).trimmed();
+    const QString text = engine.trimmed().isEmpty() ? error.driverText().trimmed() : engine.trimmed();
     return text.isEmpty() ? QStringLiteral("数据库出错，原因不明") : text;
 }
 
@@ -265,6 +267,9 @@ bool OpenConnection(QSqlDatabase& db, QString& error) {
     pragma.exec(network ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
     // A booking reported as done must survive a power cut that follows it.
     pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // A read writes nothing: what a sort or a DISTINCT holds for a moment stays in memory, so that
+    // a list is read on a full disk or under a size limit on files as anywhere else.
+    pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     // A plain probe tells a file that is no database from one that is.
     if (!pragma.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         error = ErrorText(pragma.lastError(), db);
@@ -505,9 +510,10 @@ bool Database::canWrite() {
     return version.isValid() && execute(QStringLiteral("PRAGMA user_version = %1").arg(version.toLongLong()));
 }
 
-QString WithDatabaseReason(const QString& message, const Database& db) {
-    if (db.lastError().isEmpty()) return message;
-    return message + QStringLiteral("\n原因：") + db.lastError();
+QString WithDatabaseReason(const QString& message, const Database& db, const QString& otherwise) {
+    const QString& reason = db.lastError().isEmpty() ? otherwise : db.lastError();
+    if (reason.isEmpty()) return message;
+    return message + QStringLiteral("\n原因：") + reason;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params, const QVariant& fallback) {

@@ -181,8 +181,10 @@ private:
 // as Database::open opens one; true when it is open.
 bool ReopenConnection(const QString& connectionName);
 
-// A save's failure message with the database's reason for it, when there is one.
-QString WithDatabaseReason(const QString& message, const Database& db);
+// A save's failure message with the database's reason for it, when there is one; else with
+// `otherwise`, the reason the caller knows where the database met no failure (the row it was to
+// change is no longer there), when given.
+QString WithDatabaseReason(const QString& message, const Database& db, const QString& otherwise = {});
 
 // Runs a unit of work in one transaction: commits when `commit()` is called,
 // rolls back when it goes out of scope without. Nested units join the outer one;

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/globals.h"
@@ -90,9 +91,19 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     FinishEntry([&] { QDateEdit::focusOutEvent(event); });
 }
 
+void DateBox::showEvent(QShowEvent* event) {
+    QDateEdit::showEvent(event);
+    if (window() == closeWatch_) return;
+    if (closeWatch_) closeWatch_->removeEventFilter(this);
+    closeWatch_ = window();
+    closeWatch_->installEventFilter(this);
+}
+
 void DateBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         FinishEntry([&] { QDateEdit::keyPressEvent(event); });
+        // Qt's Enter chooses the field it ended in again, the day after a whole date.
+        readyForNextDate();
         return;
     }
     const bool digit = IsDigitKey(event);
@@ -186,7 +197,7 @@ void DateBox::stepBy(int steps) {
         const QScopedValueRollback settling(settling_, true);
         if (isBlank()) {
             setDate(QDate::currentDate());
-            if (hasFocus()) setSelectedSection(YearSection);
+            if (TakesKeys()) setSelectedSection(YearSection);
         } else {
             const QDate before = date();
             QDateEdit::stepBy(steps);
@@ -212,7 +223,54 @@ QValidator::State DateBox::validate(QString& input, int& pos) const {
     return state;
 }
 
+void DateBox::childEvent(QChildEvent* event) {
+    QDateEdit::childEvent(event);
+    QObject* child = event->child();
+    if (event->added() && child->isWidgetType() && static_cast<QWidget*>(child)->windowType() == Qt::Popup)
+        child->installEventFilter(this);
+}
+
+void DateBox::PressClosingCalendar(QWidget& calendar, const QMouseEvent& press) {
+    if (press.button() != Qt::LeftButton || calendar.rect().contains(press.position().toPoint())) return;
+    const QPoint at = press.globalPosition().toPoint();
+    if (!lineEdit()->rect().contains(lineEdit()->mapFromGlobal(at))) return;
+    // The press closes the calendar, and the box gets the focus back on its first field. Qt hands
+    // the press on to the box only where the platform replays it, and the release that chooses
+    // a field stays with the calendar: the field under the press is chosen here instead, after
+    // Qt's choice. Where the calendar took the window's activation (no window manager), the
+    // focus comes back only with it.
+    calendar.setAttribute(Qt::WA_NoMouseReplay);
+    QTimer::singleShot(0, this, [this, at] {
+        if (hasFocus()) return ChooseFieldAt(at);
+        setFocus(Qt::MouseFocusReason);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(qApp, &QApplication::focusChanged, this, [this, once, at](QWidget*, QWidget* now) {
+            disconnect(*once);
+            if (now == this || now == lineEdit())
+                QTimer::singleShot(0, this, [this, at] {
+                    if (hasFocus()) ChooseFieldAt(at);
+                });
+        });
+    });
+}
+
+void DateBox::ChooseFieldAt(QPoint at) {
+    lineEdit()->setCursorPosition(lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(at)));
+    fieldJustFilled_ = false;
+    if (!isBlank()) SelectFieldAtCaret();
+}
+
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == closeWatch_) {
+        // The window system closes the window (a program's own close() is no spontaneous event):
+        // the entry is judged first, and refused, the window stays with the refusal alone.
+        if (event->type() != QEvent::Close || !event->spontaneous() || acceptedDate()) return false;
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->parent() == this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+        PressClosingCalendar(*static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && !handlingRelease_) {
         // The line edit places the caret first; then a click (not a drag) chooses the whole
         // field under it, so that the digits typed replace the field.
@@ -246,7 +304,18 @@ void DateBox::FinishEntry(Finish finish) {
     if (refused) RefuseEntry();
     finish();
     // Qt's Enter chooses the field it ended in again.
-    if (refused && hasFocus() && !isBlank()) setSelectedSection(YearSection);
+    if (refused && TakesKeys() && !isBlank()) setSelectedSection(YearSection);
+}
+
+bool DateBox::TakesKeys() const {
+    const QWidget* focus = window()->focusWidget();
+    return focus == this || focus == lineEdit();
+}
+
+void DateBox::readyForNextDate() {
+    if (entryStart_ || !TakesKeys() || isBlank()) return;
+    fieldJustFilled_ = false;
+    setSelectedSection(YearSection);
 }
 
 std::optional<QString> DateBox::ReadableText() const {
@@ -297,7 +366,7 @@ void DateBox::RefuseEntry() {
             SetBlank();
     }
     // Refused where the focus stays, the date is typed again from the year.
-    if (hasFocus() && !isBlank()) setSelectedSection(YearSection);
+    if (TakesKeys() && !isBlank()) setSelectedSection(YearSection);
     refusing_ = true;
     WatchClicks(true);
     scansNotTaken_.clear();

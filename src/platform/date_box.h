@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
 
 // A date picker showing yyyy-MM-dd with a calendar pop-up, taking the bookable dates
 // only. Writing its date from the program through setDateQuietly raises no signal.
 //
-// Typing works field by field: a click chooses the field under the pointer, the digits
-// typed replace it, and a field typed in full moves on to the next, so that "20280505",
-// "2028-05-05" and "2028" Tab "05" Tab "05" all give 2028-05-05: the separator or Tab typed
-// after a field that has moved on by itself is no second move. A field typed short is read
-// as it stands ("5" is May). Digits typed over a selection of several fields (Ctrl+A) fill
-// them from the first.
+// Typing works field by field: a click chooses the field under the pointer (also where it
+// closes the open calendar), the digits typed replace it, and a field typed in full moves on
+// to the next, so that "20280505", "2028-05-05" and "2028" Tab "05" Tab "05" all give
+// 2028-05-05: the separator or Tab typed after a field that has moved on by itself is no second
+// move. A field typed short is read as it stands ("5" is May). Digits typed over a selection of
+// several fields (Ctrl+A) fill them from the first.
 //
 // A typed entry leaves the box as typed or not at all. An entry runs from the first key
 // typed, or from a click on a field once the date typed before stands, to Enter, a step of
@@ -21,9 +22,10 @@
 // month lacks, or a date outside the range), leaving the box, Enter or Tab refuses it: the
 // box puts back the date it held before the entry (the blank of a blank box) and shows a
 // message that names the field. A refusal by Tab or Enter keeps the focus in the box, the
-// year chosen for the date to be typed again. The day judged is the one typed, or the one the
-// entry began with when the day was not typed: the month 02 typed over a 31st is refused,
-// though Qt shows the 28th.
+// year chosen for the date to be typed again; so does an entry Enter keeps, or a date a window
+// takes by Enter while the focus stays (readyForNextDate), the next date being typed whole, as
+// a fresh entry. The day judged is the one typed, or the one the entry began with when the day
+// was not typed: the month 02 typed over a 31st is refused, though Qt shows the 28th.
 //
 // Whatever reads the box (a window's Enter handler, a double click, a fill button, an audit, a
 // save, a query, a scan) takes the date the box accepts through acceptedDate, or stops while the
@@ -33,6 +35,9 @@
 // the button clicked is not pressed, the list not opened, and the focus goes back to the box for
 // the date to be typed again. That click judges the entry also where the window was not active, as
 // after a notice where no window manager gives the activation back, and no focus change came.
+// So does the window system's close of the box's window (its close box, Alt+F4): refused, the
+// window stays open, the refusal the one message shown, and nothing its close would ask or do
+// happens.
 //
 // A box may be allowed to hold no date (setBlankAllowed), shown blank: for a date a record
 // may lack, such as a certificate's expiry. Typing into a blank box starts from today, so
@@ -64,6 +69,11 @@ public:
     // while the box refuses, so that the reader stops; invalid for a blank box.
     std::optional<QDate> acceptedDate();
 
+    // For a window that takes the date by Enter itself and keeps the focus in the box (as it
+    // moves on to the next line): the box stands ready for the next date, the year chosen, as
+    // after its own Enter. Digits typed next would otherwise go after the day and be lost.
+    void readyForNextDate();
+
     // A code scanned while the box refuses was not taken for that: its refusal, the one message
     // shown, names it under its text (CodesNotTakenNote, `action` "出库" or "报损").
     void nameScanNotTaken(const QString& code, const QString& action);
@@ -75,6 +85,8 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    // The box's window is watched from its first showing, for its close by the window system.
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab, Shift+Tab and a separator moving from field to field come here.
     bool focusNextPrevChild(bool next) override;
@@ -82,6 +94,8 @@ protected:
     StepEnabled stepEnabled() const override;
     QValidator::State validate(QString& input, int& pos) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The calendar pop-up, made when first asked for, is watched from then on.
+    void childEvent(QChildEvent* event) override;
 
 private:
     // Runs the box's own handling of a finished entry, refusing the entry first when it
@@ -103,8 +117,16 @@ private:
     void SetBlank();
     // A selection over more than one field gives way to its first field.
     void SelectFirstSelectedField();
+    // Whether the keys typed now come to the box: it is its window's focus widget, also while the
+    // window is not active, as after a notice where no window manager gives the activation back.
+    bool TakesKeys() const;
     // Chooses the whole field at the caret, for the digits typed to replace it.
     void SelectFieldAtCaret();
+    // A press on the open calendar outside it: where it lands on the box's text, the field under
+    // it is chosen once the calendar has closed.
+    void PressClosingCalendar(QWidget& calendar, const QMouseEvent& press);
+    // Chooses the field at `at` on the screen, as a click there does.
+    void ChooseFieldAt(QPoint at);
     // The day field's text in `text`, a text of the box's format however far typed.
     QString DayIn(const QString& text) const;
     // While an entry is under way or refused, every click of the application is looked at first.
@@ -137,6 +159,7 @@ private:
     QString scanAction_;
     QObject* clickWatch_ = nullptr;
     bool watchingClicks_ = false;
+    QPointer<QWidget> closeWatch_;
 };
 
 // The date box inside `area` that refuses a typed entry, an entry under way judged first

@@ -193,7 +193,11 @@ AlertOutcome RecordShortOrderArrived(Database& db, const QString& orderNumber, c
         }
         stored = stored && tx.commit();
     }
-    if (!stored) return {false, "采购订单[" + orderNumber + "]缺货试剂补货验收失败，请重新执行此操作！", 64, kTipTitle};
+    if (!stored)
+        return {false,
+                WithDatabaseReason("采购订单[" + orderNumber + "]缺货试剂补货验收失败，请重新执行此操作！", db,
+                                   QStringLiteral("订单中的试剂记录已不存在")),
+                64, kTipTitle};
     return {true, "采购订单[" + orderNumber + "]缺货试剂已按拟采购数量补货验收成功！", 64, kTipTitle};
 }
 
@@ -293,7 +297,9 @@ AlertOutcome SaveCertificate(Database& db, const CertificateSave& save) {
                                        kind->expiryColumn + " = ? WHERE " + kind->key + " = ?",
                                    {save.picturePath, IsoDate(save.expiry), save.id}) &&
                         db.rowsAffected() == 1;
-    if (!stored) return {false, QStringLiteral("证件信息修改失败!"), 64, kTipTitleAscii};
+    if (!stored)
+        return {false, WithDatabaseReason(QStringLiteral("证件信息修改失败!"), db, QStringLiteral("这条记录已不存在")), 64,
+                kTipTitleAscii};
     return {true, QStringLiteral("恭喜你,证件信息修改成功!"), 64, kTipTitleAscii};
 }
 

@@ -96,8 +96,9 @@ OrderStockInOutcome SaveOrderLineAmount(Database& db, qint64 lineId, const QStri
     return Outcome(true, {}, 64, {});
 }
 
-// Books one row in its own transaction; false leaves nothing of it behind.
-bool BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRow& row, const QDateTime& now) {
+// Books one row in its own transaction: empty when it is booked, else why not, and nothing of
+// it is left behind.
+QString BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRow& row, const QDateTime& now) {
     qint64 lineId = 0, reagentId = 0, supplierId = 0, manufacturerId = 0;
     double quantity = 0, price = 0;
     const std::optional<QDate> expiry = ParseExpiryText(row.expiry);
@@ -106,7 +107,7 @@ bool BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRo
         (!row.manufacturerId.trimmed().isEmpty() && !ParseWhole(row.manufacturerId, &manufacturerId)) || !expiry ||
         !ParsePositiveAmount(row.quantity, &quantity) || !ParsePositiveAmount(row.price, &price) ||
         !IsBookableDate(booking.date))
-        return false;
+        return QStringLiteral("数据未通过审核");
 
     StockInEntry e;
     e.userName = booking.userName;
@@ -128,18 +129,21 @@ bool BookOrderLine(Database& db, const OrderBooking& booking, const OrderEntryRo
     e.quantityText = NumberText(quantity);
     e.priceText = NumberText(price);
 
+    const auto failed = [&db] {
+        return db.lastError().isEmpty() ? QStringLiteral("数据库出错，原因不明") : db.lastError();
+    };
     Transaction tx(db);
     // The line leaves the pending state first: a line booked meanwhile (by this window or
     // another workstation) changes no row here and fails.
-    return tx.ok() &&
-           db.execute(
-               "UPDATE 订单明细 SET 转入库 = '2', 发票号 = ?, 批号 = ?, 有效期 = ? "
-               "WHERE ID = ? AND 转入库 = '1' AND " +
-                   kSupplierOrders,
-               {e.invoice, e.batch, IsoDate(e.expiry), lineId}) &&
-           db.rowsAffected() == 1 &&
-           WriteStockInRows(db, e, now, "订单转入库试剂[" + row.name + "]" + row.quantity + row.unit) > 0 &&
-           tx.commit();
+    if (!tx.ok() || !db.execute("UPDATE 订单明细 SET 转入库 = '2', 发票号 = ?, 批号 = ?, 有效期 = ? "
+                                "WHERE ID = ? AND 转入库 = '1' AND " +
+                                    kSupplierOrders,
+                                {e.invoice, e.batch, IsoDate(e.expiry), lineId}))
+        return failed();
+    if (db.rowsAffected() != 1) return QStringLiteral("订单记录已入库或已不存在");
+    if (WriteStockInRows(db, e, now, "订单转入库试剂[" + row.name + "]" + row.quantity + row.unit) <= 0 || !tx.commit())
+        return failed();
+    return {};
 }
 
 }  // namespace
@@ -381,7 +385,8 @@ QString OrderBookingQuestion(const QString& supplier, const QString& slipNumber,
 OrderBookingResult BookOrderLines(Database& db, const OrderBooking& booking, const QDateTime& now) {
     OrderBookingResult result;
     for (const OrderEntryRow& row : booking.rows) {
-        const bool booked = BookOrderLine(db, booking, row, now);
+        const QString failure = BookOrderLine(db, booking, row, now);
+        const bool booked = failure.isEmpty();
         result.bookedRows.append(booked);
         const QString name = "[" + row.name + "]";
         if (booked) {
@@ -389,7 +394,7 @@ OrderBookingResult BookOrderLines(Database& db, const OrderBooking& booking, con
             result.log += name + "入库成功！\r\n" + name + "更新库存成功!\r\n";
         } else {
             ++result.failed;
-            result.log += name + "入库失败！\r\n";
+            result.log += name + "入库失败！\r\n原因：" + failure + "\r\n";
         }
     }
     return result;

@@ -489,6 +489,7 @@ bool OrderStockInWindow::OnEntryBoxKey(QObject* watched, int key) {
         ResetAudit();
         grid_->setCell(row, OrderCol::Expiry, DateText(*date));
         if (!last) grid_->setCurrentCellAt(row + 1, OrderCol::Expiry);
+        expiryBox_->readyForNextDate();  // the next line's date is typed from its year
         return true;
     }
     return false;

@@ -239,8 +239,9 @@ StockInOutcome CheckStockInUndo(Database& db, const QString& rights, const QStri
 }
 
 StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reagentName) {
-    const auto failed = [&] {
-        return Refusal(WithDatabaseReason("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", db), 64, kTipTitle);
+    const auto failed = [&](const QString& otherwise = {}) {
+        return Refusal(WithDatabaseReason("试剂名称为〖" + reagentName + "〗的入库记录撤消失败！", db, otherwise), 64,
+                       kTipTitle);
     };
     Transaction tx(db);
     if (!tx.ok()) return failed();
@@ -249,8 +250,10 @@ StockInOutcome UndoStockIn(Database& db, qint64 movementId, const QString& reage
     const ValueRead<bool> drawnOn = CountMovementsOfStockIn(db, movementId);
     if (!drawnOn.ok()) return failed();
     if (drawnOn.value) return Refusal(BatchInUseText(reagentName), 48, kTipTitle);
-    const bool done = db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = '1'", {movementId}) &&
-                      db.rowsAffected() == 1 && db.execute("DELETE FROM 库存表 WHERE 入库ID = ?", {movementId}) &&
+    if (!db.execute("DELETE FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = '1'", {movementId})) return failed();
+    // Undone elsewhere since the grid was filled.
+    if (db.rowsAffected() != 1) return failed(QStringLiteral("这条入库记录已不存在"));
+    const bool done = db.execute("DELETE FROM 库存表 WHERE 入库ID = ?", {movementId}) &&
                       WriteUsageLog(db, kLogCategory, "撤消[" + reagentName + "]的入库记录") && tx.commit();
     if (!done) return failed();
     StockInOutcome out = Refusal("试剂名称为〖" + reagentName + "〗的入库记录已成功撤消！", 64, kTipTitle);

@@ -150,24 +150,27 @@ ValueRead<std::optional<MovementForCorrection>> LoadMovementForCorrection(Databa
 
 MovementOutcome SaveOutLineCorrection(Database& db, const OutLineCorrection& c, OutLineValues* stored) {
     const QString what = "试剂" + MovementWord(c.kind) + "信息修改";
-    const MovementOutcome failed = MovementRefusal(what + "失败!", 64, kCorrectionTitle);
+    const auto failed = [&](const QString& otherwise = {}) {
+        return MovementFailure(db, what + "失败!", kCorrectionTitle, otherwise);
+    };
     const bool writeOff = c.kind == MovementKind::WriteOff;
     Transaction tx(db);
-    if (!tx.ok()) return failed;
+    if (!tx.ok()) return failed();
     const QString sql =
         QStringLiteral("UPDATE 试剂变动 SET 认领部门 = COALESCE(?, 认领部门), 认领人 = COALESCE(?, 认领人)") +
         (writeOff ? ", 报损原因 = COALESCE(?, 报损原因)" : "") + " WHERE 变动ID = ? AND 变动标志 = ?";
     QVariantList params{Choice(c.department), Choice(c.person)};
     if (writeOff) params.append(Choice(c.reason));
     params << c.movementId << MovementFlag(c.kind);
-    if (!db.execute(sql, params) || db.rowsAffected() != 1) return failed;
+    if (!db.execute(sql, params)) return failed();
+    if (db.rowsAffected() != 1) return failed(LineGoneReason(MovementWord(c.kind)));
     Recordset rs = db.query("SELECT 认领部门, 认领人, 报损原因 FROM 试剂变动 WHERE 变动ID = ?", {c.movementId});
     const OutLineValues values{rs.text(1), rs.text(2), rs.text(3)};
     if (!rs.ok() || rs.atEnd() ||
         !WriteUsageLog(db, HostName(), c.userName, FormatDateTimeText(), "试剂" + MovementWord(c.kind),
                        "修改[" + c.reagentName + "]的" + MovementWord(c.kind) + "记录") ||
         !tx.commit())
-        return failed;
+        return failed();
     if (stored) *stored = values;
     return Done(what + "成功!");
 }
@@ -186,11 +189,13 @@ MovementOutcome SaveStockInLineCorrection(Database& db, const StockInLineCorrect
     double quantity = 0, price = 0;
     ParseAmount(c.quantityText, &quantity);
     ParseAmount(c.priceText, &price);
-    const MovementOutcome failed = MovementRefusal(QStringLiteral("试剂入库信息修改失败!"), 64, kCorrectionTitle);
+    const auto failed = [&](const QString& otherwise = {}) {
+        return MovementFailure(db, QStringLiteral("试剂入库信息修改失败!"), kCorrectionTitle, otherwise);
+    };
     Transaction tx(db);
-    if (!tx.ok()) return failed;
+    if (!tx.ok()) return failed();
     Recordset line = db.query("SELECT 数量 FROM 试剂变动 WHERE 变动ID = ? AND 变动标志 = '1'", {c.movementId});
-    if (!line.ok() || line.atEnd()) return failed;
+    if (!line.ok() || line.atEnd()) return failed(LineGoneReason(MovementWord(MovementKind::StockIn)));
     const double oldQuantity = line.number(1);
     // What has left the batch, and what it holds now: stock-outs booked elsewhere since the
     // window opened stay counted, and the batch never goes below zero. Either figure unread
@@ -199,7 +204,7 @@ MovementOutcome SaveStockInLineCorrection(Database& db, const StockInLineCorrect
         db, "SELECT total(数量) FROM 试剂变动 WHERE 入库ID = ? AND 变动标志 IN ('2', '3')", {c.movementId}, 0);
     const ValueRead<QVariant> stocked =
         taken.ok() ? QueryValue(db, "SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {c.movementId}, 0) : taken;
-    if (!stocked.ok()) return MovementRefusal(WithDatabaseReason(failed.message, db), failed.flags, failed.title);
+    if (!stocked.ok()) return failed();
     const double stock = StoredNumber(stocked.value);
     const double remaining = stock + (quantity - oldQuantity);
     const double least = std::max(StoredNumber(taken.value), oldQuantity - stock);
@@ -213,7 +218,7 @@ MovementOutcome SaveStockInLineCorrection(Database& db, const StockInLineCorrect
                              {Text(c.batch), IsoDate(c.expiry), Choice(c.place), Text(c.invoice),
                               c.supplierId > 0 ? QVariant(c.supplierId) : QVariant(), quantity, price, c.movementId}) &&
                          db.rowsAffected() == 1 && RewriteBatchRow(db, c.movementId, remaining);
-    if (!written) return failed;
+    if (!written) return failed();
     Recordset rs = db.query(
         "SELECT v.批号, v.有效期, v.数量, v.单价, v.存放地点, s.名称, v.发票号 FROM 试剂变动 v "
         "LEFT JOIN 供应商 s ON s.供应商ID = v.供应商ID WHERE v.变动ID = ?",
@@ -224,7 +229,7 @@ MovementOutcome SaveStockInLineCorrection(Database& db, const StockInLineCorrect
         !WriteUsageLog(db, HostName(), c.userName, FormatDateTimeText(), QStringLiteral("试剂入库"),
                        "修改[" + c.reagentName + "]的入库记录") ||
         !tx.commit())
-        return failed;
+        return failed();
     if (stored) *stored = values;
     return Done(QStringLiteral("试剂入库信息修改成功!"));
 }

@@ -11,6 +11,9 @@ namespace {
 
 bool IsWriteOff(MovementKind kind) { return kind == MovementKind::WriteOff; }
 
+// Why an undo cannot give the quantity back: the batch it came from has no stock-in line.
+const QString kStockInGone = QStringLiteral("对应的入库记录已不存在");
+
 // Gives `quantity` back to the batch of stock-in line `batchId`. A batch row that the
 // booking removed is made again from the stock-in line, which holds the batch's own data.
 bool RestoreBatch(Database& db, qint64 batchId, double quantity) {
@@ -54,16 +57,19 @@ MovementOutcome CheckMovementUndo(MovementKind kind, const QString& rights, cons
 MovementOutcome UndoMovement(Database& db, MovementKind kind, qint64 movementId, const QString& reagentName,
                              const QString& userName) {
     const QString record = "试剂名称为〖" + reagentName + "〗的" + MovementWord(kind) + "记录";
-    const MovementOutcome failed = MovementRefusal(record + "撤消失败！", 64, kTipTitle);
+    const auto failed = [&](const QString& otherwise = {}) {
+        return MovementFailure(db, record + "撤消失败！", kTipTitle, otherwise);
+    };
     const QString flag = MovementFlag(kind);
     Transaction tx(db);
-    if (!tx.ok()) return failed;
+    if (!tx.ok()) return failed();
     // The stored line decides what goes back, whatever the grid showed when it was loaded.
     Recordset line = db.query(
         "SELECT v.数量, v.入库ID, r.单位 FROM 试剂变动 v LEFT JOIN 试剂信息表 r ON r.试剂ID = v.试剂ID "
         "WHERE v.变动ID = ? AND v.变动标志 = ?",
         {movementId, flag});
-    if (!line.ok() || line.atEnd() || line.value(2).isNull()) return failed;
+    if (!line.ok() || line.atEnd()) return failed(LineGoneReason(MovementWord(kind)));
+    if (line.value(2).isNull()) return failed(kStockInGone);
     const double quantity = line.number(1);
     const qint64 batchId = line.integer(2);
     const QString logItem = IsWriteOff(kind) ? "撤消[" + reagentName + "]" + NumberText(quantity) + line.text(3)
@@ -73,7 +79,8 @@ MovementOutcome UndoMovement(Database& db, MovementKind kind, qint64 movementId,
         db.rowsAffected() == 1 && RestoreBatch(db, batchId, quantity) &&
         WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), "试剂" + MovementWord(kind), logItem) &&
         tx.commit();
-    if (!done) return failed;
+    // Met no failure of the database, the undo found no stock-in line to make the batch again from.
+    if (!done) return failed(kStockInGone);
     MovementOutcome out = MovementRefusal(record + "已成功撤消！", 64, kTipTitle);
     out.ok = true;
     return out;

@@ -42,6 +42,11 @@ OutOutcome Refuse(const QString& message, int flags, const QString& title, const
     return out;
 }
 
+// A booking the database did not take: `message` with the database's reason.
+OutOutcome NotStored(const Database& db, const QString& message) {
+    return Refuse(WithDatabaseReason(message, db), 64, kTipTitle);
+}
+
 OutOutcome Passed() {
     OutOutcome out;
     out.ok = true;
@@ -242,6 +247,7 @@ OutOutcome BookOutEntry(Database& db, const OutEntry& e, const QDateTime& now, b
     if (!ReadQuantity(e, &quantity, &refusal)) return refusal;
     const qint64 stockInId = e.batch.stockInId;
     const QString name = IsWriteOff(e) || quick ? e.nameText : e.batch.name;
+    const QString failure = "试剂〖" + name + "〗" + Verb(e.kind) + "失败！";
 
     OutOutcome out;
     out.title = kTipTitle;
@@ -249,11 +255,9 @@ OutOutcome BookOutEntry(Database& db, const OutEntry& e, const QDateTime& now, b
     bool stored = false;
     {
         Transaction tx(db);
+        if (!tx.ok()) return NotStored(db, failure);
         Recordset rs = db.query("SELECT 数量 FROM 库存表 WHERE 入库ID = ?", {stockInId});
-        if (!tx.ok() || !rs.ok()) {
-            out.message = "试剂〖" + name + "〗" + Verb(e.kind) + "失败！";
-            return out;
-        }
+        if (!rs.ok()) return NotStored(db, failure);
         const double onHand = rs.atEnd() ? 0 : rs.number(1);
         // The grid may be older than the stock: another page or workstation booked meanwhile.
         if (rs.atEnd() || quantity - onHand > kTolerance) {
@@ -274,13 +278,7 @@ OutOutcome BookOutEntry(Database& db, const OutEntry& e, const QDateTime& now, b
                                    Verb(e.kind) + "[" + e.nameText + "]" + e.quantityText + e.unitText);
         stored = stored && tx.commit();
     }
-    if (!stored) {
-        out.movementId = 0;
-        out.remaining = 0;
-        out.batchGone = false;
-        out.message = "试剂〖" + name + "〗" + Verb(e.kind) + "失败！";
-        return out;
-    }
+    if (!stored) return NotStored(db, failure);
     out.ok = true;
     out.stockChanged = std::fabs(out.remaining + quantity - e.batch.stock) > kTolerance;
     if (!quick) out.message = "试剂〖" + name + "〗已成功" + Verb(e.kind) + "！";
@@ -352,14 +350,14 @@ OutOutcome BookStockInSlipOut(Database& db, const OutEntry& e, const QString& st
                       OutField::BatchSource, true);
     if (OutOutcome recipient = CheckRecipient(e); !recipient.ok) return recipient;
 
-    const OutOutcome failed = Refuse("入库单〖" + stockInSlip + "〗批量出库失败！", 64, kTipTitle);
+    const QString failure = "入库单〖" + stockInSlip + "〗批量出库失败！";
     bool stored = false;
     int booked = 0;
     {
         // The lines are read inside the unit, so what is checked is what is booked.
         Transaction tx(db);
         QList<SlipLine> lines;
-        if (!tx.ok() || !ReadSlipLines(db, stockInSlip, &lines)) return failed;
+        if (!tx.ok() || !ReadSlipLines(db, stockInSlip, &lines)) return NotStored(db, failure);
         if (lines.isEmpty())
             return Refuse("入库单〖" + stockInSlip + "〗中没有可出库的试剂！", 64, kTipTitleAscii,
                           OutField::BatchSource);
@@ -401,7 +399,7 @@ OutOutcome BookStockInSlipOut(Database& db, const OutEntry& e, const QString& st
         }
         stored = stored && tx.commit();
     }
-    if (!stored) return failed;
+    if (!stored) return NotStored(db, failure);
     OutOutcome out = Passed();
     out.message = "入库单〖" + stockInSlip + "〗的" + QString::number(booked) + "条试剂已成功出库！";
     out.title = kTipTitle;

@@ -161,7 +161,7 @@ TEST_F(SettingsTest, UnitNamesWhoseLogRowFailsAreNotStored) {
         db_->execute("CREATE TRIGGER full BEFORE INSERT ON 用户操作信息 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const SettingsOutcome out = SaveUnitNames(*db_, "管理员", "市一医院检验科", "一院");
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "单位名称保存失败，请重试!");
+    EXPECT_EQ(out.message, "单位名称保存失败，请重试!\n原因：disk full");
     EXPECT_EQ(out.flags, 16);
     ExpectUnitNamesUnchanged(*db_);
 }

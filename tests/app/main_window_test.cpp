@@ -14,11 +14,14 @@
 #include "data/date_text.h"
 #include "platform/clickable_label.h"
 #include "platform/database.h"
+#include "platform/date_box.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/title_strip.h"
 #include "reports/report_query_page.h"
+#include "support/controls.h"
 #include "support/page_host.h"
+#include "support/stamped_keys.h"
 #include "support/temp_program.h"
 
 class MainWindowTest : public QObject {
@@ -222,6 +225,52 @@ private slots:
                 .toInt(),
             1);
         QVERIFY(!window_->trayIcon()->isVisible());
+    }
+
+    // A date typed and refused stops the exit, by the window system's close (Alt+F4, its close
+    // box) or the tray's 退出软件: its refusal is the one message, no backup is offered, and the
+    // window stays. Typed again as a date the box takes, the same close offers the backup.
+    void aRefusedDateStopsTheExit_data() {
+        QTest::addColumn<bool>("byWindowSystem");  // else the tray's 退出软件
+        QTest::newRow("the window system's close") << true;
+        QTest::newRow("退出软件") << false;
+    }
+    void aRefusedDateStopsTheExit() {
+        QFETCH(bool, byWindowSystem);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTest::mouseClick(Nav("标签_试剂出库"), Qt::LeftButton);
+        auto* box = Pages()->widget(1)->findChild<DateBox*>();
+        QVERIFY(box);
+        const QDate before = box->date();
+        MessageScript script;
+        script.answer(Mb::IdCancel);
+        auto exit = [&] {
+            if (!byWindowSystem) return window_->trayMenu()->actions().at(1)->trigger();
+            QCloseEvent close;
+            QApplication::sendEvent(window_->windowHandle(), &close);
+        };
+        HeldKeyGuardClock clock;
+        const auto typeByHand = [&](const char* date) {
+            ClickOnCharacter(box, 0);
+            QVERIFY(TypeStamped(clock, {.keys = date, .gap = 150, .end = 0}));
+            clock.moveOn(150);  // the last key reaches the box
+        };
+        typeByHand("2027-04-31");
+        exit();
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), QStringList{DateRefusal("出库时间")});
+        QVERIFY(window_->isVisible());
+        QCOMPARE(box->date(), before);
+
+        script.clear();
+        typeByHand("2027-04-30");
+        exit();
+        QTest::qWait(20);
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(script.last().title, QString("数据备份友情提示:"));
+        QVERIFY(window_->isVisible());  // 取消
+        QCOMPARE(box->date(), QDate(2027, 4, 30));
     }
 
     void weekdayNames() {

@@ -218,6 +218,22 @@ TEST(Database, AWritePastTheFileSizeLimitNamesTheFileThatReachedIt) {
     }
 }
 
+// A read writes no file of its own: a list sorted from more rows than the engine's cache holds
+// is read in full under the size limit of the session (ulimit -f) too, where the sort's
+// temporary file would meet the limit, and the read failed naming the log as the file that
+// reached it.
+TEST(Database, AReadSortingManyRowsNeedsNoRoomOnDisk) {
+    TempProgram program;
+    auto db = program.open();
+    ASSERT_TRUE(db->execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+        "INSERT INTO 运行信息 (内容) SELECT printf('%.200d', i) FROM n"));
+    const FileSizeLimit full(1);
+    const Recordset rs = db->query("SELECT DISTINCT 内容 FROM 运行信息 ORDER BY 内容 DESC");
+    EXPECT_TRUE(rs.ok()) << rs.error().toStdString();
+    EXPECT_EQ(rs.rowCount(), 40000);
+}
+
 // Where the system stopped SQLite (a database that may not be reached), the reason is the
 // system's in the users' words, as every file step gives it.
 TEST(Database, AFailureTheSystemCausedGivesTheSystemsReason) {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -65,8 +67,9 @@ struct DateBoxWindow {
     DateBox* box = new DateBox(&window);
     QLineEdit* next = new QLineEdit(&window);
 
-    explicit DateBoxWindow(const char* field) {
+    explicit DateBoxWindow(const char* field, const QDate& date = {}) {
         box->setFieldName(field);
+        if (date.isValid()) box->setDateQuietly(date);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(box);
         layout->addWidget(next);
@@ -1316,29 +1319,75 @@ private slots:
         QCOMPARE(script.texts(), QStringList{});
     }
 
-    // A click on a field once the date typed stands begins another entry: a refusal of that
-    // one puts back the date typed before it, a month typed short read as it stood.
-    void aClickOnAFieldBeginsAnotherEntry_data() {
-        QTest::addColumn<int>("click");      // the character clicked before the first entry
-        QTest::addColumn<QString>("typed");  // "\t" is Tab
+    // A second entry follows one the box kept. Begun by a click on a field once the date typed
+    // stands, its refusal puts back the date typed before it, a month typed short read as it
+    // stood. After Enter keeps a date the focus stays on the year, as after a refusal by Enter:
+    // the next date is typed whole as a fresh entry, never after the day of the last one.
+    void aSecondEntryFollowsOneKept_data() {
+        QTest::addColumn<int>("click");        // the character clicked before the first entry
+        QTest::addColumn<QString>("first");    // "\t" is Tab, "\n" Enter
+        QTest::addColumn<bool>("clickYear");   // a click on the year between the two entries
+        QTest::addColumn<QString>("second");
         QTest::addColumn<QDate>("kept");
-        QTest::newRow("a whole date") << 0 << "2025\t05\t07" << QDate(2025, 5, 7);
-        QTest::newRow("a month typed short") << 6 << "1" << QDate(2026, 1, 16);
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a whole date, a click, a date begun") << 0 << "2025\t05\t07" << true << "20\t"
+                                                             << QDate(2025, 5, 7) << true;
+        QTest::newRow("a month typed short, a click, a date begun") << 6 << "1" << true << "20\t"
+                                                                    << QDate(2026, 1, 16) << true;
+        QTest::newRow("Enter between two whole dates") << 0 << "2028-02-29\n" << false << "2027-04-30\n"
+                                                       << QDate(2027, 4, 30) << false;
+        QTest::newRow("Enter between two dates of digits") << 0 << "20280229\n" << false << "20270430\n"
+                                                           << QDate(2027, 4, 30) << false;
+        QTest::newRow("the day and Enter, then a whole date") << 9 << "03\n" << false << "2029-03-03\n"
+                                                              << QDate(2029, 3, 3) << false;
     }
-    void aClickOnAFieldBeginsAnotherEntry() {
+    void aSecondEntryFollowsOneKept() {
         QFETCH(int, click);
-        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(bool, clickYear);
+        QFETCH(QString, second);
         QFETCH(QDate, kept);
-        DateBoxWindow w("入库时间");
-        w.box->setDateQuietly(QDate(2026, 12, 16));
+        QFETCH(bool, refused);
+        DateBoxWindow w("入库时间", QDate(2026, 12, 16));
         QVERIFY(w.show());
         MessageScript script;
         ClickOnCharacter(w.box, click);
-        QTest::keyClicks(w.box, typed);
-        ClickOnCharacter(w.box, 0);
-        QTest::keyClicks(w.box, "20\t");
-        QTRY_COMPARE(script.texts(), QStringList{DateRefusal("入库时间")});
+        const QStringList entries{first, second};
+        for (int entry = 0; entry < 2; ++entry) {
+            for (const QChar c : entries.at(entry))
+                c == u'\n' ? QTest::keyClick(w.box, Qt::Key_Return) : QTest::keyClick(w.box, c.toLatin1());
+            if (entries.at(entry).endsWith(u'\n')) QVERIFY(w.box->hasFocus());
+            if (clickYear && entry == 0) ClickOnCharacter(w.box, 0);
+        }
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), refused ? QStringList{DateRefusal("入库时间")} : QStringList{});
         QCOMPARE(w.box->date(), kept);
+    }
+
+    // Where the window is not active and the keys still come to the box, as after a notice where
+    // no window manager gives the activation back, Enter leaves the year chosen all the same,
+    // whether it keeps the date or refuses it.
+    void enterChoosesTheYearWhereTheWindowIsNotActive_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("a whole date") << "2027-04-30" << QDate(2027, 4, 30);
+        QTest::newRow("a day April lacks") << "2027-04-31" << QDate(2026, 12, 16);
+    }
+    void enterChoosesTheYearWhereTheWindowIsNotActive() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, shown);
+        DateBoxWindow w("入库时间", QDate(2026, 12, 16));
+        QVERIFY(w.show());
+        QWidget other;  // the window active in place of the box's
+        other.show();
+        QApplication::setActiveWindow(&other);
+        MessageScript script;
+        ClickOnCharacter(w.box, 0);
+        QTest::keyClicks(w.box, typed);
+        QTest::keyClick(w.box, Qt::Key_Return);
+        QCOMPARE(w.box->date(), shown);
+        QCOMPARE(w.box->currentSection(), QDateTimeEdit::YearSection);
+        QCOMPARE(w.box->findChild<QLineEdit*>()->selectedText(), QString::number(shown.year()));
     }
 
     // A reader takes the date the box accepts, an entry under way judged as it reads: a whole
@@ -1436,6 +1485,94 @@ private slots:
         // Once refused and answered, the next click acts.
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(pressed, refused ? 1 : 2);
+    }
+
+    // With the calendar open, a click on a field of the box's text closes the calendar and
+    // chooses that field, as it does with the calendar closed: the digits typed replace it.
+    void aClickOnAFieldWithTheCalendarOpenChoosesIt_data() {
+        QTest::addColumn<bool>("blankAllowed");
+        QTest::addColumn<int>("click");  // the character clicked
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("kept");
+        for (const bool blankAllowed : {false, true}) {
+            const char* box = blankAllowed ? "may be blank" : "page box";
+            QTest::addRow("%s: the month", box) << blankAllowed << 6 << "05" << QDate(2026, 5, 17);
+            QTest::addRow("%s: the day", box) << blankAllowed << 9 << "03" << QDate(2026, 12, 3);
+            QTest::addRow("%s: the year", box) << blankAllowed << 2 << "2031" << QDate(2031, 12, 17);
+        }
+    }
+    void aClickOnAFieldWithTheCalendarOpenChoosesIt() {
+        QFETCH(bool, blankAllowed);
+        QFETCH(int, click);
+        QFETCH(QString, typed);
+        QFETCH(QDate, kept);
+        DateBoxWindow w("入库时间");
+        if (blankAllowed)
+            w.box->setBlankAllowed(true);
+        else
+            w.box->setDisplayFormat("yyyy-MM-dd ");  // the stock-in page's
+        w.box->setDateQuietly(QDate(2026, 12, 17));
+        QVERIFY(w.show());
+        MessageScript script;
+        QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(w.box->width() - 6, w.box->height() / 2));
+        QWidget* calendar = w.box->calendarWidget()->window();
+        QTRY_VERIFY(calendar->isVisible());
+        // The calendar holds the mouse while it is open: the press and release come to it.
+        const QPoint at = calendar->mapFromGlobal(CharacterOnScreen(w.box, click));
+        QTest::mousePress(calendar, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!calendar->isVisible());
+        QTest::mouseRelease(calendar, Qt::LeftButton, {}, at);
+        QTest::qWait(10);
+        // The window system gives the window back the keyboard as the calendar goes (here, where
+        // the calendar stays the active window, by the test).
+        if (QApplication::activeWindow() != &w.window) QApplication::setActiveWindow(&w.window);
+        QVERIFY(w.box->hasFocus());
+        QTest::keyClicks(w.box, typed);
+        QTest::keyClick(w.box, Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), QStringList{});
+        QCOMPARE(w.box->date(), kept);
+    }
+
+    // The window system's close of a window (its close box, Alt+F4) judges a date typed first:
+    // refused, the window stays open with the refusal the one message and nothing of its close
+    // done; a date the box takes is kept and the window closes, as it does with nothing typed.
+    void theWindowSystemsCloseJudgesADateTypedFirst_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        for (const bool dialog : {false, true}) {
+            const char* window = dialog ? "dialog" : "window";
+            QTest::addRow("%s: a day April lacks", window) << dialog << "2027-04-31" << true;
+            QTest::addRow("%s: a date begun", window) << dialog << "2027-0" << true;
+            QTest::addRow("%s: a whole date", window) << dialog << "2027-04-30" << false;
+            QTest::addRow("%s: nothing typed", window) << dialog << "" << false;
+        }
+    }
+    void theWindowSystemsCloseJudgesADateTypedFirst() {
+        QFETCH(bool, dialog);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        std::unique_ptr<QWidget> window = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        auto* box = new DateBox(QDate(2028, 6, 16), window.get());
+        box->setFieldName("出库时间");
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(box);
+        layout->addWidget(new QLineEdit(window.get()));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        MessageScript script;
+        ClickOnCharacter(box, 0);
+        QTest::keyClicks(box, typed);
+        // As the window system asks: a close event to the window's handle.
+        QCloseEvent close;
+        QApplication::sendEvent(window->windowHandle(), &close);
+        QTest::qWait(20);
+        QCOMPARE(script.texts(), refused ? QStringList{DateRefusal("出库时间")} : QStringList{});
+        QCOMPARE(window->isVisible(), refused);
+        QCOMPARE(box->date(), typed == "2027-04-30" ? QDate(2027, 4, 30) : QDate(2028, 6, 16));
+        if (refused) QVERIFY(box->hasFocus());
     }
 
     void aBlankBoxStepsOpensAndLeavesFromToday() {

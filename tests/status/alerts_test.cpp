@@ -125,7 +125,8 @@ TEST_F(AlertsTest, ArrivalIsOneUnit) {
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const AlertOutcome outcome = RecordShortOrderArrived(*db_, "D001", {a_.d001Line1, a_.d001Line3});
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！");
+    EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！\n原因：refused");
+    EXPECT_EQ(outcome.flags, 64);
     EXPECT_EQ(Received(a_.d001Line1), 3);
     EXPECT_EQ(ShortOrderNumbers(*db_), QStringList({"D001", "D003"}));
 }
@@ -134,7 +135,7 @@ TEST_F(AlertsTest, ArrivalOfALineDeletedMeanwhileIsAFailure) {
     db_->execute("DELETE FROM 订单明细 WHERE ID = ?", {a_.d001Line3});
     const AlertOutcome outcome = RecordShortOrderArrived(*db_, "D001", {a_.d001Line1, a_.d001Line3});
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！");
+    EXPECT_EQ(outcome.message, "采购订单[D001]缺货试剂补货验收失败，请重新执行此操作！\n原因：订单中的试剂记录已不存在");
     EXPECT_EQ(Received(a_.d001Line1), 3);
 }
 

@@ -261,7 +261,7 @@ TEST_F(OrderStockInTest, OneFailingLineOfTwoIsLeftPendingAndTheReportGoesToTheFa
     EXPECT_EQ(result.bookedRows, QList<bool>({true, false}));
     EXPECT_EQ(result.log,
               "[谷丙转氨酶测定试剂盒]入库成功！\r\n[谷丙转氨酶测定试剂盒]更新库存成功!\r\n"
-              "[谷草转氨酶测定试剂盒]入库失败！\r\n");
+              "[谷草转氨酶测定试剂盒]入库失败！\r\n原因：库存表写入失败\r\n");
     EXPECT_EQ(OrderLineText(*db_, good, "转入库"), "2");
     EXPECT_EQ(OrderLineText(*db_, bad, "转入库"), "1");
     EXPECT_EQ(OrderLineText(*db_, bad, "批号"), "");
@@ -288,7 +288,7 @@ TEST_F(OrderStockInTest, ALineIsNeverBookedTwice) {
     // The same grid booked again, as after a second audit or from another workstation.
     const OrderBookingResult again = BookOrderLines(*db_, Booking(rows), kNow);
     EXPECT_EQ(again.booked, 0);
-    EXPECT_EQ(again.log, "[谷丙转氨酶测定试剂盒]入库失败！\r\n");
+    EXPECT_EQ(again.log, "[谷丙转氨酶测定试剂盒]入库失败！\r\n原因：订单记录已入库或已不存在\r\n");
     EXPECT_EQ(Count(*db_, "试剂变动"), 1);
     EXPECT_EQ(Count(*db_, "库存表"), 1);
 }

@@ -450,7 +450,8 @@ private slots:
         QCOMPARE(OrderLineText(*db_, lineA_, "转入库"), "2");
         QCOMPARE(OrderLineText(*db_, lineB_, "转入库"), "1");
         QCOMPARE(Child<DataGrid>(*window_, "高级表格_已入库订单试剂")->rows(), 2);
-        QVERIFY(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText().endsWith("[谷草转氨酶测定试剂盒]入库失败！"));
+        QVERIFY(Child<QPlainTextEdit>(*window_, "编辑框1")->toPlainText().endsWith(
+            "[谷草转氨酶测定试剂盒]入库失败！\n原因：库存表写入失败"));
         QCOMPARE(QFileInfo(window_->lastReportPath()).dir().path(), program_->path("ddzrk/sb"));
         QVERIFY(window_->lastReportPath().endsWith(slip + ".txt"));
         QVERIFY(QFile::exists(window_->lastReportPath()));
@@ -548,6 +549,64 @@ private slots:
         QCOMPARE(script.texts(), messages);
         QCOMPARE((QStringList{grid()->cell(1, OrderCol::Expiry), grid()->cell(2, OrderCol::Expiry)}), lines);
         QCOMPARE(box->date(), message == DateRefusal("有效期限") ? QDate(2028, 6, 16) : QDate(2027, 4, 30));
+    }
+
+    // Dates typed into 有效期限 line after line, each ended by Enter, go each into its line: once
+    // Enter has written a date and moved on, the next date typed is a new one from its year, not
+    // digits after the day (dropped, and the date left standing then refused). A date refused
+    // stays off the line, and the one typed again goes into it.
+    void expiryDatesTypedLineAfterLineGoEachIntoItsLine_data() {
+        QTest::addColumn<QStringList>("typed");  // each ended by Enter
+        QTest::addColumn<QStringList>("lines");  // the expiry of lines 1 to 4 afterwards
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("two dates") << QStringList{"2028-02-29", "2027-04-30"}
+                                   << QStringList{"2028年2月29日", "2027年4月30日", "", ""} << 0;
+        QTest::newRow("month ends, digits only")
+            << QStringList{"20270131", "20270228", "20270331", "20270430"}
+            << QStringList{"2027年1月31日", "2027年2月28日", "2027年3月31日", "2027年4月30日"} << 0;
+        QTest::newRow("month ends, with separators")
+            << QStringList{"2027-05-31", "2027-06-30", "2027-07-31", "2027-08-31"}
+            << QStringList{"2027年5月31日", "2027年6月30日", "2027年7月31日", "2027年8月31日"} << 0;
+        QTest::newRow("month ends to the year's end, and on the last line again")
+            << QStringList{"2027-09-30", "2027-10-31", "2027-11-30", "2027-12-31", "2099-12-31"}
+            << QStringList{"2027年9月30日", "2027年10月31日", "2027年11月30日", "2099年12月31日"} << 0;
+        QTest::newRow("refused, then typed again")
+            << QStringList{"2027-04-31", "2027-04-30", "2028-02-29"}
+            << QStringList{"2027年4月30日", "2028年2月29日", "", ""} << 1;
+        QTest::newRow("taken, then refused on the next line, then typed again")
+            << QStringList{"2028-02-29", "2027-02-29", "2027-02-28", "20280101"}
+            << QStringList{"2028年2月29日", "2027年2月28日", "2028年1月1日", ""} << 1;
+    }
+    void expiryDatesTypedLineAfterLineGoEachIntoItsLine() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, lines);
+        QFETCH(int, refusals);
+        for (int sequence = 3; sequence <= 4; ++sequence) {
+            OrderLineRow l;
+            l.order = "D-20261103";
+            l.placed = "2026-11-03 10:15:00";
+            l.supplier = supplier_;
+            l.reagent = sequence == 3 ? alt_ : ast_;
+            l.sequence = sequence;
+            AddOrderLine(*db_, l);
+        }
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        MessageScript script;
+        QVERIFY(ChooseOrder("D-20261103"));
+        QCOMPARE(grid()->rows(), 5);
+        auto* box = Child<DateBox>(*window_, "日期框_有效期");
+        ClickOnCharacter(box, 0);  // the cursor goes to the expiry of line 1
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Expiry);
+        for (const QString& date : typed) {
+            QTest::keyClicks(box, date);
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::qWait(10);  // a refusal shows
+        }
+        QCOMPARE(script.texts(), QStringList(refusals, DateRefusal("有效期限")));
+        QStringList written;
+        for (int row = 1; row <= 4; ++row) written << grid()->cell(row, OrderCol::Expiry);
+        QCOMPARE(written, lines);
+        QVERIFY(box->hasFocus());
     }
 
     // The document number follows 入库时间 once the box takes a date, never a step of the typing

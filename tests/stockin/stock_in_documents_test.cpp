@@ -217,7 +217,8 @@ TEST_F(StockInDocumentsTest, UndoRemovesTheLineAndItsBatchOnly) {
     // A line already gone fails and writes nothing.
     const StockInOutcome again = UndoStockIn(*db_, b, "谷丙转氨酶测定试剂盒");
     EXPECT_FALSE(again.ok);
-    EXPECT_EQ(again.message, "试剂名称为〖谷丙转氨酶测定试剂盒〗的入库记录撤消失败！");
+    EXPECT_EQ(again.message, "试剂名称为〖谷丙转氨酶测定试剂盒〗的入库记录撤消失败！\n原因：这条入库记录已不存在");
+    EXPECT_EQ(again.flags, 64);
     EXPECT_EQ(Count(*db_, "用户操作信息"), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "platform/database.h"
+#include "stockin/stock_in.h"
 
 namespace stockin_test {
 
@@ -68,6 +69,30 @@ inline qint64 AddMovement(Database& db, const MovementRow& m) {
             "VALUES (?, ?, 'B1', '2030-01-01', ?, ?, ?, ?)",
             {id, m.reagent, m.quantity, m.price, m.place, m.supplier});
     return id;
+}
+
+// A stock-in of 3 × 12.5 of reagent `reagent` on `day` that passes every check.
+inline StockInEntry PassingStockIn(qint64 supplier, qint64 reagent, qint64 maker, const QDate& day) {
+    StockInEntry e;
+    e.rights = QString(33, '1');
+    e.userName = QStringLiteral("张三");
+    e.userId = 1;
+    e.date = day;
+    e.slipNumber = QStringLiteral("[入]20261214-001");
+    e.supplierChosen = true;
+    e.supplierId = supplier;
+    e.invoice = QStringLiteral("2026121410");
+    e.reagentId = reagent;
+    e.manufacturerId = maker;
+    e.reagentName = QStringLiteral("谷丙转氨酶测定试剂盒");
+    e.batch = QStringLiteral("A2612");
+    e.expiry = day.addYears(1);
+    e.unit = QStringLiteral("盒");
+    e.placeChosen = true;
+    e.place = QStringLiteral("冰箱A");
+    e.quantityText = QStringLiteral("3");
+    e.priceText = QStringLiteral("12.5");
+    return e;
 }
 
 inline qint64 Count(Database& db, const QString& table) {

@@ -309,7 +309,7 @@ private slots:
         MessageScript script;
         page_->ConfirmStockIn();
         QCOMPARE(script.shown().size(), 1);
-        QVERIFY(script.last().text.startsWith("试剂〖" + kAltName + "〗入库失败！\n原因：refused"));
+        QCOMPARE(script.last().text, "试剂〖" + kAltName + "〗入库失败！\n原因：refused");
         QCOMPARE(script.last().flags, 64);
         QCOMPARE(script.last().title, kTipTitle);
         QCOMPARE(Count(*db_, "试剂变动"), 0);

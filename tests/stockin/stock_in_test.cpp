@@ -33,28 +33,7 @@ protected:
         return AddMovement(*db_, m);
     }
     // An entry that passes every check.
-    StockInEntry GoodEntry() const {
-        StockInEntry e;
-        e.rights = QString(33, '1');
-        e.userName = QStringLiteral("张三");
-        e.userId = 1;
-        e.date = kDay;
-        e.slipNumber = QStringLiteral("[入]20261214-001");
-        e.supplierChosen = true;
-        e.supplierId = supplier_;
-        e.invoice = QStringLiteral("2026121410");
-        e.reagentId = reagent_;
-        e.manufacturerId = maker_;
-        e.reagentName = QStringLiteral("谷丙转氨酶测定试剂盒");
-        e.batch = QStringLiteral("A2612");
-        e.expiry = kDay.addYears(1);
-        e.unit = QStringLiteral("盒");
-        e.placeChosen = true;
-        e.place = QStringLiteral("冰箱A");
-        e.quantityText = QStringLiteral("3");
-        e.priceText = QStringLiteral("12.5");
-        return e;
-    }
+    StockInEntry GoodEntry() const { return PassingStockIn(supplier_, reagent_, maker_, kDay); }
     QDateTime Now() const { return QDateTime(kDay, QTime(9, 30)); }
 
     TempProgram program_;
@@ -424,8 +403,7 @@ TEST_F(StockInTest, FailureAfterTheMovementInsertLeavesNothing) {
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const StockInOutcome out = BookStockIn(*db_, GoodEntry(), Now());
     EXPECT_FALSE(out.ok);
-    EXPECT_TRUE(out.message.startsWith("试剂〖谷丙转氨酶测定试剂盒〗入库失败！\n原因：refused"))
-        << out.message.toStdString();
+    EXPECT_EQ(out.message, "试剂〖谷丙转氨酶测定试剂盒〗入库失败！\n原因：refused");
     EXPECT_EQ(out.flags, 64);
     EXPECT_EQ(Count(*db_, "试剂变动"), 0);
     EXPECT_EQ(Count(*db_, "库存表"), 0);

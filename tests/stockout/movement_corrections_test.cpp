@@ -178,12 +178,14 @@ TEST_F(MovementCorrectionsTest, OutLineFailureChangesNothing) {
     const qint64 line = StockIn(*db_, reagent_, supplier_, 5);
     const qint64 out = TakeOut(*db_, "2", line, 1);
     OutLineCorrection wrongKind{MovementKind::WriteOff, out, kReagentName, "张三", "急诊科", "王五", "试剂破损"};
-    EXPECT_EQ(SaveOutLineCorrection(*db_, wrongKind, nullptr).message, "试剂报损信息修改失败!");
+    EXPECT_EQ(SaveOutLineCorrection(*db_, wrongKind, nullptr).message,
+              "试剂报损信息修改失败!\n原因：这条报损记录已不存在");
     FailWrites(*db_, "用户操作信息", "INSERT");
     OutLineCorrection c{MovementKind::StockOut, out, kReagentName, "张三", "急诊科", "王五", std::nullopt};
     const MovementOutcome failed = SaveOutLineCorrection(*db_, c, nullptr);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "试剂出库信息修改失败!");
+    EXPECT_EQ(failed.message, "试剂出库信息修改失败!\n原因：forced failure");
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_EQ(Column("试剂变动", "认领部门 || 认领人", "变动ID", out), "检验科李四");
 }
 
@@ -272,11 +274,13 @@ TEST_F(MovementCorrectionsTest, StockTakenMeanwhileStaysCounted) {
 
 TEST_F(MovementCorrectionsTest, StockInFailureChangesNothing) {
     const qint64 line = StockIn(*db_, reagent_, supplier_, 5);
-    EXPECT_EQ(SaveStockInLineCorrection(*db_, Correction(line + 1, "4"), nullptr).message, "试剂入库信息修改失败!");
+    EXPECT_EQ(SaveStockInLineCorrection(*db_, Correction(line + 1, "4"), nullptr).message,
+              "试剂入库信息修改失败!\n原因：这条入库记录已不存在");
     FailWrites(*db_, "用户操作信息", "INSERT");
     const MovementOutcome failed = SaveStockInLineCorrection(*db_, Correction(line, "4"), nullptr);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "试剂入库信息修改失败!");
+    EXPECT_EQ(failed.message, "试剂入库信息修改失败!\n原因：forced failure");
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_EQ(failed.title, "朔禾软件友情提示");
     EXPECT_EQ(Column("试剂变动", "批号 || 数量", "变动ID", line), "A26125.0");
     EXPECT_EQ(Column("库存表", "批号 || 数量", "入库ID", line), "A26125.0");

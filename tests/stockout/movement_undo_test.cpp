@@ -119,7 +119,7 @@ TEST_F(MovementUndoTest, TheStoredFiguresCountNotTheGrids) {
     // The grid here still shows the line: undoing it again must not create stock.
     const MovementOutcome again = UndoMovement(*db_, MovementKind::StockOut, out, kReagentName, "张三");
     EXPECT_FALSE(again.ok);
-    EXPECT_EQ(again.message, "试剂名称为〖" + kReagentName + "〗的出库记录撤消失败！");
+    EXPECT_EQ(again.message, "试剂名称为〖" + kReagentName + "〗的出库记录撤消失败！\n原因：这条出库记录已不存在");
     EXPECT_EQ(Stock(*db_, batch), 9.0);
     EXPECT_EQ(Count(*db_, "用户操作信息"), 1);
 }
@@ -138,7 +138,9 @@ TEST_F(MovementUndoTest, ABatchWhoseStockInIsGoneIsNotMadeUp) {
     const qint64 batch = StockIn(*db_, reagent_, supplier_, 2);
     const qint64 off = TakeOut(*db_, "3", batch, 2);
     db_->execute("DELETE FROM 试剂变动 WHERE 变动ID = ?", {batch});
-    EXPECT_FALSE(UndoMovement(*db_, MovementKind::WriteOff, off, kReagentName, "张三").ok);
+    const MovementOutcome failed = UndoMovement(*db_, MovementKind::WriteOff, off, kReagentName, "张三");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, "试剂名称为〖" + kReagentName + "〗的报损记录撤消失败！\n原因：对应的入库记录已不存在");
     EXPECT_TRUE(MovementExists(*db_, off));
     EXPECT_EQ(Count(*db_, "库存表"), 0);
 }
@@ -160,7 +162,8 @@ TEST_P(UndoRollsBack, WhenAnyWriteFails) {
 
     const MovementOutcome failed = UndoMovement(*db_, MovementKind::StockOut, out, kReagentName, "张三");
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "试剂名称为〖" + kReagentName + "〗的出库记录撤消失败！");
+    EXPECT_EQ(failed.message, "试剂名称为〖" + kReagentName + "〗的出库记录撤消失败！\n原因：forced failure");
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_TRUE(MovementExists(*db_, out));
     EXPECT_EQ(Stock(*db_, batch), before);
     EXPECT_EQ(Count(*db_, "用户操作信息"), 0);

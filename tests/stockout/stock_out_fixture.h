@@ -6,6 +6,7 @@
 
 #include "platform/database.h"
 #include "stockin/stock_in_fixture.h"
+#include "stockout/stock_out.h"
 
 namespace stockout_test {
 
@@ -47,6 +48,29 @@ inline qint64 AddLookup(Database& db, int category, const QString& text, int seq
     db.execute("INSERT INTO 试剂基础设置 (FID, 内容, 序号) VALUES (?, ?, ?)",
                {QString::number(category), text, sequence});
     return db.lastInsertId();
+}
+
+// A booking of `quantity` on `day` that passes every check of its kind, on the first batch
+// that `typed` lists, to 生化室 and 李四 (a write-off for 试剂破损).
+inline OutEntry PassingOutEntry(Database& db, MovementKind kind, const QDate& day, const QString& typed,
+                                const QString& quantity) {
+    OutEntry e;
+    e.kind = kind;
+    e.rights = QString(33, '1');
+    e.userName = QStringLiteral("张三");
+    e.userId = 1;
+    e.date = day;
+    e.slipNumber = DefaultOutSlipNumber(db, kind, day);
+    e.departmentChosen = e.personChosen = e.reasonChosen = true;
+    e.department = QStringLiteral("生化室");
+    e.person = QStringLiteral("李四");
+    e.reason = QStringLiteral("试剂破损");
+    e.batch = SearchStockBatches(db, typed).rows.value(0);
+    e.hasRows = e.rowChosen = e.batch.stockInId > 0;
+    e.nameText = e.batch.name;
+    e.unitText = e.batch.unit;
+    e.quantityText = quantity;
+    return e;
 }
 
 inline double StockOf(Database& db, qint64 stockInId) {

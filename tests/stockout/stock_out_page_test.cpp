@@ -29,6 +29,7 @@
 #include "stockout/stock_out.h"
 #include "stockout/stock_out_page.h"
 #include "support/controls.h"
+#include "support/blocked_writes.h"
 #include "support/fake_frame.h"
 #include "support/grid_fit.h"
 #include "support/page_host.h"
@@ -448,7 +449,7 @@ private slots:
         MessageScript script;
         QVERIFY(db_->execute("CREATE TRIGGER refuse BEFORE UPDATE ON 库存表 BEGIN SELECT RAISE(ABORT, 'no'); END"));
         other->ConfirmBooking();
-        ExpectOnly(script, "试剂〖" + kAlt + "〗出库失败！", 64, kTipTitle);
+        ExpectOnly(script, "试剂〖" + kAlt + "〗出库失败！\n原因：no", 64, kTipTitle);
         QCOMPARE(Count(*db_, "试剂变动"), 3);
         QCOMPARE(Count(*db_, "用户操作信息"), 0);
         QCOMPARE(StockOf(*db_, altLate_), 3.0);
@@ -2081,6 +2082,31 @@ private slots:
         }
         QCOMPARE(StockOf(*db_, astExpired_), 3.0);
         QVERIFY(focused() != static_cast<QWidget*>(off_->reasonBox()));  // OK only closes
+    }
+
+    // A scan the database cannot take is told as such with the database's reason, under a
+    // warning, books nothing and leaves its code chosen for the scan again.
+    void aScanTheDatabaseCannotTakeNamesTheReason_data() {
+        QTest::addColumn<MovementKind>("kind");
+        QTest::newRow("stock-out") << MovementKind::StockOut;
+        QTest::newRow("write-off") << MovementKind::WriteOff;
+    }
+    void aScanTheDatabaseCannotTakeNamesTheReason() {
+        QFETCH(MovementKind, kind);
+        const qint64 batch = PlainBatch();
+        StockOutPageBase& page = PageOf(kind);
+        MessageScript script;
+        QString reason;
+        {
+            const BlockedWrites full(*program_, WriteObstacle::SizeLimit);
+            reason = full.reason();
+            page.searchBox()->setText(kPlainCode);
+        }
+        ExpectOnly(script, "试剂〖总蛋白测定试剂盒〗" + MovementWord(kind) + "失败！\n原因：" + reason, 64, kTipTitle);
+        QCOMPARE(StockOf(*db_, batch), 5.0);
+        QCOMPARE(MovementsOn(batch), 0);
+        QCOMPARE(page.searchBox()->text(), kPlainCode);
+        QCOMPARE(page.searchBox()->selectedText(), kPlainCode);
     }
 
     // A search of the search box that chooses no batch leaves the one before unchosen: its

@@ -41,23 +41,7 @@ protected:
     }
     // An entry that passes every check of its kind, on the first batch of the reagent.
     OutEntry GoodEntry(MovementKind kind, const QString& quantity = QStringLiteral("1")) {
-        OutEntry e;
-        e.kind = kind;
-        e.rights = QString(33, '1');
-        e.userName = QStringLiteral("张三");
-        e.userId = 1;
-        e.date = kDay;
-        e.slipNumber = DefaultOutSlipNumber(*db_, kind, kDay);
-        e.departmentChosen = e.personChosen = e.reasonChosen = true;
-        e.department = QStringLiteral("生化室");
-        e.person = QStringLiteral("李四");
-        e.reason = QStringLiteral("试剂破损");
-        e.batch = FirstBatch(QStringLiteral("GBZAM"));
-        e.hasRows = e.rowChosen = e.batch.stockInId > 0;
-        e.nameText = e.batch.name;
-        e.unitText = e.batch.unit;
-        e.quantityText = quantity;
-        return e;
+        return PassingOutEntry(*db_, kind, kDay, QStringLiteral("GBZAM"), quantity);
     }
     QDateTime Now() const { return QDateTime(kDay, QTime(9, 30)); }
 
@@ -294,7 +278,9 @@ TEST_P(BookingTest, AStaleGridCannotOverdrawAndFailuresLeaveNothing) {
         "CREATE TRIGGER refuse_log BEFORE INSERT ON 用户操作信息 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const OutOutcome failed = BookOutEntry(*db_, GoodEntry(kind, "0.5"), Now(), false);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "试剂〖" + kName + (kind == MovementKind::WriteOff ? "〗报损失败！" : "〗出库失败！"));
+    EXPECT_EQ(failed.message,
+              "试剂〖" + kName + (kind == MovementKind::WriteOff ? "〗报损失败！" : "〗出库失败！") + "\n原因：refused");
+    EXPECT_EQ(failed.flags, 64);
     EXPECT_EQ(failed.title, kTipTitle);
     EXPECT_EQ(StockOf(*db_, batch), 1.0);
     EXPECT_EQ(Count(*db_, "试剂变动"), 2);
@@ -663,7 +649,8 @@ TEST_F(BatchOutTest, AFailureMidDocumentLeavesTheFileAsItWas) {
     const QByteArray before = FileState();
     const OutOutcome out = BookAgreeing(GoodEntry(MovementKind::StockOut));
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗批量出库失败！");
+    EXPECT_EQ(out.message, "入库单〖[入]20260105-001〗批量出库失败！\n原因：refused");
+    EXPECT_EQ(out.flags, 64);
     EXPECT_EQ(out.title, kTipTitle);
     EXPECT_EQ(FileState(), before);
     EXPECT_EQ(StockOf(*db_, first_), 3.0);

@@ -52,13 +52,19 @@ inline bool TypeIntoOpenCell(QAbstractItemView* view, const QString& text) {
     return QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); });
 }
 
-// Clicks the text of a spin or date box on character `index`, as the mouse does.
-inline void ClickOnCharacter(QAbstractSpinBox* box, int index) {
+// The point of a spin or date box's text, on the screen, where the mouse clicks character `index`.
+inline QPoint CharacterOnScreen(QAbstractSpinBox* box, int index) {
     auto* edit = box->findChild<QLineEdit*>();
     const int y = edit->height() / 2;
     int x = 0;
     while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) <= index) ++x;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x - 2, y));
+    return edit->mapToGlobal(QPoint(x - 2, y));
+}
+
+// Clicks the text of a spin or date box on character `index`, as the mouse does.
+inline void ClickOnCharacter(QAbstractSpinBox* box, int index) {
+    auto* edit = box->findChild<QLineEdit*>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->mapFromGlobal(CharacterOnScreen(box, index)));
 }
 
 // The refusal a date box shows for an entry it cannot take, naming the box `field`.
