@@ -50,7 +50,8 @@ bool IsSeparatorKey(const QKeyEvent* event) {
 
 DateBox::DateBox(QWidget* parent) : DateBox(QDate::currentDate(), parent) {}
 
-DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
+DateBox::DateBox(const QDate& date, QWidget* parent)
+    : QDateEdit(date, parent), clickWatch_(new ClickWatch(this, [this](QWidget& w) { return TakesClick(w); })) {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
     setDateRange(kEarliestDate, kLatestDate);
@@ -383,15 +384,7 @@ void DateBox::RefuseEntry() {
     });
 }
 
-void DateBox::WatchClicks(bool watch) {
-    if (watch == watchingClicks_) return;
-    watchingClicks_ = watch;
-    if (!clickWatch_) clickWatch_ = new ClickWatch(this, [this](QWidget& w) { return TakesClick(w); });
-    if (watch)
-        qApp->installEventFilter(clickWatch_);
-    else
-        qApp->removeEventFilter(clickWatch_);
-}
+void DateBox::WatchClicks(bool watch) { clickWatch_->setWatching(watch); }
 
 bool DateBox::TakesClick(QWidget& w) {
     // The box's own parts, its calendar and a window above it (the refusal itself) are its own.

@@ -593,14 +593,12 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         const bool savedOrder = buttonName == "按钮_上移试剂信息";
-        QVERIFY(ShowActive(*page_, 1000, 600));
+        QVERIFY(ShowWithLines(savedOrder));
         if (savedOrder) {
-            OpenSavedOrder();
             MessageScript keep;
             keep.answer(Mb::IdNo);
             DoubleClick(grid(), 2, col);
         } else {
-            Generate(OrderGenerationSubPage::BySupplier, kSupplier);
             grid()->setFocus();
             grid()->setCurrentCellAt(2, col);
             QTest::keyClick(grid(), Qt::Key_F2);

@@ -96,12 +96,17 @@ class OrderStockInWindowTest : public QObject {
         return true;
     }
 
-    // Loads the order, completes and audits its lines and books them, answering Yes.
-    void BookTheOrder(MessageScript& script) {
+    // Loads the order and completes and audits its lines; the booking question to come is answered Yes.
+    void AuditTheOrder(MessageScript& script) {
         QVERIFY(ChooseOrder("D-20261103"));
         CompleteLines();
         Audit(script);
         script.answer(Mb::IdYes);
+    }
+
+    // Loads the order, completes and audits its lines and books them, answering Yes.
+    void BookTheOrder(MessageScript& script) {
+        AuditTheOrder(script);
         click("按钮_批量入库订单试剂");
     }
 
@@ -348,10 +353,7 @@ private slots:
         const bool booking = button == "按钮_批量入库订单试剂";
         QVERIFY(ShowActive(*window_, 1024, 700));
         MessageScript script;
-        QVERIFY(ChooseOrder("D-20261103"));
-        CompleteLines();
-        Audit(script);
-        script.answer(Mb::IdYes);
+        AuditTheOrder(script);
         QVERIFY(TypeWithoutEnter(1, OrderCol::Quantity, typed));
         QTest::mouseClick(Child<QPushButton>(*window_, qPrintable(button)), Qt::LeftButton);
         QTest::qWait(50);
@@ -379,10 +381,7 @@ private slots:
     // question was up (45 for 10) voids it, and nothing is booked at the total the question named.
     void anEditWhileTheBookingQuestionIsUpBooksNothing() {
         MessageScript script;
-        QVERIFY(ChooseOrder("D-20261103"));
-        CompleteLines();
-        Audit(script);
-        script.answer(Mb::IdYes);
+        AuditTheOrder(script);
         script.meanwhile([this] {
             grid()->setCell(1, OrderCol::Quantity, "45");
             window_->OnOrderGridCellEdited(1, OrderCol::Quantity);
