@@ -1,5 +1,6 @@
 #include "platform/data_grid.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -9,12 +10,15 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QScopedValueRollback>
 #include <QToolTip>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "data/figure_text.h"
+#include "platform/click_watch.h"
 #include "platform/grid_model.h"
 
 namespace {
@@ -92,7 +96,11 @@ protected:
 
 }  // namespace
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), advances_(font()) {
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent),
+      model_(new GridModel(this)),
+      clickWatch_(new ClickWatch(this, [this](QWidget& w) { return takesClick(w); })),
+      advances_(font()) {
     setHorizontalHeader(new TitleHeader(this));
     setItemDelegate(new CellDelegate(this));
     setModel(model_);
@@ -113,7 +121,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
                 // The view repaints only the cells involved; the focus frame runs along the edge.
                 if (current.isValid() != previous.isValid() && hasFocus()) viewport()->update();
             });
-    connect(model_, &GridModel::textEdited, this, &DataGrid::cellEdited);
+    // Typed text goes into its cell while the editor closes; it is judged once the editor has gone.
+    connect(model_, &GridModel::textEdited, this, [this](int row, int col) {
+        if (committing_)
+            unjudged_ = EndedEdit{QPersistentModelIndex(model_->index(row - 1, col)), false};
+        else
+            emit cellEdited(row, col);
+    });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit cellDoubleClickedAt(index.row() + 1, index.column());
     });
@@ -523,4 +537,80 @@ void DataGrid::editCell(int row, int col) {
 
 void DataGrid::setKeysOpenCells(bool on) {
     setEditTriggers(on ? EditTriggers(EditKeyPressed | AnyKeyPressed) : EditTriggers(NoEditTriggers));
+}
+
+// --- Typing into cells
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!QTableView::edit(index, trigger, event)) return false;
+    if (indexWidget(index)) {
+        openCell_ = index;
+        watchClicks();
+    }
+    return true;
+}
+
+QWidget* DataGrid::openEditor() const { return openCell_.isValid() ? indexWidget(openCell_) : nullptr; }
+
+void DataGrid::commitData(QWidget* editor) {
+    const QScopedValueRollback committing(committing_, true);
+    QTableView::commitData(editor);
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    if (!openEditor()) openCell_ = QPersistentModelIndex();
+    if (!unjudged_ || ending_) {
+        watchClicks();
+        return;
+    }
+    unjudged_->byEnter = hint == QAbstractItemDelegate::SubmitModelCache;
+    // Enter and Tab end the edit with a key of its own: it is judged now.
+    if (hint != QAbstractItemDelegate::NoHint) {
+        judgeEdit();
+        return;
+    }
+    // The focus left the cell, and is on its way elsewhere: the edit is judged once it has
+    // settled, or by the click that took it, before that click acts.
+    QMetaObject::invokeMethod(this, [this] { judgeEdit(); }, Qt::QueuedConnection);
+}
+
+bool DataGrid::judgeEdit() {
+    if (!unjudged_) return true;
+    const EndedEdit ended = *std::exchange(unjudged_, std::nullopt);
+    refused_ = false;
+    if (ended.cell.isValid()) {
+        const int row = ended.cell.row() + 1, col = ended.cell.column();
+        emit cellEdited(row, col);
+        if (!refused_ && ended.byEnter) emit enterEndedEdit(row, col);
+    }
+    watchClicks();
+    return !std::exchange(refused_, false);
+}
+
+bool DataGrid::endEdit() {
+    if (QWidget* editor = openEditor()) {
+        const QScopedValueRollback ending(ending_, true);
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return judgeEdit();
+}
+
+void DataGrid::refuseEdit(int row, int col) {
+    refused_ = true;
+    // Tab opens the next cell before the edit it ended is judged.
+    if (QWidget* editor = openEditor()) QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    openCell_ = QPersistentModelIndex();
+    setFocus(Qt::OtherFocusReason);
+    setCurrentCellAt(row, col);
+}
+
+void DataGrid::watchClicks() { clickWatch_->setWatching(openEditor() || unjudged_); }
+
+bool DataGrid::takesClick(QWidget& w) {
+    // Other windows (a message, a pop-up list) and the open cell's own editor are not the grid's to judge.
+    if (w.window() != window()) return false;
+    if (QWidget* editor = openEditor(); editor && (&w == editor || editor->isAncestorOf(&w))) return false;
+    return !endEdit();
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTableView>
 
@@ -11,6 +12,7 @@
 
 #include "platform/text_advances.h"
 
+class ClickWatch;
 class GridModel;
 
 // The program's data grid. Row 0 is the column-title row and counts in the row
@@ -45,6 +47,13 @@ class GridModel;
 // removeDataRow change one row, and setRows(n) for n > 1 takes away only the rows beyond.
 // Emptied, the grid shows its next rows from the first line and the first column; a row added or
 // removed alone leaves the view where it is.
+//
+// What the user types into a cell is judged before anything that follows it acts. The edit ends
+// by Enter, Tab, a click elsewhere, the keyboard leaving the window or endEdit, and cellEdited
+// tells it once the cell's editor has closed, so that its handler may show a message. While a
+// cell is open, or its edit ended and is not judged yet, a click anywhere else in the grid's
+// window first ends the edit and has it judged: where the handler refuses the text (refuseEdit),
+// the click does nothing else, and the focus is back on the cell once the refusal is answered.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -144,6 +153,15 @@ public:
     // Lets F2 or a typed character open the current cell where its column is editable, the
     // character going into it. Off by default: then only editCell opens a cell.
     void setKeysOpenCells(bool on);
+    // Ends typing into an open cell, as leaving it would, and has it judged: the text goes into
+    // the cell and cellEdited is raised before this returns, as it is for an edit ended a moment
+    // ago whose judgement is still to come. False where the handler refused the text, so that
+    // what asked (a button, the window's close) stops; true where nothing was typed or it stands.
+    bool endEdit();
+    // For a cellEdited handler that refuses the text, once it has said why: whatever ended the edit
+    // (a click, a button, the window's close) does nothing else, a cell opened meanwhile closes
+    // unread, and the focus comes back to the cell, current again, for the figure to be typed again.
+    void refuseEdit(int row, int col);
 
 signals:
     void currentCellMoved(int row, int col);
@@ -153,8 +171,10 @@ signals:
     void doubleClickedOffCells();
     // The user has dragged (or double-clicked) a column border; program changes never raise it.
     void columnWidthsChangedByUser();
-    // The user ended typing into a cell opened by editCell; the cell holds the typed text.
+    // The user ended typing into a cell; the cell holds the typed text and its editor has closed.
     void cellEdited(int row, int col);
+    // Enter ended typing into the cell, and the text stands: the window moves on as Enter does.
+    void enterEndedEdit(int row, int col);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -164,6 +184,12 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    using QTableView::edit;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+protected slots:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     bool insideGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }
@@ -180,7 +206,28 @@ private:
     bool textCut(const QModelIndex& index) const;
     bool showsFocusFrame() const { return hasFocus() && !currentIndex().isValid(); }
 
+    // The editor of the cell open for typing; none when no cell is open.
+    QWidget* openEditor() const;
+    // Raises cellEdited for the edit that ended and is not judged yet; false where it was refused.
+    bool judgeEdit();
+    // Clicks are looked at first while a cell is open or its edit is not judged yet.
+    void watchClicks();
+    // A click on `w` while the watch runs: true where it leaves an edit refused and does nothing else.
+    bool takesClick(QWidget& w);
+
+    // An edit that ended, to be judged.
+    struct EndedEdit {
+        QPersistentModelIndex cell;  // invalid once its row has gone: nothing is left to judge
+        bool byEnter = false;
+    };
+
     GridModel* model_;
+    QPersistentModelIndex openCell_;
+    std::optional<EndedEdit> unjudged_;
+    bool committing_ = false;  // the text of an editor is going into its cell
+    bool ending_ = false;      // endEdit judges what it ends itself
+    bool refused_ = false;     // the handler of the edit being judged refused it
+    ClickWatch* clickWatch_;
     bool headerPressed_ = false;
     bool resizedWhilePressed_ = false;
     QList<int> figureWidths_;  // per column, see figureWidthPx

@@ -15,6 +15,7 @@
 
 #include "app/globals.h"
 #include "data/date_text.h"
+#include "platform/click_watch.h"
 #include "platform/enter_key.h"
 #include "platform/message_box.h"
 
@@ -45,28 +46,12 @@ bool IsSeparatorKey(const QKeyEvent* event) {
     return text.size() == 1 && QStringLiteral("-/.").contains(text.at(0));
 }
 
-// Hands the clicks of the whole application to a date box before any control sees them.
-class ClickWatch : public QObject {
-public:
-    ClickWatch(QObject* parent, std::function<bool(QWidget&)> takes) : QObject(parent), takes_(std::move(takes)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !watched->isWidgetType())
-            return false;
-        return takes_(*static_cast<QWidget*>(watched));
-    }
-
-private:
-    std::function<bool(QWidget&)> takes_;
-};
-
 }  // namespace
 
 DateBox::DateBox(QWidget* parent) : DateBox(QDate::currentDate(), parent) {}
 
-DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
+DateBox::DateBox(const QDate& date, QWidget* parent)
+    : QDateEdit(date, parent), clickWatch_(new ClickWatch(this, [this](QWidget& w) { return TakesClick(w); })) {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
     setDateRange(kEarliestDate, kLatestDate);
@@ -399,15 +384,7 @@ void DateBox::RefuseEntry() {
     });
 }
 
-void DateBox::WatchClicks(bool watch) {
-    if (watch == watchingClicks_) return;
-    watchingClicks_ = watch;
-    if (!clickWatch_) clickWatch_ = new ClickWatch(this, [this](QWidget& w) { return TakesClick(w); });
-    if (watch)
-        qApp->installEventFilter(clickWatch_);
-    else
-        qApp->removeEventFilter(clickWatch_);
-}
+void DateBox::WatchClicks(bool watch) { clickWatch_->setWatching(watch); }
 
 bool DateBox::TakesClick(QWidget& w) {
     // The box's own parts, its calendar and a window above it (the refusal itself) are its own.

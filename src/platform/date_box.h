@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class ClickWatch;
+
 // A date picker showing yyyy-MM-dd with a calendar pop-up, taking the bookable dates
 // only. Writing its date from the program through setDateQuietly raises no signal.
 //
@@ -157,8 +159,7 @@ private:
     // Codes scanned while the refusal under way was pending, and what they would have done.
     QStringList scansNotTaken_;
     QString scanAction_;
-    QObject* clickWatch_ = nullptr;
-    bool watchingClicks_ = false;
+    ClickWatch* clickWatch_;
     QPointer<QWidget> closeWatch_;
 };
 

@@ -1,5 +1,6 @@
 #include "purchase/order_tracking_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -102,7 +103,18 @@ OrderTrackingWindow::~OrderTrackingWindow() { regroupedGrid_->blockSignals(true)
 
 void OrderTrackingWindow::done(int result) {
     const QSignalBlocker closing(regroupedGrid_);
+    regroupedGrid_->endEdit();
     QDialog::done(result);
+}
+
+void OrderTrackingWindow::closeEvent(QCloseEvent* event) {
+    // An arrived quantity typed and not yet judged is stored or refused first; refused, the window
+    // stays open on it.
+    if (!shortageGrid_->endEdit()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void OrderTrackingWindow::BuildRegroupingPage(QWidget* page) {
@@ -264,6 +276,7 @@ void OrderTrackingWindow::OnRegroupedGridCellEdited(int row, int col) {
         if (!price.ok) {
             regroupedGrid_->restoreTypedCell(row, col);
             ShowMessage(price.message, price.title, price.flags, this);
+            regroupedGrid_->refuseEdit(row, col);
             return;
         }
         regroupedGrid_->setCell(row, col, price.text);
@@ -362,6 +375,7 @@ void OrderTrackingWindow::OnShortageGridCellEdited(int row, int col) {
     ShowArrival(row);
     UpdateShortageCaption();
     ShowOutcome(outcome.message, outcome.title, outcome.flags, this);
+    if (!outcome.ok) shortageGrid_->refuseEdit(row, col);
 }
 
 void OrderTrackingWindow::ShowArrival(int row) {

@@ -45,6 +45,9 @@ public:
     void OnShortageGridDoubleClicked(int row, int col);
     void OnShortageGridCellEdited(int row, int col);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildRegroupingPage(QWidget* page);
     void BuildShortagePage(QWidget* page);

@@ -1,6 +1,7 @@
 #include "purchase/purchase_module_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +76,15 @@ PurchaseModuleWindow::PurchaseModuleWindow(QWidget* parent) : QDialog(parent), d
 }
 
 PurchaseModuleWindow::~PurchaseModuleWindow() = default;
+
+void PurchaseModuleWindow::closeEvent(QCloseEvent* event) {
+    // A 测试/人 typed and not yet judged is stored or refused first; refused, the window stays open.
+    if (!linkGrid_->endEdit()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 QWidget* PurchaseModuleWindow::BuildModulePane() {
     auto* pane = new QWidget(this);
@@ -255,7 +265,6 @@ void PurchaseModuleWindow::OnModuleReagentGridDoubleClicked(int col) {
     if (!Report(CheckModuleChange(*db_, CurrentModule(), CurrentUserName, ModuleAction::EditTests))) return;
     if (row < 1) return;
     linkGrid_->setColumnEditable(kTestsColumn, true);
-    testsBeforeEdit_ = linkGrid_->cell(row, kTestsColumn);
     linkGrid_->editCell(row, kTestsColumn);
 }
 
@@ -264,8 +273,11 @@ void PurchaseModuleWindow::OnModuleReagentGridCellEdited(int row, int col) {
     const ModuleOutcome stored =
         SetLinkTests(*db_, Actor(), CurrentModule(), linkGrid_->cell(row, kLinkIdColumn).toLongLong(),
                      linkGrid_->cell(row, kTestsColumn));
-    // A refused text gives way to the stored figure again.
-    if (!Report(stored)) linkGrid_->setCell(row, kTestsColumn, testsBeforeEdit_);
+    if (stored.ok) return;
+    // A refused text gives way to the figure it replaced, as stored; the cell is current again.
+    linkGrid_->restoreTypedCell(row, kTestsColumn);
+    Report(stored);
+    linkGrid_->refuseEdit(row, kTestsColumn);
 }
 
 void PurchaseModuleWindow::UnlinkCurrentReagent() {

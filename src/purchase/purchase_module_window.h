@@ -31,6 +31,9 @@ public:
     void OnCandidateGridDoubleClicked();
     void OnModuleReagentGridDoubleClicked(int col);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* BuildModulePane();
     QWidget* BuildReagentPane();
@@ -50,7 +53,6 @@ private:
     std::unique_ptr<Database> db_;
     QList<ModuleCandidate> candidates_;  // the candidate grid's rows
     bool candidatesShown_ = false;       // the search has run at least once
-    QString testsBeforeEdit_;            // 测试/人 of the cell opened for editing
     QComboBox* kindBox_ = nullptr;
     LazyTree* tree_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -342,11 +342,10 @@ PurchaseOutcome CancelOrderApproval(Database& db, const QString& orderNumber, co
     bool stored = false;
     {
         Transaction tx(db);
-        // An order no longer approved has no approver: the canceller is not written in as one.
+        // 审核人 names the user who cancelled; 审核时间 keeps the time of the approval cancelled.
         stored = tx.ok() &&
-                 db.execute(QStringLiteral("UPDATE 订单明细 SET 审核 = '0', 审核人 = NULL, 审核时间 = NULL "
-                                           "WHERE 订单号 = ? AND 订单类型 = ?"),
-                            {orderNumber, kind}) &&
+                 db.execute(QStringLiteral("UPDATE 订单明细 SET 审核 = '0', 审核人 = ? WHERE 订单号 = ? AND 订单类型 = ?"),
+                            {userName, orderNumber, kind}) &&
                  (db.rowsAffected() > 0 || db.rowGone(QStringLiteral("这张订单已不存在"))) &&
                  WriteUsageLog(db, HostName(), userName, FormatDateTimeText(), kLogCategory,
                                "取消审核订单:[" + orderNumber) &&

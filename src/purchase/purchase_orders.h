@@ -83,8 +83,8 @@ ValueRead<QString> OrderCreator(Database& db, const QString& orderNumber);
 // there is no line or it is approved already.
 PurchaseOutcome ApproveOrder(Database& db, const QString& orderNumber, const QString& kind, const QString& userName,
                              const QDateTime& now);
-// Cancels the approval, clearing approver and time; only "管理员" or the creator, and only
-// an approved order.
+// Cancels the approval: 审核人 then names the user who cancelled, and 审核时间 keeps the time of
+// the approval. Only "管理员" or the creator, and only an approved order.
 PurchaseOutcome CancelOrderApproval(Database& db, const QString& orderNumber, const QString& kind,
                                     const QString& userName);
 

@@ -303,10 +303,13 @@ void PurchasePage::OnPurchaseGridCellEdited(int row, int col) {
     const LineEditOutcome outcome = col == PurchaseColumn::Quantity ? SetOrderLineQuantity(db(), lineIdAt(row), text)
                                                                     : SetOrderLinePrice(db(), lineIdAt(row), text);
     // A refused figure gives way to the one it replaced, so that the line's amount, the caption,
-    // the requisition and the workbook all go on from the figures shown.
+    // the requisition and the workbook all go on from the figures shown; the cell is current again.
     if (!outcome.ok) grid_->restoreTypedCell(row, col);
     Show(outcome, window());
-    if (!outcome.ok) return;
+    if (!outcome.ok) {
+        grid_->refuseEdit(row, col);
+        return;
+    }
     if (!outcome.text.isEmpty()) grid_->setCell(row, col, outcome.text);
     grid_->setCellNumber(row, col, outcome.value);
     const double quantity = grid_->cellNumber(row, PurchaseColumn::Quantity).value_or(0);

@@ -1,6 +1,7 @@
 #include "stockin/order_stock_in_window.h"
 
 #include <QAbstractItemDelegate>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -161,6 +162,15 @@ OrderStockInWindow::OrderStockInWindow(QWidget* parent, std::function<void()> or
 
 OrderStockInWindow::~OrderStockInWindow() = default;
 
+void OrderStockInWindow::closeEvent(QCloseEvent* event) {
+    // A figure typed and not yet judged is judged first; refused, the window stays open on it.
+    if (!grid_->endEdit()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void OrderStockInWindow::BuildEntryPane(QWidget* pane) {
     // A caption standing upright in a narrow strip: two characters a line.
     auto* heading = Place(new QLabel(QStringLiteral("试剂\n入库\n信息\n编辑"), pane), "标签_提示信息1", 2, 19, 38, 64);
@@ -243,18 +253,11 @@ void OrderStockInWindow::ConnectControls() {
 
     connect(grid_, &DataGrid::currentCellMoved, this, &OrderStockInWindow::OnOrderGridCellSelected);
     connect(grid_, &DataGrid::cellDoubleClickedAt, this, &OrderStockInWindow::OnOrderGridDoubleClicked);
-    // The edited cell is checked once the editor has closed: a message shown while it is
-    // still open would take its focus and end the edit a second time.
-    connect(grid_, &DataGrid::cellEdited, this, [this](int row, int col) {
-        QMetaObject::invokeMethod(
-            this, [this, row, col] { OnOrderGridCellEdited(row, col); }, Qt::QueuedConnection);
-    });
-    // Enter ends an edit with SubmitModelCache; the cursor then moves as it does on Enter.
-    connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                editing_ = false;
-                if (hint == QAbstractItemDelegate::SubmitModelCache) OnOrderGridKeyPressed();
-            });
+    // The grid tells an edit once its editor has closed, before a click or a button that ended it acts.
+    connect(grid_, &DataGrid::cellEdited, this, &OrderStockInWindow::OnOrderGridCellEdited);
+    // A figure Enter ended and the line took: the cursor moves on as it does on Enter.
+    connect(grid_, &DataGrid::enterEndedEdit, this, [this] { OnOrderGridKeyPressed(); });
+    connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { editing_ = false; });
     grid_->installEventFilter(this);
     SaveWidthsOnUserResize(grid_, kOrderGridSection);
 }
@@ -631,7 +634,7 @@ void OrderStockInWindow::OnOrderGridCellEdited(int row, int col) {
     const qint64 lineId = grid_->cell(row, OrderCol::LineId).toLongLong();
     auto refuse = [this, row, col](const QString& message, const QString& title) {
         ShowMessage(message, title, Mb::IconError, this);
-        grid_->setCurrentCellAt(row, col);
+        grid_->refuseEdit(row, col);  // what ended the edit does nothing else
     };
     if (col == OrderCol::Expiry) {
         const std::optional<QDate> date = ParseExpiryText(text);
@@ -690,9 +693,13 @@ void OrderStockInWindow::MoveOrderLine(int step) {
     grid_->setCurrentCellAt(other, col);
 }
 
-void OrderStockInWindow::OnMoveOrderLineUpClicked() { MoveOrderLine(-1); }
+void OrderStockInWindow::OnMoveOrderLineUpClicked() {
+    if (grid_->endEdit()) MoveOrderLine(-1);
+}
 
-void OrderStockInWindow::OnMoveOrderLineDownClicked() { MoveOrderLine(1); }
+void OrderStockInWindow::OnMoveOrderLineDownClicked() {
+    if (grid_->endEdit()) MoveOrderLine(1);
+}
 
 // --- Audit and booking
 
@@ -718,6 +725,7 @@ void OrderStockInWindow::ShowOutcome(const OrderStockInOutcome& outcome) {
 }
 
 void OrderStockInWindow::OnAuditOrderStockInClicked() {
+    if (!grid_->endEdit()) return;          // a figure refused as typed: its refusal is the one message shown
     if (DateEntryRefusedIn(*this)) return;  // the date box says why: its refusal is the one message shown
     QStringList headers;
     for (int col = 0; col < grid_->cols(); ++col) headers.append(grid_->cell(0, col));
@@ -731,21 +739,30 @@ void OrderStockInWindow::OnAuditOrderStockInClicked() {
         if (auto* box = findChild<QWidget*>(audit.field)) box->setFocus(Qt::OtherFocusReason);
 }
 
+bool OrderStockInWindow::AuditStands() {
+    if (auditPassed_) return true;
+    ShowMessage(QStringLiteral("[批量入库订单试剂]前要进行[入库试剂审核]操作，只有审核通过方可批量入库，请单击["
+                               "审核入库试剂]进行入库前检查。"),
+                QStringLiteral("朔禾软件友情提示"), Mb::IconWarning, this);
+    return false;
+}
+
 void OrderStockInWindow::OnBatchStockInOrderClicked() {
+    // A figure typed and not yet judged is judged first: refused, its refusal is the one message
+    // shown; taken, it was an edit, and the audit must be passed again.
+    if (!grid_->endEdit()) return;
     if (DateEntryRefusedIn(*this)) return;  // the date box says why; nothing is booked under the date put back
     if (tab() == OrderTab::Stocked) {
         ShowMessage(QStringLiteral("当前订单试剂已入库,请务重复入库!"), kTipTitleAscii, Mb::IconWarning, this);
         return;
     }
-    if (!auditPassed_) {
-        ShowMessage(QStringLiteral("[批量入库订单试剂]前要进行[入库试剂审核]操作，只有审核通过方可批量入库，请单击["
-                                   "审核入库试剂]进行入库前检查。"),
-                    QStringLiteral("朔禾软件友情提示"), Mb::IconWarning, this);
-        return;
-    }
+    if (!AuditStands()) return;
+    // The lines the question sums are the lines booked; an edit while it is open voids the audit.
+    const QList<OrderEntryRow> rows = EntryRows();
     const QString question =
         OrderBookingQuestion(grid_->cell(1, OrderCol::Supplier), slipBox_->text(), grid_->rows() - 1, OrderTotal());
-    if (ShowMessage(question, kTipTitle, Mb::YesNo | Mb::IconQuestion, this) == Mb::IdYes) StockInOrderLines();
+    if (ShowMessage(question, kTipTitle, Mb::YesNo | Mb::IconQuestion, this) != Mb::IdYes) return;
+    if (AuditStands()) StockInOrderLines(rows);
 }
 
 void OrderStockInWindow::AppendTransferLog(const QString& lines) {
@@ -753,13 +770,13 @@ void OrderStockInWindow::AppendTransferLog(const QString& lines) {
     for (const QString& line : lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) logBox_->appendPlainText(line);
 }
 
-void OrderStockInWindow::StockInOrderLines() {
+void OrderStockInWindow::StockInOrderLines(const QList<OrderEntryRow>& rows) {
     OrderBooking booking;
     booking.userName = CurrentUserName;
     booking.userId = CurrentUserId.toLongLong();
     booking.date = dateBox_->date();
     booking.slipNumber = slipBox_->text();
-    booking.rows = EntryRows();
+    booking.rows = rows;
     const QDateTime now = QDateTime::currentDateTime();
     const OrderBookingResult result = BookOrderLines(*db_, booking, now);
     // Every booking needs an audit of its own, whatever became of its lines.

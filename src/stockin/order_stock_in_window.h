@@ -63,7 +63,8 @@ public:
     // --- Audit and booking
     void OnAuditOrderStockInClicked();
     void OnBatchStockInOrderClicked();
-    void StockInOrderLines();
+    // Books `rows`, the lines as the booking question summed them.
+    void StockInOrderLines(const QList<OrderEntryRow>& rows);
 
     bool auditPassed() const { return auditPassed_; }
     // Where the last transfer report went; empty before the first booking.
@@ -71,6 +72,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildEntryPane(QWidget* pane);
@@ -80,6 +82,8 @@ private:
     void FillStoragePlaces();
     OrderTab tab() const;
     void ResetAudit();
+    // Whether the audit passed and stands; otherwise says that it must come first.
+    bool AuditStands();
     QList<OrderEntryRow> EntryRows() const;
     double OrderTotal() const;
     void MirrorIntoColumn(int col, const QString& text, const QString& refusal);

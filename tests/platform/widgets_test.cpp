@@ -25,8 +25,10 @@
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
 #include "support/controls.h"
+#include "support/data_rows.h"
 #include "support/grid_drag.h"
 #include "support/grid_fit.h"
+#include "support/page_host.h"
 
 namespace {
 
@@ -659,6 +661,70 @@ private slots:
         QCOMPARE(grid.cellNumber(1, 2), restored ? std::optional<double>(12.5) : std::nullopt);
         // What was given back is no longer to give.
         if (restored) QVERIFY(!grid.restoreTypedCell(1, 2));
+    }
+
+    // What is typed into a cell is judged before what ended the edit acts: a click on a button
+    // beside the grid, Tab into the next cell, or a caller's endEdit. The handler finds the cell's
+    // editor closed. A text it refuses stops the click (the button is not pressed), closes unread
+    // the cell Tab opened, and leaves the focus on the refused cell, current again.
+    void aTypedCellIsJudgedBeforeWhatFollowsActs_data() {
+        AddRowsForEachPair("endedBy", {"click", "Tab", "endEdit"}, "typed", {"7", "-1"});  // -1 is refused
+    }
+    void aTypedCellIsJudgedBeforeWhatFollowsActs() {
+        QFETCH(QString, endedBy);
+        QFETCH(QString, typed);
+        const bool refused = typed == "-1";
+        QWidget window;
+        auto* grid = new DataGrid(&window);
+        auto* button = new QPushButton("OK", &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(button);
+        Fill(*grid, 2);
+        for (int c : {1, 2}) grid->setColumnEditable(c, true);
+        const auto editorOf = [grid](int row, int col) { return grid->indexWidget(grid->model()->index(row - 1, col)); };
+        QStringList seen;
+        connect(grid, &DataGrid::cellEdited, &window, [&](int row, int col) {
+            seen.append(QString("judged %1 in %2,%3%4")
+                            .arg(grid->cell(row, col))
+                            .arg(row)
+                            .arg(col)
+                            .arg(editorOf(row, col) ? ", still open" : ""));
+            if (!refused) return;
+            grid->restoreTypedCell(row, col);
+            grid->refuseEdit(row, col);
+        });
+        connect(button, &QPushButton::clicked, &window, [&] { seen.append("clicked"); });
+        QVERIFY(ShowActive(window, 400, 300));
+        grid->setCurrentCellAt(1, 1);
+        grid->editCell(1, 1);
+        auto* editor = qobject_cast<QLineEdit*>(editorOf(1, 1));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (endedBy == "click")
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (endedBy == "Tab")
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else
+            QCOMPARE(grid->endEdit(), !refused);
+        QStringList expected{"judged " + typed + " in 1,1"};
+        if (endedBy == "click" && !refused) expected.append("clicked");
+        QCOMPARE(seen, expected);
+        // Taken, Tab has opened the next cell, and ending it judges that cell alone.
+        if (endedBy == "Tab" && !refused) {
+            QVERIFY(editorOf(1, 2));
+            expected.append("judged 1,2 in 1,2");
+        }
+        QVERIFY(grid->endEdit());
+        QCOMPARE(seen, expected);
+        QCOMPARE(grid->cell(1, 1), refused ? QString("1,1") : typed);
+        if (!refused) return;
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentRowNumber(), 1);
+        QCOMPARE(grid->currentColumnNumber(), 1);
+        QVERIFY(!editorOf(1, 2));  // the cell Tab opened is closed
+        QCOMPARE(grid->cell(1, 2), "1,2");
     }
 
     // However the texts come, the columns of figures widen until none is cut; a name may be cut.

@@ -15,6 +15,7 @@
 #include "platform/lazy_tree.h"
 #include "platform/message_box.h"
 #include "support/controls.h"
+#include "support/page_host.h"
 #include "support/temp_program.h"
 #include "support/tree_pictures.h"
 
@@ -199,6 +200,42 @@ private slots:
                              "ORDER BY ID DESC LIMIT 1")
                      .toDouble(),
                  shown.toDouble());
+    }
+
+    // A figure refused on the regrouped grid (单价) or the shortage grid (到货数量) leaves the focus
+    // on its cell once the refusal is answered, wherever the message put it meanwhile; on the
+    // regrouped grid the next figure, typed without the mouse, goes into that cell.
+    void theFocusComesBackToARefusedFigure_data() {
+        QTest::addColumn<bool>("regrouping");
+        QTest::newRow("重组后订单 单价") << true;
+        QTest::newRow("缺货登记 到货数量") << false;
+    }
+    void theFocusComesBackToARefusedFigure() {
+        QFETCH(bool, regrouping);
+        OrderTrackingWindow window(regrouping ? kOrderRegroupingMode : kShortageRegistrationMode, kOrderA);
+        DataGrid* grid = regrouping ? RegroupFirstLineOfOrderA(window) : Child<DataGrid>(window, "高级表格_缺货登记");
+        QVERIFY(grid);
+        QVERIFY(ShowActive(window, window.width(), window.height()));
+        const int col = regrouping ? kRegroupPriceColumn : kArrivedColumn;
+        MessageScript script;
+        script.meanwhile([&] {
+            (regrouping ? static_cast<QWidget*>(Child<QComboBox>(window, "组合框_订单显示方式"))
+                        : static_cast<QWidget*>(Child<QLabel>(window, "标签_标题1")))
+                ->setFocus(Qt::OtherFocusReason);
+        });
+        grid->setCurrentCellAt(1, col);  // as the click that opens it
+        TypeIntoCell(grid, 1, col, "-1");
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentRowNumber(), 1);
+        QCOMPARE(grid->currentColumnNumber(), col);
+        if (!regrouping) return;
+        QTest::keyClicks(grid, "6");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid->cell(1, col), "6.00");
+        QCOMPARE(script.shown().size(), 1);
     }
 
     // What the user types after clicking a price and ending its edit by Enter goes into that

@@ -124,16 +124,39 @@ private slots:
         QCOMPARE(Tree(w)->currentItem()->text(0), QStringLiteral("机关体检"));
     }
 
+    // A 测试/人 that is no whole number of at least 1 is refused and gives way to the figure it
+    // replaced, the one stored (3, typed a moment before), not the one the cell opened with.
+    void editsTestsPerPerson_data() {
+        QTest::addColumn<QString>("typed");
+        for (const char* typed : {"-2", "2.5", "abc", "0"}) QTest::newRow(typed) << QString(typed);
+    }
     void editsTestsPerPerson() {
+        QFETCH(QString, typed);
         PurchaseModuleWindow w;
         MessageScript script;
         DoubleClick(Links(w), 1, 6);
-        Type(Links(w), 1, 6, QStringLiteral("4"));
-        QCOMPARE(StoredTests(checkupAlt_), QStringLiteral("4"));
-        Type(Links(w), 1, 6, QStringLiteral("0.5"));
+        Type(Links(w), 1, 6, QStringLiteral("3"));
+        QCOMPARE(StoredTests(checkupAlt_), QStringLiteral("3"));
+        Type(Links(w), 1, 6, typed);
         QCOMPARE(script.texts(), QStringList{"测试/人必须是大于或等于1的整数，请修改后再保存！"});
-        QCOMPARE(StoredTests(checkupAlt_), QStringLiteral("4"));
-        QCOMPARE(Links(w)->cell(1, 6), QStringLiteral("2"));  // the text before this edit
+        QCOMPARE(StoredTests(checkupAlt_), QStringLiteral("3"));
+        QCOMPARE(Links(w)->cell(1, 6), QStringLiteral("3"));
+    }
+
+    // A refused 测试/人 leaves the focus on its cell once the refusal is answered, wherever the
+    // message put it meanwhile.
+    void theFocusComesBackToARefusedFigure() {
+        PurchaseModuleWindow w;
+        QVERIFY(ShowActive(w, w.width(), w.height()));
+        MessageScript script;
+        script.meanwhile([&] { Child<QComboBox>(w, "组合框_采购模块")->setFocus(Qt::OtherFocusReason); });
+        DoubleClick(Links(w), 2, 6);
+        QVERIFY(TypeIntoOpenCell(Links(w), "-2"));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), Links(w));
+        QCOMPARE(Links(w)->currentRowNumber(), 2);
+        QCOMPARE(Links(w)->currentColumnNumber(), 6);
+        QCOMPARE(Links(w)->cell(2, 6), QStringLiteral("1"));
     }
 
     void unlinksRenamesAndDeletes() {

@@ -195,8 +195,14 @@ TEST_P(ApprovalByUser, CancelIsForTheCreatorOrTheAdministrator) {
     const PurchaseOutcome cancel = CancelOrderApproval(*db, number, "2", c.canceller);
     EXPECT_EQ(cancel.ok, c.cancelled) << cancel.message.toStdString();
     if (c.cancelled) {
-        EXPECT_EQ(Count(*db, "订单明细 WHERE 审核 = '0' AND 审核人 IS NULL AND 审核时间 IS NULL"), 2);
-        EXPECT_EQ(LoadOrderFacts(*db, number).approverLabel, "审核状态:未审核");
+        // 审核人 names who cancelled; 审核时间 still holds the approval's time.
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM 订单明细 WHERE 审核 = '0' AND 审核人 = ? AND 审核时间 = ?",
+                             {QString(c.canceller), "2016-05-07 09:05:03"})
+                      .toInt(),
+                  2);
+        const OrderFacts cancelled = LoadOrderFacts(*db, number);
+        EXPECT_EQ(cancelled.approverLabel, "审核状态:未审核");
+        EXPECT_EQ(cancelled.approvalTimeLabel, "");
     } else {
         EXPECT_EQ(cancel.message, "订单〖" + number + "〗由[ 张三 ]生成,只有[ 管理员 ]或者[ 本人 ]才能取消审核!");
         EXPECT_TRUE(IsOrderApproved(*db, number).value);

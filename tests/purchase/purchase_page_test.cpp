@@ -156,6 +156,28 @@ class PurchasePageTest : public QObject {
         orderTree()->setCurrentItem(order);
     }
 
+    // A table of the two sub-pages and the two figures of the grid: columns savedOrder and col.
+    static void BothSubPagesAndFigures() {
+        QTest::addColumn<bool>("savedOrder");
+        QTest::addColumn<int>("col");
+        for (bool savedOrder : {false, true})
+            for (int col : {7, 8})
+                QTest::newRow(qPrintable(QString(savedOrder ? "采购订单列表, " : "生成采购订单, ") +
+                                         (col == 7 ? "拟购" : "单价")))
+                    << savedOrder << col;
+    }
+
+    // The page shown and active with two lines: the saved order loaded, or else the supplier's
+    // proposal generated. False when the page did not become active.
+    bool ShowWithLines(bool savedOrder) {
+        if (!ShowActive(*page_, 1000, 600)) return false;
+        if (savedOrder)
+            OpenSavedOrder();
+        else
+            Generate(OrderGenerationSubPage::BySupplier, kSupplier);
+        return true;
+    }
+
     // Runs `click` and reports the rows of the named grid of the window W it opened; -1 when
     // it opened no such window.
     template <typename W>
@@ -553,6 +575,77 @@ private slots:
         QCOMPARE(book.cells.value("K4"), amount);
     }
 
+    // A figure typed and left open is judged before a button acts: taken (拟购 20 for 2), it is
+    // stored and the line then moves; refused, its message is the one shown and the button does
+    // nothing (信息上移 moves no line, 保存订单 saves no order).
+    void aFigureLeftOpenIsJudgedBeforeAButtonActs_data() {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");  // empty: taken
+        QTest::newRow("信息上移, 拟购 20") << "按钮_上移试剂信息" << 7 << "20" << QString();
+        QTest::newRow("信息上移, 拟购 0") << "按钮_上移试剂信息" << 7 << "0" << "采购数量不能为零或空，请重新输入！";
+        QTest::newRow("保存订单, 单价 -1") << "按钮_保存订单试剂" << 8 << "-1" << "试剂单价不能小于零，请重新输入！";
+    }
+    void aFigureLeftOpenIsJudgedBeforeAButtonActs() {
+        QFETCH(QString, buttonName);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const bool savedOrder = buttonName == "按钮_上移试剂信息";
+        QVERIFY(ShowWithLines(savedOrder));
+        if (savedOrder) {
+            MessageScript keep;
+            keep.answer(Mb::IdNo);
+            DoubleClick(grid(), 2, col);
+        } else {
+            grid()->setFocus();
+            grid()->setCurrentCellAt(2, col);
+            QTest::keyClick(grid(), Qt::Key_F2);
+        }
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        const int lines = db_->scalar("SELECT count(*) FROM 订单明细").toInt();
+        MessageScript script;
+        QTest::mouseClick(button(qPrintable(buttonName)), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(script.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(db_->scalar("SELECT count(*) FROM 订单明细").toInt(), lines);
+        if (!savedOrder) return;
+        const int row = refusal.isEmpty() ? 1 : 2;  // 尿素 was line 2
+        QCOMPARE(grid()->cell(row, 1), "尿素测定试剂盒");
+        QCOMPARE(grid()->rowCells(row).mid(7, 4), QStringList({refusal.isEmpty() ? "20" : "2", "7.25", "盒",
+                                                               refusal.isEmpty() ? "145.00" : "14.50"}));
+        QCOMPARE(db_->scalar("SELECT 拟采购量 FROM 订单明细 WHERE 试剂ID = ?", {urea_}).toDouble(),
+                 refusal.isEmpty() ? 20.0 : 2.0);
+    }
+
+    // A figure refused on the purchase grid leaves the focus on its cell once the refusal is
+    // answered, wherever the message put it meanwhile (without a window manager it went to the
+    // sub-page tab): the next figure, typed without the mouse, goes into that cell.
+    void theFocusComesBackToARefusedFigure_data() { BothSubPagesAndFigures(); }
+    void theFocusComesBackToARefusedFigure() {
+        QFETCH(bool, savedOrder);
+        QFETCH(int, col);
+        QVERIFY(ShowWithLines(savedOrder));
+        MessageScript script;
+        script.meanwhile([this] { tabs()->tabBar()->setFocus(Qt::OtherFocusReason); });
+        QVERIFY(savedOrder ? TypeIntoSavedLine(1, col, "0") : TypeFigure(1, col, "0", true));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), grid());
+        QCOMPARE(grid()->currentRowNumber(), 1);
+        QCOMPARE(grid()->currentColumnNumber(), col);
+
+        QTest::keyClicks(grid(), "5");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid()->cell(1, col), col == 7 ? "5" : "5.00");
+        QCOMPARE(script.shown().size(), 1);
+    }
+
     // A price stored with a fraction of a fen, as earlier releases could, is read at the fen the
     // grid shows: a loaded line's amount and the order's total, an amount after 拟购 is edited,
     // and a proposal taking it as the newest stock-in price, which totals the same before its
@@ -693,24 +786,12 @@ private slots:
     // click takes the line (at once on a list, after 是 on a saved order), no other line is
     // current in its place: the figure typed next, with Enter, changes no line, on the screen
     // or in 订单明细.
-    void aFigureTypedAfterALineWentChangesNoLine_data() {
-        QTest::addColumn<bool>("savedOrder");
-        QTest::addColumn<int>("col");
-        for (bool savedOrder : {false, true})
-            for (int col : {7, 8})
-                QTest::newRow(qPrintable(QString(savedOrder ? "采购订单列表, " : "生成采购订单, ") +
-                                         (col == 7 ? "拟购" : "单价")))
-                    << savedOrder << col;
-    }
+    void aFigureTypedAfterALineWentChangesNoLine_data() { BothSubPagesAndFigures(); }
 
     void aFigureTypedAfterALineWentChangesNoLine() {
         QFETCH(bool, savedOrder);
         QFETCH(int, col);
-        QVERIFY(ShowActive(*page_, 1000, 600));
-        if (savedOrder)
-            OpenSavedOrder();
-        else
-            Generate(OrderGenerationSubPage::BySupplier, kSupplier);
+        QVERIFY(ShowWithLines(savedOrder));
         QCOMPARE(grid()->rows(), 3);
         const QStringList remaining = grid()->rowCells(2);
         const QString caption = label("标签_采购信息");

@@ -24,6 +24,7 @@
 #include "stockin/order_stock_in_window.h"
 #include "stockin/stock_in.h"
 #include "support/controls.h"
+#include "support/data_rows.h"
 #include "support/page_host.h"
 #include "support/temp_program.h"
 #include "support/tree_pictures.h"
@@ -84,12 +85,28 @@ class OrderStockInWindowTest : public QObject {
         script.clear();
     }
 
-    // Loads the order, completes and audits its lines and books them, answering Yes.
-    void BookTheOrder(MessageScript& script) {
+    // Opens the line's cell as a double click does and types `text` over it, with no Enter.
+    bool TypeWithoutEnter(int row, int col, const QString& text) {
+        grid()->setCurrentCellAt(row, col);
+        window_->OnOrderGridDoubleClicked(row, col);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || editor->parent() != grid()->viewport()) return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return true;
+    }
+
+    // Loads the order and completes and audits its lines; the booking question to come is answered Yes.
+    void AuditTheOrder(MessageScript& script) {
         QVERIFY(ChooseOrder("D-20261103"));
         CompleteLines();
         Audit(script);
         script.answer(Mb::IdYes);
+    }
+
+    // Loads the order, completes and audits its lines and books them, answering Yes.
+    void BookTheOrder(MessageScript& script) {
+        AuditTheOrder(script);
         click("按钮_批量入库订单试剂");
     }
 
@@ -281,6 +298,99 @@ private slots:
         QCOMPARE(script.shown().size(), 1);
         CompleteLines();
         Audit(script);
+    }
+
+    // A figure typed into 单价 and left open is judged before 上移表项, 下移表项 or the window's close
+    // acts. Taken, it is saved, the line's 金额 and the total follow it, and then the line moves
+    // (the window closes); refused, its one message shows, the price it replaced comes back, the
+    // line stays where it was (the window stays open) and the focus is back on the cell.
+    void aFigureLeftOpenIsJudgedBeforeAMoveOrTheClose_data() {
+        AddRowsForEachPair("action", {"按钮_上移表项", "按钮_下移表项", "close"}, "typed", {"300", "-1"});
+    }
+    void aFigureLeftOpenIsJudgedBeforeAMoveOrTheClose() {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        const bool taken = typed == "300";
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        QVERIFY(ChooseOrder("D-20261103"));
+        const bool up = action == "按钮_上移表项";
+        const int row = up ? 2 : 1;  // line B moves up, line A down
+        const qint64 line = up ? lineB_ : lineA_;
+        MessageScript script;
+        QVERIFY(TypeWithoutEnter(row, OrderCol::Price, typed));
+        if (action == "close")
+            window_->close();
+        else
+            QTest::mouseClick(Child<QPushButton>(*window_, qPrintable(action)), Qt::LeftButton);
+        QTest::qWait(50);  // nothing is judged later
+        QCOMPARE(script.texts(), taken ? QStringList() : QStringList{"〖单价〗不能小于零，请重新输入！"});
+        QCOMPARE(OrderLineText(*db_, line, "单价"), taken ? "300" : "3.5");
+        QCOMPARE(window_->isVisible(), action != "close" || !taken);
+        const int now = taken && action != "close" ? (up ? 1 : 2) : row;
+        QCOMPARE(grid()->cell(now, OrderCol::LineId), QString::number(line));
+        QCOMPARE(grid()->rowCells(now).mid(OrderCol::Quantity, 4),
+                 QStringList({"10", taken ? "300.00" : "3.50", "盒", taken ? "3000.00" : "35.00"}));
+        QCOMPARE(caption()->text(),
+                 QString("  订单[D-20261103]共有2条记录,合计金额：￥") + (taken ? "3,035.00" : "70.00"));
+        QCOMPARE(OrderLineText(*db_, line, "序号"), QString::number(taken && action != "close" ? 3 - row : row));
+        if (taken) return;
+        QCOMPARE(QApplication::focusWidget(), grid());
+        QCOMPARE(grid()->currentRowNumber(), row);
+        QCOMPARE(grid()->currentColumnNumber(), OrderCol::Price);
+    }
+
+    // After a passed audit, a 数量 typed and left open is judged before 审核入库试剂 or
+    // 批量入库订单试剂 acts. Refused (0), its message is the one shown and nothing is audited or
+    // booked. Taken (45 for 10), it is saved and is an edit: the audit runs on it, while the
+    // booking asks for the audit again; audited, the question names the total then booked.
+    void aFigureLeftOpenIsJudgedBeforeTheAuditOrTheBooking_data() {
+        AddRowsForEachPair("button", {"按钮_入库前检查", "按钮_批量入库订单试剂"}, "typed", {"0", "45"});
+    }
+    void aFigureLeftOpenIsJudgedBeforeTheAuditOrTheBooking() {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        const bool taken = typed == "45";
+        const bool booking = button == "按钮_批量入库订单试剂";
+        QVERIFY(ShowActive(*window_, 1024, 700));
+        MessageScript script;
+        AuditTheOrder(script);
+        QVERIFY(TypeWithoutEnter(1, OrderCol::Quantity, typed));
+        QTest::mouseClick(Child<QPushButton>(*window_, qPrintable(button)), Qt::LeftButton);
+        QTest::qWait(50);
+        QString message = "〖数量〗不能为零，请重新输入！";
+        if (taken)
+            message = booking ? "[批量入库订单试剂]前要进行[入库试剂审核]操作，只有审核通过方可批量入库，"
+                                "请单击[审核入库试剂]进行入库前检查。"
+                              : "入库数据审核通过,单击[ 批量入库订单试剂 ]就可以一键入库订单试剂。";
+        QCOMPARE(script.texts(), QStringList{message});
+        QCOMPARE(OrderLineText(*db_, lineA_, "拟采购量"), taken ? "45" : "10");
+        QCOMPARE(grid()->cell(1, OrderCol::Amount), taken ? "157.50" : "35.00");
+        QCOMPARE(window_->auditPassed(), taken && !booking);
+        QCOMPARE(Count(*db_, "试剂变动"), 0);
+        if (!taken || !booking) return;
+
+        script.clear();
+        Audit(script);
+        script.answer(Mb::IdYes);
+        click("按钮_批量入库订单试剂");
+        QVERIFY(script.shown()[0].text.endsWith("4、入库金额：￥192.50"));
+        QCOMPARE(db_->scalar("SELECT sum(数量 * 单价) FROM 试剂变动").toDouble(), 192.5);
+    }
+
+    // The booking tests the audit again once its question is answered: a line edited while the
+    // question was up (45 for 10) voids it, and nothing is booked at the total the question named.
+    void anEditWhileTheBookingQuestionIsUpBooksNothing() {
+        MessageScript script;
+        AuditTheOrder(script);
+        script.meanwhile([this] {
+            grid()->setCell(1, OrderCol::Quantity, "45");
+            window_->OnOrderGridCellEdited(1, OrderCol::Quantity);
+        });
+        click("按钮_批量入库订单试剂");
+        QCOMPARE(script.shown().size(), 2);
+        QVERIFY(script.shown()[0].text.endsWith("4、入库金额：￥70.00"));
+        QVERIFY(script.last().text.startsWith("[批量入库订单试剂]前要进行[入库试剂审核]操作"));
+        QCOMPARE(Count(*db_, "试剂变动"), 0);
     }
 
     void movingALineSavesBothPlaces() {
