@@ -89,6 +89,9 @@ OrderTrackingWindow::OrderTrackingWindow(const QString& mode, const QString& ord
     } else if (mode == kShortageRegistrationMode) {
         SetupGrid(shortageGrid_, ShortageHeaders(), kShortageGridSection, kShortageGridWidths);
         shortageGrid_->setColumnEditable(kArrivedColumn, true);
+        // A figure typed with a 到货数量 current goes into it, so that after a refusal the next
+        // figure needs no second double click, rather than finding a row whose figure begins with it.
+        shortageGrid_->setKeysOpenCells(true);
         pages_->setCurrentIndex(kShortagePage);
         setWindowTitle(QStringLiteral("采购订单缺货登记"));
         heading_->setText(QStringLiteral("采购订单缺货登记"));

@@ -129,6 +129,9 @@ QWidget* PurchaseModuleWindow::BuildReagentPane() {
     caption_->setObjectName(QStringLiteral("标签_提示信息"));
     linkGrid_ = Grid(pane, QStringLiteral("高级表格_模块关联试剂"), kLinkSection);
     linkGrid_->setMinimumHeight(180);
+    // Once a double click has opened 测试/人 to the user, a figure typed with one current goes into
+    // it: after a refusal the next figure needs no second double click.
+    linkGrid_->setKeysOpenCells(true);
     searchBox_ = new QLineEdit(pane);
     searchBox_->setObjectName(QStringLiteral("编辑框1"));
     candidateGrid_ = Grid(pane, QStringLiteral("高级表格_侯选"), kCandidateSection);

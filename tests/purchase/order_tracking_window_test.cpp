@@ -203,8 +203,8 @@ private slots:
     }
 
     // A figure refused on the regrouped grid (单价) or the shortage grid (到货数量) leaves the focus
-    // on its cell once the refusal is answered, wherever the message put it meanwhile; on the
-    // regrouped grid the next figure, typed without the mouse, goes into that cell.
+    // on its cell once the refusal is answered, wherever the message put it meanwhile, and the next
+    // figure, typed without the mouse, goes into that cell (and, on the shortage grid, is stored).
     void theFocusComesBackToARefusedFigure_data() {
         QTest::addColumn<bool>("regrouping");
         QTest::newRow("重组后订单 单价") << true;
@@ -229,13 +229,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), grid);
         QCOMPARE(grid->currentRowNumber(), 1);
         QCOMPARE(grid->currentColumnNumber(), col);
-        if (!regrouping) return;
         QTest::keyClicks(grid, "6");
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(grid->cell(1, col), "6.00");
+        QTRY_COMPARE(grid->cell(1, col), regrouping ? "6.00" : "6");
         QCOMPARE(script.shown().size(), 1);
+        if (!regrouping)
+            QCOMPARE(db_->scalar("SELECT 到货数量 FROM 订单明细 WHERE ID = ?", {f_.lineJia}).toDouble(), 6.0);
     }
 
     // What the user types after clicking a price and ending its edit by Enter goes into that

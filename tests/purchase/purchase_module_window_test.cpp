@@ -144,10 +144,17 @@ private slots:
     }
 
     // A refused 测试/人 leaves the focus on its cell once the refusal is answered, wherever the
-    // message put it meanwhile.
+    // message put it meanwhile, and the next figure, typed without the mouse, goes into it and is
+    // stored. Before a double click has tested the user's right to change the module, a typed
+    // figure opens nothing.
     void theFocusComesBackToARefusedFigure() {
         PurchaseModuleWindow w;
         QVERIFY(ShowActive(w, w.width(), w.height()));
+        Links(w)->setFocus(Qt::OtherFocusReason);
+        Links(w)->setCurrentCellAt(2, 6);
+        QTest::keyClicks(Links(w), "4");
+        QCOMPARE(QApplication::focusWidget(), Links(w));
+        QCOMPARE(Links(w)->cell(2, 6), QStringLiteral("1"));
         MessageScript script;
         script.meanwhile([&] { Child<QComboBox>(w, "组合框_采购模块")->setFocus(Qt::OtherFocusReason); });
         DoubleClick(Links(w), 2, 6);
@@ -157,6 +164,13 @@ private slots:
         QCOMPARE(Links(w)->currentRowNumber(), 2);
         QCOMPARE(Links(w)->currentColumnNumber(), 6);
         QCOMPARE(Links(w)->cell(2, 6), QStringLiteral("1"));
+        QTest::keyClicks(Links(w), "4");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(Links(w)->cell(2, 6), QStringLiteral("4"));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(StoredTests(Links(w)->cell(2, 8).toLongLong()), QStringLiteral("4"));
     }
 
     void unlinksRenamesAndDeletes() {
