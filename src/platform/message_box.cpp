@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,6 +16,28 @@
 #include <cmath>
 
 #include "platform/enter_key.h"
+
+namespace {
+
+// Without a window manager nobody gives the keyboard back to the window a message or question
+// was shown over once it closes: the X server hands it to the root window, and the keys typed
+// next reach no control. The window that was active when the box came is activated again where
+// it is still shown and no other window has taken the activation meanwhile; with a window
+// manager this asks for what the manager does anyway.
+class ActivationGivenBack {
+public:
+    ActivationGivenBack() : window_(QApplication::activeWindow()) {}
+    ~ActivationGivenBack() {
+        if (window_ && window_->isVisible() && QApplication::activeWindow() != window_) window_->activateWindow();
+    }
+    ActivationGivenBack(const ActivationGivenBack&) = delete;
+    ActivationGivenBack& operator=(const ActivationGivenBack&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -135,6 +158,7 @@ int ShowMessage(const QString& text, const QString& title, int flags, QWidget* p
         return result;
     }
 
+    const ActivationGivenBack activation;
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
     NameScansNotTaken(box, scans);
@@ -182,6 +206,7 @@ bool AskInput(const QString& prompt, const QString& title, QString& text, bool m
         return accepted;
     }
     bool ok = false;
+    const ActivationGivenBack activation;
     const QString typed = QInputDialog::getText(parent ? parent : QApplication::activeWindow(), title, prompt,
                                                 masked ? QLineEdit::Password : QLineEdit::Normal, text, &ok);
     if (ok) text = typed;
