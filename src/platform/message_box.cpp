@@ -37,10 +37,6 @@ private:
     QPointer<QWidget> window_;
 };
 
-}  // namespace
-
-namespace {
-
 MessageScript*& ActiveScript() {
     static MessageScript* script = nullptr;
     return script;

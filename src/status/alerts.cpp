@@ -296,9 +296,9 @@ AlertOutcome SaveCertificate(Database& db, const CertificateSave& save) {
     const bool stored = db.execute("UPDATE " + kind->table + " SET " + kind->pictureColumn + " = ?, " +
                                        kind->expiryColumn + " = ? WHERE " + kind->key + " = ?",
                                    {save.picturePath, IsoDate(save.expiry), save.id}) &&
-                        db.rowsAffected() == 1;
+                        db.changedOneRow();
     if (!stored)
-        return {false, WithDatabaseReason(QStringLiteral("证件信息修改失败!"), db, QStringLiteral("这条记录已不存在")), 64,
+        return {false, WithDatabaseReason(QStringLiteral("证件信息修改失败!"), db), 64,
                 kTipTitleAscii};
     return {true, QStringLiteral("恭喜你,证件信息修改成功!"), 64, kTipTitleAscii};
 }
